@@ -1,0 +1,24 @@
+#include "ombrelix/core/error.hpp"
+
+namespace ombrelix {
+
+Error Error::context(std::string outer) && {
+    std::vector<std::string> chain;
+    chain.reserve(causes_.size() + 1);
+    chain.push_back(std::move(message_));
+    for (auto& c : causes_) chain.push_back(std::move(c));
+    return Error(std::move(outer), std::move(chain));
+}
+
+std::string Error::full_chain() const {
+    std::string out = message_;
+    for (const auto& c : causes_) {
+        out += ": ";
+        out += c;
+    }
+    return out;
+}
+
+const std::string& Error::root_cause() const { return causes_.empty() ? message_ : causes_.back(); }
+
+}  // namespace ombrelix

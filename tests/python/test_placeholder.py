@@ -1,0 +1,2 @@
+def test_import():
+    import ombrelix  # noqa: F401
