@@ -1,6 +1,71 @@
-#include <Python.h>
+// The module's start-up: `import ombrelix` runs PyInit_ombrelix once per process.
+#include "bindings/py/lending.hpp"
+#include "bindings/registration.hpp"
+#include "ombrelix/util/log.hpp"
+
+namespace ombrelix::bindings {
+namespace {
+
+constexpr const char* kModuleDoc =
+    "This module is the python Binding API.\nIt's expose every public item available for python.";
+
+PyModuleDef g_module_def = {PyModuleDef_HEAD_INIT, "ombrelix", kModuleDoc, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+PyObject* g_module = nullptr;        // the module once a start-up succeeded
+std::int64_t g_interpreter_id = -1;  // the interpreter of the first import
+
+using SubmoduleBody = void (*)(py::ModuleBuilder&);
+struct Submodule {
+    const char* name;
+    SubmoduleBody body;
+};
+constexpr Submodule kSubmodules[] = {
+    {"implementations", fill_implementations}, {"fee", fill_fee},
+    {"execution_cost", fill_execution_cost},   {"dalvorin", fill_dalvorin},
+    {"calibration", fill_calibration},         {"mc_stats", fill_mc_stats},
+    {"risk_metrics", fill_risk_metrics},       {"test_common", fill_test_common},
+};
+
+void add_main_classes(py::ModuleBuilder&) {
+    // The 24 main classes come first, in this order, as their areas are built: ActorBuilder, ActorHandle,
+    // MetricName, ObservableDescription, Metrics, MetricRegistry, ObservableRegistration, MutSharedState,
+    // RefSharedState, RevertibleSharedState, SharedStateBuilder, SimulationClock, RefSimulationTime,
+    // SimulationTime, Simulator, SimulatorBuilder, SimulatorConfig, SpotOracleBuilder, TxRequest, Wallet,
+    // LPTokenUniv3, StateERC721, TokenMetadata, WalletState.
+}
+
+void module_body(py::ModuleBuilder& module) {
+    add_main_classes(module);
+    for (const auto& sub : kSubmodules) {
+        py::Ref object = py::new_submodule(sub.name, "");
+        py::ModuleBuilder builder(object.get());
+        sub.body(builder);
+        module.add(sub.name, std::move(object));
+    }
+    add_lib_functions(module);
+    OMBRELIX_TRACE("ombrelix::ombrelix", "Init ombrelix module");
+}
+
+PyObject* init() {
+    std::int64_t id = PyInterpreterState_GetID(PyInterpreterState_Get());
+    if (id < 0) return nullptr;
+    if (g_interpreter_id < 0) g_interpreter_id = id;
+    if (g_interpreter_id != id) {
+        PyErr_SetString(PyExc_ImportError, "ombrelix does not support sub-interpreters");
+        return nullptr;
+    }
+    if (g_module) return py::Ref::borrow(g_module).release();
+    py::install_lending_wait_hook();
+    py::Ref module = py::Ref::check(PyModule_Create(&g_module_def));
+    py::ModuleBuilder builder(module.get());
+    module_body(builder);
+    g_module = py::Ref(module).release();  // kept for the process
+    return module.release();
+}
+
+}  // namespace
+}  // namespace ombrelix::bindings
 
 PyMODINIT_FUNC PyInit_ombrelix() {
-    static PyModuleDef def = {PyModuleDef_HEAD_INIT, "ombrelix", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
-    return PyModule_Create(&def);
+    return ombrelix::py::call_boundary([] { return ombrelix::bindings::init(); }, nullptr);
 }

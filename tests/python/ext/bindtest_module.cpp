@@ -1,2 +1,223 @@
-#include <Python.h>
-PyMODINIT_FUNC PyInit__ombrelix_bindtest() { static PyModuleDef def = {PyModuleDef_HEAD_INIT, "_ombrelix_bindtest", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr}; return PyModule_Create(&def); }
+// A test-only extension that exercises the binding layer through small functions and classes, so the real
+// module's surface stays as specified.
+#include <array>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "bindings/py/lending.hpp"
+#include "bindings/py/module.hpp"
+#include "bindings/py/module_error.hpp"
+#include "ombrelix/core/owned_ref.hpp"
+
+namespace ombrelix::bindtest {
+namespace {
+
+using py::Args;
+using py::Ref;
+
+std::string echo_str(const Args& a) { return a.get<std::string>(0); }
+
+double add(const Args& a) { return a.get<double>(0) + a.get_or<double>(1, 0.0); }
+
+std::int64_t add_ints(const Args& a) { return a.get<std::int64_t>(0) + a.get_or<std::int64_t>(1, 0); }
+
+double sum_list(const Args& a) {
+    double total = 0;
+    for (double v : a.get<std::vector<double>>(0)) total += v;
+    return total;
+}
+
+bool flag(const Args& a) { return a.get<bool>(0); }
+
+std::optional<std::string> keyword_only(const Args& a) { return a.get<std::optional<std::string>>(0); }
+
+// Through 32 signed bytes and back, as 256-bit values travel.
+Ref int256_roundtrip(const Args& a) {
+    std::array<unsigned char, 32> bytes{};
+    try {
+        py::int_to_bytes(a.raw(0), bytes.data(), bytes.size(), true);
+    } catch (const py::PyErrorSet&) {
+        py::prefix_argument_error(a.name(0));
+        throw;
+    }
+    return py::int_from_bytes(bytes.data(), bytes.size(), true);
+}
+
+Ref decimal_roundtrip(const Args& a) { return py::make_decimal(py::decimal_text(a.raw(0))); }
+
+std::pair<std::int64_t, std::uint32_t> datetime_to_unix(const Args& a) {
+    auto t = py::datetime_to_unix(a.raw(0));
+    return {t.seconds, t.nanos};
+}
+
+Ref datetime_from_unix(const Args& a) {
+    return py::datetime_from_unix({a.get<std::int64_t>(0), a.get_or<std::uint32_t>(1, 0)});
+}
+
+Result<void, py::ModuleError> raise_module_error(const Args& a) {
+    auto kind = static_cast<py::ModuleErrorKind>(a.get<int>(0));
+    auto message = a.get<std::string>(1);
+    auto causes = a.get_or<std::vector<std::string>>(2, {});
+    if (!causes.empty() || kind == py::ModuleErrorKind::ProtocolFactory) {
+        return err(py::ModuleError::from_error(kind, Error(message, causes)));
+    }
+    return err(py::ModuleError(kind, message));
+}
+
+Result<void, py::ModuleError> raise_invalid_timestamp(const Args& a) {
+    return err(py::ModuleError::invalid_timestamp(a.get<std::int64_t>(0)));
+}
+
+// Calls obj.next() the way the engine calls user code.
+Result<Ref, py::ModuleError> call_next(const Args& a) {
+    Ref result = Ref::steal(PyObject_CallMethod(a.raw(0), "next", nullptr));
+    if (!result) return err(py::ModuleError::from_failed_call());
+    return result;
+}
+
+Result<void, py::ModuleError> check_methods(const Args& a) { return py::check_callables(a.raw(0), {"next", "id"}); }
+
+std::string debug_of(const Args& a) {
+    return py::ModuleError(static_cast<py::ModuleErrorKind>(a.get<int>(0)), a.get<std::string>(1)).debug();
+}
+
+void fault(const Args& a) { panic(a.get<std::string>(0)); }
+
+// ---- classes ----
+
+struct Counter {
+    std::int64_t value = 0;
+};
+
+Counter counter_new(const Args& a) { return Counter{a.get_or<std::int64_t>(0, 0)}; }
+std::int64_t counter_get(const Counter& c) { return c.value; }
+void counter_incr(Counter& c) { ++c.value; }
+// Holds a shared borrow of self while Python code runs.
+Ref counter_peek_with(const Counter&, const Args& a) {
+    return Ref::check(PyObject_CallNoArgs(a.raw(0)));
+}
+// Holds an exclusive borrow of self while Python code runs.
+Ref counter_update_with(Counter& c, const Args& a) {
+    ++c.value;
+    return Ref::check(PyObject_CallNoArgs(a.raw(0)));
+}
+// Borrows one counter exclusively and another shared.
+std::int64_t counter_absorb(Counter& c, const Args& a) {
+    auto other = a.get<py::Borrowed<Counter>>(0);
+    c.value += other->value;
+    return c.value;
+}
+
+struct Unsendable {
+    int value = 7;
+};
+Unsendable unsendable_new(const Args&) { return {}; }
+int unsendable_get(const Unsendable& u) { return u.value; }
+
+// A value lent to Python for the length of one call.
+struct LentCounter {
+    core::MutRefHandle<Counter> handle;
+};
+std::int64_t lent_get(const LentCounter& l) { return l.handle.borrow()->value; }
+void lent_incr(const LentCounter& l) { ++l.handle.borrow_mut()->value; }
+
+// lend(fn): lends a fresh counter to fn for the call, then returns its final value.
+std::int64_t lend(const Args& a) {
+    Counter counter;
+    {
+        core::OwnedRefMut<Counter> guard(counter);
+        Ref lent = py::wrap(LentCounter{guard.handle()});
+        Ref r = Ref::check(PyObject_CallOneArg(a.raw(0), lent.get()));
+    }
+    return counter.value;
+}
+
+}  // namespace
+}  // namespace ombrelix::bindtest
+
+namespace ombrelix::py {
+using namespace ombrelix::bindtest;
+
+template <>
+ClassDef class_def<Counter>() {
+    ClassDef def;
+    def.name = "Counter";
+    def.module = "_ombrelix_bindtest";
+    def.doc = doc_with_signature("Counter", "(start=0)", "A counter.");
+    def.native_path = "bindtest::Counter";
+    def.methods = {
+        method<&counter_incr>("incr", "($self)", "", "Counter"),
+        method<&counter_peek_with>("peek_with", "($self, fn)", "", "Counter"),
+        method<&counter_update_with>("update_with", "($self, fn)", "", "Counter"),
+        method<&counter_absorb>("absorb", "($self, other)", "", "Counter"),
+    };
+    def.getset = {getter<&counter_get>("value")};
+    def.slots = {constructor<&counter_new>("Counter", "(start=0)")};
+    return def;
+}
+
+template <>
+ClassDef class_def<Unsendable>() {
+    ClassDef def;
+    def.name = "Unsendable";
+    def.module = "_ombrelix_bindtest";
+    def.native_path = "bindtest::Unsendable";
+    def.thread_bound = true;
+    def.methods = {method<&unsendable_get>("get", "($self)", "", "Unsendable")};
+    def.slots = {constructor<&unsendable_new>("Unsendable", "()")};
+    return def;
+}
+
+template <>
+ClassDef class_def<LentCounter>() {
+    ClassDef def;
+    def.name = "LentCounter";
+    def.module = "_ombrelix_bindtest";
+    def.native_path = "bindtest::LentCounter";
+    def.methods = {
+        method<&lent_get>("get", "($self)", "", "LentCounter"),
+        method<&lent_incr>("incr", "($self)", "", "LentCounter"),
+    };
+    return def;
+}
+
+}  // namespace ombrelix::py
+
+namespace {
+
+PyModuleDef g_def = {PyModuleDef_HEAD_INIT, "_ombrelix_bindtest", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+PyObject* init() {
+    using namespace ombrelix;
+    using namespace ombrelix::bindtest;
+    py::install_lending_wait_hook();
+    py::Ref module = py::Ref::check(PyModule_Create(&g_def));
+    py::ModuleBuilder m(module.get());
+    m.add_function(py::function<&echo_str>("echo_str", "(text)", ""));
+    m.add_function(py::function<&add>("add", "(a, b=0.0)", "Adds two numbers."));
+    m.add_function(py::function<&add_ints>("add_ints", "(a, b=0)", ""));
+    m.add_function(py::function<&sum_list>("sum_list", "(values)", ""));
+    m.add_function(py::function<&flag>("flag", "(value)", ""));
+    m.add_function(py::function<&keyword_only>("keyword_only", "(*, name)", ""));
+    m.add_function(py::function<&int256_roundtrip>("int256_roundtrip", "(value)", ""));
+    m.add_function(py::function<&decimal_roundtrip>("decimal_roundtrip", "(value)", ""));
+    m.add_function(py::function<&datetime_to_unix>("datetime_to_unix", "(value)", ""));
+    m.add_function(py::function<&datetime_from_unix>("datetime_from_unix", "(seconds, nanos=0)", ""));
+    m.add_function(py::function<&raise_module_error>("raise_module_error", "(kind, message, causes=None)", ""));
+    m.add_function(py::function<&raise_invalid_timestamp>("raise_invalid_timestamp", "(timestamp)", ""));
+    m.add_function(py::function<&call_next>("call_next", "(obj)", ""));
+    m.add_function(py::function<&check_methods>("check_methods", "(obj)", ""));
+    m.add_function(py::function<&debug_of>("debug_of", "(kind, detail)", ""));
+    m.add_function(py::function<&fault>("fault", "(text)", ""));
+    m.add_function(py::function<&lend>("lend", "(fn)", ""));
+    m.add_class<Counter>();
+    m.add_class<Unsendable>();
+    m.add_class<LentCounter>();
+    m.add("PanicException", py::Ref::borrow(py::panic_exception_type()));
+    return module.release();
+}
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit__ombrelix_bindtest() { return ombrelix::py::call_boundary([] { return init(); }, nullptr); }

@@ -1,0 +1,175 @@
+#pragma once
+// Conversions between Python objects and native values. `from_py<T>` throws PyErrorSet with the Python
+// exception set (TypeError "'<type>' object cannot be cast as '<expected>'" for a wrong type, the
+// interpreter's own errors for numbers); `to_py` returns a new reference.
+#include <climits>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "bindings/py/errors.hpp"
+#include "bindings/py/ref.hpp"
+
+namespace ombrelix::py {
+
+template <class T, class Enable = void>
+struct FromPy;  // specialise: static T convert(PyObject*)
+
+template <class T>
+T from_py(PyObject* obj) {
+    return FromPy<T>::convert(obj);
+}
+
+template <>
+struct FromPy<bool> {
+    static bool convert(PyObject* obj) {
+        if (!PyBool_Check(obj)) raise_cast_error(obj, "bool");
+        return obj == Py_True;
+    }
+};
+
+template <class T>
+struct FromPy<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static T convert(PyObject* obj) {
+        Ref index = Ref::check(PyNumber_Index(obj));
+        if constexpr (std::is_signed_v<T>) {
+            long long v = PyLong_AsLongLong(index.get());
+            if (v == -1 && PyErr_Occurred()) throw_error_set();
+            if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) out_of_range();
+            return static_cast<T>(v);
+        } else {
+            unsigned long long v = PyLong_AsUnsignedLongLong(index.get());
+            if (v == static_cast<unsigned long long>(-1) && PyErr_Occurred()) throw_error_set();
+            if (v > std::numeric_limits<T>::max()) out_of_range();
+            return static_cast<T>(v);
+        }
+    }
+    [[noreturn]] static void out_of_range() { raise(PyExc_OverflowError, "out of range integral type conversion attempted"); }
+};
+
+template <>
+struct FromPy<double> {
+    static double convert(PyObject* obj) {
+        double v = PyFloat_AsDouble(obj);
+        if (v == -1.0 && PyErr_Occurred()) throw_error_set();
+        return v;
+    }
+};
+
+template <>
+struct FromPy<std::string> {
+    static std::string convert(PyObject* obj) {
+        if (!PyUnicode_Check(obj)) raise_cast_error(obj, "str");
+        Py_ssize_t size = 0;
+        const char* utf8 = PyUnicode_AsUTF8AndSize(obj, &size);
+        if (!utf8) throw_error_set();
+        return std::string(utf8, static_cast<size_t>(size));
+    }
+};
+
+template <>
+struct FromPy<Ref> {
+    static Ref convert(PyObject* obj) { return Ref::borrow(obj); }
+};
+
+template <class T>
+struct FromPy<std::optional<T>> {
+    static std::optional<T> convert(PyObject* obj) {
+        if (obj == Py_None) return std::nullopt;
+        return from_py<T>(obj);
+    }
+};
+
+// Items of a sequence (a str is refused: it is a sequence of characters, never meant as a list).
+void check_sequence(PyObject* obj);
+template <class T>
+struct FromPy<std::vector<T>> {
+    static std::vector<T> convert(PyObject* obj) {
+        check_sequence(obj);
+        Ref fast = Ref::check(PySequence_Fast(obj, ""));
+        Py_ssize_t n = PySequence_Fast_GET_SIZE(fast.get());
+        PyObject** items = PySequence_Fast_ITEMS(fast.get());
+        std::vector<T> out;
+        out.reserve(static_cast<size_t>(n));
+        for (Py_ssize_t i = 0; i < n; ++i) out.push_back(from_py<T>(items[i]));
+        return out;
+    }
+};
+
+// Arbitrary-size integers, as fixed-width two's complement little-endian bytes. OverflowError when the
+// value does not fit (or is negative for an unsigned target).
+void int_to_bytes(PyObject* obj, unsigned char* out, size_t size, bool is_signed);
+Ref int_from_bytes(const unsigned char* bytes, size_t size, bool is_signed);
+
+// Python decimal.Decimal <-> its text; the native decimal type builds on these.
+PyObject* decimal_type();
+bool is_decimal(PyObject* obj);
+std::string decimal_text(PyObject* obj);  // str() of a Decimal; TypeError for anything else
+Ref make_decimal(std::string_view text);
+
+// An aware datetime <-> seconds and nanoseconds since the Unix epoch (UTC).
+struct UnixTime {
+    std::int64_t seconds;
+    std::uint32_t nanos;
+};
+UnixTime datetime_to_unix(PyObject* obj);  // TypeError for naive datetimes and other types
+Ref datetime_from_unix(UnixTime t);        // an aware datetime in UTC (microsecond precision)
+
+// ---- native -> Python ----
+
+struct None {};
+inline Ref to_py(None) { return Ref::borrow(Py_None); }
+inline Ref to_py(Ref r) { return r; }
+inline Ref to_py(bool v) { return Ref::borrow(v ? Py_True : Py_False); }
+inline Ref to_py(double v) { return Ref::check(PyFloat_FromDouble(v)); }
+inline Ref to_py(std::string_view v) {
+    return Ref::check(PyUnicode_FromStringAndSize(v.data(), static_cast<Py_ssize_t>(v.size())));
+}
+inline Ref to_py(const std::string& v) { return to_py(std::string_view(v)); }
+inline Ref to_py(const char* v) { return to_py(std::string_view(v)); }
+template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+Ref to_py(T v) {
+    if constexpr (std::is_signed_v<T>) return Ref::check(PyLong_FromLongLong(v));
+    else return Ref::check(PyLong_FromUnsignedLongLong(v));
+}
+template <class T>
+Ref to_py(const std::optional<T>& v) {
+    return v ? to_py(*v) : to_py(None{});
+}
+template <class T>
+Ref to_py(const std::vector<T>& items) {
+    Ref list = Ref::check(PyList_New(static_cast<Py_ssize_t>(items.size())));
+    for (size_t i = 0; i < items.size(); ++i) PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), to_py(items[i]).release());
+    return list;
+}
+template <class... Ts>
+Ref to_py(const std::tuple<Ts...>& t) {
+    Ref tuple = Ref::check(PyTuple_New(sizeof...(Ts)));
+    std::apply([&](const auto&... items) {
+        Py_ssize_t i = 0;
+        ((PyTuple_SET_ITEM(tuple.get(), i++, to_py(items).release())), ...);
+    }, t);
+    return tuple;
+}
+template <class A, class B>
+Ref to_py(const std::pair<A, B>& p) {
+    return to_py(std::tuple<const A&, const B&>(p.first, p.second));
+}
+// A dict from (key, value) pairs, in the pairs' order.
+template <class K, class V>
+Ref to_py_dict(const std::vector<std::pair<K, V>>& entries) {
+    Ref dict = Ref::check(PyDict_New());
+    for (const auto& [k, v] : entries) {
+        if (PyDict_SetItem(dict.get(), to_py(k).get(), to_py(v).get()) < 0) throw_error_set();
+    }
+    return dict;
+}
+
+}  // namespace ombrelix::py

@@ -1,0 +1,52 @@
+#pragma once
+// Raising Python exceptions from the bindings, and the boundary that keeps C++ failures out of the
+// interpreter.
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "bindings/py/ref.hpp"
+#include "ombrelix/core/internal_fault.hpp"
+
+namespace ombrelix::py {
+
+[[noreturn]] void raise(PyObject* type, std::string_view message);
+[[noreturn]] inline void raise_type_error(std::string_view m) { raise(PyExc_TypeError, m); }
+[[noreturn]] inline void raise_value_error(std::string_view m) { raise(PyExc_ValueError, m); }
+[[noreturn]] inline void raise_runtime_error(std::string_view m) { raise(PyExc_RuntimeError, m); }
+
+// "'<type>' object cannot be cast as '<expected>'", the message of a failed conversion to a type.
+[[noreturn]] void raise_cast_error(PyObject* obj, std::string_view expected);
+
+// The qualified name of an object's type ("int", "ValueError").
+std::string type_qualname(PyObject* obj);
+// str(obj) as UTF-8; throws PyErrorSet when str() raises.
+std::string str_of(PyObject* obj);
+
+// The binding layer's panic exception type: derived from BaseException, so `except Exception` does not
+// swallow a broken internal expectation.
+PyObject* panic_exception_type();
+void set_panic(std::string_view text);
+
+// Runs one call from Python: C++ failures never unwind into the interpreter. A Python exception already
+// set passes through; an internal fault (or any other C++ exception) becomes the panic exception.
+template <class F>
+auto call_boundary(F&& body, std::invoke_result_t<F> on_error) noexcept -> std::invoke_result_t<F> {
+    try {
+        try {
+            return body();
+        } catch (const PyErrorSet&) {
+        } catch (const InternalFault& fault) {
+            set_panic(fault.text());
+        } catch (const std::exception& e) {
+            set_panic(e.what());
+        } catch (...) {
+            set_panic("unknown internal fault");
+        }
+    } catch (...) {
+        Py_FatalError("uncaught panic at ffi boundary");
+    }
+    return on_error;
+}
+
+}  // namespace ombrelix::py

@@ -1,0 +1,22 @@
+#pragma once
+// A Python exception type created on first use and kept for the life of the process.
+#include "bindings/py/ref.hpp"
+
+namespace ombrelix::py {
+
+class ExceptionCell {
+public:
+    // `dotted_name` is "module.Name"; the type's __module__ is the part before the last dot.
+    ExceptionCell(const char* dotted_name, PyObject* base) : dotted_name_(dotted_name), base_(base) {}
+
+    // The type (a borrowed reference), created on first use; null with a Python exception set when the
+    // interpreter refuses to create it.
+    PyObject* get();
+
+private:
+    const char* dotted_name_;
+    PyObject* base_;
+    PyObject* type_ = nullptr;  // filled once, under the interpreter lock
+};
+
+}  // namespace ombrelix::py

@@ -1,0 +1,82 @@
+#pragma once
+// Module-level functions: a native function `R fn(const Args&)` (or `R fn()` for no arguments) becomes a
+// builtin with a text signature, so inspect.signature works and argument errors read like the
+// interpreter's.
+#include <deque>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "bindings/py/args.hpp"
+#include "ombrelix/core/result.hpp"
+
+namespace ombrelix::py {
+
+// Keeps a text alive for the life of the process (method tables and docs point at it).
+const char* keep_text(std::string text);
+
+// "name(params)\n--\n\ndoc": the form from which the interpreter derives __text_signature__ and __doc__.
+std::string doc_with_signature(std::string_view name, std::string_view params, std::string_view doc);
+
+// Converts a native result into a new Python reference. A Result's error is raised through the error
+// type's `raise_error(E&&)` (found by argument-dependent lookup), which sets the Python exception.
+template <class R>
+Ref result_to_py(R&& value) {
+    using V = std::decay_t<R>;
+    if constexpr (requires { typename V::error_type; }) {
+        if (!value.ok()) {
+            raise_error(std::move(value).error());
+            throw_error_set();
+        }
+        if constexpr (std::is_void_v<typename V::value_type>) return to_py(None{});
+        else return to_py(std::move(value).value());
+    } else {
+        return to_py(std::forward<R>(value));
+    }
+}
+
+template <class F>
+Ref invoke_to_py(F&& f) {
+    if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
+        f();
+        return to_py(None{});
+    } else {
+        return result_to_py(f());
+    }
+}
+
+template <auto Fn>
+Signature& signature_of() {
+    static Signature sig;
+    return sig;
+}
+
+template <auto Fn>
+PyObject* function_fastcall(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    return call_boundary(
+        [&]() -> PyObject* {
+            Args a(signature_of<Fn>(), args, nargs, kwnames);
+            return invoke_to_py([&] { return Fn(a); }).release();
+        },
+        nullptr);
+}
+
+template <auto Fn>
+PyObject* function_noargs(PyObject*, PyObject*) {
+    return call_boundary([&]() -> PyObject* { return invoke_to_py([] { return Fn(); }).release(); }, nullptr);
+}
+
+// The method definition of a module function. `params` is the parenthesised parameter list.
+template <auto Fn>
+PyMethodDef function(const char* name, std::string_view params, std::string_view doc) {
+    const char* full_doc = keep_text(doc_with_signature(name, params, doc));
+    if constexpr (std::is_invocable_v<decltype(Fn)>) {
+        return PyMethodDef{name, reinterpret_cast<PyCFunction>(&function_noargs<Fn>), METH_NOARGS, full_doc};
+    } else {
+        signature_of<Fn>() = Signature::parse(name, params);
+        return PyMethodDef{name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&function_fastcall<Fn>)),
+                           METH_FASTCALL | METH_KEYWORDS, full_doc};
+    }
+}
+
+}  // namespace ombrelix::py

@@ -1,0 +1,34 @@
+#include "bindings/py/module.hpp"
+
+#include "bindings/py/function.hpp"
+
+namespace ombrelix::py {
+
+void ModuleBuilder::add(std::string_view name, Ref value) {
+    Ref key = to_py(name);
+    Ref all = Ref::steal(PyObject_GetAttrString(module_, "__all__"));
+    if (!all) {
+        if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw_error_set();
+        PyErr_Clear();
+        all = Ref::check(PyList_New(0));
+        if (PyObject_SetAttrString(module_, "__all__", all.get()) < 0) throw_error_set();
+    }
+    if (PyList_Append(all.get(), key.get()) < 0) throw_error_set();
+    if (PyObject_SetAttr(module_, key.get(), value.get()) < 0) throw_error_set();
+}
+
+void ModuleBuilder::add_function(const PyMethodDef& def) {
+    // The method definition must outlive the function object.
+    auto* kept = new PyMethodDef(def);
+    Ref module_name = Ref::check(PyModule_GetNameObject(module_));
+    Ref fn = Ref::check(PyCFunction_NewEx(kept, module_, module_name.get()));
+    add(def.ml_name, std::move(fn));
+}
+
+Ref new_submodule(const char* name, const char* doc) {
+    Ref module = Ref::check(PyModule_New(name));
+    if (PyModule_SetDocString(module.get(), doc) < 0) throw_error_set();
+    return module;
+}
+
+}  // namespace ombrelix::py

@@ -1,0 +1,79 @@
+#pragma once
+// The one error type of the Python boundary. Each variant raises its own exception type
+// ("ombrelix.<Name>", base Exception, created on first use) with the variant's prefix and the cause's text.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "bindings/py/ref.hpp"
+#include "ombrelix/core/error.hpp"
+#include "ombrelix/core/result.hpp"
+
+namespace ombrelix::py {
+
+enum class ModuleErrorKind : std::uint8_t {
+    SetGlobalDefault,
+    SimulatorBuilder,
+    SimulatorBuild,
+    SimulatorRun,
+    ObjectConversion,
+    ProtocolFactory,
+    FactoryAttrNotCallable,
+    Binding,
+    StackBinding,
+    AttrNotCallable,
+    GuardDropped,
+    Simulator,
+    Parameters,
+    Json,
+    Yaml,
+    MsgpackEncode,
+    MsgpackDecode,
+    DownCastPayload,
+    DownCastProtocol,
+    MutexLockFailed,
+    MicroLanguage,
+    Parse,
+    ParseAddr,
+    Constraint,
+    Validation,
+    InvalidTimeStamp,
+    Wallet,
+    Conversion,
+    DalvorinDataProvider,
+};
+inline constexpr int kModuleErrorKinds = 29;
+
+class ModuleError {
+public:
+    // `detail` is the text that follows the variant's prefix (empty for variants without one).
+    explicit ModuleError(ModuleErrorKind kind, std::string detail = {}) : kind_(kind), detail_(std::move(detail)) {}
+    // A general error value: its full cause chain (only its own message for ProtocolFactory).
+    static ModuleError from_error(ModuleErrorKind kind, const Error& error);
+    static ModuleError invalid_timestamp(std::int64_t timestamp);
+    // Variant Binding for the Python exception currently raised (which is cleared).
+    static ModuleError binding_from_raised();
+    // A failed call into user Python code: StackBinding with the formatted traceback of the raised
+    // exception, or Binding when the traceback cannot be produced.
+    static ModuleError from_failed_call();
+
+    ModuleErrorKind kind() const { return kind_; }
+    const std::string& detail() const { return detail_; }
+    std::string text() const;   // the exception's message
+    std::string debug() const;  // "Variant { field: \"...\" }"
+
+private:
+    ModuleErrorKind kind_;
+    std::string detail_;
+};
+
+// The exception type of a variant (borrowed), created on first use.
+PyObject* module_error_type(ModuleErrorKind kind);
+// Sets the Python exception for the error (used by the call boundary for Result errors).
+void raise_error(ModuleError&& error);
+
+// Every name must be a callable attribute of `obj`: Binding when getting one raises, AttrNotCallable
+// (with the name) when one is not callable.
+Result<void, ModuleError> check_callables(PyObject* obj, std::initializer_list<const char*> names);
+
+}  // namespace ombrelix::py

@@ -1,0 +1,89 @@
+// version(), full_version() and activate_log().
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "bindings/build_info.hpp"
+#include "bindings/py/function.hpp"
+#include "bindings/py/module_error.hpp"
+#include "bindings/registration.hpp"
+#include "ombrelix/util/log_output.hpp"
+
+namespace ombrelix::bindings {
+namespace {
+
+std::string version() { return kBuildInfo.version; }
+
+std::string full_version() {
+    const BuildInfo& b = kBuildInfo;
+    std::string semver = std::string("v") + b.version;
+    std::string kind = b.commit_description == "simulator-" + semver ? "release" : "development";
+    std::vector<std::string> lines = {
+        std::string(61, '-'),
+        fmt::format("{:<20}{} [{}]", "Package semver:", semver, kind),
+        fmt::format("{:<20}{}", "Build timestamp:", b.build_timestamp),
+        fmt::format("{:<20}{}", "Commit timestamp:", b.commit_timestamp),
+        fmt::format("{:<20}{}", "Commit branch:", b.commit_branch),
+        fmt::format("{:<20}{}", "Commit SHA:", b.commit_sha),
+        fmt::format("{:<20}{}", "Commit description:", b.commit_description),
+        fmt::format("{:<20}{} [release]", "Compiler version:", b.compiler_version),
+        fmt::format("{:<20}{}", "Target:", b.target),
+        fmt::format("{:<20}{}", "Profile:", b.profile),
+        fmt::format("{:<20}{}", "Features:", b.features),
+    };
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += '\n';
+        out += lines[i];
+    }
+    return out;
+}
+
+bool valid_utf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k) {
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+// Colour unless NO_COLOR holds a non-empty, valid text.
+bool colour_wanted() {
+    const char* no_color = std::getenv("NO_COLOR");
+    return !(no_color && *no_color && valid_utf8(no_color));
+}
+
+Result<void, py::ModuleError> activate_log() {
+    std::vector<std::string> notes;
+    const char* directives = std::getenv("OMBRELIX_LOG");
+    auto filter = log::LogFilter::parse(directives ? directives : "", &notes);
+    for (const auto& note : notes) std::fprintf(stderr, "%s\n", note.c_str());
+    auto max = filter.max_level();
+    auto installed = log::set_global_default(std::make_unique<log::FormattedOutput>(std::move(filter), colour_wanted()));
+    if (!installed.ok()) return err(py::ModuleError(py::ModuleErrorKind::SetGlobalDefault, installed.error().text()));
+    if (max) {
+        OMBRELIX_INFO("ombrelix::ombrelix", "Log enabled with level: {}", log::level_name(*max));
+    } else {
+        OMBRELIX_INFO("ombrelix::ombrelix", "Log enabled");
+    }
+    return {};
+}
+
+}  // namespace
+
+void add_lib_functions(py::ModuleBuilder& module) {
+    module.add_function(py::function<&version>("version", "()", "Return the version of the library"));
+    module.add_function(py::function<&full_version>(
+        "full_version", "()", "Full version and build info\n\nReturn all build details about the library."));
+    module.add_function(py::function<&activate_log>("activate_log", "()", ""));
+}
+
+}  // namespace ombrelix::bindings

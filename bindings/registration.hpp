@@ -1,0 +1,21 @@
+#pragma once
+// What each area of the module adds at start-up. module.cpp calls these in the order the module's members
+// must appear in `__all__`.
+#include "bindings/py/module.hpp"
+
+namespace ombrelix::bindings {
+
+// The module functions version, full_version and activate_log.
+void add_lib_functions(py::ModuleBuilder& module);
+
+// Submodule bodies.
+void fill_implementations(py::ModuleBuilder& module);
+void fill_fee(py::ModuleBuilder& module);
+void fill_execution_cost(py::ModuleBuilder& module);
+void fill_dalvorin(py::ModuleBuilder& module);
+void fill_calibration(py::ModuleBuilder& module);
+void fill_mc_stats(py::ModuleBuilder& module);
+void fill_risk_metrics(py::ModuleBuilder& module);
+void fill_test_common(py::ModuleBuilder& module);
+
+}  // namespace ombrelix::bindings
