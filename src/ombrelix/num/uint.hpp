@@ -1,0 +1,374 @@
+#pragma once
+// Uint<N>: an unsigned integer of exactly N bits held in little-endian 64-bit limbs. Plain value type;
+// the operators wrap modulo 2^N like the EVM's unchecked arithmetic, and the checked_* functions report an
+// overflow instead. Narrowing is always explicit (truncate<M>(), or narrow<M>() with an error value).
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <compare>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ombrelix/core/internal_fault.hpp"
+#include "ombrelix/core/result.hpp"
+#include "ombrelix/num/conversion_error.hpp"
+#include "ombrelix/num/limbs.hpp"
+
+namespace ombrelix::num {
+
+using ParseStatus = detail::ParseStatus;
+
+template <unsigned Bits>
+class Uint {
+    static_assert(Bits >= 1 && Bits <= 1024, "Uint width out of range");
+
+public:
+    using Limb = std::uint64_t;
+    static constexpr unsigned bits = Bits;
+    static constexpr std::size_t limb_count = (Bits + 63) / 64;
+    static constexpr std::size_t byte_count = (Bits + 7) / 8;
+    static constexpr Limb top_mask = Bits % 64 == 0 ? ~Limb{0} : (Limb{1} << (Bits % 64)) - 1;
+
+    constexpr Uint() = default;
+
+    // From a built-in integer: implicit when T is not wider than N bits, explicit otherwise. A negative
+    // value or one beyond N bits is an internal fault (use narrow() for input that may not fit).
+    template <std::integral T>
+    constexpr explicit(sizeof(T) * 8 > Bits) Uint(T value) {
+        if constexpr (std::is_signed_v<T>) {
+            OMBRELIX_CHECK(value >= 0, "negative value for an unsigned integer");
+        }
+        limbs_[0] = static_cast<Limb>(value);
+        OMBRELIX_CHECK((limbs_[limb_count - 1] & ~top_mask) == 0, "value too large for its width");
+    }
+
+    // Widening from a narrower width is implicit and exact.
+    template <unsigned M>
+        requires(M < Bits)
+    constexpr Uint(const Uint<M>& narrower) {
+        for (std::size_t i = 0; i < Uint<M>::limb_count; ++i) limbs_[i] = narrower.limb(i);
+    }
+
+    static constexpr Uint from_limbs(const std::array<Limb, limb_count>& limbs) {
+        Uint r;
+        r.limbs_ = limbs;
+        r.limbs_[limb_count - 1] &= top_mask;
+        return r;
+    }
+    static constexpr Uint max() {
+        Uint r;
+        for (auto& l : r.limbs_) l = ~Limb{0};
+        r.limbs_[limb_count - 1] = top_mask;
+        return r;
+    }
+    // 2^k, or zero when k >= N.
+    static constexpr Uint power_of_two(unsigned k) {
+        Uint r;
+        if (k < Bits) r.limbs_[k / 64] = Limb{1} << (k % 64);
+        return r;
+    }
+
+    // A constant written in decimal or with a "0x" prefix; for tables of constants.
+    static consteval Uint from_literal(std::string_view text) {
+        unsigned radix = 10;
+        if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+            radix = 16;
+            text.remove_prefix(2);
+        }
+        Uint<Bits + 64> wide;
+        for (char c : text) {
+            unsigned d = c <= '9' ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
+            if (d >= radix) throw "invalid digit in integer literal";
+            wide = wide * Uint<Bits + 64>(radix) + Uint<Bits + 64>(d);
+            if (wide.bit_width() > Bits) throw "integer literal too large";
+        }
+        return wide.template truncate<Bits>();
+    }
+
+    constexpr Limb limb(std::size_t i) const { return limbs_[i]; }
+    constexpr const std::array<Limb, limb_count>& limbs() const { return limbs_; }
+
+    constexpr bool is_zero() const {
+        for (Limb l : limbs_)
+            if (l != 0) return false;
+        return true;
+    }
+    constexpr bool bit(unsigned k) const { return k < Bits && ((limbs_[k / 64] >> (k % 64)) & 1) != 0; }
+    // The low 64 bits.
+    constexpr Limb low_u64() const { return limbs_[0]; }
+    // The value as a u64 when it fits.
+    constexpr std::optional<std::uint64_t> to_u64() const {
+        for (std::size_t i = 1; i < limb_count; ++i)
+            if (limbs_[i] != 0) return std::nullopt;
+        return limbs_[0];
+    }
+
+    // Number of leading zero bits within the N-bit width (N for zero).
+    constexpr unsigned countl_zero() const {
+        for (std::size_t i = limb_count; i-- > 0;) {
+            if (limbs_[i] != 0) {
+                return unsigned((limb_count - 1 - i) * 64 + std::countl_zero(limbs_[i])) - (limb_count * 64 - Bits);
+            }
+        }
+        return Bits;
+    }
+    // Number of trailing zero bits (N for zero).
+    constexpr unsigned countr_zero() const {
+        for (std::size_t i = 0; i < limb_count; ++i) {
+            if (limbs_[i] != 0) return unsigned(i * 64 + std::countr_zero(limbs_[i]));
+        }
+        return Bits;
+    }
+    constexpr unsigned bit_width() const { return Bits - countl_zero(); }
+
+    // Keeps the low M bits.
+    template <unsigned M>
+    constexpr Uint<M> truncate() const {
+        std::array<Limb, Uint<M>::limb_count> out{};
+        for (std::size_t i = 0; i < Uint<M>::limb_count && i < limb_count; ++i) out[i] = limbs_[i];
+        return Uint<M>::from_limbs(out);
+    }
+    // The value in M bits, or the conversion error "Value is too large for Uint<M>".
+    template <unsigned M>
+    constexpr Result<Uint<M>, ConversionError> narrow() const {
+        if (bit_width() > M) return err(ConversionError{ConversionError::Reason::TooLarge, M});
+        return truncate<M>();
+    }
+
+    // Text forms.
+    std::string to_string() const { return detail::limbs_to_decimal(limbs_.data(), limb_count); }
+    std::string to_hex() const { return detail::limbs_to_hex(limbs_.data(), limb_count); }
+    // Digits in the given radix (2, 8, 10 or 16) without prefix or sign.
+    static Result<Uint, ParseStatus> parse_digits(std::string_view digits, unsigned radix) {
+        Uint r;
+        ParseStatus s = detail::parse_limbs(digits, radix, r.limbs_.data(), limb_count, Bits);
+        if (s != ParseStatus::Ok) return err(s);
+        return r;
+    }
+    // Decimal, or hexadecimal / octal / binary after "0x" / "0o" / "0b" (either letter case).
+    static Result<Uint, ParseStatus> parse(std::string_view text) {
+        unsigned radix = 10;
+        if (text.size() >= 2 && text[0] == '0') {
+            switch (text[1]) {
+                case 'x': case 'X': radix = 16; break;
+                case 'o': case 'O': radix = 8; break;
+                case 'b': case 'B': radix = 2; break;
+                default: break;
+            }
+            if (radix != 10) text.remove_prefix(2);
+        }
+        return parse_digits(text, radix);
+    }
+
+    // Big-endian bytes, exactly byte_count of them.
+    void to_be_bytes(std::span<std::uint8_t, byte_count> out) const {
+        for (std::size_t i = 0; i < byte_count; ++i) {
+            out[byte_count - 1 - i] = std::uint8_t(limbs_[i / 8] >> (8 * (i % 8)));
+        }
+    }
+    static Uint from_be_bytes(std::span<const std::uint8_t, byte_count> in) {
+        std::array<Limb, limb_count> l{};
+        for (std::size_t i = 0; i < byte_count; ++i) {
+            l[i / 8] |= Limb(in[byte_count - 1 - i]) << (8 * (i % 8));
+        }
+        return from_limbs(l);
+    }
+
+    // Arithmetic modulo 2^N.
+    friend constexpr Uint operator+(const Uint& a, const Uint& b) {
+        Uint r;
+        Limb carry = 0;
+        for (std::size_t i = 0; i < limb_count; ++i) {
+            Limb s;
+            Limb c1 = __builtin_add_overflow(a.limbs_[i], b.limbs_[i], &s);
+            Limb c2 = __builtin_add_overflow(s, carry, &r.limbs_[i]);
+            carry = c1 | c2;
+        }
+        r.limbs_[limb_count - 1] &= top_mask;
+        return r;
+    }
+    friend constexpr Uint operator-(const Uint& a, const Uint& b) {
+        Uint r;
+        Limb borrow = 0;
+        for (std::size_t i = 0; i < limb_count; ++i) {
+            Limb d;
+            Limb b1 = __builtin_sub_overflow(a.limbs_[i], b.limbs_[i], &d);
+            Limb b2 = __builtin_sub_overflow(d, borrow, &r.limbs_[i]);
+            borrow = b1 | b2;
+        }
+        r.limbs_[limb_count - 1] &= top_mask;
+        return r;
+    }
+    friend constexpr Uint operator*(const Uint& a, const Uint& b) {
+        Uint r;
+        for (std::size_t i = 0; i < limb_count; ++i) {
+            if (a.limbs_[i] == 0) continue;
+            unsigned __int128 carry = 0;
+            for (std::size_t j = 0; i + j < limb_count; ++j) {
+                unsigned __int128 p = (unsigned __int128)a.limbs_[i] * b.limbs_[j] + r.limbs_[i + j] + carry;
+                r.limbs_[i + j] = Limb(p);
+                carry = p >> 64;
+            }
+        }
+        r.limbs_[limb_count - 1] &= top_mask;
+        return r;
+    }
+    // Truncating division; a zero divisor is an internal fault (callers check it and report their own error).
+    friend Uint operator/(const Uint& a, const Uint& b) {
+        Uint q;
+        Uint r;
+        divmod_into(a, b, q, r);
+        return q;
+    }
+    friend Uint operator%(const Uint& a, const Uint& b) {
+        Uint q;
+        Uint r;
+        divmod_into(a, b, q, r);
+        return r;
+    }
+    friend constexpr Uint operator-(const Uint& a) { return Uint() - a; }
+
+    friend constexpr Uint operator~(const Uint& a) {
+        Uint r;
+        for (std::size_t i = 0; i < limb_count; ++i) r.limbs_[i] = ~a.limbs_[i];
+        r.limbs_[limb_count - 1] &= top_mask;
+        return r;
+    }
+    friend constexpr Uint operator&(const Uint& a, const Uint& b) {
+        Uint r;
+        for (std::size_t i = 0; i < limb_count; ++i) r.limbs_[i] = a.limbs_[i] & b.limbs_[i];
+        return r;
+    }
+    friend constexpr Uint operator|(const Uint& a, const Uint& b) {
+        Uint r;
+        for (std::size_t i = 0; i < limb_count; ++i) r.limbs_[i] = a.limbs_[i] | b.limbs_[i];
+        return r;
+    }
+    friend constexpr Uint operator^(const Uint& a, const Uint& b) {
+        Uint r;
+        for (std::size_t i = 0; i < limb_count; ++i) r.limbs_[i] = a.limbs_[i] ^ b.limbs_[i];
+        return r;
+    }
+    // Shifts by N or more give zero.
+    friend constexpr Uint operator<<(const Uint& a, unsigned s) {
+        Uint r;
+        if (s >= Bits) return r;
+        const std::size_t limb_shift = s / 64;
+        const unsigned bit_shift = s % 64;
+        for (std::size_t i = limb_count; i-- > limb_shift;) {
+            Limb v = a.limbs_[i - limb_shift] << bit_shift;
+            if (bit_shift != 0 && i > limb_shift) v |= a.limbs_[i - limb_shift - 1] >> (64 - bit_shift);
+            r.limbs_[i] = v;
+        }
+        r.limbs_[limb_count - 1] &= top_mask;
+        return r;
+    }
+    friend constexpr Uint operator>>(const Uint& a, unsigned s) {
+        Uint r;
+        if (s >= Bits) return r;
+        const std::size_t limb_shift = s / 64;
+        const unsigned bit_shift = s % 64;
+        for (std::size_t i = 0; i + limb_shift < limb_count; ++i) {
+            Limb v = a.limbs_[i + limb_shift] >> bit_shift;
+            if (bit_shift != 0 && i + limb_shift + 1 < limb_count) {
+                v |= a.limbs_[i + limb_shift + 1] << (64 - bit_shift);
+            }
+            r.limbs_[i] = v;
+        }
+        return r;
+    }
+
+    constexpr Uint& operator+=(const Uint& b) { return *this = *this + b; }
+    constexpr Uint& operator-=(const Uint& b) { return *this = *this - b; }
+    constexpr Uint& operator*=(const Uint& b) { return *this = *this * b; }
+    constexpr Uint& operator&=(const Uint& b) { return *this = *this & b; }
+    constexpr Uint& operator|=(const Uint& b) { return *this = *this | b; }
+    constexpr Uint& operator^=(const Uint& b) { return *this = *this ^ b; }
+    constexpr Uint& operator<<=(unsigned s) { return *this = *this << s; }
+    constexpr Uint& operator>>=(unsigned s) { return *this = *this >> s; }
+
+    friend constexpr bool operator==(const Uint& a, const Uint& b) = default;
+    friend constexpr std::strong_ordering operator<=>(const Uint& a, const Uint& b) {
+        for (std::size_t i = limb_count; i-- > 0;) {
+            if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] <=> b.limbs_[i];
+        }
+        return std::strong_ordering::equal;
+    }
+
+    // Checked arithmetic: no value when the exact result leaves [0, 2^N).
+    friend constexpr std::optional<Uint> checked_add(const Uint& a, const Uint& b) {
+        // A sum that wrapped is a + b - 2^N, which is below a.
+        Uint r = a + b;
+        if (r < a) return std::nullopt;
+        return r;
+    }
+    friend constexpr std::optional<Uint> checked_sub(const Uint& a, const Uint& b) {
+        if (a < b) return std::nullopt;
+        return a - b;
+    }
+    friend constexpr std::optional<Uint> checked_mul(const Uint& a, const Uint& b) {
+        if (a.is_zero() || b.is_zero()) return Uint();
+        if (a.bit_width() + b.bit_width() > Bits + 1) return std::nullopt;
+        Uint r = a * b;
+        if (a.bit_width() + b.bit_width() == Bits + 1) {
+            // The product has N or N + 1 bits: it fits exactly when dividing it back gives a.
+            if (r / b != a) return std::nullopt;
+        }
+        return r;
+    }
+
+private:
+    template <unsigned>
+    friend class Uint;
+
+    static void divmod_into(const Uint& a, const Uint& b, Uint& q, Uint& r) {
+        detail::divmod_limbs(a.limbs_.data(), limb_count, b.limbs_.data(), limb_count, q.limbs_.data(),
+                             r.limbs_.data());
+    }
+
+    std::array<Limb, limb_count> limbs_{};
+};
+
+// The exact 2N-bit product.
+template <unsigned Bits>
+constexpr Uint<2 * Bits> widening_mul(const Uint<Bits>& a, const Uint<Bits>& b) {
+    constexpr std::size_t n = Uint<Bits>::limb_count;
+    std::array<std::uint64_t, Uint<2 * Bits>::limb_count> r{};
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a.limb(i) == 0) continue;
+        unsigned __int128 carry = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            unsigned __int128 p = (unsigned __int128)a.limb(i) * b.limb(j) + r[i + j] + carry;
+            r[i + j] = std::uint64_t(p);
+            carry = p >> 64;
+        }
+        if (i + n < r.size()) r[i + n] = std::uint64_t(carry);
+    }
+    return Uint<2 * Bits>::from_limbs(r);
+}
+
+// Quotient and remainder of a by a divisor of any width; a zero divisor is an internal fault.
+template <unsigned A, unsigned B>
+std::pair<Uint<A>, Uint<B>> divmod(const Uint<A>& a, const Uint<B>& b) {
+    std::array<std::uint64_t, Uint<A>::limb_count> q{};
+    std::array<std::uint64_t, Uint<B>::limb_count> r{};
+    detail::divmod_limbs(a.limbs().data(), Uint<A>::limb_count, b.limbs().data(), Uint<B>::limb_count, q.data(),
+                         r.data());
+    return {Uint<A>::from_limbs(q), Uint<B>::from_limbs(r)};
+}
+
+using U8 = Uint<8>;
+using U16 = Uint<16>;
+using U32 = Uint<32>;
+using U64 = Uint<64>;
+using U128 = Uint<128>;
+using U160 = Uint<160>;
+using U256 = Uint<256>;
+using U512 = Uint<512>;
+
+}  // namespace ombrelix::num
