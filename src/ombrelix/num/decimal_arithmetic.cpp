@@ -45,7 +45,7 @@ std::optional<Decimal> add_aligned(u128 x, bool x_negative, u128 y, bool y_negat
     return make(y - x, scale, y_negative);
 }
 
-std::optional<Decimal> add_wide(const Wide& x, bool x_negative, const Wide& y, bool y_negative,
+std::optional<Decimal> add_wide(const U256& x, bool x_negative, const U256& y, bool y_negative,
                                 std::uint32_t scale) {
     if (x_negative == y_negative) return make(round_to_fit(x + y, scale), x_negative);
     if (y < x) return make(round_to_fit(x - y, scale), x_negative);
@@ -66,8 +66,8 @@ std::optional<Decimal> Decimal::checked_add(const Decimal& rhs) const {
         low *= kPow10[shift];
         return add_aligned(x, negative_, y, rhs.negative_, scale);
     }
-    const Wide wx = scale_ < rhs.scale_ ? Wide::product(x, kPow10[shift]) : Wide::from(x);
-    const Wide wy = scale_ < rhs.scale_ ? Wide::from(y) : Wide::product(y, kPow10[shift]);
+    const U256 wx = scale_ < rhs.scale_ ? wide_product(x, kPow10[shift]) : to_u256(x);
+    const U256 wy = scale_ < rhs.scale_ ? to_u256(y) : wide_product(y, kPow10[shift]);
     return add_wide(wx, negative_, wy, rhs.negative_, scale);
 }
 
@@ -78,7 +78,7 @@ std::optional<Decimal> Decimal::checked_mul(const Decimal& rhs) const {
     const std::uint32_t scale = std::uint32_t{scale_} + rhs.scale_;
     const bool negative = negative_ != rhs.negative_;
     if (x < kU64Limit && y < kU64Limit) return make(x * y, scale, negative);
-    return make(round_to_fit(Wide::product(x, y), scale), negative);
+    return make(round_to_fit(wide_product(x, y), scale), negative);
 }
 
 std::optional<Decimal> Decimal::checked_div(const Decimal& rhs) const {

@@ -6,67 +6,6 @@
 
 namespace ombrelix::num {
 
-Wide Wide::product(u128 a, u128 b) {
-    const std::uint64_t x[2] = {static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(a >> 64)};
-    const std::uint64_t y[2] = {static_cast<std::uint64_t>(b), static_cast<std::uint64_t>(b >> 64)};
-    Wide w;
-    for (int i = 0; i < 2; ++i) {
-        std::uint64_t carry = 0;
-        for (int j = 0; j < 2; ++j) {
-            const u128 t = u128{x[i]} * y[j] + w.limb[i + j] + carry;
-            w.limb[i + j] = static_cast<std::uint64_t>(t);
-            carry = static_cast<std::uint64_t>(t >> 64);
-        }
-        w.limb[i + 2] = carry;
-    }
-    return w;
-}
-
-std::uint64_t Wide::divmod(std::uint64_t divisor) {
-    u128 rem = 0;
-    for (int i = 3; i >= 0; --i) {
-        const u128 cur = (rem << 64) | limb[i];
-        const u128 q = cur / divisor;
-        limb[i] = static_cast<std::uint64_t>(q);
-        rem = cur - q * divisor;
-    }
-    return static_cast<std::uint64_t>(rem);
-}
-
-unsigned Wide::bit_length() const {
-    for (int i = 3; i >= 0; --i)
-        if (limb[i] != 0) return 64u * static_cast<unsigned>(i) + (64u - static_cast<unsigned>(std::countl_zero(limb[i])));
-    return 0;
-}
-
-Wide operator+(const Wide& a, const Wide& b) {
-    Wide r;
-    std::uint64_t carry = 0;
-    for (int i = 0; i < 4; ++i) {
-        const u128 t = u128{a.limb[i]} + b.limb[i] + carry;
-        r.limb[i] = static_cast<std::uint64_t>(t);
-        carry = static_cast<std::uint64_t>(t >> 64);
-    }
-    return r;
-}
-
-Wide operator-(const Wide& a, const Wide& b) {
-    Wide r;
-    std::uint64_t borrow = 0;
-    for (int i = 0; i < 4; ++i) {
-        const u128 t = u128{a.limb[i]} - b.limb[i] - borrow;
-        r.limb[i] = static_cast<std::uint64_t>(t);
-        borrow = (t >> 64) != 0 ? 1 : 0;
-    }
-    return r;
-}
-
-bool operator<(const Wide& a, const Wide& b) {
-    for (int i = 3; i >= 0; --i)
-        if (a.limb[i] != b.limb[i]) return a.limb[i] < b.limb[i];
-    return false;
-}
-
 namespace {
 
 // A magnitude with `dropped` digits already cut off: `digit` is the most significant cut digit and
@@ -138,27 +77,34 @@ std::optional<Fitted> round_to_fit(u128 value, std::uint32_t scale, std::uint32_
     return finish(c, scale);
 }
 
-std::optional<Fitted> round_to_fit(const Wide& value, std::uint32_t scale) {
-    if (value.fits_u128()) return round_to_fit(value.low(), scale);
+std::optional<Fitted> round_to_fit(const U256& value, std::uint32_t scale) {
+    const auto low = [](const U256& w) { return (u128{w.limb(1)} << 64) | w.limb(0); };
+    const auto fits_u128 = [](const U256& w) { return w.limb(2) == 0 && w.limb(3) == 0; };
+    if (fits_u128(value)) return round_to_fit(low(value), scale);
     std::uint32_t drop = std::max(scale > Decimal::kMaxScale ? scale - Decimal::kMaxScale : 0u,
-                                  digits_to_drop_at_least(value.bit_length()));
+                                  digits_to_drop_at_least(value.bit_width()));
     if (drop > scale) return std::nullopt;
-    Wide w = value;
+    U256 w = value;
     bool sticky = false;
+    auto cut = [&w](std::uint32_t digits) {
+        auto [q, r] = divmod(w, U64(static_cast<std::uint64_t>(kPow10[digits])));
+        w = q;
+        return r.low_u64();
+    };
     std::uint32_t bulk = drop - 1;  // drop >= 9 here: the value has more than 128 bits
     while (bulk > 0) {
         const std::uint32_t n = std::min<std::uint32_t>(bulk, 19);
-        sticky = w.divmod(static_cast<std::uint64_t>(kPow10[n])) != 0 || sticky;
+        sticky = cut(n) != 0 || sticky;
         bulk -= n;
     }
-    auto digit = static_cast<std::uint8_t>(w.divmod(10));
+    auto digit = static_cast<std::uint8_t>(cut(1));
     std::uint32_t dropped = drop;
-    while (!w.fits_u128()) {
+    while (!fits_u128(w)) {
         sticky = sticky || digit != 0;
-        digit = static_cast<std::uint8_t>(w.divmod(10));
+        digit = static_cast<std::uint8_t>(cut(1));
         ++dropped;
     }
-    return finish(Cut{w.low(), dropped, digit, sticky}, scale);
+    return finish(Cut{low(w), dropped, digit, sticky}, scale);
 }
 
 namespace {

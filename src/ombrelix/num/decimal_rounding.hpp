@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ombrelix/num/decimal.hpp"
+#include "ombrelix/num/uint.hpp"
 
 namespace ombrelix::num {
 
@@ -34,27 +35,11 @@ struct DecimalBuilder {
     }
 };
 
-// An unsigned 256-bit magnitude (four 64-bit limbs, least significant first): the exact intermediate of
-// products of two mantissas and of sums aligned to a much larger scale.
-struct Wide {
-    std::uint64_t limb[4] = {0, 0, 0, 0};
-
-    static Wide from(u128 v) {
-        Wide w;
-        w.limb[0] = static_cast<std::uint64_t>(v);
-        w.limb[1] = static_cast<std::uint64_t>(v >> 64);
-        return w;
-    }
-    static Wide product(u128 a, u128 b);
-    bool fits_u128() const { return limb[2] == 0 && limb[3] == 0; }
-    u128 low() const { return (u128{limb[1]} << 64) | limb[0]; }
-    // Divides in place and returns the remainder.
-    std::uint64_t divmod(std::uint64_t divisor);
-    unsigned bit_length() const;
-    friend Wide operator+(const Wide& a, const Wide& b);
-    friend Wide operator-(const Wide& a, const Wide& b);  // requires a >= b
-    friend bool operator<(const Wide& a, const Wide& b);
-};
+// The exact intermediate of products of two mantissas and of sums aligned to a much larger scale.
+inline U256 to_u256(u128 v) {
+    return U256::from_limbs({static_cast<std::uint64_t>(v), static_cast<std::uint64_t>(v >> 64), 0, 0});
+}
+inline U256 wide_product(u128 a, u128 b) { return to_u256(a) * to_u256(b); }
 
 struct Fitted {
     u128 mantissa;
@@ -67,7 +52,7 @@ struct Fitted {
 // must be at least 1). Nothing when even scale 0 does not fit.
 std::optional<Fitted> round_to_fit(u128 value, std::uint32_t scale, std::uint32_t min_drop = 0,
                                    bool sticky = false);
-std::optional<Fitted> round_to_fit(const Wide& value, std::uint32_t scale);
+std::optional<Fitted> round_to_fit(const U256& value, std::uint32_t scale);
 
 // The decimal of a text in std::to_chars's scientific form ("-d.ddde+x", at most 19 digits), rounded half
 // to even to at most 28 fraction digits, trailing zeros removed; NaN when its magnitude exceeds 2^96 - 1.
