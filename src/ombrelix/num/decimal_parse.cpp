@@ -22,11 +22,28 @@ Parsed parse_plain(std::string_view text) {
     const char* const end = p + text.size();
     bool negative = false;
     if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    u128 m = 0;
     std::uint32_t scale = 0;
-    bool any_digit = false;
     bool after_digit = false;
     bool in_fraction = false;
+    // The first 19 digits fit 64 bits and can neither leave 96 bits nor 28 places: no checks needed.
+    std::uint64_t head = 0;
+    int head_digits = 0;
+    for (; p != end && head_digits < 19; ++p) {
+        const char c = *p;
+        if (is_digit(c)) {
+            head = head * 10 + static_cast<std::uint64_t>(c - '0');
+            ++head_digits;
+            scale += in_fraction ? 1 : 0;
+            after_digit = true;
+        } else if (c == '.' && !in_fraction) {
+            in_fraction = true;
+            after_digit = false;
+        } else {
+            break;
+        }
+    }
+    u128 m = head;
+    bool any_digit = head_digits > 0;
     // Once the mantissa is full, further fraction digits only decide the rounding.
     bool dropping = false;
     std::uint8_t round_digit = 0;
