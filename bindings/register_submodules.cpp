@@ -14,9 +14,6 @@ void fill_dalvorin(py::ModuleBuilder& module) {
                py::Ref::borrow(py::module_error_type(py::ModuleErrorKind::DalvorinDataProvider)));
 }
 
-void fill_calibration(py::ModuleBuilder&) {}
-void fill_mc_stats(py::ModuleBuilder&) {}
-void fill_risk_metrics(py::ModuleBuilder&) {}
 void fill_test_common(py::ModuleBuilder&) {}
 
 }  // namespace ombrelix::bindings

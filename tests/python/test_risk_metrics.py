@@ -1,0 +1,127 @@
+"""The risk_metrics submodule: list statistics of returns, prices and benchmarks."""
+import inspect
+import math
+
+import pytest
+
+import ombrelix
+
+rm = ombrelix.risk_metrics
+
+FUNCTIONS = [
+    ("annualized_return", "(returns, periods_per_year=365.0)", "Annualized return (geometric compounding)."),
+    ("beta", "(returns, benchmark)", "CAPM Beta."),
+    ("calmar_ratio", "(returns, periods_per_year=365.0)", "Calmar ratio: annualized return / max drawdown."),
+    ("correlation", "(a, b)", "Pearson correlation coefficient."),
+    ("cvar", "(returns, confidence=0.95)", "Conditional Value at Risk (Expected Shortfall)."),
+    ("downside_capture", "(returns, benchmark)", "Downside capture ratio."),
+    ("excess_return", "(returns, benchmark)", "Excess return vs benchmark."),
+    ("information_ratio", "(returns, benchmark)", "Information ratio: excess return / tracking error."),
+    ("kurtosis", "(returns)", "Excess kurtosis (normal = 0)."),
+    ("last_drawdown", "(prices)", "Last (current) drawdown from all-time high."),
+    ("max_drawdown", "(prices)", "Maximum drawdown from a price series."),
+    ("mean_return", "(returns)", "Mean return."),
+    ("omega_ratio", "(returns, threshold=0.0)", "Omega ratio: gains / losses above/below threshold."),
+    ("pain_ratio", "(prices, rfr=0.0)", "Pain ratio: excess return / ulcer index."),
+    ("profit_factor", "(returns)", "Profit factor: gross profits / gross losses."),
+    ("recovery_factor", "(prices)", "Recovery factor: total return / max drawdown."),
+    ("returns", "(prices)", "Compute simple returns from prices."),
+    ("sharpe_ratio", "(returns, risk_free_rate=0.0)", "Sharpe ratio: (mean return - rfr) / volatility."),
+    ("skewness", "(returns)", "Sample skewness (adjusted Fisher-Pearson)."),
+    ("sortino_ratio", "(returns, risk_free_rate=0.0)", "Sortino ratio with correct TDD (divides by N, not n_neg)."),
+    ("tracking_error", "(returns, benchmark)", "Tracking error vs benchmark."),
+    ("treynor_ratio", "(returns, benchmark, rfr=0.0)", "Treynor ratio: excess return / beta."),
+    ("ulcer_index", "(prices)", "Ulcer index: sqrt(mean of squared drawdowns)."),
+    ("upside_capture", "(returns, benchmark)", "Upside capture ratio."),
+    ("value_at_risk", "(returns, confidence=0.95)", "Historical Value at Risk."),
+    ("volatility", "(returns)", "Volatility (sample standard deviation)."),
+    ("win_rate", "(returns)", "Win rate: fraction of positive returns."),
+]
+
+
+def test_functions_in_order_with_signatures_and_docs():
+    assert rm.__all__ == [name for name, _, _ in FUNCTIONS]
+    for name, params, doc in FUNCTIONS:
+        f = getattr(rm, name)
+        assert type(f).__name__ == "builtin_function_or_method"
+        assert str(inspect.signature(f)) == params
+        assert f.__doc__ == doc
+
+
+@pytest.mark.parametrize(
+    "call, expected",
+    [
+        (lambda: rm.ulcer_index([100, 90, 100]), 5.773502691896258),
+        (lambda: rm.max_drawdown([100, 120, 90, 130]), 0.25),
+        (lambda: rm.last_drawdown([100, 120, 90]), 0.25),
+        (lambda: rm.value_at_risk([-0.05, 0.01, -0.02, 0.03], 0.5), -0.01),
+        (lambda: rm.cvar([-0.05, 0.01, -0.02, 0.03], confidence=0.5), 0.035),
+        (lambda: rm.omega_ratio([0.02, -0.01, 0.03]), 5.0),
+        (lambda: rm.volatility((1, 2, 3)), 1.0),
+        (lambda: rm.correlation(a=[1, 2, 3], b=[2, 4, 6]), 1.0),
+        (lambda: rm.sortino_ratio([0.1, -0.1, 0.05, 0.0]), 0.0125 / math.sqrt(0.01 / 4)),
+        (lambda: rm.win_rate([]), 0.0),
+        (lambda: rm.max_drawdown([]), 0.0),
+        (lambda: rm.profit_factor([0.1, 0.2]), 0.0),
+        (lambda: rm.recovery_factor([100, 110]), 0.0),
+        (lambda: rm.treynor_ratio([0.02, 0.04], [0.01, 0.02], rfr=0.01), 0.01),
+        (lambda: rm.upside_capture([0.02, -0.03, 0.01, 0.05], [0.01, -0.02, 0.0, 0.03]), 1.75),
+    ],
+)
+def test_worked_examples(call, expected):
+    assert call() == pytest.approx(expected, rel=1e-12, abs=1e-15)
+
+
+def test_exact_values():
+    assert rm.ulcer_index([100, 90, 100]) == 5.773502691896258
+    assert rm.value_at_risk([-0.05, 0.01, -0.02, 0.03], 0.5) == -0.01
+    assert rm.pain_ratio([100, 90, 100]) == pytest.approx(0.0962250448649376)
+
+
+def test_degenerate_input_gives_nan_without_raising():
+    for value in (rm.sharpe_ratio([0.01]), rm.mean_return([]), rm.sharpe_ratio([0.5, 0.5, 0.5]),
+                  rm.calmar_ratio([0.1, 0.2]), rm.beta([1, 2, 3], [5]), rm.skewness([1, 2]), rm.kurtosis([1, 2, 3])):
+        assert isinstance(value, float) and math.isnan(value)
+
+
+def test_defaults_and_keywords():
+    by_position = rm.sharpe_ratio([0.01, 0.02], 0.005)
+    assert rm.sharpe_ratio(returns=[0.01, 0.02], risk_free_rate=0.005) == by_position
+    assert rm.cvar([0.1] * 19 + [-0.5]) == rm.cvar([0.1] * 19 + [-0.5], 0.95) == 0.5
+    assert rm.calmar_ratio([0.1, -0.5, 0.2]) == rm.calmar_ratio([0.1, -0.5, 0.2], 365.0)
+    assert rm.value_at_risk([0.1, -0.2, 0.3], 1.5) == 0.2  # not range-checked
+
+
+def test_returns_is_a_list():
+    assert rm.returns([5]) == []
+    assert rm.returns([0, 1, 2]) == [1.0]
+    assert rm.returns((100, 110)) == [pytest.approx(0.1)]
+
+
+def test_argument_errors():
+    with pytest.raises(TypeError, match=r"^argument 'returns': Can't extract `str` to `Vec`$"):
+        rm.mean_return("abc")
+    with pytest.raises(TypeError, match=r"^argument 'benchmark': ") as info:
+        rm.beta([1, 2], None)
+    assert "NoneType" in str(info.value) and "Sequence" in str(info.value)
+    with pytest.raises(TypeError, match=r"^argument 'returns': "):
+        rm.volatility([1, "x"])
+    with pytest.raises(TypeError, match=r"^argument 'risk_free_rate': "):
+        rm.sharpe_ratio([1, 2], "0.1")
+    with pytest.raises(TypeError, match=r"^argument 'returns': "):
+        rm.mean_return(x for x in [1.0])
+    with pytest.raises(TypeError, match=r"missing 1 required positional argument: 'returns'"):
+        rm.sharpe_ratio()
+    with pytest.raises(TypeError, match=r"takes from 1 to 2 positional arguments but 3 were given"):
+        rm.sharpe_ratio([1], 0.0, 1)
+    with pytest.raises(TypeError, match=r"unexpected keyword argument 'rate'"):
+        rm.sharpe_ratio([1], rate=0.0)
+    with pytest.raises(TypeError, match=r"multiple values for argument 'returns'"):
+        rm.sharpe_ratio([1], returns=[1])
+
+
+def test_arguments_are_not_modified():
+    returns = [0.03, -0.05, 0.01]
+    rm.value_at_risk(returns)
+    rm.cvar(returns)
+    assert returns == [0.03, -0.05, 0.01]
