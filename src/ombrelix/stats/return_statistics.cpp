@@ -67,10 +67,8 @@ double omega_ratio(std::span<const double> returns, double threshold) {
     double shortfalls = 0.0;
     for (double r : returns) {
         // A NaN difference is clipped to 0, like a difference on the wrong side.
-        const double above = r - threshold;
-        const double below = threshold - r;
-        gains += above > 0.0 ? above : 0.0;
-        shortfalls += below > 0.0 ? below : 0.0;
+        gains += positive_part(r - threshold);
+        shortfalls += positive_part(threshold - r);
     }
     if (std::fabs(shortfalls) < guard) return 0.0;
     return gains / shortfalls;
@@ -87,8 +85,7 @@ double sortino_ratio(std::span<const double> returns, double risk_free_rate) {
     if (returns.empty()) return nan_value;
     double squared_shortfalls = 0.0;
     for (double r : returns) {
-        const double d = r - risk_free_rate;
-        const double shortfall = d < 0.0 ? d : 0.0;
+        const double shortfall = negative_part(r - risk_free_rate);
         squared_shortfalls += shortfall * shortfall;
     }
     const double downside = std::sqrt(squared_shortfalls / static_cast<double>(returns.size()));

@@ -3,7 +3,9 @@
 // (no compensation), and variances are two-pass with the divisor n - 1, so results are reproducible to
 // the last bit.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <vector>
@@ -50,6 +52,17 @@ inline double sample_covariance(std::span<const double> x, std::span<const doubl
     double total = 0.0;
     for (std::size_t i = 0; i < k; ++i) total += (x[i] - mx) * (y[i] - my);
     return total / static_cast<double>(k - 1);
+}
+
+// d when d < 0, else +0 (NaN included), and its mirror for d > 0. Branch-free: the sign of a return is
+// unpredictable, and a mispredicted branch per element costs more than the whole sum.
+inline double negative_part(double d) {
+    const std::uint64_t keep = -static_cast<std::uint64_t>(d < 0.0);
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) & keep);
+}
+inline double positive_part(double d) {
+    const std::uint64_t keep = -static_cast<std::uint64_t>(d > 0.0);
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(d) & keep);
 }
 
 // The elements that are neither NaN nor infinite, in order.

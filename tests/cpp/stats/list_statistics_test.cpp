@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -73,6 +75,22 @@ TEST(ReturnStatistics, TailRiskSortsInTheTotalOrder) {
     EXPECT_TRUE(std::isnan(value_at_risk(V{0.1, negative_nan, -inf}, 0.99)));
     EXPECT_EQ(value_at_risk(V{0.1, nan, -0.2}, 0.99), 0.2);
     EXPECT_TRUE(std::signbit(-value_at_risk(V{0.0, -0.0, 1.0}, 0.99)));
+}
+
+TEST(ReturnStatistics, TailRiskAgreesWithAFullSort) {
+    std::mt19937_64 rng(7);
+    std::normal_distribution<double> normal(0.0, 0.01);
+    V r(10'001);
+    for (double& x : r) x = std::round(normal(rng) * 1e4) / 1e4;  // rounded: many equal values
+    V sorted = r;
+    std::sort(sorted.begin(), sorted.end());
+    for (double c : {0.5, 0.9, 0.95, 0.99, 0.9999}) {
+        const auto k = static_cast<std::size_t>(std::floor(r.size() * (1.0 - c)));
+        EXPECT_EQ(value_at_risk(r, c), -sorted[k]) << c;
+        double tail = 0.0;
+        for (std::size_t i = 0; i < std::max<std::size_t>(k, 1); ++i) tail += sorted[i];
+        EXPECT_EQ(cvar(r, c), -(tail / std::max<std::size_t>(k, 1))) << c;
+    }
 }
 
 TEST(PricePathStatistics, Returns) {
