@@ -1,0 +1,71 @@
+#pragma once
+// A change record of some concrete change type in one heap allocation, with the identity of that type.
+// It lets one log hold the records of states whose types the log's owner does not know.
+//
+// A change type that is boxed names itself for diagnostics, either with a member
+// `static constexpr std::string_view type_name` or by specializing `change_type_name`.
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "ombrelix/core/internal_fault.hpp"
+
+namespace ombrelix::core {
+
+template <class C>
+inline constexpr std::string_view change_type_name = C::type_name;
+
+class BoxedChange {
+public:
+    // No record (what is left after unboxing).
+    BoxedChange() noexcept = default;
+
+    template <class C>
+    static BoxedChange box(C change) {
+        BoxedChange boxed;
+        boxed.holder_ = std::make_unique<HolderOf<C>>(std::move(change));
+        return boxed;
+    }
+
+    explicit operator bool() const noexcept { return holder_ != nullptr; }
+
+    // Whether the record is of change type C.
+    template <class C>
+    bool holds() const noexcept {
+        return holder_ != nullptr && holder_->type == &type_of<C>;
+    }
+    // The name of the held record's change type.
+    std::string_view type_name() const noexcept { return holder_ ? holder_->type->name : std::string_view(); }
+
+    // Moves the record out and frees the box; the record must be of change type C.
+    template <class C>
+    C unbox() && {
+        OMBRELIX_CHECK(holds<C>(), "unboxing a change record of another type");
+        C change = std::move(static_cast<HolderOf<C>&>(*holder_).change);
+        holder_.reset();
+        return change;
+    }
+
+private:
+    struct Type {
+        std::string_view name;
+    };
+    // One object per change type: its address is the type's identity within the process.
+    template <class C>
+    static constexpr Type type_of{change_type_name<C>};
+
+    struct Holder {
+        explicit Holder(const Type* t) : type(t) {}
+        virtual ~Holder() = default;
+        const Type* type;
+    };
+    template <class C>
+    struct HolderOf final : Holder {
+        explicit HolderOf(C c) : Holder(&type_of<C>), change(std::move(c)) {}
+        C change;
+    };
+
+    std::unique_ptr<Holder> holder_;
+};
+
+}  // namespace ombrelix::core

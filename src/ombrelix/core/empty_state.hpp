@@ -1,0 +1,22 @@
+#pragma once
+// The state of a protocol that keeps no state of its own. Its changes carry nothing and undo nothing.
+#include <string>
+#include <string_view>
+
+namespace ombrelix::core {
+
+struct EmptyStateChange {
+    static constexpr std::string_view type_name = "simulator::empty_state::EmptyStateChange";
+    friend bool operator==(const EmptyStateChange&, const EmptyStateChange&) = default;
+};
+
+struct EmptyState {
+    using Change = EmptyStateChange;
+
+    void revert(EmptyStateChange&&) noexcept {}
+    std::string debug_text() const { return "EmptyState"; }
+
+    friend bool operator==(const EmptyState&, const EmptyState&) = default;
+};
+
+}  // namespace ombrelix::core

@@ -1,0 +1,38 @@
+#include "ombrelix/core/eth_addr.hpp"
+
+#include "ombrelix/core/ascii.hpp"
+
+namespace ombrelix::core {
+
+bool EthAddr::decode_hex40(std::string_view digits, EthAddr& out) noexcept {
+    if (digits.size() != 40) return false;
+    for (std::size_t i = 0; i < 20; ++i) {
+        const char high = digits[2 * i];
+        const char low = digits[2 * i + 1];
+        if (!ascii::is_hex_digit(high) || !ascii::is_hex_digit(low)) return false;
+        out.bytes[i] = static_cast<std::uint8_t>(ascii::hex_value(high) * 16 + ascii::hex_value(low));
+    }
+    return true;
+}
+
+Result<EthAddr, EthAddrTextError> EthAddr::parse(std::string_view text) {
+    if (text.starts_with("0x")) text.remove_prefix(2);
+    EthAddr addr;
+    if (!decode_hex40(text, addr)) return err(EthAddrTextError{});
+    return addr;
+}
+
+std::string EthAddr::lower_hex() const {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text = "0x";
+    text.reserve(42);
+    for (std::uint8_t byte : bytes) {
+        text.push_back(kDigits[byte >> 4]);
+        text.push_back(kDigits[byte & 0xF]);
+    }
+    return text;
+}
+
+std::string EthAddr::debug_text() const { return "EthAddr(" + lower_hex() + ")"; }
+
+}  // namespace ombrelix::core

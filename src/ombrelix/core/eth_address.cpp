@@ -1,0 +1,30 @@
+#include "ombrelix/core/eth_address.hpp"
+
+namespace ombrelix::core {
+
+bool EthAddress::is_valid(std::string_view text) noexcept {
+    EthAddr ignored;
+    return text.size() == 42 && text.starts_with("0x") && EthAddr::decode_hex40(text.substr(2), ignored);
+}
+
+Result<EthAddress, EthAddrParseError> EthAddress::create(std::string_view text) {
+    EthAddr addr;
+    if (text.size() != 42 || !text.starts_with("0x") || !EthAddr::decode_hex40(text.substr(2), addr)) {
+        return err(EthAddrParseError(SharedStr(text)));
+    }
+    return EthAddress(SharedStr(text), addr);
+}
+
+void EthAddress::validate(const EthAddress& value, const ValidationPath& path, ValidationReport& report) {
+    if (!is_valid(value.text())) report.add(path.index(0), pattern_mismatch_message(kPattern));
+}
+
+std::string EthAddress::debug_text() const { return "EthAddress(" + text_.debug_text() + ")"; }
+
+std::string EthAddrParseError::text() const {
+    return "The address " + std::string(text_.view()) + " should be a valid crypto address (^0x[0-9a-fA-F]{40}$)";
+}
+
+std::string EthAddrParseError::debug_text() const { return "EthAddrParseError(" + text_.debug_text() + ")"; }
+
+}  // namespace ombrelix::core

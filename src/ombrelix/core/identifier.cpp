@@ -1,0 +1,30 @@
+#include "ombrelix/core/identifier.hpp"
+
+#include "ombrelix/core/ascii.hpp"
+
+namespace ombrelix::core {
+
+bool Identifier::is_valid(std::string_view text) noexcept {
+    if (text.empty() || !ascii::is_identifier_start(text.front())) return false;
+    for (char c : text.substr(1)) {
+        if (!ascii::is_identifier_continue(c)) return false;
+    }
+    return true;
+}
+
+Result<Identifier, ValidationReport> Identifier::create(std::string_view text) {
+    if (!is_valid(text)) {
+        ValidationReport report;
+        report.add(ValidationPath().index(0), pattern_mismatch_message(kPattern));
+        return err(std::move(report));
+    }
+    return Identifier(SharedStr(text));
+}
+
+void Identifier::validate(const Identifier& value, const ValidationPath& path, ValidationReport& report) {
+    if (!is_valid(value.text())) report.add(path.index(0), pattern_mismatch_message(kPattern));
+}
+
+std::string Identifier::debug_text() const { return "Identifier(" + text_.debug_text() + ")"; }
+
+}  // namespace ombrelix::core

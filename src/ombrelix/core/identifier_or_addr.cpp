@@ -1,0 +1,48 @@
+#include "ombrelix/core/identifier_or_addr.hpp"
+
+namespace ombrelix::core {
+
+Result<IdentifierOrAddr, IdentifierOrAddrError> IdentifierOrAddr::create(std::string_view text) {
+    if (text.starts_with("0x")) {
+        auto address = EthAddress::create(text);
+        if (!address) return err(IdentifierOrAddrError(std::move(address).error()));
+        return IdentifierOrAddr(std::move(address).value());
+    }
+    auto identifier = Identifier::create(text);
+    if (!identifier) return err(IdentifierOrAddrError(std::move(identifier).error()));
+    return IdentifierOrAddr(std::move(identifier).value());
+}
+
+void IdentifierOrAddr::validate(const IdentifierOrAddr& value, const ValidationPath& path,
+                                ValidationReport& report) {
+    const ValidationPath inner = path.index(0);
+    if (const auto* address = value.address()) {
+        EthAddress::validate(*address, inner, report);
+    } else {
+        Identifier::validate(*value.identifier(), inner, report);
+    }
+}
+
+std::string_view IdentifierOrAddr::text() const noexcept {
+    if (const auto* address = this->address()) return address->text();
+    return identifier()->text();
+}
+
+std::string IdentifierOrAddr::debug_text() const {
+    if (const auto* address = this->address()) return "Address(" + address->debug_text() + ")";
+    return "Identifier(" + identifier()->debug_text() + ")";
+}
+
+std::string IdentifierOrAddrError::text() const {
+    if (const auto* address = std::get_if<EthAddrParseError>(&kind_)) return address->text();
+    return std::get<ValidationReport>(kind_).text();
+}
+
+std::string IdentifierOrAddrError::debug_text() const {
+    if (const auto* address = std::get_if<EthAddrParseError>(&kind_)) {
+        return "InvalidAddress(" + address->debug_text() + ")";
+    }
+    return "InvalidIdentifier(" + std::get<ValidationReport>(kind_).debug_text() + ")";
+}
+
+}  // namespace ombrelix::core

@@ -1,0 +1,43 @@
+#include "ombrelix/core/shared_str.hpp"
+
+#include <cstring>
+#include <new>
+
+#include "ombrelix/core/debug_string.hpp"
+
+namespace ombrelix::core {
+
+SharedStr::SharedStr(std::string_view text) {
+    if (text.empty()) return;
+    void* memory = ::operator new(sizeof(Rep) + text.size());
+    rep_ = new (memory) Rep{{1}, text.size()};
+    std::memcpy(reinterpret_cast<char*>(rep_ + 1), text.data(), text.size());
+}
+
+SharedStr& SharedStr::operator=(const SharedStr& other) noexcept {
+    other.retain();
+    release();
+    rep_ = other.rep_;
+    return *this;
+}
+
+SharedStr& SharedStr::operator=(SharedStr&& other) noexcept {
+    if (this != &other) {
+        release();
+        rep_ = other.rep_;
+        other.rep_ = nullptr;
+    }
+    return *this;
+}
+
+void SharedStr::release() noexcept {
+    if (rep_ && rep_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        rep_->~Rep();
+        ::operator delete(rep_);
+    }
+    rep_ = nullptr;
+}
+
+std::string SharedStr::debug_text() const { return "SharedStr(" + debug_quoted(view()) + ")"; }
+
+}  // namespace ombrelix::core

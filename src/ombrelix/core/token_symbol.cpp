@@ -1,0 +1,24 @@
+#include "ombrelix/core/token_symbol.hpp"
+
+namespace ombrelix::core {
+
+bool TokenSymbol::is_valid(std::string_view text) noexcept {
+    return !text.empty() && text.find('/') == std::string_view::npos;
+}
+
+Result<TokenSymbol, ValidationReport> TokenSymbol::create(std::string_view text) {
+    if (!is_valid(text)) {
+        ValidationReport report;
+        report.add(ValidationPath().index(0), pattern_mismatch_message(kPattern));
+        return err(std::move(report));
+    }
+    return TokenSymbol(SharedStr(text));
+}
+
+void TokenSymbol::validate(const TokenSymbol& value, const ValidationPath& path, ValidationReport& report) {
+    if (!is_valid(value.text())) report.add(path.index(0), pattern_mismatch_message(kPattern));
+}
+
+std::string TokenSymbol::debug_text() const { return "TokenSymbol(" + text_.debug_text() + ")"; }
+
+}  // namespace ombrelix::core

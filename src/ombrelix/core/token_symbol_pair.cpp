@@ -1,0 +1,61 @@
+#include "ombrelix/core/token_symbol_pair.hpp"
+
+#include "ombrelix/core/debug_string.hpp"
+
+namespace ombrelix::core {
+
+Result<TokenSymbolPair, TokenSymbolPairError> TokenSymbolPair::parse(std::string_view text) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string_view::npos) {
+        return err(TokenSymbolPairError(TokenSymbolPairError::InvalidFormat{std::string(text)}));
+    }
+    auto base = TokenSymbol::create(text.substr(0, slash));
+    if (!base) return err(TokenSymbolPairError(TokenSymbolPairError::InvalidToken{std::move(base).error()}));
+    auto quote = TokenSymbol::create(text.substr(slash + 1));
+    if (!quote) return err(TokenSymbolPairError(TokenSymbolPairError::InvalidToken{std::move(quote).error()}));
+    if (base->text() == quote->text()) {
+        return err(TokenSymbolPairError(TokenSymbolPairError::TokensCannotBeTheSame{std::move(base).value()}));
+    }
+    return TokenSymbolPair(std::move(base).value(), std::move(quote).value());
+}
+
+void TokenSymbolPair::validate(const TokenSymbolPair& pair, const ValidationPath& path,
+                               ValidationReport& report) {
+    TokenSymbol::validate(pair.base_, path.field("base"), report);
+    TokenSymbol::validate(pair.quote_, path.field("quote"), report);
+}
+
+std::string TokenSymbolPair::text() const {
+    return std::string(base_.text()) + "/" + std::string(quote_.text());
+}
+
+std::string TokenSymbolPair::debug_text() const {
+    return "TokenSymbolPair { base: " + base_.debug_text() + ", quote: " + quote_.debug_text() + " }";
+}
+
+std::string TokenSymbolPairError::text() const {
+    struct Text {
+        std::string operator()(const InvalidFormat& e) const {
+            return debug_quoted(e.input) + " is not a valid token pair";
+        }
+        std::string operator()(const TokensCannotBeTheSame& e) const {
+            const std::string token(e.token.text());
+            return "Tokens in token pair " + token + "/" + token + " cannot be the same";
+        }
+        std::string operator()(const InvalidToken& e) const { return e.report.text(); }
+    };
+    return std::visit(Text{}, kind_);
+}
+
+std::string TokenSymbolPairError::debug_text() const {
+    struct Debug {
+        std::string operator()(const InvalidFormat& e) const { return "InvalidFormat(" + debug_quoted(e.input) + ")"; }
+        std::string operator()(const TokensCannotBeTheSame& e) const {
+            return "TokensCannotBeTheSame(" + e.token.debug_text() + ")";
+        }
+        std::string operator()(const InvalidToken& e) const { return "InvalidToken(" + e.report.debug_text() + ")"; }
+    };
+    return std::visit(Debug{}, kind_);
+}
+
+}  // namespace ombrelix::core

@@ -1,0 +1,76 @@
+#pragma once
+// A market pair written base/quote, of two different token symbols.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "ombrelix/core/result.hpp"
+#include "ombrelix/core/token_symbol.hpp"
+#include "ombrelix/core/validation_report.hpp"
+
+namespace ombrelix::core {
+
+class TokenSymbolPairError {
+public:
+    // The text has no "/"; holds the whole input.
+    struct InvalidFormat {
+        std::string input;
+        friend bool operator==(const InvalidFormat&, const InvalidFormat&) = default;
+    };
+    // Base and quote are the same text; holds the base.
+    struct TokensCannotBeTheSame {
+        TokenSymbol token;
+        friend bool operator==(const TokensCannotBeTheSame&, const TokensCannotBeTheSame&) = default;
+    };
+    // The base or the quote breaks the symbol rule; holds that token's report.
+    struct InvalidToken {
+        ValidationReport report;
+        friend bool operator==(const InvalidToken&, const InvalidToken&) = default;
+    };
+    using Kind = std::variant<InvalidFormat, TokensCannotBeTheSame, InvalidToken>;
+
+    TokenSymbolPairError(Kind kind) : kind_(std::move(kind)) {}
+
+    const Kind& kind() const noexcept { return kind_; }
+    std::string text() const;
+    std::string debug_text() const;
+
+    friend bool operator==(const TokenSymbolPairError&, const TokenSymbolPairError&) = default;
+
+private:
+    Kind kind_;
+};
+
+class TokenSymbolPair {
+public:
+    // Splits at the first "/": everything after it is the quote (so a further "/" makes the quote fail).
+    static Result<TokenSymbolPair, TokenSymbolPairError> parse(std::string_view text);
+    // Checks base under "base" and then quote under "quote", below `path`.
+    static void validate(const TokenSymbolPair& pair, const ValidationPath& path, ValidationReport& report);
+
+    const TokenSymbol& base() const noexcept { return base_; }
+    const TokenSymbol& quote() const noexcept { return quote_; }
+    // base/quote.
+    std::string text() const;
+    // TokenSymbolPair { base: TokenSymbol(...), quote: TokenSymbol(...) }.
+    std::string debug_text() const;
+
+    friend bool operator==(const TokenSymbolPair&, const TokenSymbolPair&) = default;
+
+private:
+    TokenSymbolPair(TokenSymbol base, TokenSymbol quote) : base_(std::move(base)), quote_(std::move(quote)) {}
+    TokenSymbol base_;
+    TokenSymbol quote_;
+};
+
+}  // namespace ombrelix::core
+
+template <>
+struct std::hash<ombrelix::core::TokenSymbolPair> {
+    std::size_t operator()(const ombrelix::core::TokenSymbolPair& pair) const noexcept {
+        const std::size_t base = std::hash<ombrelix::core::TokenSymbol>{}(pair.base());
+        return base ^ (std::hash<ombrelix::core::TokenSymbol>{}(pair.quote()) + 0x9e3779b97f4a7c15ULL +
+                       (base << 6) + (base >> 2));
+    }
+};
