@@ -92,7 +92,7 @@ public:
         }
         return RevertibleRef<InnerValue>(
             inner_entry->second,
-            ChangeRecorder<ChangeOf<InnerValue>>::template lifting<&lift_nested<InnerValue>>(
+            ChangeRecorder<ChangeOf<InnerValue>>::template lifting<&lift_nested<Value>>(
                 this->recorder_, outer_entry->first, inner_entry->first));
     }
 
@@ -100,10 +100,10 @@ private:
     static Change lift_update(const Key& key, ChangeOf<Value>&& change) {
         return typename Change::Update{key, std::move(change)};
     }
-    template <class InnerValue>
-    static Change lift_nested(const Key& outer, const typename Value::key_type& inner,
-                              ChangeOf<InnerValue>&& change) {
-        using InnerChange = MapChange<typename Value::key_type, InnerValue>;
+    template <class InnerMap>
+    static Change lift_nested(const Key& outer, const typename InnerMap::key_type& inner,
+                              ChangeOf<typename InnerMap::mapped_type>&& change) {
+        using InnerChange = MapChange<typename InnerMap::key_type, typename InnerMap::mapped_type>;
         return typename Change::Update{outer, InnerChange(typename InnerChange::Update{inner, std::move(change)})};
     }
 

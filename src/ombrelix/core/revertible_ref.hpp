@@ -66,18 +66,18 @@ public:
         this->recorder_.record(std::invoke(Lift, std::move(previous)));
     }
     // A field of a revertible record assigned as a whole: records `Lift(previous field value)`.
-    template <auto Lift, class F>
-    void set_field(F T::*member, std::type_identity_t<F> value)
-        requires(!is_plain_revertible<T>)
+    template <auto Lift, class F, class Record>
+    void set_field(F Record::*member, std::type_identity_t<F> value)
+        requires(std::is_same_v<Record, T> && !is_plain_revertible<T>)
     {
         F previous = std::exchange(this->value_->*member, std::move(value));
         this->recorder_.record(std::invoke(Lift, std::move(previous)));
     }
     // A reference to a field of a revertible record; each of the field's records `c` is recorded here as
     // `Lift(c)`.
-    template <auto Lift, class F>
-    RevertibleRef<F> field(F T::*member) &
-        requires(!is_plain_revertible<T>)
+    template <auto Lift, class F, class Record>
+    RevertibleRef<F> field(F Record::*member) &
+        requires(std::is_same_v<Record, T> && !is_plain_revertible<T>)
     {
         return RevertibleRef<F>(this->value_->*member,
                                 ChangeRecorder<ChangeOf<F>>::template lifting<Lift>(this->recorder_));
