@@ -70,7 +70,7 @@ TEST(ComposedIdentifier, ErrorPositionsAndExpectedLabels) {
         {Entry::Plain, "a:{s=\"\n\xC3\xA9\" t}", "2:4", kOptionEnd},
         {Entry::Plain, "0x" + std::string(39, 'a') + ".pool", "1:1", "composed identifier"},
         {Entry::Plain, "0X" + std::string(40, 'a') + ".pool", "1:1", "composed identifier"},
-        {Entry::Plain, "1" + kAddress.substr(1), "1:1", "composed identifier"},
+        {Entry::Plain, std::string("1") + kAddress.substr(1), "1:1", "composed identifier"},
         {Entry::Plain, kAddress + "a", "1:43", kAfterComponent},
         {Entry::Pattern, "a*", "1:2", kAfterComponent},
         {Entry::Pattern, "", "1:1", "composed identifier"},
