@@ -34,11 +34,6 @@ std::string calibration_repr(const CalibrationParams& p) {
            ", n=" + std::to_string(p.num_observations) + ")";
 }
 
-PyObject* repr_slot(PyObject* self) {
-    return call_boundary([&]() -> PyObject* { return call_method<&calibration_repr>(self, nullptr).release(); },
-                         nullptr);
-}
-
 }  // namespace
 
 template <>
@@ -67,7 +62,7 @@ ClassDef class_def<CalibrationParams>() {
         getter<&field<&CalibrationParams::historical_max_dd_pct>>("historical_max_dd_pct"),
         getter<&field<&CalibrationParams::historical_sharpe>>("historical_sharpe"),
     };
-    def.slots = {{Py_tp_repr, reinterpret_cast<void*>(&repr_slot)}};
+    def.slots = {unary_slot<&calibration_repr>(Py_tp_repr)};
     return def;
 }
 

@@ -254,6 +254,17 @@ PyGetSetDef getter(const char* name, const char* doc = nullptr) {
     return PyGetSetDef{name, &getter_trampoline<Fn>, nullptr, doc, nullptr};
 }
 
+template <auto Fn>
+PyObject* unary_slot_trampoline(PyObject* self) {
+    return call_boundary([&]() -> PyObject* { return call_method<Fn>(self, nullptr).release(); }, nullptr);
+}
+
+// A unary special method (Py_tp_repr, Py_tp_str, Py_tp_iter, ...) computed by `R fn(const T&)`.
+template <auto Fn>
+PyType_Slot unary_slot(int slot) {
+    return PyType_Slot{slot, reinterpret_cast<void*>(&unary_slot_trampoline<Fn>)};
+}
+
 // tp_new from a constructor `T fn(const Args&)` (or Result<T, E>) checked against `params`.
 template <auto Fn>
 PyObject* new_trampoline(PyTypeObject* type, PyObject* args, PyObject* kwargs) {

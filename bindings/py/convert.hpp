@@ -57,6 +57,7 @@ struct FromPy<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bo
 template <>
 struct FromPy<double> {
     static double convert(PyObject* obj) {
+        if (PyFloat_CheckExact(obj)) return PyFloat_AS_DOUBLE(obj);  // the common case, without a call
         double v = PyFloat_AsDouble(obj);
         if (v == -1.0 && PyErr_Occurred()) throw_error_set();
         return v;
