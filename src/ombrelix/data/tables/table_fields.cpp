@@ -1,0 +1,229 @@
+#include "ombrelix/data/tables/table_fields.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+#include <string>
+#include <type_traits>
+
+namespace ombrelix::data {
+
+namespace {
+
+constexpr std::string_view kEmptyInteger = "cannot parse integer from empty string";
+constexpr std::string_view kInvalidDigit = "invalid digit found in string";
+constexpr std::string_view kTooLarge = "number too large to fit in target type";
+constexpr std::string_view kTooSmall = "number too small to fit in target type";
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+template <class T>
+Result<T, std::string_view> parse_table_integer(std::string_view field) {
+    if (field.empty()) return err(kEmptyInteger);
+    bool negative = false;
+    if (field.front() == '+' || (std::is_signed_v<T> && field.front() == '-')) {
+        negative = field.front() == '-';
+        field.remove_prefix(1);
+        if (field.empty()) return err(kInvalidDigit);
+    }
+    // Digit by digit, so that the first fault met decides the reason (an overflow before a bad digit).
+    T value = 0;
+    for (char c : field) {
+        if (!is_digit(c)) return err(kInvalidDigit);
+        const T digit = static_cast<T>(c - '0');
+        if (negative) {
+            if (value < (std::numeric_limits<T>::min() + digit) / 10) return err(kTooSmall);
+            value = static_cast<T>(value * 10 - digit);
+        } else {
+            if (value > (std::numeric_limits<T>::max() - digit) / 10) return err(kTooLarge);
+            value = static_cast<T>(value * 10 + digit);
+        }
+    }
+    return value;
+}
+
+template Result<std::uint8_t, std::string_view> parse_table_integer(std::string_view);
+template Result<std::uint32_t, std::string_view> parse_table_integer(std::string_view);
+template Result<std::uint64_t, std::string_view> parse_table_integer(std::string_view);
+template Result<std::int64_t, std::string_view> parse_table_integer(std::string_view);
+
+namespace {
+
+constexpr std::string_view kEmptyFloat = "cannot parse float from empty string";
+constexpr std::string_view kInvalidFloat = "invalid float literal";
+
+bool equals_ignoring_case(std::string_view text, std::string_view lower) {
+    if (text.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
+std::size_t count_digits(std::string_view text, std::size_t from) {
+    std::size_t i = from;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    return i - from;
+}
+
+// Digits with an optional fraction (at least one digit on either side of the point) and an optional
+// exponent with at least one digit.
+bool is_decimal_literal(std::string_view body) {
+    std::size_t i = 0;
+    const std::size_t whole = count_digits(body, i);
+    i += whole;
+    std::size_t fraction = 0;
+    if (i < body.size() && body[i] == '.') {
+        fraction = count_digits(body, i + 1);
+        i += 1 + fraction;
+    }
+    if (whole + fraction == 0) return false;
+    if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+        ++i;
+        if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
+        const std::size_t exponent = count_digits(body, i);
+        if (exponent == 0) return false;
+        i += exponent;
+    }
+    return i == body.size();
+}
+
+// strtod in the "C" locale, whatever locale the host program has set; correctly rounded by glibc.
+double c_locale_strtod(const std::string& text) {
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return strtod_l(text.c_str(), nullptr, c_locale);
+}
+
+}  // namespace
+
+Result<double, std::string_view> parse_table_float(std::string_view field) {
+    if (field.empty()) return err(kEmptyFloat);
+    const bool negative = field.front() == '-';
+    std::string_view body = field;
+    if (body.front() == '+' || body.front() == '-') body.remove_prefix(1);
+    const double sign = negative ? -1.0 : 1.0;
+    if (equals_ignoring_case(body, "inf") || equals_ignoring_case(body, "infinity"))
+        return sign * std::numeric_limits<double>::infinity();
+    if (equals_ignoring_case(body, "nan")) return sign * std::numeric_limits<double>::quiet_NaN();
+    if (!is_decimal_literal(body)) return err(kInvalidFloat);
+    return c_locale_strtod(std::string(field));
+}
+
+namespace {
+
+constexpr std::string_view kOutOfRange = "input is out of range";
+constexpr std::string_view kInvalid = "input contains invalid characters";
+constexpr std::string_view kTooShort = "premature end of input";
+constexpr std::string_view kTooLong = "trailing input";
+
+// The year range of the calendar the date-times live in.
+constexpr std::int64_t kMinYear = -262144;
+constexpr std::int64_t kMaxYear = 262143;
+
+class DateScanner {
+public:
+    explicit DateScanner(std::string_view text) : rest_(text) {}
+
+    void skip_space() {
+        while (!rest_.empty() && (rest_.front() == ' ' || (rest_.front() >= '\t' && rest_.front() <= '\r')))
+            rest_.remove_prefix(1);
+    }
+
+    // One to `max_digits` digits, after optional white space.
+    Result<std::int64_t, std::string_view> number(std::size_t max_digits) {
+        skip_space();
+        return digits(max_digits);
+    }
+
+    // The year: up to four digits, or a sign followed by any number of digits.
+    Result<std::int64_t, std::string_view> year() {
+        skip_space();
+        if (!rest_.empty() && (rest_.front() == '+' || rest_.front() == '-')) {
+            const bool negative = rest_.front() == '-';
+            rest_.remove_prefix(1);
+            const std::int64_t v = OMBRELIX_TRY(digits(std::numeric_limits<std::size_t>::max()));
+            return negative ? -v : v;
+        }
+        return digits(4);
+    }
+
+    Result<void, std::string_view> literal(char c) {
+        if (rest_.empty()) return err(kTooShort);
+        if (rest_.front() != c) return err(kInvalid);
+        rest_.remove_prefix(1);
+        return {};
+    }
+
+    bool at_end() const { return rest_.empty(); }
+
+private:
+    Result<std::int64_t, std::string_view> digits(std::size_t max_digits) {
+        if (rest_.empty()) return err(kTooShort);
+        std::int64_t value = 0;
+        std::size_t i = 0;
+        for (; i < rest_.size() && i < max_digits && is_digit(rest_[i]); ++i) {
+            if (value > (std::numeric_limits<std::int64_t>::max() - (rest_[i] - '0')) / 10) return err(kOutOfRange);
+            value = value * 10 + (rest_[i] - '0');
+        }
+        if (i == 0) return err(kInvalid);
+        rest_.remove_prefix(i);
+        return value;
+    }
+
+    std::string_view rest_;
+};
+
+Result<std::int64_t, std::string_view> in_range(Result<std::int64_t, std::string_view> v, std::int64_t lo,
+                                                std::int64_t hi) {
+    if (!v.ok()) return v;
+    if (*v < lo || *v > hi) return err(kOutOfRange);
+    return v;
+}
+
+bool is_leap_year(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+std::int64_t days_in_month(std::int64_t y, std::int64_t m) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && is_leap_year(y) ? 29 : days[m - 1];
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's days_from_civil).
+std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+}  // namespace
+
+Result<TableDateTime, std::string_view> parse_table_date(std::string_view field) {
+    DateScanner scan(field);
+    const std::int64_t year = OMBRELIX_TRY(in_range(scan.year(), kMinYear, kMaxYear));
+    OMBRELIX_TRY(scan.literal('-'));
+    const std::int64_t month = OMBRELIX_TRY(in_range(scan.number(2), 1, 12));
+    OMBRELIX_TRY(scan.literal('-'));
+    const std::int64_t day = OMBRELIX_TRY(in_range(scan.number(2), 1, 31));
+    scan.skip_space();
+    const std::int64_t hour = OMBRELIX_TRY(in_range(scan.number(2), 0, 23));
+    OMBRELIX_TRY(scan.literal(':'));
+    const std::int64_t minute = OMBRELIX_TRY(in_range(scan.number(2), 0, 59));
+    OMBRELIX_TRY(scan.literal(':'));
+    const std::int64_t second = OMBRELIX_TRY(in_range(scan.number(2), 0, 60));
+    if (!scan.at_end()) return err(kTooLong);
+    if (day > days_in_month(year, month)) return err(kOutOfRange);
+
+    TableDateTime out;
+    out.unix_seconds = days_from_civil(year, month, day) * 86400 + hour * 3600 + minute * 60 + std::min<std::int64_t>(second, 59);
+    out.nanoseconds = second == 60 ? 1'000'000'000u : 0u;
+    return out;
+}
+
+}  // namespace ombrelix::data
