@@ -19,6 +19,18 @@ std::string Error::full_chain() const {
     return out;
 }
 
+std::string Error::debug_text() const {
+    std::string out = message_;
+    if (causes_.empty()) return out;
+    out += "\n\nCaused by:";
+    for (std::size_t i = 0; i < causes_.size(); ++i) {
+        out += "\n    ";
+        if (causes_.size() > 1) out += std::to_string(i) + ": ";
+        out += causes_[i];
+    }
+    return out;
+}
+
 const std::string& Error::root_cause() const { return causes_.empty() ? message_ : causes_.back(); }
 
 }  // namespace ombrelix

@@ -21,6 +21,9 @@ public:
     std::string full_chain() const;
     // The innermost message (the message itself when there is no cause).
     const std::string& root_cause() const;
+    // The developer form: the message, then a blank line, "Caused by:" and the causes, each on its own
+    // indented line (numbered from 0 when there are several).
+    std::string debug_text() const;
 
     friend bool operator==(const Error&, const Error&) = default;
 

@@ -1,0 +1,51 @@
+#pragma once
+// Decodes the call data of recorded pool calls (mint, burn, swap, collect) into named arguments, against
+// the pool interface.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "ombrelix/core/error.hpp"
+#include "ombrelix/core/result.hpp"
+#include "ombrelix/data/abi/contract_abi.hpp"
+
+namespace ombrelix::data {
+
+enum class PoolCallKind { Mint, Burn, Swap, Collect };
+
+using FunctionSelector = std::array<std::uint8_t, 4>;
+
+// The first four bytes of the Keccak-256 hash of the function's canonical signature.
+FunctionSelector function_selector(const AbiFunction& function);
+
+// The selectors of burn, collect, mint and swap, in that (name) order. The pool interface always has the
+// four; an interface without them is an internal fault.
+std::array<FunctionSelector, 4> pool_call_selectors(const ContractAbi& abi);
+
+// One decoded argument: addresses ("0x" and 40 lower-case digits) and integers (decimal, "-" before a
+// negative value) as texts; the swap direction as a flag.
+struct PoolCallArgument {
+    std::string_view name;
+    std::variant<std::string, bool> value;
+
+    friend bool operator==(const PoolCallArgument&, const PoolCallArgument&) = default;
+};
+
+struct DecodedPoolCall {
+    const AbiFunction* function;  // the matched function of the interface given
+    PoolCallKind kind;
+    // In the interface's parameter order, without the trailing `data` bytes of mint and swap.
+    std::vector<PoolCallArgument> arguments;
+};
+
+// Matches the call's selector against the interface's functions in name order and reads the arguments
+// of the four pool calls. Failures: "Call data too short: N bytes, need 4", "Cannot match function
+// selector 0x...", "Function <name> not supported", "Call data too short for <name>: N bytes, need M".
+// Bytes after the arguments read are ignored; nothing is read past the end.
+Result<DecodedPoolCall, Error> decode_pool_call(const ContractAbi& abi, std::span<const std::uint8_t> call_data);
+
+}  // namespace ombrelix::data

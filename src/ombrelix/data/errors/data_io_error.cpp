@@ -1,0 +1,82 @@
+#include "ombrelix/data/errors/data_io_error.hpp"
+
+#include "ombrelix/core/debug_string.hpp"
+
+namespace ombrelix::data {
+
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+using IoE = DataIoError;
+
+std::string address_text(const IoE::Address& a) { return a.bad_checksum ? "Bad address checksum" : a.hex_error; }
+
+}  // namespace
+
+std::string DataIoError::text() const {
+    return std::visit(Overloaded{
+                          [](const Io& e) { return "IO error: " + e.message; },
+                          [](const Parquet& e) { return "Parquet error: " + e.message; },
+                          [](const Common& e) { return "Common error: " + e.error.text(); },
+                          [](const Address& e) { return "Address error: " + address_text(e); },
+                          [](const Internal& e) { return "Internal error: " + e.message; },
+                          [](const Status& e) { return "gRPC status error: " + e.status_text; },
+                          [](const Transport& e) { return "gRPC transport error: " + e.kind_text; },
+                          [](const InvalidArgument& e) { return "Invalid argument: " + e.message; },
+                      },
+                      value);
+}
+
+std::vector<std::string> DataIoError::source_chain() const {
+    return std::visit(Overloaded{
+                          [](const Io& e) { return std::vector<std::string>{e.message}; },
+                          [](const Parquet& e) { return std::vector<std::string>{e.message}; },
+                          [](const Common& e) {
+                              std::vector<std::string> chain{e.error.text()};
+                              if (auto inner = e.error.source_text()) chain.push_back(*inner);
+                              return chain;
+                          },
+                          [](const Address& e) {
+                              if (e.bad_checksum) return std::vector<std::string>{address_text(e)};
+                              return std::vector<std::string>{address_text(e), e.hex_error};
+                          },
+                          [](const Internal&) { return std::vector<std::string>{}; },
+                          [](const Status& e) { return std::vector<std::string>{e.status_text}; },
+                          [](const Transport& e) {
+                              std::vector<std::string> chain{e.kind_text};
+                              if (e.cause) chain.push_back(*e.cause);
+                              return chain;
+                          },
+                          [](const InvalidArgument&) { return std::vector<std::string>{}; },
+                      },
+                      value);
+}
+
+std::string DataIoError::debug_text() const {
+    using core::debug_quoted;
+    return std::visit(Overloaded{
+                          [](const Io& e) { return "Io(" + debug_quoted(e.message) + ")"; },
+                          [](const Parquet& e) { return "Parquet(" + debug_quoted(e.message) + ")"; },
+                          [](const Common& e) { return "Common(" + e.error.debug_text() + ")"; },
+                          [](const Address& e) {
+                              return std::string("Address(") +
+                                     (e.bad_checksum ? "BadChecksum" : "FromHexError(" + debug_quoted(e.hex_error) + ")") +
+                                     ")";
+                          },
+                          [](const Internal& e) { return "Internal(" + debug_quoted(e.message) + ")"; },
+                          [](const Status& e) { return "Status(" + debug_quoted(e.status_text) + ")"; },
+                          [](const Transport& e) { return "Transport(" + debug_quoted(e.kind_text) + ")"; },
+                          [](const InvalidArgument& e) { return "InvalidArgument(" + debug_quoted(e.message) + ")"; },
+                      },
+                      value);
+}
+
+Error DataIoError::to_error() const { return Error(text(), source_chain()); }
+
+}  // namespace ombrelix::data

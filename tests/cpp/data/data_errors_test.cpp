@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "ombrelix/data/blockchain.hpp"
+#include "ombrelix/data/errors/data_io_error.hpp"
+
+namespace ombrelix::data {
+namespace {
+
+TEST(DataIoError, DisplaysPrefixesNestedWithoutPunctuation) {
+    struct Case {
+        DataIoError error;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{DataIoError::Io{"No such file or directory (os error 2)"}}, "IO error: No such file or directory (os error 2)"},
+        {{DataIoError::Parquet{"bad page"}}, "Parquet error: bad page"},
+        {{DataIoError::Common{DataFormatError::schema("no column x")}}, "Common error: Schema error: no column x"},
+        {{DataIoError::Common{{DataFormatError::Kind::FromHexError, "Odd number of digits"}}},
+         "Common error: Hex error: Odd number of digits"},
+        {{DataIoError::Common{DataFormatError::conversion("u64")}}, "Common error: Conversion error: u64"},
+        {{DataIoError::Address{true, ""}}, "Address error: Bad address checksum"},
+        {{DataIoError::Address{false, "Invalid string length"}}, "Address error: Invalid string length"},
+        {{DataIoError::Internal{"oops"}}, "Internal error: oops"},
+        {{DataIoError::Status{"status: 'Unknown error'"}}, "gRPC status error: status: 'Unknown error'"},
+        {{DataIoError::Transport{"transport error", "invalid URI"}}, "gRPC transport error: transport error"},
+        {{DataIoError::InvalidArgument{"limit"}}, "Invalid argument: limit"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.error.text(), c.text);
+}
+
+TEST(DataIoError, KeepsItsSourceChainBehindTheDisplayedText) {
+    const Error transport = DataIoError{DataIoError::Transport{"transport error", "invalid URI"}}.to_error();
+    EXPECT_EQ(transport.message(), "gRPC transport error: transport error");
+    EXPECT_EQ(transport.causes(), (std::vector<std::string>{"transport error", "invalid URI"}));
+    EXPECT_EQ(transport.debug_text(),
+              "gRPC transport error: transport error\n\nCaused by:\n    0: transport error\n    1: invalid URI");
+    EXPECT_TRUE((DataIoError{DataIoError::Internal{"x"}}.source_chain().empty()));
+    EXPECT_EQ((DataIoError{DataIoError::Address{true, ""}}.source_chain()),
+              (std::vector<std::string>{"Bad address checksum"}));
+    EXPECT_EQ(Error("only").debug_text(), "only");
+    EXPECT_EQ(Error("outer", {"inner"}).debug_text(), "outer\n\nCaused by:\n    inner");
+}
+
+TEST(DataIoError, DebugTextNamesTheVariant) {
+    EXPECT_EQ((DataIoError{DataIoError::Common{DataFormatError::schema("a\"b")}}.debug_text()),
+              "Common(Schema(\"a\\\"b\"))");
+    EXPECT_EQ((DataIoError{DataIoError::Transport{"transport error", std::nullopt}}.debug_text()),
+              "Transport(\"transport error\")");
+}
+
+TEST(Blockchain, ReadsOnlyTheExactName) {
+    EXPECT_EQ(parse_blockchain("Ethereum").value(), Blockchain::Ethereum);
+    EXPECT_EQ(blockchain_text(Blockchain::Ethereum), "Ethereum");
+    EXPECT_EQ(parse_blockchain("ethereum").error().message(), "Cannot convert string 'ethereum' into Blockchain id");
+    EXPECT_EQ(parse_blockchain("").error().message(), "Cannot convert string '' into Blockchain id");
+    EXPECT_EQ(parse_blockchain(" Ethereum").error().message(), "Cannot convert string ' Ethereum' into Blockchain id");
+}
+
+}  // namespace
+}  // namespace ombrelix::data
