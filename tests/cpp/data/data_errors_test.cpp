@@ -2,6 +2,7 @@
 
 #include "ombrelix/data/blockchain.hpp"
 #include "ombrelix/data/errors/data_io_error.hpp"
+#include "ombrelix/data/errors/query_errors.hpp"
 
 namespace ombrelix::data {
 namespace {
@@ -46,6 +47,14 @@ TEST(DataIoError, DebugTextNamesTheVariant) {
               "Common(Schema(\"a\\\"b\"))");
     EXPECT_EQ((DataIoError{DataIoError::Transport{"transport error", std::nullopt}}.debug_text()),
               "Transport(\"transport error\")");
+}
+
+TEST(QueryErrors, WrapTheirSubjectInFixedTexts) {
+    const DataIoError status{DataIoError::Status{"status: 'Unknown error', self: \"down\""}};
+    EXPECT_EQ(grpc_status_error(status).message(), "gRPC error: gRPC status error: status: 'Unknown error', self: \"down\"");
+    core::EthAddr token;
+    token.bytes[19] = 0xab;
+    EXPECT_EQ(no_pool_error(token).message(), "no pool for Asset { address: 0x00000000000000000000000000000000000000ab }");
 }
 
 TEST(Blockchain, ReadsOnlyTheExactName) {
