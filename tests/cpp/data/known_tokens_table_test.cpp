@@ -27,7 +27,9 @@ TEST(KnownTokensTable, ShipsVerifiedTokensFirstWithUniqueSymbols) {
         const bool verified = fields[4] == "True";
         EXPECT_FALSE(verified && unverified_seen) << "verified token after unverified ones, line " << line->number;
         unverified_seen |= !verified;
-        if (verified) EXPECT_TRUE(verified_symbols.insert(std::string(fields[0])).second) << fields[0];
+        if (verified) {
+            EXPECT_TRUE(verified_symbols.insert(std::string(fields[0])).second) << fields[0];
+        }
         ++rows;
     }
     EXPECT_GT(verified_symbols.size(), 100u);
