@@ -1,0 +1,48 @@
+#pragma once
+// The fifteen metrics of an actor's liquidity in a Uniswap V3 pool (token_amount:{token="WETH"},
+// liquidity:{position="p1"}, ...). `position` labels one of the actor's positions and is kept as written.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ombrelix/fields/token_and_text_metric.hpp"
+
+namespace ombrelix::fields {
+
+struct FieldActorUniswapV3 {
+    enum class Kind : std::uint8_t {
+        ActiveLiquidity,
+        Liquidity,
+        TokenAmount,
+        NetPosition,
+        TotalFees,
+        FeesNotCollected,
+        FeesCollected,
+        AbsImpermanentLoss,
+        PercImpermanentLoss,
+        StaticPtfValue,
+        PermanentLoss,
+        LossVersusRebalancing,
+        LowerBoundPrice,
+        UpperBoundPrice,
+        InRange,
+    };
+    static constexpr std::string_view kTypeTag = "FieldActorUniswapV3";
+    static constexpr std::size_t kVariantCount = 15;
+    static const TokenAndTextMetrics& metrics() noexcept;
+
+    Kind kind = Kind::ActiveLiquidity;
+    TokenAndText params;  // `text` is the position label
+
+    std::size_t index() const noexcept { return static_cast<std::size_t>(kind); }
+    const std::optional<WhitelistIndex>& token() const noexcept { return params.token; }
+    const std::optional<core::SharedStr>& position() const noexcept { return params.text; }
+
+    void hash_into(FieldHasher& hasher) const noexcept { metrics().hash(index(), params, hasher); }
+    std::string debug_text() const { return metrics().debug_text(index(), params); }
+    friend bool operator==(const FieldActorUniswapV3&, const FieldActorUniswapV3&) = default;
+};
+
+}  // namespace ombrelix::fields

@@ -1,0 +1,25 @@
+#pragma once
+// Common fields: the protocol fields of the pseudo-protocol "common". The one metric is the market spot of
+// a token pair (market_spot:{pair="WETH/USDC"}), the pair held as positions in the parser's whitelist.
+#include <string>
+#include <string_view>
+
+#include "ombrelix/fields/field_hasher.hpp"
+#include "ombrelix/fields/whitelist.hpp"
+
+namespace ombrelix::fields {
+
+// The enumeration's one variant, MarketSpot.
+struct CommonField {
+    static constexpr std::string_view kTypeTag = "CommonField";
+    static constexpr std::string_view kMetric = "market_spot";
+
+    TokenIdPair pair;
+
+    void hash_into(FieldHasher& hasher) const noexcept { pair.hash_into(hasher); }
+    // MarketSpot { pair: TokenIdPair { .. } }.
+    std::string debug_text() const { return "MarketSpot { pair: " + pair.debug_text() + " }"; }
+    friend bool operator==(const CommonField&, const CommonField&) = default;
+};
+
+}  // namespace ombrelix::fields

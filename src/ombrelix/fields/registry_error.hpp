@@ -1,0 +1,79 @@
+#pragma once
+// The failures of resolving a parsed field name through the field-parser registry, and of adding to it.
+#include <string>
+#include <variant>
+
+#include "ombrelix/core/error.hpp"
+#include "ombrelix/core/identifier.hpp"
+#include "ombrelix/core/identifier_or_addr.hpp"
+
+namespace ombrelix::fields {
+
+class RegistryError {
+public:
+    struct UnknownProtocol {
+        std::string name;
+        friend bool operator==(const UnknownProtocol&, const UnknownProtocol&) = default;
+    };
+    struct UnknownActor {
+        std::string name;
+        friend bool operator==(const UnknownActor&, const UnknownActor&) = default;
+    };
+    // The parser's own failure, kept whole as the cause.
+    struct ParseError {
+        Error error;
+        friend bool operator==(const ParseError&, const ParseError&) = default;
+    };
+    // The whole field name as the grammar displays it.
+    struct InvalidIdentifier {
+        std::string name;
+        friend bool operator==(const InvalidIdentifier&, const InvalidIdentifier&) = default;
+    };
+    using Kind = std::variant<UnknownProtocol, UnknownActor, ParseError, InvalidIdentifier>;
+
+    template <class K>
+    RegistryError(K kind) : kind_(std::move(kind)) {}
+
+    const Kind& kind() const noexcept { return kind_; }
+    // "Unknown protocol p", "Unknown actor a", "Error parsing field: " and the parser error's outermost
+    // text, "Invalid identifier a.b.c.d".
+    std::string text() const;
+    // UnknownProtocol("p"), ParseError(Error { .. }), ...
+    std::string debug_text() const;
+    // The general error value: the text above, with a parser error and its causes as the causes.
+    Error to_error() const;
+
+    friend bool operator==(const RegistryError&, const RegistryError&) = default;
+
+private:
+    Kind kind_;
+};
+
+class RegistryInsertError {
+public:
+    struct ProtocolAlreadyExists {
+        core::IdentifierOrAddr protocol;
+        friend bool operator==(const ProtocolAlreadyExists&, const ProtocolAlreadyExists&) = default;
+    };
+    struct ActorAlreadyExists {
+        core::Identifier actor;
+        friend bool operator==(const ActorAlreadyExists&, const ActorAlreadyExists&) = default;
+    };
+    using Kind = std::variant<ProtocolAlreadyExists, ActorAlreadyExists>;
+
+    template <class K>
+    RegistryInsertError(K kind) : kind_(std::move(kind)) {}
+
+    const Kind& kind() const noexcept { return kind_; }
+    // "Protocol already exists p" or "Actor already exists a".
+    std::string text() const;
+    std::string debug_text() const;
+    Error to_error() const { return Error(text()); }
+
+    friend bool operator==(const RegistryInsertError&, const RegistryInsertError&) = default;
+
+private:
+    Kind kind_;
+};
+
+}  // namespace ombrelix::fields

@@ -1,0 +1,100 @@
+#pragma once
+// The field-parser registry: which parser reads which field name, and the canonical text of a field. One
+// base parser for one-part names, one entry (protocol parser, actor parser) per protocol or pseudo-protocol
+// for two- and three-part names, and the actors whose fields may be named. Built at simulator set-up and
+// only read afterwards.
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "ombrelix/core/composed_identifier.hpp"
+#include "ombrelix/core/error.hpp"
+#include "ombrelix/core/identifier.hpp"
+#include "ombrelix/core/identifier_or_addr.hpp"
+#include "ombrelix/core/result.hpp"
+#include "ombrelix/fields/field_parser.hpp"
+#include "ombrelix/fields/registry_error.hpp"
+#include "ombrelix/fields/simulation_field.hpp"
+
+namespace ombrelix::fields {
+
+struct ProtocolRegistryEntry {
+    std::unique_ptr<FieldParser> actor;     // three-part names: an actor's fields on the protocol
+    std::unique_ptr<FieldParser> protocol;  // two-part names: the protocol's own fields
+
+    ProtocolRegistryEntry(std::unique_ptr<FieldParser> actor_parser, std::unique_ptr<FieldParser> protocol_parser)
+        : actor(std::move(actor_parser)), protocol(std::move(protocol_parser)) {}
+    // Copies own their parsers.
+    ProtocolRegistryEntry(const ProtocolRegistryEntry& other) : actor(other.actor->clone()), protocol(other.protocol->clone()) {}
+    ProtocolRegistryEntry& operator=(const ProtocolRegistryEntry& other) {
+        if (this != &other) *this = ProtocolRegistryEntry(other);
+        return *this;
+    }
+    ProtocolRegistryEntry(ProtocolRegistryEntry&&) noexcept = default;
+    ProtocolRegistryEntry& operator=(ProtocolRegistryEntry&&) noexcept = default;
+
+    // ProtocolRegistryEntry { actor: .., protocol: .. }.
+    std::string debug_text() const;
+};
+
+class SimulatorRegistry {
+public:
+    using Entry = std::pair<core::IdentifierOrAddr, ProtocolRegistryEntry>;
+
+    // A registry with this base parser, no actor and no protocol entry.
+    explicit SimulatorRegistry(std::unique_ptr<FieldParser> base_parser);
+    SimulatorRegistry(const SimulatorRegistry& other);
+    SimulatorRegistry& operator=(const SimulatorRegistry& other);
+    SimulatorRegistry(SimulatorRegistry&&) noexcept = default;
+    SimulatorRegistry& operator=(SimulatorRegistry&&) noexcept = default;
+
+    // The name becomes the protocol key (an address when it begins "0x", else an identifier). A name that
+    // does not convert, or a key already present, fails and leaves the registry unchanged.
+    Result<void, Error> add_protocol(std::string_view name, std::unique_ptr<FieldParser> protocol_parser,
+                                     std::unique_ptr<FieldParser> actor_parser);
+    Result<void, Error> add_actor(std::string_view name);
+
+    // The known actor whose text is exactly `name`.
+    Result<core::Identifier, RegistryError> find_actor(std::string_view name) const;
+    // The entry whose key equals `name` read as a protocol key (addresses in any letter case). Every
+    // failure, a text that is no valid key included, is UnknownProtocol.
+    Result<const Entry*, RegistryError> find_protocol(std::string_view name) const;
+    const Entry* find_protocol(const core::IdentifierOrAddr& key) const noexcept;
+
+    // The fields in order, or "Failed to parse metric '<text>': <failure>" for the first failure.
+    Result<std::vector<SimulationField>, Error> parse_all(std::span<const std::string> texts) const;
+    // [actor "."] [protocol "."] metric text, written by the parser of the field's entry. A field whose
+    // protocol has no entry here (one read from a stored form) fails with "Unknown protocol <key>".
+    Result<std::string, Error> metric_name(const SimulationField& field) const;
+
+    // The first parser of kind P among the entries (each entry's protocol parser, then its actor parser).
+    template <class P>
+    P* find_parser() noexcept {
+        for (auto& [key, entry] : entries_) {
+            if (auto* p = entry.protocol->template as<P>()) return p;
+            if (auto* p = entry.actor->template as<P>()) return p;
+        }
+        return nullptr;
+    }
+
+    const FieldParser& base_parser() const noexcept { return *base_parser_; }
+    const std::vector<core::Identifier>& actors() const noexcept { return actors_; }
+    const std::vector<Entry>& entries() const noexcept { return entries_; }
+
+    // SimulatorRegistry { base_parser: .., actors: {..}, parsers: {key: ProtocolRegistryEntry { .. }, ..} }.
+    std::string debug_text() const;
+
+private:
+
+    std::unique_ptr<FieldParser> base_parser_;
+    std::vector<core::Identifier> actors_;                          // in order of addition
+    std::vector<Entry> entries_;                                    // in order of addition
+    std::unordered_map<core::IdentifierOrAddr, std::size_t> index_;  // key -> position in entries_
+};
+
+}  // namespace ombrelix::fields

@@ -1,0 +1,86 @@
+#include "ombrelix/fields/uniswap_v3_field.hpp"
+
+#include <array>
+
+#include "ombrelix/fields/actor_uniswap_v3_field.hpp"
+#include "ombrelix/fields/uniswap_v3_parser.hpp"
+
+namespace ombrelix::fields {
+namespace {
+
+constexpr auto A = ParameterUse::Absent;
+constexpr auto R = ParameterUse::Required;
+constexpr auto O = ParameterUse::Optional;
+
+constexpr std::array<TokenAndTextVariant, FieldUniswapV3::kVariantCount> kPoolVariants{{
+    {"DexSpot", "dex_spot", A, A},
+    {"Liquidity", "liquidity", A, A},
+    {"TotalVolumeNumeraire", "total_volume_numeraire", A, A},
+    {"TotalVolume", "total_volume", R, A},
+    {"TotalHoldings", "total_holdings", R, A},
+    {"TotalFees", "total_fees", O, A},
+    {"TotalValueLocked", "total_value_locked", A, A},
+    {"CurrentTick", "current_tick", A, A},
+    {"TickLiquidityNet", "tick_liquidity_net", A, R},
+}};
+
+constexpr std::array<TokenAndTextVariant, FieldActorUniswapV3::kVariantCount> kActorVariants{{
+    {"ActiveLiquidity", "active_liquidity", A, O},
+    {"Liquidity", "liquidity", A, R},
+    {"TokenAmount", "token_amount", R, O},
+    {"NetPosition", "net_position", A, O},
+    {"TotalFees", "total_fees", A, O},
+    {"FeesNotCollected", "fees_not_collected", O, O},
+    {"FeesCollected", "fees_collected", O, O},
+    {"AbsImpermanentLoss", "abs_impermanent_loss", A, O},
+    {"PercImpermanentLoss", "perc_impermanent_loss", A, O},
+    {"StaticPtfValue", "static_ptf_value", A, O},
+    {"PermanentLoss", "permanent_loss", A, O},
+    {"LossVersusRebalancing", "loss_versus_rebalancing", A, O},
+    {"LowerBoundPrice", "lower_bound_price", A, O},
+    {"UpperBoundPrice", "upper_bound_price", A, O},
+    {"InRange", "in_range", A, O},
+}};
+
+constexpr TokenAndTextMetrics kPoolMetrics(kPoolVariants, "tick");
+constexpr TokenAndTextMetrics kActorMetrics(kActorVariants, "position");
+
+}  // namespace
+
+const TokenAndTextMetrics& FieldUniswapV3::metrics() noexcept { return kPoolMetrics; }
+const TokenAndTextMetrics& FieldActorUniswapV3::metrics() noexcept { return kActorMetrics; }
+
+std::string UniswapV3Parser::debug_text() const {
+    return "UniswapV3Parser { whitelist: " + whitelist_.debug_text() + " }";
+}
+
+Result<DynField, Error> UniswapV3Parser::parse(std::string_view metric, const core::ComposedIdentifier& name) const {
+    const auto index = OMBRELIX_TRY(kPoolMetrics.find(metric));
+    auto params = OMBRELIX_TRY(kPoolMetrics.bind(index, name, whitelist_));
+    return DynField::make(FieldUniswapV3{static_cast<FieldUniswapV3::Kind>(index), std::move(params)});
+}
+
+Result<void, Error> UniswapV3Parser::write_metric_text(const Field& field, std::string& out) const {
+    const auto* pool = field.as<FieldUniswapV3>();
+    if (pool == nullptr) return err(parser_switched());
+    return kPoolMetrics.write(pool->index(), pool->params, whitelist_, out);
+}
+
+std::string ActorUniswapV3Parser::debug_text() const {
+    return "ActorUniswapV3Parser { whitelist: " + whitelist_.debug_text() + " }";
+}
+
+Result<DynField, Error> ActorUniswapV3Parser::parse(std::string_view metric,
+                                                    const core::ComposedIdentifier& name) const {
+    const auto index = OMBRELIX_TRY(kActorMetrics.find(metric));
+    auto params = OMBRELIX_TRY(kActorMetrics.bind(index, name, whitelist_));
+    return DynField::make(FieldActorUniswapV3{static_cast<FieldActorUniswapV3::Kind>(index), std::move(params)});
+}
+
+Result<void, Error> ActorUniswapV3Parser::write_metric_text(const Field& field, std::string& out) const {
+    const auto* actor = field.as<FieldActorUniswapV3>();
+    if (actor == nullptr) return err(parser_switched());
+    return kActorMetrics.write(actor->index(), actor->params, whitelist_, out);
+}
+
+}  // namespace ombrelix::fields

@@ -1,0 +1,42 @@
+#pragma once
+// The nine metrics of a Uniswap V3 pool (dex_spot, total_volume:{token="WETH"}, tick_liquidity_net:{tick=..},
+// ...). Tokens are positions in the pool parser's whitelist; the tick is kept as written.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ombrelix/fields/token_and_text_metric.hpp"
+
+namespace ombrelix::fields {
+
+struct FieldUniswapV3 {
+    enum class Kind : std::uint8_t {
+        DexSpot,
+        Liquidity,
+        TotalVolumeNumeraire,
+        TotalVolume,
+        TotalHoldings,
+        TotalFees,
+        TotalValueLocked,
+        CurrentTick,
+        TickLiquidityNet,
+    };
+    static constexpr std::string_view kTypeTag = "FieldUniswapV3";
+    static constexpr std::size_t kVariantCount = 9;
+    static const TokenAndTextMetrics& metrics() noexcept;
+
+    Kind kind = Kind::DexSpot;
+    TokenAndText params;  // `text` is the tick
+
+    std::size_t index() const noexcept { return static_cast<std::size_t>(kind); }
+    const std::optional<WhitelistIndex>& token() const noexcept { return params.token; }
+    const std::optional<core::SharedStr>& tick() const noexcept { return params.text; }
+
+    void hash_into(FieldHasher& hasher) const noexcept { metrics().hash(index(), params, hasher); }
+    std::string debug_text() const { return metrics().debug_text(index(), params); }
+    friend bool operator==(const FieldUniswapV3&, const FieldUniswapV3&) = default;
+};
+
+}  // namespace ombrelix::fields
