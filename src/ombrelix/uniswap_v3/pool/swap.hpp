@@ -1,0 +1,44 @@
+#pragma once
+// The swap along the pool's concentrated-liquidity curve, as a state transition: checks, the loop over
+// initialized ticks, fees, protocol fees, fee growth, tick crossings and the oracle write. Settling with
+// the owner's wallet, the metrics hook and the refresh of positions come on top of it.
+#include <cstdint>
+#include <optional>
+
+#include "ombrelix/core/result.hpp"
+#include "ombrelix/uniswap_v3/pool/pool_parameters.hpp"
+#include "ombrelix/uniswap_v3/pool/pool_state.hpp"
+#include "ombrelix/uniswap_v3/pool_error.hpp"
+
+namespace ombrelix::uniswap_v3 {
+
+// The default price limits when a swap gives none: one step inside the extreme prices.
+inline constexpr U160 MIN_SQRT_RATIO_PLUS_ONE = MIN_SQRT_RATIO + U160(1u);
+inline constexpr U160 MAX_SQRT_RATIO_MINUS_ONE = MAX_SQRT_RATIO - U160(1u);
+
+struct SwapRequest {
+    bool zero_for_one = false;  // token0 in, token1 out
+    I256 amount_specified;      // positive: exact input; negative: exact output
+    std::optional<U160> sqrt_price_limit_x96;
+};
+
+struct SwapOutcome {
+    // The pool's view: positive is paid by the owner, negative paid to the owner.
+    I256 amount0;
+    I256 amount1;
+    U160 sqrt_price_x96;
+    U128 liquidity;
+    std::int32_t tick = 0;
+    // The limit the swap ran against (the request's, or the default one).
+    U160 sqrt_price_limit_x96;
+
+    friend bool operator==(const SwapOutcome&, const SwapOutcome&) = default;
+};
+
+// Fails with "AS" (zero amount), "LOK" (locked pool), "SPL" (limit not strictly between the price and the
+// extreme in the swap's direction), the math and tick errors, and "Uint conversion error: ..." where a
+// value leaves the width it is converted to. The pool is unlocked again before it returns.
+Result<SwapOutcome, PoolError> swap(UniswapV3StateRef state, const PoolParameters& pool, const SwapRequest& request,
+                                    std::int64_t block_time);
+
+}  // namespace ombrelix::uniswap_v3

@@ -1,0 +1,258 @@
+// Every pool scenario computed by the compiled core contracts, replayed on the native pool's state
+// transitions: after each mint, burn, swap and collect the results and the state equal the chain's, and
+// undoing an operation's change log gives back the state before it. Exceptions, each for a difference
+// the native pool is specified to have:
+// - observe, cardinality: the native pool offers neither (and never grows the oracle ring): skipped.
+// - fee_protocol: not a native operation; when the contract accepted it, it is applied to slot0 directly.
+// - collect_protocol: not a native operation; its result is subtracted from the protocol fees.
+// - mint reverting "TLU" and burn reverting "NP": no-ops that succeed in the native pool: skipped.
+// - swaps reverting with an empty reason: runs the reference could not finish (fee-100 pools): skipped.
+// - an operation whose amounts reach 2^128 where the contract truncates silently (tokens owed of a burn,
+//   a swap's protocol fee): the native pool refuses it with "Uint conversion error"; the scenario ends
+//   there, since the chain's state went on from the truncated values.
+// - the oracle observation and the slot0 observation fields: the native oracle is specified differently
+//   (it stores the refreshed newest observation and never grows), so they are not compared; neither are
+//   the ticks' oracle accumulators (tick cumulative, seconds per liquidity and seconds outside).
+// The transitions here run without the metrics hook, so no position is refreshed after a swap, and the
+// positions' fee growth inside and tokens owed are compared too.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "oracle_files.hpp"
+#include "ombrelix/uniswap_v3/math/tick_math.hpp"
+#include "ombrelix/uniswap_v3/pool/collect.hpp"
+#include "ombrelix/uniswap_v3/pool/modify_position.hpp"
+#include "ombrelix/uniswap_v3/pool/swap.hpp"
+
+namespace ombrelix::uniswap_v3 {
+namespace {
+
+using nlohmann::json;
+using oracle::to_i64;
+using oracle::to_int;
+using oracle::to_uint;
+
+class ChangeLog : public UniswapV3StateRecorder {
+public:
+    void record(UniswapV3StateChange change) override { changes_.push_back(std::move(change)); }
+    void undo_all(UniswapV3State& state) {
+        while (!changes_.empty()) {
+            state.revert(std::move(changes_.back()));
+            changes_.pop_back();
+        }
+    }
+    void clear() { changes_.clear(); }
+
+private:
+    std::vector<UniswapV3StateChange> changes_;
+};
+
+const core::EthAddr kOwner{{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa,
+                            0xbb, 0xcc, 0xdd, 0xee, 0xff, 0x01, 0x02, 0x03, 0x04, 0x05}};
+
+UniswapV3State initialized_pool(const json& scenario) {
+    UniswapV3State state;
+    state.slot0.sqrt_price_x96 = to_uint<160>(scenario.at("init_sqrt_price_x96"));
+    state.slot0.tick = get_tick_at_sqrt_ratio(state.slot0.sqrt_price_x96).value();
+    state.observations.map[0] = Observation{std::uint32_t(to_i64(scenario.at("start_timestamp"))), {}, {}, true};
+    state.slot0.observation_cardinality = 1;
+    state.slot0.observation_cardinality_next = 1;
+    state.slot0.unlocked = true;
+    return state;
+}
+
+TickRange range_of(const json& args) {
+    return {std::int32_t(to_i64(args.at("tick_lower"))), std::int32_t(to_i64(args.at("tick_upper")))};
+}
+
+// What the native pool gave for one operation: its results as decimal texts, or its error text.
+struct Applied {
+    static Applied skip() { return {true, {}, std::nullopt}; }
+
+    bool skipped = false;
+    std::vector<std::string> result;
+    std::optional<std::string> error;
+};
+
+template <class T>
+Applied error_or(const Result<T, PoolError>& r, std::vector<std::string> result) {
+    if (!r) return {false, {}, r.error().text()};
+    return {false, std::move(result), std::nullopt};
+}
+
+Applied apply(UniswapV3StateRef state, const PoolParameters& pool, const json& op) {
+    const std::string kind = op.at("kind");
+    const json& args = op.at("args");
+    const std::string revert = op.contains("revert") ? op.at("revert").get<std::string>() : "-";
+    const std::int64_t time = to_i64(op.at("timestamp"));
+    if (kind == "mint") {
+        if (revert == "TLU") return Applied::skip();
+        auto r = mint(state, pool, kOwner, range_of(args), to_uint<128>(args.at("amount")), time);
+        if (!r) return error_or(r, {});
+        return {false, {(*r)->amount0.to_string(), (*r)->amount1.to_string()}, std::nullopt};
+    }
+    if (kind == "burn") {
+        if (revert == "NP") return Applied::skip();
+        auto r = burn(state, pool, kOwner, range_of(args), to_uint<128>(args.at("amount")), time);
+        if (!r) return error_or(r, {});
+        return {false, {r->amount0.to_string(), r->amount1.to_string()}, std::nullopt};
+    }
+    if (kind == "swap") {
+        if (revert.empty()) return Applied::skip();
+        const SwapRequest request{args.at("zero_for_one").get<bool>(), to_int<256>(args.at("amount_specified")),
+                                  to_uint<160>(args.at("sqrt_price_limit_x96"))};
+        auto r = swap(state, pool, request, time);
+        if (!r) return error_or(r, {});
+        return {false, {r->amount0.to_string(), r->amount1.to_string()}, std::nullopt};
+    }
+    if (kind == "collect") {
+        const core::Pair<U128> requested{to_uint<128>(args.at("amount0_requested")),
+                                         to_uint<128>(args.at("amount1_requested"))};
+        const auto collected = collect(state, kOwner, range_of(args), requested).value_or(core::Pair<U128>{});
+        return {false, {collected.first.to_string(), collected.second.to_string()}, std::nullopt};
+    }
+    if (kind == "fee_protocol") {
+        if (revert != "-") return Applied::skip();
+        Slot0 slot0 = state.get().slot0;
+        slot0.fee_protocol = std::uint8_t(to_i64(args.at("fee_protocol0")) + 16 * to_i64(args.at("fee_protocol1")));
+        state.set_slot0(slot0);
+        return Applied::skip();
+    }
+    if (kind == "collect_protocol") {
+        core::Pair<U128> fees = state.get().protocol_fees;
+        fees.first -= to_uint<128>(op.at("result")[0]);
+        fees.second -= to_uint<128>(op.at("result")[1]);
+        state.set_protocol_fees(fees);
+        return Applied::skip();
+    }
+    return Applied::skip();  // observe, cardinality
+}
+
+// The differences between the chain's state and ours, one line each.
+std::vector<std::string> state_differences(const json& chain, const UniswapV3State& s) {
+    std::vector<std::string> diffs;
+    auto check = [&](const std::string& what, const json& expected, const std::string& got) {
+        const std::string want = expected.is_string() ? expected.get<std::string>() : expected.dump();
+        if (want != got) diffs.push_back(what + ": chain " + want + ", native " + got);
+    };
+    const json& slot0 = chain.at("slot0");
+    check("sqrt_price_x96", slot0[0], s.slot0.sqrt_price_x96.to_string());
+    check("tick", slot0[1], std::to_string(s.slot0.tick));
+    check("fee_protocol", slot0[5], std::to_string(s.slot0.fee_protocol));
+    check("unlocked", slot0[6], s.slot0.unlocked ? "true" : "false");
+    check("liquidity", chain.at("liquidity"), s.liquidity.to_string());
+    check("fee_growth_global0_x128", chain.at("fee_growth_global0_x128"), s.fee_growth_global_x128.first.to_string());
+    check("fee_growth_global1_x128", chain.at("fee_growth_global1_x128"), s.fee_growth_global_x128.second.to_string());
+    check("protocol_fees0", chain.at("protocol_fees")[0], s.protocol_fees.first.to_string());
+    check("protocol_fees1", chain.at("protocol_fees")[1], s.protocol_fees.second.to_string());
+
+    for (const auto& [key, t] : chain.at("ticks").items()) {
+        const Tick& ours = s.ticks.get(std::stoi(key));
+        const std::string at = "tick " + key + " ";
+        check(at + "liquidity_gross", t[0], ours.liquidity_gross.to_string());
+        check(at + "liquidity_net", t[1], ours.liquidity_net.to_string());
+        check(at + "fee_growth_outside0", t[2], ours.fee_growth_outside_x128.first.to_string());
+        check(at + "fee_growth_outside1", t[3], ours.fee_growth_outside_x128.second.to_string());
+        check(at + "initialized", t[7], ours.initialized ? "true" : "false");
+    }
+    for (const auto& [tick, _] : s.ticks.map) {
+        if (!chain.at("ticks").contains(std::to_string(tick))) diffs.push_back("extra tick " + std::to_string(tick));
+    }
+
+    std::size_t chain_positions = 0;
+    for (const auto& [key, p] : chain.at("positions").items()) {
+        ++chain_positions;
+        const auto colon = key.find(':');
+        const TickRange range{std::stoi(key.substr(0, colon)), std::stoi(key.substr(colon + 1))};
+        const Position* found = s.positions.find(kOwner, range);
+        const Position ours = found ? *found : Position{};
+        const std::string at = "position " + key + " ";
+        check(at + "liquidity", p[0], ours.liquidity.to_string());
+        check(at + "fee_growth_inside0_last", p[1], ours.fee_growth_inside_last_x128.first.to_string());
+        check(at + "fee_growth_inside1_last", p[2], ours.fee_growth_inside_last_x128.second.to_string());
+        check(at + "tokens_owed0", p[3], ours.tokens_owed.first.to_string());
+        check(at + "tokens_owed1", p[4], ours.tokens_owed.second.to_string());
+    }
+    const auto owner = s.positions.map.find(kOwner);
+    const std::size_t native_positions = owner == s.positions.map.end() ? 0 : owner->second.size();
+    if (native_positions > chain_positions) diffs.push_back("the native pool holds extra positions");
+    return diffs;
+}
+
+std::vector<std::string> expected_result(const json& op) {
+    std::vector<std::string> out;
+    for (const json& v : op.at("result")) out.push_back(v.is_string() ? v.get<std::string>() : v.dump());
+    return out;
+}
+
+// The chain went on from a value it truncated to 128 bits, which the native pool refuses.
+bool refused_truncation(const json& op, const Applied& applied) {
+    if (op.contains("revert") || !applied.error || applied.error->rfind("Uint conversion error", 0) != 0) return false;
+    for (const json& v : op.at("result")) {
+        if (to_int<256>(v).unsigned_abs() >= U256::power_of_two(128)) return true;
+    }
+    return false;
+}
+
+// Replays one scenario; returns the first problem found, or nothing.
+std::optional<std::string> replay(const json& scenario) {
+    const PoolParameters pool = PoolParameters::make(std::uint32_t(to_i64(scenario.at("fee"))),
+                                                     std::int32_t(to_i64(scenario.at("tick_spacing"))));
+    UniswapV3State state = initialized_pool(scenario);
+    ChangeLog log;
+    int index = 0;
+    for (const json& op : scenario.at("ops")) {
+        const std::string where = "op " + std::to_string(index++) + " " + op.dump().substr(0, 300);
+        const UniswapV3State before = state;
+        const Applied applied = apply(UniswapV3StateRef(state, log), pool, op);
+        if (refused_truncation(op, applied)) return std::nullopt;
+        if (!applied.skipped) {
+            if (op.contains("revert")) {
+                const std::string reason = op.at("revert");
+                if (!applied.error) return where + "\n  succeeded where the chain reverted";
+                if (*applied.error != reason) return where + "\n  failed with " + *applied.error;
+            } else {
+                if (applied.error) return where + "\n  failed with " + *applied.error;
+                if (applied.result != expected_result(op)) return where + "\n  gave " + json(applied.result).dump();
+            }
+            // Undoing the operation's changes gives back the state before it.
+            const UniswapV3State after = state;
+            log.undo_all(state);
+            if (!(state == before)) return where + "\n  undo did not restore the state before the operation";
+            if (!applied.error) state = after;
+        }
+        log.clear();
+        if (auto diffs = state_differences(op.at("state"), state); !diffs.empty()) {
+            std::string text = where;
+            for (const std::string& d : diffs) text += "\n  " + d;
+            return text;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(PoolScenarios, EqualTheChain) {
+    const std::string content = oracle::read_gzip_file("pool_scenarios.jsonl.gz");
+    std::size_t start = 0;
+    int scenarios = 0;
+    int failures = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos) end = content.size();
+        if (end > start) {
+            const json scenario = json::parse(content.substr(start, end - start));
+            ++scenarios;
+            if (auto problem = replay(scenario); problem && ++failures <= 10) {
+                ADD_FAILURE() << "scenario " << scenarios << " (fee " << scenario.at("fee") << "): " << *problem;
+            }
+        }
+        start = end + 1;
+    }
+    EXPECT_GT(scenarios, 0);
+    EXPECT_EQ(failures, 0);
+}
+
+}  // namespace
+}  // namespace ombrelix::uniswap_v3
