@@ -25,6 +25,87 @@ inline u64 div_2by1(u64 hi, u64 lo, u64 d, u64& rem) {
 #endif
 }
 
+// Division by an invariant divisor through its reciprocal (N. Moeller and T. Granlund, "Improved division
+// by invariant integers", IEEE Trans. Computers, 2011): one hardware division per divisor instead of one
+// per quotient limb. Divisors here are normalised (top bit set).
+
+// v = floor((2^128 - 1) / d) - 2^64.
+inline u64 reciprocal_2by1(u64 d) {
+    u64 unused;
+    return div_2by1(~d, ~u64{0}, d, unused);
+}
+
+// v = floor((2^192 - 1) / (d1:d0)) - 2^64.
+inline u64 reciprocal_3by2(u64 d1, u64 d0) {
+    u64 v = reciprocal_2by1(d1);
+    u64 p = d1 * v + d0;
+    if (p < d0) {
+        --v;
+        if (p >= d1) {
+            --v;
+            p -= d1;
+        }
+        p -= d1;
+    }
+    const u128 t = u128(v) * d0;
+    const u64 t1 = u64(t >> 64);
+    const u64 t0 = u64(t);
+    p += t1;
+    if (p < t1) {
+        --v;
+        if (p >= d1 && (p > d1 || t0 >= d0)) --v;
+    }
+    return v;
+}
+
+// (u1:u0) / d with u1 < d; returns the quotient, the remainder into rem.
+inline u64 udivrem_2by1(u64 u1, u64 u0, u64 d, u64 v, u64& rem) {
+    u128 q = u128(v) * u1 + ((u128(u1) << 64) | u0);
+    u64 q1 = u64(q >> 64) + 1;
+    const u64 q0 = u64(q);
+    u64 r = u0 - q1 * d;
+    if (r > q0) {
+        --q1;
+        r += d;
+    }
+    if (r >= d) {
+        ++q1;
+        r -= d;
+    }
+    rem = r;
+    return q1;
+}
+
+// (u2:u1:u0) / (d1:d0) with (u2:u1) < (d1:d0); returns the quotient, the remainder into rem.
+inline u64 udivrem_3by2(u64 u2, u64 u1, u64 u0, u64 d1, u64 d0, u64 v, u128& rem) {
+    const u128 d = (u128(d1) << 64) | d0;
+    const u128 q = u128(v) * u2 + ((u128(u2) << 64) | u1);
+    u64 q1 = u64(q >> 64);
+    const u64 q0 = u64(q);
+    const u64 r1 = u1 - q1 * d1;
+    const u128 t = u128(d0) * q1;
+    u128 r = ((u128(r1) << 64) | u0) - t - d;
+    ++q1;
+    if (u64(r >> 64) >= q0) {
+        --q1;
+        r += d;
+    }
+    if (r >= d) {
+        ++q1;
+        r -= d;
+    }
+    rem = r;
+    return q1;
+}
+
+// q = u / d for a normalised one-limb divisor and u[m-1] < d; returns the remainder.
+u64 divmod_by_normalised_limb(const u64* u, std::size_t m, u64 d, u64* q, u64 top) {
+    const u64 v = reciprocal_2by1(d);
+    u64 rem = top;
+    for (std::size_t i = m; i-- > 0;) q[i] = udivrem_2by1(rem, u[i], d, v, rem);
+    return rem;
+}
+
 // q = u / d for a one-limb divisor; returns the remainder.
 u64 divmod_by_limb(const u64* u, std::size_t m, u64 d, u64* q) {
     u64 rem = 0;
@@ -32,55 +113,63 @@ u64 divmod_by_limb(const u64* u, std::size_t m, u64 d, u64* q) {
     return rem;
 }
 
-// Knuth's algorithm D (TAOCP vol. 2, 4.3.1) on normalised operands: un has m + 1 limbs, vn has n >= 2 limbs
-// with its top bit set. Leaves the quotient in q (m - n + 1 limbs) and the normalised remainder in un.
+// Long division (Knuth, TAOCP vol. 2, 4.3.1, algorithm D) on normalised operands: un has m + 1 limbs, vn
+// has n >= 2 limbs with its top bit set. Each quotient limb is estimated from the top three limbs of the
+// remainder and the top two of the divisor, which is exact or one too large. Leaves the quotient in q
+// (m - n + 1 limbs) and the normalised remainder in un.
 void divmod_normalised(u64* un, std::size_t m, const u64* vn, std::size_t n, u64* q) {
-    const u64 v_top = vn[n - 1];
-    const u64 v_next = vn[n - 2];
+    const u64 d1 = vn[n - 1];
+    const u64 d0 = vn[n - 2];
+    const u64 v = reciprocal_3by2(d1, d0);
     for (std::size_t j = m - n + 1; j-- > 0;) {
-        // Estimate the quotient limb from the top two limbs of the remainder; it is at most two too large.
+        const u64 u2 = un[j + n];
+        const u64 u1 = un[j + n - 1];
+        const u64 u0 = un[j + n - 2];
         u64 qhat;
-        u64 rhat;
-        bool rhat_overflow = false;
-        if (un[j + n] >= v_top) {
+        if (u2 == d1 && u1 == d0) {
+            // The remainder's top limbs equal the divisor's: the quotient limb is 2^64 - 1 exactly.
             qhat = ~u64{0};
-            u128 r = u128(un[j + n - 1]) + v_top;
-            rhat = u64(r);
-            rhat_overflow = (r >> 64) != 0;
-        } else {
-            qhat = div_2by1(un[j + n], un[j + n - 1], v_top, rhat);
-        }
-        while (!rhat_overflow && u128(qhat) * v_next > ((u128(rhat) << 64) | un[j + n - 2])) {
-            --qhat;
-            u128 r = u128(rhat) + v_top;
-            rhat = u64(r);
-            rhat_overflow = (r >> 64) != 0;
-        }
-        // un[j .. j+n] -= qhat * vn
-        u64 borrow = 0;
-        u64 carry = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            u128 p = u128(qhat) * vn[i] + carry;
-            carry = u64(p >> 64);
-            u64 sub = u64(p);
-            u64 before = un[i + j];
-            u64 diff = before - sub - borrow;
-            borrow = (before < sub) || (before - sub < borrow) ? 1 : 0;
-            un[i + j] = diff;
-        }
-        u64 before = un[j + n];
-        un[j + n] = before - carry - borrow;
-        bool negative = before < carry || before - carry < borrow;
-        if (negative) {
-            // The estimate was one too large: add the divisor back.
-            --qhat;
-            u64 c = 0;
+            u64 borrow = 0;
+            u64 carry = 0;
             for (std::size_t i = 0; i < n; ++i) {
-                u128 s = u128(un[i + j]) + vn[i] + c;
-                un[i + j] = u64(s);
-                c = u64(s >> 64);
+                const u128 p = u128(qhat) * vn[i] + carry;
+                carry = u64(p >> 64);
+                const u64 sub = u64(p);
+                const u64 before = un[i + j];
+                un[i + j] = before - sub - borrow;
+                borrow = (before < sub) || (before - sub < borrow) ? 1 : 0;
             }
-            un[j + n] += c;
+            un[j + n] = u2 - carry - borrow;
+        } else {
+            u128 rem;
+            qhat = udivrem_3by2(u2, u1, u0, d1, d0, v, rem);
+            // Subtract qhat times the divisor's lower n - 2 limbs; the top two limbs are the remainder rem.
+            u64 borrow = 0;
+            u64 carry = 0;
+            for (std::size_t i = 0; i + 2 < n; ++i) {
+                const u128 p = u128(qhat) * vn[i] + carry;
+                carry = u64(p >> 64);
+                const u64 sub = u64(p);
+                const u64 before = un[i + j];
+                un[i + j] = before - sub - borrow;
+                borrow = (before < sub) || (before - sub < borrow) ? 1 : 0;
+            }
+            const u128 owed = u128(carry) + borrow;
+            const bool negative = rem < owed;
+            rem -= owed;
+            un[j + n - 2] = u64(rem);
+            un[j + n - 1] = u64(rem >> 64);
+            un[j + n] = 0;
+            if (negative) {
+                // One too large: add the divisor back (the carry out cancels the borrow).
+                --qhat;
+                u64 c = 0;
+                for (std::size_t i = 0; i < n; ++i) {
+                    const u128 s = u128(un[i + j]) + vn[i] + c;
+                    un[i + j] = u64(s);
+                    c = u64(s >> 64);
+                }
+            }
         }
         q[j] = qhat;
     }
@@ -99,7 +188,16 @@ void divmod_limbs(const u64* u, std::size_t m, const u64* v, std::size_t n, u64*
         return;
     }
     if (vn_len == 1) {
-        r[0] = divmod_by_limb(u, un_len, v[0], q);
+        // Normalise the divisor limb and shift the dividend with it.
+        const unsigned s1 = static_cast<unsigned>(std::countl_zero(v[0]));
+        const u64 d = v[0] << s1;
+        u64 shifted[16];
+        OMBRELIX_CHECK(un_len <= 16, "integer too wide for division");
+        for (std::size_t i = un_len; i-- > 0;) {
+            shifted[i] = (u[i] << s1) | (s1 != 0 && i > 0 ? u[i - 1] >> (64 - s1) : 0);
+        }
+        const u64 top = s1 != 0 ? u[un_len - 1] >> (64 - s1) : 0;
+        r[0] = divmod_by_normalised_limb(shifted, un_len, d, q, top) >> s1;
         return;
     }
     // Normalise so that the divisor's top limb has its top bit set.

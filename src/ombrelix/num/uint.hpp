@@ -94,10 +94,11 @@ public:
     constexpr const std::array<Limb, limb_count>& limbs() const { return limbs_; }
 
     constexpr bool is_zero() const {
-        for (Limb l : limbs_)
-            if (l != 0) return false;
-        return true;
+        Limb any = 0;
+        for (Limb l : limbs_) any |= l;
+        return any == 0;
     }
+
     constexpr bool bit(unsigned k) const { return k < Bits && ((limbs_[k / 64] >> (k % 64)) & 1) != 0; }
     // The low 64 bits.
     constexpr Limb low_u64() const { return limbs_[0]; }
@@ -292,7 +293,11 @@ public:
     constexpr Uint& operator<<=(unsigned s) { return *this = *this << s; }
     constexpr Uint& operator>>=(unsigned s) { return *this = *this >> s; }
 
-    friend constexpr bool operator==(const Uint& a, const Uint& b) = default;
+    friend constexpr bool operator==(const Uint& a, const Uint& b) {
+        Limb diff = 0;
+        for (std::size_t i = 0; i < limb_count; ++i) diff |= a.limbs_[i] ^ b.limbs_[i];
+        return diff == 0;
+    }
     friend constexpr std::strong_ordering operator<=>(const Uint& a, const Uint& b) {
         for (std::size_t i = limb_count; i-- > 0;) {
             if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] <=> b.limbs_[i];

@@ -93,6 +93,25 @@ TEST(Uint, DivisionMatchesIdentityOnRandomOperands) {
     }
 }
 
+TEST(Uint, DivisionOfWideOperandsWithExtremeLimbs) {
+    // Limbs of all ones, lone top bits and zeros drive the rare corrections of long division.
+    std::mt19937_64 rng(3);
+    const std::uint64_t patterns[] = {0, 1, ~0ull, 1ull << 63, (1ull << 63) - 1, ~0ull - 1};
+    auto limb = [&] { return rng() % 3 == 0 ? rng() : patterns[rng() % 6]; };
+    for (int i = 0; i < 20000; ++i) {
+        std::array<std::uint64_t, 8> a{};
+        std::array<std::uint64_t, 4> b{};
+        for (auto& l : a) l = limb();
+        for (auto& l : b) l = limb();
+        b[rng() % 4] |= 1;
+        const U512 x = U512::from_limbs(a);
+        const U256 d = U256::from_limbs(b);
+        auto [q, r] = divmod(x, d);
+        EXPECT_LT(r, d);
+        EXPECT_EQ(q * U512(d) + U512(r), x);
+    }
+}
+
 TEST(Uint, DivisionAgreesWithBuiltin128) {
     std::mt19937_64 rng(11);
     for (int i = 0; i < 2000; ++i) {

@@ -1,0 +1,103 @@
+// The pool engine's hot paths: a run of swaps over a pool with 100 positions, and the full-precision
+// multiply-divide at the heart of every swap step.
+#include <random>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "ombrelix/uniswap_v3/math/full_math.hpp"
+#include "ombrelix/uniswap_v3/pool/modify_position.hpp"
+#include "ombrelix/uniswap_v3/pool/swap.hpp"
+
+namespace ombrelix::uniswap_v3 {
+namespace {
+
+// A transaction's change log that is committed (dropped) after each operation.
+class CommittedLog : public UniswapV3StateRecorder {
+public:
+    void record(UniswapV3StateChange change) override { changes_.push_back(std::move(change)); }
+    void commit() { changes_.clear(); }
+
+private:
+    std::vector<UniswapV3StateChange> changes_;
+};
+
+constexpr std::int64_t kStartTime = 1700000000;
+const core::EthAddr kOwner{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}};
+
+// Fee 3000 (spacing 60), price 1.0 (tick 0), and 100 positions of 10^21 liquidity over [600i, 600i + 1200)
+// for i in -50..49.
+UniswapV3State pool_with_positions(const PoolParameters& pool) {
+    UniswapV3State state;
+    state.slot0.sqrt_price_x96 = Q96.truncate<160>();
+    state.slot0.observation_cardinality = 1;
+    state.slot0.observation_cardinality_next = 1;
+    state.slot0.unlocked = true;
+    state.observations.map[0] = Observation{std::uint32_t(kStartTime), {}, {}, true};
+    CommittedLog log;
+    const U128 liquidity = *U128::parse("1000000000000000000000");
+    for (std::int32_t i = -50; i < 50; ++i) {
+        auto minted = mint(UniswapV3StateRef(state, log), pool, kOwner, TickRange{600 * i, 600 * i + 1200}, liquidity,
+                           kStartTime);
+        if (!minted) throw std::runtime_error(minted.error().text());
+        log.commit();
+    }
+    return state;
+}
+
+// 3,000 exact-input swaps, the i-th of 10^19 + i, token0 in when i is even, with the extreme price limits.
+void BM_Swap(benchmark::State& bench) {
+    const PoolParameters pool = PoolParameters::make(3000, 60);
+    const UniswapV3State initial = pool_with_positions(pool);
+    const I256 base = *I256::parse("10000000000000000000");
+    constexpr int kSwaps = 3000;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        UniswapV3State state = initial;
+        CommittedLog log;
+        bench.ResumeTiming();
+        for (int i = 0; i < kSwaps; ++i) {
+            const SwapRequest request{i % 2 == 0, base + I256(i), std::nullopt};
+            auto outcome = swap(UniswapV3StateRef(state, log), pool, request, kStartTime + 12 * (i + 1));
+            if (!outcome) {
+                bench.SkipWithError(outcome.error().text().c_str());
+                return;
+            }
+            benchmark::DoNotOptimize(outcome);
+            log.commit();
+        }
+    }
+    bench.SetItemsProcessed(bench.iterations() * kSwaps);
+}
+BENCHMARK(BM_Swap)->Unit(benchmark::kMillisecond);
+
+// mul_div on the operand shapes of a swap step: an amount times a price over a liquidity (a quotient that
+// needs the 512-bit division), a liquidity times a price difference over 2^96 (a shift), and a fee over
+// the fee complement.
+void BM_MulDiv(benchmark::State& bench) {
+    std::mt19937_64 rng(42);
+    struct Operands {
+        U256 a, b, d;
+    };
+    std::vector<Operands> operands;
+    for (int i = 0; i < 1024; ++i) {
+        const U256 amount = U256::from_limbs({rng(), rng() >> 4, 0, 0});
+        const U256 price = U256::from_limbs({rng(), rng(), rng() >> 32, 0});
+        const U256 liquidity = U256::from_limbs({rng(), rng() >> 8, 0, 0});
+        switch (i % 3) {
+            case 0: operands.push_back({amount << 96, price, liquidity | U256(1u)}); break;
+            case 1: operands.push_back({liquidity, price >> 64, Q96}); break;
+            default: operands.push_back({amount, U256(3000u), U256(997000u)}); break;
+        }
+    }
+    std::size_t i = 0;
+    for (auto _ : bench) {
+        const Operands& o = operands[i++ & 1023];
+        benchmark::DoNotOptimize(mul_div(o.a, o.b, o.d));
+    }
+    bench.SetItemsProcessed(bench.iterations());
+}
+BENCHMARK(BM_MulDiv);
+
+}  // namespace
+}  // namespace ombrelix::uniswap_v3
