@@ -1,0 +1,41 @@
+#pragma once
+// A fresh pool state and a change log for the pool's state-transition tests.
+#include <vector>
+
+#include "ombrelix/uniswap_v3/pool/pool_state.hpp"
+
+namespace ombrelix::uniswap_v3::testing {
+
+class ChangeLog : public UniswapV3StateRecorder {
+public:
+    void record(UniswapV3StateChange change) override { changes.push_back(std::move(change)); }
+    void undo_all(UniswapV3State& state) {
+        while (!changes.empty()) {
+            state.revert(std::move(changes.back()));
+            changes.pop_back();
+        }
+    }
+
+    std::vector<UniswapV3StateChange> changes;
+};
+
+inline constexpr std::int64_t kTime = 1700000000;
+
+inline const core::EthAddr kAlice{{0xa1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}};
+
+// A pool at the price of `tick` (default 1.0), unlocked, with its first observation at kTime.
+inline UniswapV3State fresh_pool(const U160& sqrt_price_x96 = Q96.truncate<160>(), std::int32_t tick = 0) {
+    UniswapV3State state;
+    state.slot0.sqrt_price_x96 = sqrt_price_x96;
+    state.slot0.tick = tick;
+    state.slot0.observation_cardinality = 1;
+    state.slot0.observation_cardinality_next = 1;
+    state.slot0.unlocked = true;
+    state.observations.map[0] = Observation{std::uint32_t(kTime), {}, {}, true};
+    return state;
+}
+
+inline U128 u128(const char* text) { return *U128::parse(text); }
+inline U256 u256(const char* text) { return *U256::parse(text); }
+
+}  // namespace ombrelix::uniswap_v3::testing
