@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ombrelix/core/change_log.hpp"
 #include "ombrelix/uniswap_v3/math/full_math.hpp"
 #include "ombrelix/uniswap_v3/pool/modify_position.hpp"
 #include "ombrelix/uniswap_v3/pool/swap.hpp"
@@ -12,15 +13,8 @@
 namespace ombrelix::uniswap_v3 {
 namespace {
 
-// A transaction's change log that is committed (dropped) after each operation.
-class CommittedLog : public UniswapV3StateRecorder {
-public:
-    void record(UniswapV3StateChange change) override { changes_.push_back(std::move(change)); }
-    void commit() { changes_.clear(); }
-
-private:
-    std::vector<UniswapV3StateChange> changes_;
-};
+// Each operation is one transaction with its own change log, committed (dropped) when it succeeds.
+using ChangeLog = core::ChangeLog<UniswapV3StateChange>;
 
 constexpr std::int64_t kStartTime = 1700000000;
 const core::EthAddr kOwner{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}};
@@ -33,14 +27,13 @@ UniswapV3State pool_with_positions(const PoolParameters& pool) {
     state.slot0.observation_cardinality = 1;
     state.slot0.observation_cardinality_next = 1;
     state.slot0.unlocked = true;
-    state.observations.map[0] = Observation{std::uint32_t(kStartTime), {}, {}, true};
-    CommittedLog log;
+    state.observations[0] = Observation{std::uint32_t(kStartTime), {}, {}, true};
     const U128 liquidity = *U128::parse("1000000000000000000000");
     for (std::int32_t i = -50; i < 50; ++i) {
-        auto minted = mint(UniswapV3StateRef(state, log), pool, kOwner, TickRange{600 * i, 600 * i + 1200}, liquidity,
-                           kStartTime);
+        ChangeLog log;
+        auto minted = mint(UniswapV3StateRef(state, log.recorder()), pool, kOwner, TickRange{600 * i, 600 * i + 1200},
+                           liquidity, kStartTime);
         if (!minted) throw std::runtime_error(minted.error().text());
-        log.commit();
     }
     return state;
 }
@@ -54,17 +47,16 @@ void BM_Swap(benchmark::State& bench) {
     for (auto _ : bench) {
         bench.PauseTiming();
         UniswapV3State state = initial;
-        CommittedLog log;
         bench.ResumeTiming();
         for (int i = 0; i < kSwaps; ++i) {
+            ChangeLog log;
             const SwapRequest request{i % 2 == 0, base + I256(i), std::nullopt};
-            auto outcome = swap(UniswapV3StateRef(state, log), pool, request, kStartTime + 12 * (i + 1));
+            auto outcome = swap(UniswapV3StateRef(state, log.recorder()), pool, request, kStartTime + 12 * (i + 1));
             if (!outcome) {
                 bench.SkipWithError(outcome.error().text().c_str());
                 return;
             }
             benchmark::DoNotOptimize(outcome);
-            log.commit();
         }
     }
     bench.SetItemsProcessed(bench.iterations() * kSwaps);

@@ -6,7 +6,7 @@
 namespace ombrelix::uniswap_v3 {
 namespace {
 
-using testing::ChangeLog;
+using ChangeLog = testing::Checkpoint<ObservationArray>;
 
 TEST(Observation, Transform) {
     const Observation start{1000, {}, {}, true};
@@ -21,7 +21,7 @@ TEST(Observation, Transform) {
 TEST(ObservationArray, InitializeAndWrite) {
     ObservationArray observations;
     ChangeLog log;
-    ObservationsRef ref(observations, log);
+    auto ref = log.ref(observations);
     EXPECT_EQ(ref.initialize(1000), (RingUpdate{1, 1}));
     EXPECT_EQ(observations.get(0), (Observation{1000, {}, {}, true}));
     // One observation per block time.
@@ -39,20 +39,20 @@ TEST(ObservationArray, InitializeAndWrite) {
 TEST(ObservationArray, ObserveNowStoresTheRefreshOnce) {
     ObservationArray observations;
     ChangeLog log;
-    ObservationsRef ref(observations, log);
+    auto ref = log.ref(observations);
     ref.initialize(1000);
     const Cumulatives now = *ref.observe(1010, 0, 3, 0, U128(2u), 1);
     EXPECT_EQ(now.tick_cumulative, num::I56(30));
     EXPECT_EQ(observations.get(0).block_timestamp, 1010u);
-    const std::size_t records = log.changes.size();
+    const std::size_t records = log.size();
     EXPECT_EQ(*ref.observe(1010, 0, 3, 0, U128(2u), 1), now);
-    EXPECT_EQ(log.changes.size(), records);
+    EXPECT_EQ(log.size(), records);
 }
 
 TEST(ObservationArray, ObserveOnAnEmptyRingTransformsZero) {
     ObservationArray observations;
     ChangeLog log;
-    const Cumulatives c = *ObservationsRef(observations, log).observe(100, 0, -4, 3, U128(8u), 1);
+    const Cumulatives c = *log.ref(observations).observe(100, 0, -4, 3, U128(8u), 1);
     EXPECT_EQ(c.tick_cumulative, num::I56(-400));
     EXPECT_EQ(c.seconds_per_liquidity_cumulative_x128, (U160(100u) << 128) / U160(8u));
     EXPECT_EQ(observations.get(3).block_timestamp, 100u);
@@ -61,7 +61,7 @@ TEST(ObservationArray, ObserveOnAnEmptyRingTransformsZero) {
 TEST(ObservationArray, ObservePastInterpolatesAndRefusesTooOld) {
     ObservationArray observations;
     ChangeLog log;
-    ObservationsRef ref(observations, log);
+    auto ref = log.ref(observations);
     ref.initialize(1000);
     ASSERT_EQ(ref.write(0, 1010, 10, U128(1u), 1, 3), (RingUpdate{1, 3}));  // grows: index 0 is the last slot
     ASSERT_EQ(ref.write(1, 1030, 20, U128(1u), 3, 3), (RingUpdate{2, 3}));

@@ -1,23 +1,30 @@
 #pragma once
 // A fresh pool state and a change log for the pool's state-transition tests.
-#include <vector>
+#include <memory>
 
+#include "ombrelix/core/change_log.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 
 namespace ombrelix::uniswap_v3::testing {
 
-class ChangeLog : public UniswapV3StateRecorder {
+// The change log of one transaction after another: commit() drops the records, undo_all() reverts them.
+template <class T>
+class Checkpoint {
 public:
-    void record(UniswapV3StateChange change) override { changes.push_back(std::move(change)); }
-    void undo_all(UniswapV3State& state) {
-        while (!changes.empty()) {
-            state.revert(std::move(changes.back()));
-            changes.pop_back();
-        }
-    }
+    using Log = core::ChangeLog<core::ChangeOf<T>>;
 
-    std::vector<UniswapV3StateChange> changes;
+    core::ChangeRecorder<core::ChangeOf<T>> recorder() { return log_->recorder(); }
+    core::RevertibleRef<T> ref(T& value) { return core::RevertibleRef<T>(value, recorder()); }
+    std::size_t size() const { return log_->size(); }
+    bool empty() const { return log_->empty(); }
+    void commit() { log_ = std::make_unique<Log>(); }
+    void undo_all(T& value) { log_->undo_all(value); }
+
+private:
+    std::unique_ptr<Log> log_ = std::make_unique<Log>();
 };
+
+using ChangeLog = Checkpoint<UniswapV3State>;
 
 inline constexpr std::int64_t kTime = 1700000000;
 
@@ -31,7 +38,7 @@ inline UniswapV3State fresh_pool(const U160& sqrt_price_x96 = Q96.truncate<160>(
     state.slot0.observation_cardinality = 1;
     state.slot0.observation_cardinality_next = 1;
     state.slot0.unlocked = true;
-    state.observations.map[0] = Observation{std::uint32_t(kTime), {}, {}, true};
+    state.observations[0] = Observation{std::uint32_t(kTime), {}, {}, true};
     return state;
 }
 

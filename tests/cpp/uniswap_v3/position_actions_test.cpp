@@ -19,7 +19,7 @@ const PoolParameters kPool = PoolParameters::make(3000, 60);
 
 class PositionActions : public ::testing::Test {
 protected:
-    UniswapV3StateRef ref() { return UniswapV3StateRef(state, log); }
+    UniswapV3StateRef ref() { return log.ref(state); }
     MintResult mint_ok(const TickRange& range, const U128& amount, std::optional<core::EthAddr> owner = kAlice) {
         auto r = mint(ref(), kPool, owner, range, amount, kTime);
         EXPECT_TRUE(r.ok() && r->has_value()) << (r ? "no result" : r.error().text());
@@ -38,14 +38,14 @@ TEST_F(PositionActions, TickChecksComeFirst) {
     for (const Case& c : {Case{{10, 10}, "TLU"}, Case{{-887273, 0}, "TLM"}, Case{{0, 887273}, "TUM"}}) {
         EXPECT_EQ(modify_position(ref(), kPool, kAlice, c.range, I128(1), kTime).error().text(), c.text);
     }
-    EXPECT_TRUE(log.changes.empty());
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(PositionActions, NoOpMintsChangeNothing) {
     EXPECT_FALSE(mint(ref(), kPool, kAlice, {60, 60}, U128(5u), kTime)->has_value());
     EXPECT_FALSE(mint(ref(), kPool, kAlice, {-60, 60}, U128(), kTime)->has_value());
     EXPECT_EQ(state, fresh_pool());
-    EXPECT_TRUE(log.changes.empty());
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(PositionActions, AmountsDependOnWhereTheRangeLies) {
@@ -66,7 +66,7 @@ TEST_F(PositionActions, AnOwnerlessMintMovesTheTicksButHoldsNoPosition) {
     mint_ok({-60, 60}, U128(1000u), std::nullopt);
     EXPECT_EQ(state.liquidity, U128(1000u));
     EXPECT_EQ(state.ticks.get(-60).liquidity_gross, U128(1000u));
-    EXPECT_TRUE(state.positions.map.empty());
+    EXPECT_TRUE(state.positions.empty());
 }
 
 TEST_F(PositionActions, LiquidityLimitsOfTheSignedDelta) {
@@ -85,7 +85,7 @@ TEST_F(PositionActions, BurnOfZeroAccruesFeesAndChangesNoTick) {
     const BurnResult burned = *burn(ref(), kPool, kAlice, {-600, 600}, U128(), kTime + 2);
     EXPECT_TRUE(burned.amount0.is_zero() && burned.amount1.is_zero());
     EXPECT_EQ(state.ticks, ticks);
-    EXPECT_EQ(state.positions.find(kAlice, {-600, 600})->tokens_owed.first, U128(2999u));  // 0.3% of 10^6, less rounding
+    EXPECT_EQ(state.positions.find_position(kAlice, {-600, 600})->tokens_owed.first, U128(2999u));  // 0.3% of 10^6, less rounding
     // A zero delta on a position with zero liquidity is fine (no "NP").
     EXPECT_TRUE(burn(ref(), kPool, kAlice, {-60, 60}, U128(), kTime + 2).ok());
 }
@@ -93,10 +93,10 @@ TEST_F(PositionActions, BurnOfZeroAccruesFeesAndChangesNoTick) {
 TEST_F(PositionActions, BurningEverythingRemovesTheTicksAndKeepsThePosition) {
     mint_ok({-60, 60}, U128(5000u));
     const BurnResult burned = *burn(ref(), kPool, kAlice, {-60, 60}, U128(5000u), kTime);
-    EXPECT_TRUE(state.ticks.map.empty());
+    EXPECT_TRUE(state.ticks.empty());
     EXPECT_EQ(state.tick_bitmap.word(-1), U256());
     EXPECT_EQ(state.tick_bitmap.word(0), U256());
-    const Position* position = state.positions.find(kAlice, {-60, 60});
+    const Position* position = state.positions.find_position(kAlice, {-60, 60});
     ASSERT_NE(position, nullptr);
     EXPECT_EQ(position->liquidity, U128());
     EXPECT_EQ(position->tokens_owed, (core::Pair<U128>{*burned.amount0.narrow<128>(), *burned.amount1.narrow<128>()}));
@@ -105,12 +105,12 @@ TEST_F(PositionActions, BurningEverythingRemovesTheTicksAndKeepsThePosition) {
 TEST_F(PositionActions, CollectPaysAtMostWhatIsOwed) {
     mint_ok({-60, 60}, U128(5000u));
     ASSERT_TRUE(burn(ref(), kPool, kAlice, {-60, 60}, U128(5000u), kTime).ok());
-    const core::Pair<U128> owed = state.positions.find(kAlice, {-60, 60})->tokens_owed;
-    const std::size_t records = log.changes.size();
+    const core::Pair<U128> owed = state.positions.find_position(kAlice, {-60, 60})->tokens_owed;
+    const std::size_t records = log.size();
     EXPECT_EQ(*collect(ref(), kAlice, {-60, 60}, {U128(), U128()}), (core::Pair<U128>{}));
-    EXPECT_EQ(log.changes.size(), records + 1);  // written even when nothing is paid
+    EXPECT_EQ(log.size(), records + 1);  // written even when nothing is paid
     EXPECT_EQ(*collect(ref(), kAlice, {-60, 60}, {U128::max(), U128(1u)}), (core::Pair<U128>{owed.first, U128(1u)}));
-    EXPECT_EQ(state.positions.find(kAlice, {-60, 60})->tokens_owed, (core::Pair<U128>{U128(), owed.second - U128(1u)}));
+    EXPECT_EQ(state.positions.find_position(kAlice, {-60, 60})->tokens_owed, (core::Pair<U128>{U128(), owed.second - U128(1u)}));
     EXPECT_FALSE(collect(ref(), kAlice, {-120, 60}, {U128::max(), U128::max()}).has_value());
 }
 

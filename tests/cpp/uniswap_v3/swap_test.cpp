@@ -21,9 +21,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(mint(ref(), kPool, kAlice, {-600, 600}, u128("1000000000000000000"), kTime).ok());
         ASSERT_TRUE(mint(ref(), kPool, kAlice, {-1200, 1200}, u128("1000000000000000000"), kTime).ok());
-        log.changes.clear();
+        log.commit();
     }
-    UniswapV3StateRef ref() { return UniswapV3StateRef(state, log); }
+    UniswapV3StateRef ref() { return log.ref(state); }
     Result<SwapOutcome, PoolError> run(bool zero_for_one, const char* amount, std::optional<U160> limit = std::nullopt,
                                        std::int64_t time = kTime + 12) {
         return swap(ref(), kPool, SwapRequest{zero_for_one, *I256::parse(amount), limit}, time);
@@ -53,7 +53,7 @@ TEST_F(Swap, RefusalsBeforeAnyWrite) {
     state.slot0.unlocked = false;
     EXPECT_EQ(run(true, "0").error().text(), "AS");
     EXPECT_EQ(run(true, "10").error().text(), "LOK");
-    EXPECT_TRUE(log.changes.empty());
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(Swap, ExactInputAndExactOutputSigns) {

@@ -6,7 +6,7 @@
 namespace ombrelix::uniswap_v3 {
 namespace {
 
-using testing::ChangeLog;
+using ChangeLog = testing::Checkpoint<TickBitmap>;
 
 TEST(TickBitmap, Positions) {
     struct Case {
@@ -24,29 +24,29 @@ TEST(TickBitmap, Positions) {
 TEST(TickBitmap, FlipSetsAndClearsButKeepsTheWord) {
     TickBitmap bitmap;
     ChangeLog log;
-    TickBitmapRef ref(bitmap, log);
+    auto ref = log.ref(bitmap);
     ASSERT_TRUE(ref.flip_tick(120, 60).ok());
     EXPECT_EQ(bitmap.word(0), U256(4u));
     ASSERT_TRUE(ref.flip_tick(120, 60).ok());
-    ASSERT_EQ(bitmap.map.count(0), 1u);
+    ASSERT_EQ(bitmap.count(0), 1u);
     EXPECT_EQ(bitmap.word(0), U256());
 }
 
 TEST(TickBitmap, FlipRefusesTicksOffTheSpacing) {
     TickBitmap bitmap;
     ChangeLog log;
-    TickBitmapRef ref(bitmap, log);
+    auto ref = log.ref(bitmap);
     EXPECT_EQ(ref.flip_tick(5, 10).error().text(), "Condition failed: `tick % tick_spacing == Signed::ZERO` (5 vs 0)");
     EXPECT_EQ(ref.flip_tick(-5, 10).error().text(),
               "Condition failed: `tick % tick_spacing == Signed::ZERO` (-5 vs 0)");
-    EXPECT_TRUE(bitmap.map.empty());
-    EXPECT_TRUE(log.changes.empty());
+    EXPECT_TRUE(bitmap.empty());
+    EXPECT_TRUE(log.empty());
 }
 
 TEST(TickBitmap, NextInitializedTickWithinOneWord) {
     TickBitmap bitmap;
     ChangeLog log;
-    ASSERT_TRUE(TickBitmapRef(bitmap, log).flip_tick(78, 1).ok());
+    ASSERT_TRUE(log.ref(bitmap).flip_tick(78, 1).ok());
     struct Case {
         std::int32_t tick;
         bool lte;

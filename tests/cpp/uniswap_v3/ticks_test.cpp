@@ -6,14 +6,14 @@
 namespace ombrelix::uniswap_v3 {
 namespace {
 
-using testing::ChangeLog;
+using ChangeLog = testing::Checkpoint<TicksMap>;
 
 const GlobalAccumulators kGlobals{{U256(15u), U256(25u)}, U160(7u), num::I56(-3), 1000};
 
 TEST(TicksMap, FirstUpdateTakesTheGlobalsOnlyAtOrBelowTheCurrentTick) {
     TicksMap ticks;
     ChangeLog log;
-    TicksRef ref(ticks, log);
+    auto ref = log.ref(ticks);
     EXPECT_TRUE(*ref.update(0, 0, I128(100), kGlobals, false, U128::max()));
     const Tick& at = ticks.get(0);
     EXPECT_EQ(at.liquidity_gross, U128(100u));
@@ -32,34 +32,34 @@ TEST(TicksMap, FirstUpdateTakesTheGlobalsOnlyAtOrBelowTheCurrentTick) {
 TEST(TicksMap, RemovingAllLiquidityFlipsButKeepsTheEntry) {
     TicksMap ticks;
     ChangeLog log;
-    TicksRef ref(ticks, log);
+    auto ref = log.ref(ticks);
     ASSERT_TRUE(ref.update(0, 0, I128(100), kGlobals, false, U128::max()).ok());
     EXPECT_TRUE(*ref.update(0, 0, I128(-100), kGlobals, false, U128::max()));
     EXPECT_EQ(ticks.get(0).liquidity_gross, U128());
     EXPECT_TRUE(ticks.get(0).initialized);
-    EXPECT_EQ(ticks.map.size(), 1u);
+    EXPECT_EQ(ticks.size(), 1u);
 }
 
 TEST(TicksMap, UpdateFailuresChangeNothing) {
     TicksMap ticks;
     ChangeLog log;
-    TicksRef ref(ticks, log);
+    auto ref = log.ref(ticks);
     EXPECT_TRUE(ref.update(0, 0, I128(100), kGlobals, false, U128(100u)).ok());  // equal to the maximum
     const TicksMap before = ticks;
-    const std::size_t records = log.changes.size();
+    const std::size_t records = log.size();
     EXPECT_EQ(ref.update(0, 0, I128(1), kGlobals, false, U128(100u)).error().text(), "LO");
     EXPECT_EQ(ref.update(0, 0, I128(-101), kGlobals, false, U128::max()).error().text(), "LS");
-    ticks.map[5].liquidity_gross = U128::max();
+    ticks[5].liquidity_gross = U128::max();
     EXPECT_EQ(ref.update(5, 0, I128(1), kGlobals, false, U128::max()).error().text(), "LA");
-    ticks.map.erase(5);
+    ticks.erase(5);
     EXPECT_EQ(ticks, before);
-    EXPECT_EQ(log.changes.size(), records);
+    EXPECT_EQ(log.size(), records);
 }
 
 TEST(TicksMap, CrossingTwiceRestoresTheOutsideValues) {
     TicksMap ticks;
     ChangeLog log;
-    TicksRef ref(ticks, log);
+    auto ref = log.ref(ticks);
     ASSERT_TRUE(ref.update(0, 0, I128(100), kGlobals, false, U128::max()).ok());
     const Tick before = ticks.get(0);
     const GlobalAccumulators later{{U256(40u), U256(90u)}, U160(9u), num::I56(11), 1300};
@@ -72,8 +72,8 @@ TEST(TicksMap, CrossingTwiceRestoresTheOutsideValues) {
 
 TEST(TicksMap, FeeGrowthInside) {
     TicksMap ticks;
-    ticks.map[-60].fee_growth_outside_x128 = {U256(10u), U256(1u)};
-    ticks.map[60].fee_growth_outside_x128 = {U256(20u), U256(2u)};
+    ticks[-60].fee_growth_outside_x128 = {U256(10u), U256(1u)};
+    ticks[60].fee_growth_outside_x128 = {U256(20u), U256(2u)};
     const core::Pair<U256> global{U256(100u), U256(10u)};
     struct Case {
         std::int32_t current;
@@ -101,7 +101,7 @@ TEST(TicksMap, FromInitialTicksKeepsTheLastEntryPerTick) {
     const InitialTick initial[] = {{-60, U128(5u), I128(5), {U256(1u), U256(2u)}},
                                    {-60, U128(7u), I128(7), {U256(3u), U256(4u)}}};
     const TicksMap ticks = TicksMap::from_initial_ticks(initial);
-    ASSERT_EQ(ticks.map.size(), 1u);
+    ASSERT_EQ(ticks.size(), 1u);
     EXPECT_EQ(ticks.get(-60).liquidity_gross, U128(7u));
     EXPECT_TRUE(ticks.get(-60).initialized);
 }

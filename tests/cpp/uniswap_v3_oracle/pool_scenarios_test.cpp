@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "oracle_files.hpp"
+#include "ombrelix/core/change_log.hpp"
 #include "ombrelix/uniswap_v3/math/tick_math.hpp"
 #include "ombrelix/uniswap_v3/pool/collect.hpp"
 #include "ombrelix/uniswap_v3/pool/modify_position.hpp"
@@ -34,20 +35,8 @@ using oracle::to_i64;
 using oracle::to_int;
 using oracle::to_uint;
 
-class ChangeLog : public UniswapV3StateRecorder {
-public:
-    void record(UniswapV3StateChange change) override { changes_.push_back(std::move(change)); }
-    void undo_all(UniswapV3State& state) {
-        while (!changes_.empty()) {
-            state.revert(std::move(changes_.back()));
-            changes_.pop_back();
-        }
-    }
-    void clear() { changes_.clear(); }
-
-private:
-    std::vector<UniswapV3StateChange> changes_;
-};
+// One operation's change log: dropped (committed) or undone after each operation.
+using ChangeLog = core::ChangeLog<UniswapV3StateChange>;
 
 const core::EthAddr kOwner{{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa,
                             0xbb, 0xcc, 0xdd, 0xee, 0xff, 0x01, 0x02, 0x03, 0x04, 0x05}};
@@ -56,7 +45,7 @@ UniswapV3State initialized_pool(const json& scenario) {
     UniswapV3State state;
     state.slot0.sqrt_price_x96 = to_uint<160>(scenario.at("init_sqrt_price_x96"));
     state.slot0.tick = get_tick_at_sqrt_ratio(state.slot0.sqrt_price_x96).value();
-    state.observations.map[0] = Observation{std::uint32_t(to_i64(scenario.at("start_timestamp"))), {}, {}, true};
+    state.observations[0] = Observation{std::uint32_t(to_i64(scenario.at("start_timestamp"))), {}, {}, true};
     state.slot0.observation_cardinality = 1;
     state.slot0.observation_cardinality_next = 1;
     state.slot0.unlocked = true;
@@ -157,7 +146,7 @@ std::vector<std::string> state_differences(const json& chain, const UniswapV3Sta
         check(at + "fee_growth_outside1", t[3], ours.fee_growth_outside_x128.second.to_string());
         check(at + "initialized", t[7], ours.initialized ? "true" : "false");
     }
-    for (const auto& [tick, _] : s.ticks.map) {
+    for (const auto& [tick, _] : s.ticks) {
         if (!chain.at("ticks").contains(std::to_string(tick))) diffs.push_back("extra tick " + std::to_string(tick));
     }
 
@@ -166,7 +155,7 @@ std::vector<std::string> state_differences(const json& chain, const UniswapV3Sta
         ++chain_positions;
         const auto colon = key.find(':');
         const TickRange range{std::stoi(key.substr(0, colon)), std::stoi(key.substr(colon + 1))};
-        const Position* found = s.positions.find(kOwner, range);
+        const Position* found = s.positions.find_position(kOwner, range);
         const Position ours = found ? *found : Position{};
         const std::string at = "position " + key + " ";
         check(at + "liquidity", p[0], ours.liquidity.to_string());
@@ -175,8 +164,8 @@ std::vector<std::string> state_differences(const json& chain, const UniswapV3Sta
         check(at + "tokens_owed0", p[3], ours.tokens_owed.first.to_string());
         check(at + "tokens_owed1", p[4], ours.tokens_owed.second.to_string());
     }
-    const auto owner = s.positions.map.find(kOwner);
-    const std::size_t native_positions = owner == s.positions.map.end() ? 0 : owner->second.size();
+    const auto owner = s.positions.find(kOwner);
+    const std::size_t native_positions = owner == s.positions.end() ? 0 : owner->second.size();
     if (native_positions > chain_positions) diffs.push_back("the native pool holds extra positions");
     return diffs;
 }
@@ -201,12 +190,12 @@ std::optional<std::string> replay(const json& scenario) {
     const PoolParameters pool = PoolParameters::make(std::uint32_t(to_i64(scenario.at("fee"))),
                                                      std::int32_t(to_i64(scenario.at("tick_spacing"))));
     UniswapV3State state = initialized_pool(scenario);
-    ChangeLog log;
     int index = 0;
     for (const json& op : scenario.at("ops")) {
         const std::string where = "op " + std::to_string(index++) + " " + op.dump().substr(0, 300);
         const UniswapV3State before = state;
-        const Applied applied = apply(UniswapV3StateRef(state, log), pool, op);
+        ChangeLog log;
+        const Applied applied = apply(UniswapV3StateRef(state, log.recorder()), pool, op);
         if (refused_truncation(op, applied)) return std::nullopt;
         if (!applied.skipped) {
             if (op.contains("revert")) {
@@ -223,7 +212,6 @@ std::optional<std::string> replay(const json& scenario) {
             if (!(state == before)) return where + "\n  undo did not restore the state before the operation";
             if (!applied.error) state = after;
         }
-        log.clear();
         if (auto diffs = state_differences(op.at("state"), state); !diffs.empty()) {
             std::string text = where;
             for (const std::string& d : diffs) text += "\n  " + d;

@@ -27,7 +27,7 @@ Result<core::Pair<bool>, PoolError> update_ticks(UniswapV3StateRef& state, const
         time, 0, slot0.tick, slot0.observation_index, s.liquidity, slot0.observation_cardinality));
     const GlobalAccumulators globals{s.fee_growth_global_x128, oracle.seconds_per_liquidity_cumulative_x128,
                                      oracle.tick_cumulative, time};
-    TicksRef ticks = state.ticks();
+    auto ticks = state.ticks();
     const bool lower_flipped = OMBRELIX_TRY(
         ticks.update(range.lower, slot0.tick, liquidity_delta, globals, false, pool.max_liquidity_per_tick));
     const bool upper_flipped = OMBRELIX_TRY(
@@ -93,7 +93,10 @@ Result<core::Pair<I256>, PoolError> modify_position(UniswapV3StateRef state, con
 
     const core::Pair<U256> fee_growth_inside =
         state.get().ticks.get_fee_growth_inside(range.lower, range.upper, tick_current, fee_growth_global);
-    if (owner) OMBRELIX_TRY(update_position(state.positions(), *owner, range, liquidity_delta, fee_growth_inside));
+    if (owner) {
+        auto positions = state.positions();
+        OMBRELIX_TRY(update_position(positions, *owner, range, liquidity_delta, fee_growth_inside));
+    }
 
     if (liquidity_delta.is_negative()) {
         if (flipped.first) state.ticks().clear(range.lower);
@@ -103,9 +106,11 @@ Result<core::Pair<I256>, PoolError> modify_position(UniswapV3StateRef state, con
     return settle_amounts(state, tick_current, range, liquidity_delta, time);
 }
 
-Result<void, PoolError> update_position(PositionsRef positions, const core::EthAddr& owner, const TickRange& range,
-                                        const I128& liquidity_delta, const core::Pair<U256>& fee_growth_inside_x128) {
-    Position position = positions.entry_or_default(owner, range);
+Result<void, PoolError> update_position(core::RevertibleRef<Positions>& positions, const core::EthAddr& owner,
+                                        const TickRange& range, const I128& liquidity_delta,
+                                        const core::Pair<U256>& fee_growth_inside_x128) {
+    auto entry = positions.entry_nested(owner, range);
+    Position position = entry.get();
     const U128 owed0 = OMBRELIX_TRY(fees_earned(
         fee_growth_inside_x128.first - position.fee_growth_inside_last_x128.first, position.liquidity));
     const U128 owed1 = OMBRELIX_TRY(fees_earned(
@@ -114,7 +119,7 @@ Result<void, PoolError> update_position(PositionsRef positions, const core::EthA
     position.fee_growth_inside_last_x128 = fee_growth_inside_x128;
     position.tokens_owed.first += owed0;  // modulo 2^128, as on chain
     position.tokens_owed.second += owed1;
-    positions.set(owner, range, position);
+    entry.set(position);
     return {};
 }
 
@@ -140,10 +145,12 @@ Result<BurnResult, PoolError> burn(UniswapV3StateRef state, const PoolParameters
     if (owner) {
         const U128 withdrawn0 = OMBRELIX_TRY(to_u128(result.amount0));
         const U128 withdrawn1 = OMBRELIX_TRY(to_u128(result.amount1));
-        Position position = *state.get().positions.find(*owner, range);
-        position.tokens_owed.first += withdrawn0;  // modulo 2^128
-        position.tokens_owed.second += withdrawn1;
-        state.positions().set(*owner, range, position);
+        auto positions = state.positions();
+        auto entry = positions.entry_nested(*owner, range);  // made by modify_position
+        entry.modify([&](Position& position) {
+            position.tokens_owed.first += withdrawn0;  // modulo 2^128
+            position.tokens_owed.second += withdrawn1;
+        });
     }
     return result;
 }

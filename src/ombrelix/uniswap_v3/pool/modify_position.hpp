@@ -36,8 +36,9 @@ Result<core::Pair<I256>, PoolError> modify_position(UniswapV3StateRef state, con
 
 // Credits the fees earned inside the range since the last update to the position's tokens owed and adds
 // the delta to its liquidity. An increment of 2^128 or more is refused.
-Result<void, PoolError> update_position(PositionsRef positions, const core::EthAddr& owner, const TickRange& range,
-                                        const I128& liquidity_delta, const core::Pair<U256>& fee_growth_inside_x128);
+Result<void, PoolError> update_position(core::RevertibleRef<Positions>& positions, const core::EthAddr& owner,
+                                        const TickRange& range, const I128& liquidity_delta,
+                                        const core::Pair<U256>& fee_growth_inside_x128);
 
 // Adds `amount` of liquidity. A range whose lower tick is not below its upper tick, or a zero amount, does
 // nothing and gives no result. An amount of 2^127 or more fails with "Cannot convert u128 to i128".

@@ -18,16 +18,16 @@ Observation Observation::transform(const Observation& last, std::uint32_t block_
 
 const Observation& ObservationArray::get(std::uint16_t index) const {
     static const Observation empty{};
-    auto it = map.find(index);
-    return it == map.end() ? empty : it->second;
+    auto it = find(index);
+    return it == end() ? empty : it->second;
 }
 
 Result<Cumulatives, PoolError> ObservationArray::observe_past(std::uint32_t time, std::uint32_t seconds_ago,
                                                               std::int32_t tick, std::uint16_t index,
                                                               const U128& liquidity, std::uint16_t cardinality) const {
     const std::uint32_t target = time - seconds_ago;
-    auto newest_it = map.find(index);
-    if (newest_it == map.end() || cardinality == 0) return err(PoolError::code("OLD"));
+    auto newest_it = find(index);
+    if (newest_it == end() || cardinality == 0) return err(PoolError::code("OLD"));
     const Observation& newest = newest_it->second;
     if (newest.block_timestamp <= target) {
         const Observation at = newest.block_timestamp == target ? newest
@@ -80,46 +80,43 @@ Result<Cumulatives, PoolError> ObservationArray::observe_past(std::uint32_t time
     return err(PoolError::code("OLD"));
 }
 
-RingUpdate ObservationsRef::initialize(std::uint32_t time) {
-    put(0, Observation{time, num::I56(), U160(), true});
+}  // namespace ombrelix::uniswap_v3
+
+namespace ombrelix::core {
+
+using uniswap_v3::Cumulatives;
+using uniswap_v3::Observation;
+using uniswap_v3::PoolError;
+using uniswap_v3::RingUpdate;
+
+RingUpdate RevertibleRef<uniswap_v3::ObservationArray>::initialize(std::uint32_t time) {
+    insert(0, Observation{time, num::I56(), num::U160(), true});
     return {1, 1};
 }
 
-RingUpdate ObservationsRef::write(std::uint16_t index, std::uint32_t block_timestamp, std::int32_t tick,
-                                  const U128& liquidity, std::uint16_t cardinality, std::uint16_t cardinality_next) {
-    const Observation last = observations_.get(index);
+RingUpdate RevertibleRef<uniswap_v3::ObservationArray>::write(std::uint16_t index, std::uint32_t block_timestamp,
+                                                              std::int32_t tick, const num::U128& liquidity,
+                                                              std::uint16_t cardinality,
+                                                              std::uint16_t cardinality_next) {
+    const Observation last = this->get().get(index);
     if (last.block_timestamp == block_timestamp) return {index, cardinality};
     const std::uint16_t cardinality_updated =
         cardinality_next > cardinality && index == std::uint16_t(cardinality - 1) ? cardinality_next : cardinality;
     OMBRELIX_CHECK(cardinality_updated >= 1, "observation cardinality must be at least 1");
     const auto index_updated = std::uint16_t(std::uint16_t(index + 1) % cardinality_updated);
-    put(index_updated, Observation::transform(last, block_timestamp, tick, liquidity));
+    insert(index_updated, Observation::transform(last, block_timestamp, tick, liquidity));
     return {index_updated, cardinality_updated};
 }
 
-Result<Cumulatives, PoolError> ObservationsRef::observe(std::uint32_t time, std::uint32_t seconds_ago,
-                                                        std::int32_t tick, std::uint16_t index,
-                                                        const U128& liquidity, std::uint16_t cardinality) {
-    if (seconds_ago != 0) {
-        return observations_.observe_past(time, seconds_ago, tick, index, liquidity, cardinality);
-    }
-    auto it = observations_.map.find(index);
-    const bool stored = it != observations_.map.end();
-    Observation current = stored ? it->second : Observation{};
+Result<Cumulatives, PoolError> RevertibleRef<uniswap_v3::ObservationArray>::observe(
+    std::uint32_t time, std::uint32_t seconds_ago, std::int32_t tick, std::uint16_t index,
+    const num::U128& liquidity, std::uint16_t cardinality) {
+    if (seconds_ago != 0) return this->get().observe_past(time, seconds_ago, tick, index, liquidity, cardinality);
+    const Observation* stored = get(index);
+    Observation current = stored ? *stored : Observation{};
     if (current.block_timestamp != time) current = Observation::transform(current, time, tick, liquidity);
-    if (!stored || current != it->second) put(index, current);
+    if (!stored || current != *stored) insert(index, current);
     return Cumulatives{current.tick_cumulative, current.seconds_per_liquidity_cumulative_x128};
 }
 
-void ObservationsRef::put(std::uint16_t index, const Observation& value) {
-    auto [it, inserted] = observations_.map.try_emplace(index, value);
-    if (inserted) {
-        recorder_.record({UniswapV3StateChange::ObservationsEntry{index, std::nullopt}});
-        return;
-    }
-    UniswapV3StateChange::ObservationsEntry change{index, it->second};
-    it->second = value;
-    recorder_.record({std::move(change)});
-}
-
-}  // namespace ombrelix::uniswap_v3
+}  // namespace ombrelix::core

@@ -3,12 +3,11 @@
 // contract, reading the current values stores the refreshed newest observation, and nothing in the pool
 // grows the ring.
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 
 #include "ombrelix/core/result.hpp"
+#include "ombrelix/core/revertible_map.hpp"
 #include "ombrelix/uniswap_v3/pool/observation.hpp"
-#include "ombrelix/uniswap_v3/pool/pool_state_change.hpp"
 #include "ombrelix/uniswap_v3/pool_error.hpp"
 
 namespace ombrelix::uniswap_v3 {
@@ -28,8 +27,9 @@ struct RingUpdate {
     friend bool operator==(const RingUpdate&, const RingUpdate&) = default;
 };
 
-struct ObservationArray {
-    std::unordered_map<std::uint16_t, Observation> map;
+class ObservationArray : public core::RevertibleMap<std::uint16_t, Observation> {
+public:
+    using RevertibleMap::RevertibleMap;
 
     // The observation at an index; an empty slot reads as all zero and uninitialized.
     const Observation& get(std::uint16_t index) const;
@@ -39,35 +39,31 @@ struct ObservationArray {
     Result<Cumulatives, PoolError> observe_past(std::uint32_t time, std::uint32_t seconds_ago, std::int32_t tick,
                                                 std::uint16_t index, const U128& liquidity,
                                                 std::uint16_t cardinality) const;
-
-    friend bool operator==(const ObservationArray&, const ObservationArray&) = default;
 };
 
+}  // namespace ombrelix::uniswap_v3
+
 // Recorded changes of the observations.
-class ObservationsRef {
+template <>
+class ombrelix::core::RevertibleRef<ombrelix::uniswap_v3::ObservationArray>
+    : public ombrelix::core::RevertibleMapRef<ombrelix::uniswap_v3::ObservationArray> {
 public:
-    ObservationsRef(ObservationArray& observations, UniswapV3StateRecorder& recorder)
-        : observations_(observations), recorder_(recorder) {}
+    using RevertibleMapRef::RevertibleMapRef;
 
     // Stores the first observation at index 0; returns (cardinality, cardinality_next) = (1, 1).
-    RingUpdate initialize(std::uint32_t time);
+    uniswap_v3::RingUpdate initialize(std::uint32_t time);
 
     // Writes an observation for block_timestamp after the one at index, at most one per block time; the
     // ring grows to cardinality_next only when the newest observation sits in its last slot.
     // Returns (index_updated, cardinality_updated).
-    RingUpdate write(std::uint16_t index, std::uint32_t block_timestamp, std::int32_t tick, const U128& liquidity,
-                     std::uint16_t cardinality, std::uint16_t cardinality_next);
+    uniswap_v3::RingUpdate write(std::uint16_t index, std::uint32_t block_timestamp, std::int32_t tick,
+                                 const num::U128& liquidity, std::uint16_t cardinality,
+                                 std::uint16_t cardinality_next);
 
     // The cumulatives at time - seconds_ago. With seconds_ago 0 (the pool's only use) the newest
     // observation is brought to `time` and stored.
-    Result<Cumulatives, PoolError> observe(std::uint32_t time, std::uint32_t seconds_ago, std::int32_t tick,
-                                           std::uint16_t index, const U128& liquidity, std::uint16_t cardinality);
-
-private:
-    void put(std::uint16_t index, const Observation& value);
-
-    ObservationArray& observations_;
-    UniswapV3StateRecorder& recorder_;
+    Result<uniswap_v3::Cumulatives, uniswap_v3::PoolError> observe(std::uint32_t time, std::uint32_t seconds_ago,
+                                                                   std::int32_t tick, std::uint16_t index,
+                                                                   const num::U128& liquidity,
+                                                                   std::uint16_t cardinality);
 };
-
-}  // namespace ombrelix::uniswap_v3

@@ -1,6 +1,9 @@
 #pragma once
-// The whole state of one native pool during a run.
+// The whole state of one native pool during a run, and its recorded writes
+// (core::RevertibleRef<UniswapV3State>, alias UniswapV3StateRef).
+#include "ombrelix/core/boxed_change.hpp"
 #include "ombrelix/core/pair.hpp"
+#include "ombrelix/core/revertible_ref.hpp"
 #include "ombrelix/uniswap_v3/metrics/uniswap_v3_metrics_collector.hpp"
 #include "ombrelix/uniswap_v3/pool/observation_array.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state_change.hpp"
@@ -12,6 +15,8 @@
 namespace ombrelix::uniswap_v3 {
 
 struct UniswapV3State {
+    using Change = UniswapV3StateChange;
+
     // Liquidity of the positions whose range holds the current tick.
     U128 liquidity;
     // Fees earned per unit of liquidity since the pool began (Q128.128, wrapping), per token.
@@ -26,32 +31,36 @@ struct UniswapV3State {
     UniswapV3MetricsCollector metrics_collector;
 
     // Undoes one recorded change (changes are undone newest first).
-    void revert(UniswapV3StateChange&& change);
+    void revert(Change&& change);
+    // The same for a boxed change, as the simulator's protocol-state log holds them; a change of another
+    // state's type is an internal fault naming UniswapV3StateChange.
+    void revert(core::BoxedChange change);
 
     // Content equality: hash-map order does not count.
     friend bool operator==(const UniswapV3State&, const UniswapV3State&) = default;
 };
 
-// Recorded writes of a pool state: every write stores the new value and records the old one.
-class UniswapV3StateRef {
+}  // namespace ombrelix::uniswap_v3
+
+template <>
+class ombrelix::core::RevertibleRef<ombrelix::uniswap_v3::UniswapV3State>
+    : public ombrelix::core::RevertibleRefBase<ombrelix::uniswap_v3::UniswapV3State> {
 public:
-    UniswapV3StateRef(UniswapV3State& state, UniswapV3StateRecorder& recorder) : state_(state), recorder_(recorder) {}
+    using State = uniswap_v3::UniswapV3State;
+    using RevertibleRefBase::RevertibleRefBase;
 
-    const UniswapV3State& get() const { return state_; }
+    void set_liquidity(const num::U128& value);
+    void set_fee_growth_global_x128(const Pair<num::U256>& value);
+    void set_protocol_fees(const Pair<num::U128>& value);
+    // Any field of slot0: write the whole record.
+    void set_slot0(const uniswap_v3::Slot0& value);
 
-    void set_liquidity(const U128& value);
-    void set_fee_growth_global_x128(const core::Pair<U256>& value);
-    void set_protocol_fees(const core::Pair<U128>& value);
-    void set_slot0(const Slot0& value);
-
-    TicksRef ticks() { return {state_.ticks, recorder_}; }
-    TickBitmapRef tick_bitmap() { return {state_.tick_bitmap, recorder_}; }
-    ObservationsRef observations() { return {state_.observations, recorder_}; }
-    PositionsRef positions() { return {state_.positions, recorder_}; }
-
-private:
-    UniswapV3State& state_;
-    UniswapV3StateRecorder& recorder_;
+    RevertibleRef<uniswap_v3::Positions> positions() &;
+    RevertibleRef<uniswap_v3::TicksMap> ticks() &;
+    RevertibleRef<uniswap_v3::TickBitmap> tick_bitmap() &;
+    RevertibleRef<uniswap_v3::ObservationArray> observations() &;
 };
 
+namespace ombrelix::uniswap_v3 {
+using UniswapV3StateRef = core::RevertibleRef<UniswapV3State>;
 }  // namespace ombrelix::uniswap_v3

@@ -1,20 +1,24 @@
 #pragma once
-// One recorded change of a pool state: the old value of what a single write replaced. Undoing the changes
-// of a transaction newest first brings the state back to its checkpoint.
+// One recorded change of a pool state: what a single write replaced, named by the field it belongs to.
+// Undoing the changes of a transaction newest first brings the state back to its checkpoint.
 #include <cstdint>
-#include <optional>
+#include <string_view>
 #include <variant>
 
 #include "ombrelix/core/eth_addr.hpp"
+#include "ombrelix/core/map_change.hpp"
 #include "ombrelix/core/pair.hpp"
 #include "ombrelix/uniswap_v3/pool/observation.hpp"
-#include "ombrelix/uniswap_v3/pool/position.hpp"
+#include "ombrelix/uniswap_v3/pool/positions.hpp"
 #include "ombrelix/uniswap_v3/pool/slot0.hpp"
 #include "ombrelix/uniswap_v3/pool/tick.hpp"
 
 namespace ombrelix::uniswap_v3 {
 
 struct UniswapV3StateChange {
+    // The name the type-erased revert reports when it is handed a change of another state.
+    static constexpr std::string_view type_name = "uniswap_v3_native::protocol::UniswapV3StateChange";
+
     struct Liquidity {
         U128 previous;
     };
@@ -24,42 +28,26 @@ struct UniswapV3StateChange {
     struct ProtocolFees {
         core::Pair<U128> previous;
     };
-    struct Slot0Field {  // any field of slot0: the whole old slot0 is kept
+    // A field of slot0 was written: the whole previous slot0.
+    struct Slot0Field {
         Slot0 previous;
     };
-    // A map entry was created, replaced or removed; `previous` is what the key held (none: it was absent).
+    struct PositionsEntry {
+        core::MapChange<core::EthAddr, PositionsByRange> change;
+    };
     struct TicksEntry {
-        std::int32_t tick;
-        std::optional<Tick> previous;
+        core::MapChange<std::int32_t, Tick> change;
     };
     struct TickBitmapEntry {
-        std::int16_t word_position;
-        std::optional<U256> previous;
+        core::MapChange<std::int16_t, U256> change;
     };
     struct ObservationsEntry {
-        std::uint16_t index;
-        std::optional<Observation> previous;
-    };
-    // An owner's inner map of positions was created.
-    struct PositionsOwnerAdded {
-        core::EthAddr owner;
-    };
-    struct PositionsEntry {
-        core::EthAddr owner;
-        TickRange range;
-        std::optional<Position> previous;
+        core::MapChange<std::uint16_t, Observation> change;
     };
 
-    std::variant<Liquidity, FeeGrowthGlobal, ProtocolFees, Slot0Field, TicksEntry, TickBitmapEntry, ObservationsEntry,
-                 PositionsOwnerAdded, PositionsEntry>
+    std::variant<Liquidity, FeeGrowthGlobal, ProtocolFees, Slot0Field, PositionsEntry, TicksEntry, TickBitmapEntry,
+                 ObservationsEntry>
         kind;
-};
-
-// Receives each change at the moment it is made (the open checkpoint's change log).
-class UniswapV3StateRecorder {
-public:
-    virtual ~UniswapV3StateRecorder() = default;
-    virtual void record(UniswapV3StateChange change) = 0;
 };
 
 }  // namespace ombrelix::uniswap_v3

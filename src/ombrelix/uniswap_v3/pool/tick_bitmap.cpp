@@ -11,8 +11,8 @@ BitPosition TickBitmap::position(std::int32_t compressed) {
 }
 
 U256 TickBitmap::word(std::int16_t word_position) const {
-    auto it = map.find(word_position);
-    return it == map.end() ? U256() : it->second;
+    auto it = find(word_position);
+    return it == end() ? U256() : it->second;
 }
 
 NextTick TickBitmap::next_initialized_tick_within_one_word(std::int32_t tick, std::int32_t tick_spacing,
@@ -37,21 +37,23 @@ NextTick TickBitmap::next_initialized_tick_within_one_word(std::int32_t tick, st
     return {(compressed + 1 + (lsb - pos.bit_position)) * tick_spacing, true};
 }
 
-Result<void, PoolError> TickBitmapRef::flip_tick(std::int32_t tick, std::int32_t tick_spacing) {
+}  // namespace ombrelix::uniswap_v3
+
+namespace ombrelix::core {
+
+using uniswap_v3::PoolError;
+using uniswap_v3::TickBitmap;
+
+Result<void, PoolError> RevertibleRef<TickBitmap>::flip_tick(std::int32_t tick, std::int32_t tick_spacing) {
     OMBRELIX_CHECK(tick_spacing > 0, "tick spacing must be positive");
     const std::int32_t remainder = tick % tick_spacing;
     if (remainder != 0) {
         return err(PoolError::message(
             fmt::format("Condition failed: `tick % tick_spacing == Signed::ZERO` ({} vs 0)", remainder)));
     }
-    const BitPosition pos = TickBitmap::position(tick / tick_spacing);
-    const U256 bit = U256(1u) << pos.bit_position;
-    auto [it, inserted] = bitmap_.map.try_emplace(pos.word_position, U256());
-    std::optional<U256> previous;
-    if (!inserted) previous = it->second;
-    it->second ^= bit;
-    recorder_.record({UniswapV3StateChange::TickBitmapEntry{pos.word_position, previous}});
+    const uniswap_v3::BitPosition pos = TickBitmap::position(tick / tick_spacing);
+    insert(pos.word_position, this->get().word(pos.word_position) ^ (num::U256(1u) << pos.bit_position));
     return {};
 }
 
-}  // namespace ombrelix::uniswap_v3
+}  // namespace ombrelix::core

@@ -2,10 +2,10 @@
 // One bit per usable tick, 256 compressed ticks (tick / spacing, rounded down) per word, so that a swap
 // finds the next initialized tick without visiting every tick.
 #include <cstdint>
-#include <unordered_map>
 
 #include "ombrelix/core/result.hpp"
-#include "ombrelix/uniswap_v3/pool/pool_state_change.hpp"
+#include "ombrelix/core/revertible_map.hpp"
+#include "ombrelix/uniswap_v3/math/constants.hpp"
 #include "ombrelix/uniswap_v3/pool_error.hpp"
 
 namespace ombrelix::uniswap_v3 {
@@ -20,8 +20,9 @@ struct NextTick {
     bool initialized;
 };
 
-struct TickBitmap {
-    std::unordered_map<std::int16_t, U256> map;
+class TickBitmap : public core::RevertibleMap<std::int16_t, U256> {
+public:
+    using RevertibleMap::RevertibleMap;
 
     static BitPosition position(std::int32_t compressed);
 
@@ -31,22 +32,18 @@ struct TickBitmap {
     // The next initialized tick at or below `tick` (lte) or strictly above it, within the word of the
     // start; when none is set, the word's last tick in the direction of the search. Only reads.
     NextTick next_initialized_tick_within_one_word(std::int32_t tick, std::int32_t tick_spacing, bool lte) const;
-
-    friend bool operator==(const TickBitmap&, const TickBitmap&) = default;
-};
-
-// Recorded changes of the bitmap. Words are never removed, even when they return to zero.
-class TickBitmapRef {
-public:
-    TickBitmapRef(TickBitmap& bitmap, UniswapV3StateRecorder& recorder) : bitmap_(bitmap), recorder_(recorder) {}
-
-    // Toggles the tick's bit. A tick that is not a multiple of the spacing fails with the condition text
-    // and changes nothing.
-    Result<void, PoolError> flip_tick(std::int32_t tick, std::int32_t tick_spacing);
-
-private:
-    TickBitmap& bitmap_;
-    UniswapV3StateRecorder& recorder_;
 };
 
 }  // namespace ombrelix::uniswap_v3
+
+// Recorded changes of the bitmap. Words are never removed, even when they return to zero.
+template <>
+class ombrelix::core::RevertibleRef<ombrelix::uniswap_v3::TickBitmap>
+    : public ombrelix::core::RevertibleMapRef<ombrelix::uniswap_v3::TickBitmap> {
+public:
+    using RevertibleMapRef::RevertibleMapRef;
+
+    // Toggles the tick's bit. A tick that is not a multiple of the spacing fails with the condition text
+    // and changes nothing.
+    Result<void, uniswap_v3::PoolError> flip_tick(std::int32_t tick, std::int32_t tick_spacing);
+};

@@ -6,8 +6,8 @@ namespace ombrelix::uniswap_v3 {
 
 const Tick& TicksMap::get(std::int32_t tick) const {
     static const Tick absent{};
-    auto it = map.find(tick);
-    return it == map.end() ? absent : it->second;
+    auto it = find(tick);
+    return it == end() ? absent : it->second;
 }
 
 core::Pair<U256> TicksMap::get_fee_growth_inside(std::int32_t tick_lower, std::int32_t tick_upper,
@@ -32,7 +32,7 @@ TicksMap TicksMap::from_initial_ticks(std::span<const InitialTick> ticks) {
         value.liquidity_net = t.liquidity_net;
         value.fee_growth_outside_x128 = t.fee_growth_outside_x128;
         value.initialized = true;
-        result.map[t.tick] = value;
+        result.insert_or_assign(t.tick, value);
     }
     return result;
 }
@@ -43,11 +43,21 @@ U128 max_liquidity_per_tick(std::int32_t tick_spacing) {
     return U128::max() / U128(usable_ticks);
 }
 
-Result<bool, PoolError> TicksRef::update(std::int32_t tick, std::int32_t tick_current, const I128& liquidity_delta,
-                                         const GlobalAccumulators& globals, bool upper, const U128& max_liquidity) {
-    Tick info = ticks_.get(tick);
-    const U128 gross_before = info.liquidity_gross;
-    const U128 gross_after = OMBRELIX_TRY(add_delta(gross_before, liquidity_delta));
+}  // namespace ombrelix::uniswap_v3
+
+namespace ombrelix::core {
+
+using uniswap_v3::GlobalAccumulators;
+using uniswap_v3::PoolError;
+using uniswap_v3::Tick;
+
+Result<bool, PoolError> RevertibleRef<uniswap_v3::TicksMap>::update(std::int32_t tick, std::int32_t tick_current,
+                                                                    const num::I128& liquidity_delta,
+                                                                    const GlobalAccumulators& globals, bool upper,
+                                                                    const num::U128& max_liquidity) {
+    Tick info = this->get().get(tick);
+    const num::U128 gross_before = info.liquidity_gross;
+    const num::U128 gross_after = OMBRELIX_TRY(uniswap_v3::add_delta(gross_before, liquidity_delta));
     if (gross_after > max_liquidity) return err(PoolError::code("LO"));
     const bool flipped = gross_after.is_zero() != gross_before.is_zero();
 
@@ -61,42 +71,24 @@ Result<bool, PoolError> TicksRef::update(std::int32_t tick, std::int32_t tick_cu
         info.initialized = true;
     }
     auto net = upper ? checked_sub(info.liquidity_net, liquidity_delta) : checked_add(info.liquidity_net, liquidity_delta);
-    if (!net) return err(MathError::overflow());
+    if (!net) return err(uniswap_v3::MathError::overflow());
     info.liquidity_net = *net;
     info.liquidity_gross = gross_after;
-    put(tick, info);
+    insert(tick, info);
     return flipped;
 }
 
-I128 TicksRef::cross(std::int32_t tick, const GlobalAccumulators& globals) {
-    Tick info = ticks_.get(tick);
+num::I128 RevertibleRef<uniswap_v3::TicksMap>::cross(std::int32_t tick, const GlobalAccumulators& globals) {
+    Tick info = this->get().get(tick);
     info.fee_growth_outside_x128.first = globals.fee_growth_global_x128.first - info.fee_growth_outside_x128.first;
     info.fee_growth_outside_x128.second = globals.fee_growth_global_x128.second - info.fee_growth_outside_x128.second;
     info.seconds_per_liquidity_outside_x128 =
         globals.seconds_per_liquidity_cumulative_x128 - info.seconds_per_liquidity_outside_x128;
     info.tick_cumulative_outside = globals.tick_cumulative - info.tick_cumulative_outside;
     info.seconds_outside = globals.time - info.seconds_outside;
-    put(tick, info);
-    return info.liquidity_net;
+    const num::I128 liquidity_net = info.liquidity_net;
+    insert(tick, std::move(info));
+    return liquidity_net;
 }
 
-void TicksRef::clear(std::int32_t tick) {
-    auto it = ticks_.map.find(tick);
-    if (it == ticks_.map.end()) return;
-    UniswapV3StateChange::TicksEntry change{tick, std::move(it->second)};
-    ticks_.map.erase(it);
-    recorder_.record({std::move(change)});
-}
-
-void TicksRef::put(std::int32_t tick, const Tick& value) {
-    auto [it, inserted] = ticks_.map.try_emplace(tick, value);
-    if (inserted) {
-        recorder_.record({UniswapV3StateChange::TicksEntry{tick, std::nullopt}});
-        return;
-    }
-    UniswapV3StateChange::TicksEntry change{tick, it->second};
-    it->second = value;
-    recorder_.record({std::move(change)});
-}
-
-}  // namespace ombrelix::uniswap_v3
+}  // namespace ombrelix::core

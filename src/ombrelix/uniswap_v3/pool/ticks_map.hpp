@@ -1,13 +1,13 @@
 #pragma once
 // The ticks that positions reference, with the tick library's rules: updating a tick when a position
-// changes, crossing it during a swap, and the fee growth inside a range.
+// changes, crossing it during a swap (recorded writes, through core::RevertibleRef<TicksMap>), and the fee
+// growth inside a range.
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 
 #include "ombrelix/core/pair.hpp"
 #include "ombrelix/core/result.hpp"
-#include "ombrelix/uniswap_v3/pool/pool_state_change.hpp"
+#include "ombrelix/core/revertible_map.hpp"
 #include "ombrelix/uniswap_v3/pool/tick.hpp"
 #include "ombrelix/uniswap_v3/pool_error.hpp"
 
@@ -29,8 +29,9 @@ struct InitialTick {
     core::Pair<U256> fee_growth_outside_x128;
 };
 
-struct TicksMap {
-    std::unordered_map<std::int32_t, Tick> map;
+class TicksMap : public core::RevertibleMap<std::int32_t, Tick> {
+public:
+    using RevertibleMap::RevertibleMap;
 
     // The tick's entry; an absent tick reads as all zero and uninitialized.
     const Tick& get(std::int32_t tick) const;
@@ -42,39 +43,35 @@ struct TicksMap {
 
     // A fresh map (no change records); a later entry for a tick replaces an earlier one.
     static TicksMap from_initial_ticks(std::span<const InitialTick> ticks);
-
-    friend bool operator==(const TicksMap&, const TicksMap&) = default;
 };
 
 // The most liquidity a tick may hold so that the sum over every usable tick fits in 128 bits:
 // (2^128 - 1) / (2 * (887272 / spacing) + 1). The spacing must be positive.
 U128 max_liquidity_per_tick(std::int32_t tick_spacing);
 
+}  // namespace ombrelix::uniswap_v3
+
 // Recorded changes of the ticks map.
-class TicksRef {
+template <>
+class ombrelix::core::RevertibleRef<ombrelix::uniswap_v3::TicksMap>
+    : public ombrelix::core::RevertibleMapRef<ombrelix::uniswap_v3::TicksMap> {
 public:
-    TicksRef(TicksMap& ticks, UniswapV3StateRecorder& recorder) : ticks_(ticks), recorder_(recorder) {}
+    using RevertibleMapRef::RevertibleMapRef;
 
     // Adds liquidity_delta to the tick's gross liquidity (and to its net liquidity, negated for an upper
     // tick). A tick initialized at or below the current tick takes the globals as its outside values: all
     // growth so far counts as below it. Returns whether the tick flipped between initialized and not.
     // Fails with "LA"/"LS", "LO" above max_liquidity, or "ovewrflow" for the net liquidity; a failure
     // changes nothing.
-    Result<bool, PoolError> update(std::int32_t tick, std::int32_t tick_current, const I128& liquidity_delta,
-                                   const GlobalAccumulators& globals, bool upper, const U128& max_liquidity);
+    Result<bool, uniswap_v3::PoolError> update(std::int32_t tick, std::int32_t tick_current,
+                                               const num::I128& liquidity_delta,
+                                               const uniswap_v3::GlobalAccumulators& globals, bool upper,
+                                               const num::U128& max_liquidity);
 
     // Flips the tick's outside accumulators to the other side (global - outside) and returns its net
     // liquidity. An absent tick is written too.
-    I128 cross(std::int32_t tick, const GlobalAccumulators& globals);
+    num::I128 cross(std::int32_t tick, const uniswap_v3::GlobalAccumulators& globals);
 
     // Removes the tick's entry.
-    void clear(std::int32_t tick);
-
-private:
-    void put(std::int32_t tick, const Tick& value);
-
-    TicksMap& ticks_;
-    UniswapV3StateRecorder& recorder_;
+    void clear(std::int32_t tick) { remove(tick); }
 };
-
-}  // namespace ombrelix::uniswap_v3
