@@ -1,0 +1,296 @@
+// Codecs of the scalar types, of record::Value, and the helpers the container codecs share.
+#include <cmath>
+#include <limits>
+
+#include "ombrelix/record/codec.hpp"
+#include "ombrelix/record/utf8.hpp"
+#include "ombrelix/record/value.hpp"
+
+namespace ombrelix::record {
+namespace {
+
+Status read_unsigned(Reader& r, std::uint64_t& out, std::uint64_t max, std::string_view expected) {
+    const Token t = OMBRELIX_TRY(r.next(Hint::Int));
+    switch (t.kind) {
+        case Kind::U64:
+            if (t.u <= max) return out = t.u, Status{};
+            break;
+        case Kind::I64:
+            if (t.i >= 0 && static_cast<std::uint64_t>(t.i) <= max) return out = static_cast<std::uint64_t>(t.i), Status{};
+            break;
+        case Kind::U128:
+            if (t.wide_u <= max) return out = static_cast<std::uint64_t>(t.wide_u), Status{};
+            break;
+        case Kind::I128:
+            if (t.wide_i >= 0 && static_cast<unsigned __int128>(t.wide_i) <= max)
+                return out = static_cast<std::uint64_t>(t.wide_i), Status{};
+            break;
+        default: return err(r.invalid_type(t, expected));
+    }
+    return err(r.invalid_value(t, expected));
+}
+
+Status read_signed(Reader& r, std::int64_t& out, std::int64_t min, std::int64_t max, std::string_view expected) {
+    const Token t = OMBRELIX_TRY(r.next(Hint::Int));
+    switch (t.kind) {
+        case Kind::U64:
+            if (t.u <= static_cast<std::uint64_t>(max)) return out = static_cast<std::int64_t>(t.u), Status{};
+            break;
+        case Kind::I64:
+            if (t.i >= min && t.i <= max) return out = t.i, Status{};
+            break;
+        case Kind::U128:
+            if (t.wide_u <= static_cast<unsigned __int128>(max)) return out = static_cast<std::int64_t>(t.wide_u), Status{};
+            break;
+        case Kind::I128:
+            if (t.wide_i >= min && t.wide_i <= max) return out = static_cast<std::int64_t>(t.wide_i), Status{};
+            break;
+        default: return err(r.invalid_type(t, expected));
+    }
+    return err(r.invalid_value(t, expected));
+}
+
+Status read_double(Reader& r, double& out, std::string_view expected) {
+    const Token t = OMBRELIX_TRY(r.next(Hint::Float));
+    switch (t.kind) {
+        case Kind::F64: out = t.f; return {};
+        case Kind::U64: out = static_cast<double>(t.u); return {};
+        case Kind::I64: out = static_cast<double>(t.i); return {};
+        case Kind::U128: out = static_cast<double>(t.wide_u); return {};
+        case Kind::I128: out = static_cast<double>(t.wide_i); return {};
+        default: return err(r.invalid_type(t, expected));
+    }
+}
+
+template <class Int>
+Status read_u(Reader& r, Int& out, std::string_view expected) {
+    std::uint64_t v = 0;
+    OMBRELIX_TRY(read_unsigned(r, v, std::numeric_limits<Int>::max(), expected));
+    out = static_cast<Int>(v);
+    return {};
+}
+
+template <class Int>
+Status read_i(Reader& r, Int& out, std::string_view expected) {
+    std::int64_t v = 0;
+    OMBRELIX_TRY(read_signed(r, v, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max(), expected));
+    out = static_cast<Int>(v);
+    return {};
+}
+
+// The exact value of a JSON integer literal beyond 64 bits, when it fits 128 bits.
+bool literal_u128(std::string_view text, unsigned __int128& out) {
+    if (text.empty()) return false;
+    unsigned __int128 v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        const unsigned d = static_cast<unsigned>(c - '0');
+        if (v > (~static_cast<unsigned __int128>(0) - d) / 10) return false;
+        v = v * 10 + d;
+    }
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+Status Codec<bool>::read(Reader& r, bool& out) {
+    const Token t = OMBRELIX_TRY(r.next(Hint::Any));
+    if (t.kind != Kind::Bool) return err(r.invalid_type(t, "a boolean"));
+    out = t.boolean;
+    return {};
+}
+void Codec<bool>::write(Writer& w, const bool& v) { w.boolean(v); }
+
+Status Codec<std::uint8_t>::read(Reader& r, std::uint8_t& out) { return read_u(r, out, "u8"); }
+Status Codec<std::uint16_t>::read(Reader& r, std::uint16_t& out) { return read_u(r, out, "u16"); }
+Status Codec<std::uint32_t>::read(Reader& r, std::uint32_t& out) { return read_u(r, out, "u32"); }
+Status Codec<std::uint64_t>::read(Reader& r, std::uint64_t& out) { return read_u(r, out, "u64"); }
+Status Codec<std::int8_t>::read(Reader& r, std::int8_t& out) { return read_i(r, out, "i8"); }
+Status Codec<std::int16_t>::read(Reader& r, std::int16_t& out) { return read_i(r, out, "i16"); }
+Status Codec<std::int32_t>::read(Reader& r, std::int32_t& out) { return read_i(r, out, "i32"); }
+Status Codec<std::int64_t>::read(Reader& r, std::int64_t& out) { return read_i(r, out, "i64"); }
+void Codec<std::uint8_t>::write(Writer& w, const std::uint8_t& v) { w.u64(v); }
+void Codec<std::uint16_t>::write(Writer& w, const std::uint16_t& v) { w.u64(v); }
+void Codec<std::uint32_t>::write(Writer& w, const std::uint32_t& v) { w.u64(v); }
+void Codec<std::uint64_t>::write(Writer& w, const std::uint64_t& v) { w.u64(v); }
+void Codec<std::int8_t>::write(Writer& w, const std::int8_t& v) { w.i64(v); }
+void Codec<std::int16_t>::write(Writer& w, const std::int16_t& v) { w.i64(v); }
+void Codec<std::int32_t>::write(Writer& w, const std::int32_t& v) { w.i64(v); }
+void Codec<std::int64_t>::write(Writer& w, const std::int64_t& v) { w.i64(v); }
+
+Status Codec<double>::read(Reader& r, double& out) { return read_double(r, out, "f64"); }
+void Codec<double>::write(Writer& w, const double& v) { w.f64(v); }
+Status Codec<float>::read(Reader& r, float& out) {
+    double v = 0;
+    OMBRELIX_TRY(read_double(r, v, "f32"));
+    out = static_cast<float>(v);
+    return {};
+}
+void Codec<float>::write(Writer& w, const float& v) { w.f64(static_cast<double>(v)); }
+
+Status Codec<std::string>::read(Reader& r, std::string& out) {
+    const Token t = OMBRELIX_TRY(r.next(Hint::Str));
+    if (t.kind == Kind::Str) {
+        if (!t.utf8) return err(r.utf8_error(t));
+        out.assign(t.text);
+        return {};
+    }
+    if (t.kind == Kind::Bytes) {
+        if (!valid_utf8(t.text)) return err(r.invalid_value(t, "a string"));
+        out.assign(t.text);
+        return {};
+    }
+    return err(r.invalid_type(t, "a string"));
+}
+void Codec<std::string>::write(Writer& w, const std::string& v) { w.str(v); }
+
+Status Codec<unsigned __int128>::read(Reader& r, unsigned __int128& out) {
+    const Token t = OMBRELIX_TRY(r.next(Hint::Any));
+    switch (t.kind) {
+        case Kind::U64: out = t.u; return {};
+        case Kind::I64:
+            if (t.i < 0) return err(r.invalid_value(t, "u128"));
+            out = static_cast<unsigned __int128>(t.i);
+            return {};
+        case Kind::U128: out = t.wide_u; return {};
+        case Kind::I128:
+            if (t.wide_i < 0) return err(r.invalid_value(t, "u128"));
+            out = static_cast<unsigned __int128>(t.wide_i);
+            return {};
+        case Kind::F64:
+            // A JSON integer literal beyond 64 bits keeps its digits.
+            if (literal_u128(t.text, out)) return {};
+            return err(r.invalid_type(t, "u128"));
+        case Kind::Bytes:
+            if (t.text.size() == 16) {
+                out = 0;
+                for (char c : t.text) out = (out << 8) | static_cast<unsigned char>(c);
+                return {};
+            }
+            return err(r.invalid_type(t, "u128"));
+        default: return err(r.invalid_type(t, "u128"));
+    }
+}
+void Codec<unsigned __int128>::write(Writer& w, const unsigned __int128& v) { w.u128(v); }
+
+Status Codec<__int128>::read(Reader& r, __int128& out) {
+    const Token t = OMBRELIX_TRY(r.next(Hint::Any));
+    switch (t.kind) {
+        case Kind::U64: out = t.u; return {};
+        case Kind::I64: out = t.i; return {};
+        case Kind::U128:
+            if (t.wide_u > static_cast<unsigned __int128>(std::numeric_limits<__int128>::max()))
+                return err(r.invalid_value(t, "i128"));
+            out = static_cast<__int128>(t.wide_u);
+            return {};
+        case Kind::I128: out = t.wide_i; return {};
+        case Kind::F64: {
+            const bool neg = !t.text.empty() && t.text[0] == '-';
+            unsigned __int128 mag = 0;
+            const auto limit = static_cast<unsigned __int128>(std::numeric_limits<__int128>::max()) + (neg ? 1 : 0);
+            if (literal_u128(neg ? t.text.substr(1) : t.text, mag) && mag <= limit) {
+                out = neg ? static_cast<__int128>(0 - mag) : static_cast<__int128>(mag);
+                return {};
+            }
+            return err(r.invalid_type(t, "i128"));
+        }
+        case Kind::Bytes:
+            if (t.text.size() == 16) {
+                unsigned __int128 v = 0;
+                for (char c : t.text) v = (v << 8) | static_cast<unsigned char>(c);
+                out = static_cast<__int128>(v);
+                return {};
+            }
+            return err(r.invalid_type(t, "i128"));
+        default: return err(r.invalid_type(t, "i128"));
+    }
+}
+void Codec<__int128>::write(Writer& w, const __int128& v) { w.i128(v); }
+
+Result<Value, ReadError> read_value(Reader& r) {
+    const std::size_t level = r.depth();
+    const Token t = OMBRELIX_TRY(r.next(Hint::Any));
+    const auto [line, column] = r.where();
+    if (t.kind != Kind::Seq && t.kind != Kind::Map) {
+        Value v = Value::from_token(t);
+        v.set_position({line, column});
+        return v;
+    }
+    Value v = t.kind == Kind::Seq ? Value::seq() : Value::map();
+    v.set_position({line, column});
+    OMBRELIX_TRY(r.enter(t));
+    auto body = [&]() -> Status {
+        if (t.kind == Kind::Seq) {
+            while (OMBRELIX_TRY(r.next_element())) v.push(OMBRELIX_TRY(read_value(r)));
+        } else {
+            while (OMBRELIX_TRY(r.next_entry())) {
+                Value key = OMBRELIX_TRY(read_value(r));
+                v.push_entry(std::move(key), OMBRELIX_TRY(read_value(r)));
+            }
+        }
+        return {};
+    };
+    Status st = body();
+    if (!st) return err(r.fail(std::move(st).error(), level));
+    return v;
+}
+
+Status Codec<Value>::read(Reader& r, Value& out) {
+    out = OMBRELIX_TRY(read_value(r));
+    return {};
+}
+
+void Codec<Value>::write(Writer& w, const Value& v) {
+    switch (v.kind()) {
+        case Kind::Null: return w.null();
+        case Kind::Bool: return w.boolean(v.as_bool());
+        case Kind::U64: return w.u64(v.as_u64());
+        case Kind::I64: return w.i64(v.as_i64());
+        case Kind::U128: return w.u128(v.as_u128());
+        case Kind::I128: return w.i128(v.as_i128());
+        case Kind::F64: return w.f64(v.as_f64());
+        case Kind::Str: return w.str(v.text());
+        case Kind::Bytes:
+        case Kind::Ext: return w.bytes(v.text());
+        case Kind::Seq:
+            w.begin_seq(v.items().size());
+            for (const Value& x : v.items()) write(w, x);
+            return w.end_seq();
+        case Kind::Map:
+            w.begin_map(v.map_size());
+            for (const Value& x : v.children()) write(w, x);
+            return w.end_map();
+    }
+}
+
+Status read_unit(Reader& r, std::string_view expected) {
+    const Token t = OMBRELIX_TRY(r.next(Hint::Any));
+    if (t.kind == Kind::Null) return {};
+    if (t.kind == Kind::Map && t.sized && t.length == 0 && r.empty_map_is_unit()) {
+        OMBRELIX_TRY(r.enter(t));
+        OMBRELIX_TRY(r.next_entry());
+        return {};
+    }
+    return err(r.invalid_type(t, expected));
+}
+
+Result<Token, ReadError> begin_seq(Reader& r, std::string_view expected) {
+    const Token t = OMBRELIX_TRY(r.next(Hint::Seq));
+    if (t.kind != Kind::Seq) return err(r.invalid_type(t, expected));
+    OMBRELIX_TRY(r.enter(t));
+    return t;
+}
+
+Result<Token, ReadError> begin_map(Reader& r, std::string_view expected) {
+    const Token t = OMBRELIX_TRY(r.next(Hint::Any));
+    if (t.kind != Kind::Map) return err(r.invalid_type(t, expected));
+    OMBRELIX_TRY(r.enter(t));
+    return t;
+}
+
+Status tuple_missing(Reader& r, std::size_t got, std::size_t n, std::size_t level) {
+    return err(r.fail(ReadError(msg::invalid_length(got, "a tuple of size " + std::to_string(n))), level));
+}
+
+}  // namespace ombrelix::record

@@ -1,0 +1,123 @@
+#include "ombrelix/record/float_text.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace ombrelix::record {
+namespace {
+
+// The shortest round-trip digits of |v| (v finite, non-zero) and k, the position of the decimal point
+// counted from the left of the digits (value = 0.d1d2...dn * 10^k).
+struct Digits {
+    char digits[32];
+    int n = 0;
+    int k = 0;
+};
+
+Digits shortest_digits(double v) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
+    Digits d;
+    const char* p = buf;
+    const char* end = res.ptr;
+    while (p < end && *p != 'e') {
+        if (*p != '.') d.digits[d.n++] = *p;
+        ++p;
+    }
+    int exp10 = 0;
+    if (p < end) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exp10);
+    // Drop trailing zeros that scientific formatting may keep ("1e+16" has none, but be safe).
+    while (d.n > 1 && d.digits[d.n - 1] == '0') --d.n;
+    d.k = exp10 + 1;
+    return d;
+}
+
+}  // namespace
+
+void append_json_float(std::string& out, double v) {
+    if (std::signbit(v)) out += '-';
+    if (v == 0) {
+        out += "0.0";
+        return;
+    }
+    const Digits d = shortest_digits(v);
+    const int n = d.n;
+    const int k = d.k;
+    if (n <= k && k <= 16) {
+        // Whole value: the digits, zeros up to the point, ".0".
+        out.append(d.digits, n);
+        out.append(static_cast<std::size_t>(k - n), '0');
+        out += ".0";
+    } else if (0 < k && k <= 16) {
+        out.append(d.digits, k);
+        out += '.';
+        out.append(d.digits + k, n - k);
+    } else if (-5 < k && k <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-k), '0');
+        out.append(d.digits, n);
+    } else {
+        out += d.digits[0];
+        if (n > 1) {
+            out += '.';
+            out.append(d.digits + 1, n - 1);
+        }
+        out += 'e';
+        char buf[16];
+        auto res = std::to_chars(buf, buf + sizeof buf, k - 1);
+        out.append(buf, res.ptr);
+    }
+}
+
+std::string json_float_text(double v) {
+    std::string out;
+    append_json_float(out, v);
+    return out;
+}
+
+std::string plain_float_text(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
+    std::string out;
+    if (std::signbit(v)) out += '-';
+    if (v == 0) {
+        out += "0.0";
+        return out;
+    }
+    const Digits d = shortest_digits(v);
+    const int n = d.n;
+    const int k = d.k;
+    if (k <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-k), '0');
+        out.append(d.digits, n);
+    } else if (k < n) {
+        out.append(d.digits, k);
+        out += '.';
+        out.append(d.digits + k, n - k);
+    } else {
+        out.append(d.digits, n);
+        out.append(static_cast<std::size_t>(k - n), '0');
+        out += ".0";
+    }
+    return out;
+}
+
+std::string u128_text(unsigned __int128 v) {
+    char buf[48];
+    char* p = buf + sizeof buf;
+    do {
+        *--p = static_cast<char>('0' + static_cast<int>(v % 10));
+        v /= 10;
+    } while (v != 0);
+    return std::string(p, buf + sizeof buf);
+}
+
+std::string i128_text(__int128 v) {
+    if (v >= 0) return u128_text(static_cast<unsigned __int128>(v));
+    return "-" + u128_text(-static_cast<unsigned __int128>(v));
+}
+
+}  // namespace ombrelix::record

@@ -1,0 +1,215 @@
+#include "ombrelix/record/forms.hpp"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "ombrelix/record/utf8.hpp"
+
+namespace ombrelix::record {
+namespace {
+
+int hex_digit(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A byte as a character between single quotes, as the hexadecimal decoder shows it.
+std::string quoted_char(unsigned char c) {
+    switch (c) {
+        case '\'': return "'\\''";
+        case '\\': return "'\\\\'";
+        case '\n': return "'\\n'";
+        case '\r': return "'\\r'";
+        case '\t': return "'\\t'";
+        case '\0': return "'\\0'";
+        default: break;
+    }
+    if (c < 0x20 || c == 0x7f) return fmt::format("'\\u{{{:x}}}'", c);
+    std::string out = "'";
+    append_utf8(out, static_cast<char32_t>(c));
+    out += '\'';
+    return out;
+}
+
+// Hexadecimal text of exactly 2 * out.size() digits after an optional "0x".
+Status decode_hex(Reader& r, std::string_view text, std::span<std::uint8_t> out) {
+    if (text.substr(0, 2) == "0x") text.remove_prefix(2);
+    if (text.size() % 2 != 0) return err(r.error("Odd number of digits"));
+    if (text.size() != 2 * out.size()) return err(r.error("Invalid string length"));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const int d = hex_digit(static_cast<unsigned char>(text[i]));
+        if (d < 0)
+            return err(r.error(fmt::format("Invalid character {} at position {}",
+                                           quoted_char(static_cast<unsigned char>(text[i])), i)));
+        if (i % 2 == 0) out[i / 2] = static_cast<std::uint8_t>(d << 4);
+        else out[i / 2] |= static_cast<std::uint8_t>(d);
+    }
+    return {};
+}
+
+Status read_byte_seq(Reader& r, const Token& head, std::span<std::uint8_t> out) {
+    const std::size_t level = r.depth();
+    OMBRELIX_TRY(r.enter(head));
+    const std::string exactly = fmt::format("exactly {} bytes", out.size());
+    auto body = [&]() -> Status {
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (!OMBRELIX_TRY(r.next_element())) return err(ReadError(msg::invalid_length(i, exactly)));
+            OMBRELIX_TRY(Codec<std::uint8_t>::read(r, out[i]));
+        }
+        // One element more that is a byte is reported as such; anything further is the format's business.
+        if (OMBRELIX_TRY(r.next_element())) {
+            std::uint8_t extra = 0;
+            OMBRELIX_TRY(Codec<std::uint8_t>::read(r, extra));
+            return err(ReadError(msg::invalid_length(out.size() + 1, exactly)));
+        }
+        return {};
+    };
+    Status st = body();
+    if (!st) return err(r.fail(std::move(st).error(), level));
+    return {};
+}
+
+// Digits of `text` in the base its prefix names, "_" skipped, into the big-endian bytes of `out`; false
+// on a digit outside the base, on no digits, or on a value beyond the width.
+bool parse_uint_text(std::string_view text, std::span<std::uint8_t> out) {
+    unsigned base = 10;
+    if (text.size() >= 2 && text[0] == '0') {
+        const char p = static_cast<char>(text[1] | 0x20);
+        if (p == 'x') base = 16;
+        else if (p == 'o') base = 8;
+        else if (p == 'b') base = 2;
+        if (base != 10) text.remove_prefix(2);
+    }
+    std::fill(out.begin(), out.end(), 0);
+    bool any = false;
+    for (char c : text) {
+        if (c == '_') continue;
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') d = (c | 0x20) - 'a' + 10;
+        else return false;
+        if (static_cast<unsigned>(d) >= base) return false;
+        any = true;
+        // out = out * base + d, big-endian.
+        unsigned carry = static_cast<unsigned>(d);
+        for (std::size_t k = out.size(); k-- > 0;) {
+            const unsigned v = out[k] * base + carry;
+            out[k] = static_cast<std::uint8_t>(v & 0xff);
+            carry = v >> 8;
+        }
+        if (carry) return false;
+    }
+    return any;
+}
+
+}  // namespace
+
+Status read_fixed_bytes(Reader& r, std::span<std::uint8_t> out) {
+    const Token t = OMBRELIX_TRY(r.next(Hint::Any));
+    switch (t.kind) {
+        case Kind::Str:
+            if (t.utf8) return decode_hex(r, t.text, out);
+            [[fallthrough]];  // a MessagePack str that is not text holds raw bytes
+        case Kind::Bytes:
+            if (t.text.size() != out.size()) return err(r.error("could not convert slice to array"));
+            std::copy(t.text.begin(), t.text.end(), reinterpret_cast<char*>(out.data()));
+            return {};
+        case Kind::Seq: return read_byte_seq(r, t, out);
+        default: break;
+    }
+    return err(r.invalid_type(
+        t, fmt::format("{} bytes, represented as a hex string of length {}, an array of u8, or raw bytes", out.size(),
+                       2 * out.size())));
+}
+
+void write_fixed_bytes(Writer& w, std::span<const std::uint8_t> bytes) {
+    if (w.binary()) return w.bytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text = "0x";
+    text.reserve(2 + 2 * bytes.size());
+    for (std::uint8_t b : bytes) {
+        text += hex[b >> 4];
+        text += hex[b & 15];
+    }
+    w.str(text);
+}
+
+Status read_wide_uint(Reader& r, std::span<std::uint8_t> out) {
+    const Token t = OMBRELIX_TRY(r.next(Hint::Any));
+    if (r.source() == SourceKind::MsgPack) {
+        const std::string expected = fmt::format("{} bits of binary data in big endian order", 8 * out.size());
+        if (t.kind == Kind::Bytes || (t.kind == Kind::Str && !t.utf8)) {
+            if (t.text.size() != out.size()) return err(r.error(msg::invalid_length(t.text.size(), expected)));
+            std::copy(t.text.begin(), t.text.end(), reinterpret_cast<char*>(out.data()));
+            return {};
+        }
+        return err(r.invalid_type(t, expected));
+    }
+    const std::string expected = fmt::format("a {} byte hex string", out.size());
+    switch (t.kind) {
+        case Kind::U64: {
+            std::fill(out.begin(), out.end(), 0);
+            for (std::size_t k = 0; k < 8 && k < out.size(); ++k)
+                out[out.size() - 1 - k] = static_cast<std::uint8_t>(t.u >> (8 * k));
+            return {};
+        }
+        case Kind::U128: {
+            std::fill(out.begin(), out.end(), 0);
+            if (out.size() < 16 && (t.wide_u >> (8 * out.size())) != 0) return err(r.invalid_value(t, expected));
+            for (std::size_t k = 0; k < 16 && k < out.size(); ++k)
+                out[out.size() - 1 - k] = static_cast<std::uint8_t>(t.wide_u >> (8 * k));
+            return {};
+        }
+        case Kind::Str:
+            if (t.utf8 && parse_uint_text(t.text, out)) return {};
+            return err(r.invalid_value(t, expected));
+        default: return err(r.invalid_type(t, expected));
+    }
+}
+
+void write_wide_uint(Writer& w, std::span<const std::uint8_t> bytes) {
+    if (w.binary()) return w.bytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text = "0x";
+    bool leading = true;
+    for (std::uint8_t b : bytes) {
+        for (int nib : {b >> 4, b & 15}) {
+            if (leading && nib == 0) continue;
+            leading = false;
+            text += hex[nib];
+        }
+    }
+    if (leading) text += '0';
+    w.str(text);
+}
+
+Status HexU128::read(Reader& r, unsigned __int128& out) {
+    std::uint8_t be[16];
+    OMBRELIX_TRY(read_wide_uint(r, be));
+    out = 0;
+    for (std::uint8_t b : be) out = (out << 8) | b;
+    return {};
+}
+
+void HexU128::write(Writer& w, const unsigned __int128& v) {
+    std::uint8_t be[16];
+    for (int k = 0; k < 16; ++k) be[k] = static_cast<std::uint8_t>(v >> (8 * (15 - k)));
+    write_wide_uint(w, be);
+}
+
+Status NullAsNaN::read(Reader& r, double& out) {
+    if (OMBRELIX_TRY(r.next_is_null())) {
+        out = std::numeric_limits<double>::quiet_NaN();
+        return {};
+    }
+    return Codec<double>::read(r, out);
+}
+
+void NullAsNaN::write(Writer& w, const double& v) { w.f64(v); }
+
+}  // namespace ombrelix::record

@@ -1,0 +1,38 @@
+#pragma once
+// Forms shared by records of several areas:
+// - fixed-size byte arrays such as the 20-byte address: "0x" and lower-case hexadecimal in text formats,
+//   raw bytes (bin) in binary MessagePack; read from hexadecimal text (with or without "0x"), an array of
+//   byte values, or raw bytes;
+// - wide unsigned integers (128 and 256 bits): "0x" and hexadecimal without leading zeros in text formats,
+//   big-endian bytes in binary MessagePack; read from a JSON integer, a text in base 16, 8, 2 or 10
+//   ("0x", "0o", "0b" prefixes, "_" skipped), or the raw bytes (MessagePack);
+// - doubles of texts the system writes and reads back itself, where null stands for a non-finite value.
+#include <cstdint>
+#include <span>
+
+#include "ombrelix/record/codec.hpp"
+
+namespace ombrelix::record {
+
+Status read_fixed_bytes(Reader& r, std::span<std::uint8_t> out);
+void write_fixed_bytes(Writer& w, std::span<const std::uint8_t> bytes);
+
+// `out` receives the value big-endian; its size is the width in bytes (16 or 32).
+Status read_wide_uint(Reader& r, std::span<std::uint8_t> out);
+// `bytes` is the value big-endian.
+void write_wide_uint(Writer& w, std::span<const std::uint8_t> bytes);
+
+// The unsigned 128-bit amount: "0x" hexadecimal text, or 16 bytes in binary MessagePack.
+struct HexU128 {
+    static Status read(Reader& r, unsigned __int128& out);
+    static void write(Writer& w, const unsigned __int128& v);
+};
+
+// A double that reads null back as NaN (text formats write every non-finite double as null), so that a
+// state the system saved always loads again.
+struct NullAsNaN {
+    static Status read(Reader& r, double& out);
+    static void write(Writer& w, const double& v);
+};
+
+}  // namespace ombrelix::record

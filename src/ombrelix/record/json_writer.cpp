@@ -1,0 +1,160 @@
+#include "ombrelix/record/json_writer.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "ombrelix/record/float_text.hpp"
+
+namespace ombrelix::record {
+namespace {
+
+// The escape of each byte below 0x20 and of '"' and '\\'; 0 where the byte is written as it is.
+struct EscapeTable {
+    char kind[256] = {};
+    constexpr EscapeTable() {
+        for (int c = 0; c < 0x20; ++c) kind[c] = 'u';
+        kind['\b'] = 'b';
+        kind['\f'] = 'f';
+        kind['\n'] = 'n';
+        kind['\r'] = 'r';
+        kind['\t'] = 't';
+        kind['"'] = '"';
+        kind['\\'] = '\\';
+    }
+};
+constexpr EscapeTable kEscapes;
+
+template <class Int>
+void append_int(std::string& out, Int v) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view s) {
+    out += '"';
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char e = kEscapes.kind[static_cast<unsigned char>(s[i])];
+        if (!e) continue;
+        out.append(s, start, i - start);
+        out += '\\';
+        if (e == 'u') {
+            static constexpr char hex[] = "0123456789abcdef";
+            const auto c = static_cast<unsigned char>(s[i]);
+            out += "u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += e;
+        }
+        start = i + 1;
+    }
+    out.append(s, start, s.size() - start);
+    out += '"';
+}
+
+JsonWriter::JsonWriter(std::string& out, JsonLayout layout) : Writer(false), out_(out), layout_(layout) {
+    frames_.reserve(16);
+}
+
+void JsonWriter::newline_indent(std::size_t depth) {
+    out_ += '\n';
+    for (std::size_t k = 0; k < depth; ++k) out_ += layout_.indent;
+}
+
+bool JsonWriter::before_value() {
+    if (frames_.empty()) return false;
+    Frame& f = frames_.back();
+    const bool key = f.map && f.count % 2 == 0;
+    if (!f.map || key) {
+        if (f.count > 0) out_ += ',';
+        if (layout_.pretty) newline_indent(frames_.size());
+    } else {
+        out_ += layout_.pretty ? ": " : ":";
+    }
+    ++f.count;
+    return key;
+}
+
+void JsonWriter::scalar(std::string_view text, bool quote_in_key) {
+    if (before_value() && quote_in_key) {
+        out_ += '"';
+        out_ += text;
+        out_ += '"';
+    } else {
+        out_ += text;
+    }
+}
+
+void JsonWriter::null() { scalar("null", true); }
+void JsonWriter::boolean(bool v) { scalar(v ? "true" : "false", true); }
+
+void JsonWriter::u64(std::uint64_t v) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    scalar(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), true);
+}
+
+void JsonWriter::i64(std::int64_t v) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    scalar(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), true);
+}
+
+void JsonWriter::u128(unsigned __int128 v) { scalar(u128_text(v), true); }
+void JsonWriter::i128(__int128 v) { scalar(i128_text(v), true); }
+
+void JsonWriter::f64(double v) {
+    if (!std::isfinite(v)) return scalar("null", true);
+    std::string text;
+    append_json_float(text, v);
+    scalar(text, true);
+}
+
+void JsonWriter::str(std::string_view v) {
+    before_value();
+    append_json_string(out_, v);
+}
+
+void JsonWriter::bytes(std::string_view v) {
+    begin_seq(v.size());
+    for (unsigned char c : v) u64(c);
+    end_seq();
+}
+
+void JsonWriter::open(char bracket, bool map) {
+    const bool key = before_value();
+    Frame f;
+    f.map = map;
+    if (key) {
+        f.key_capture = true;
+        f.capture_start = out_.size();
+    }
+    frames_.push_back(f);
+    out_ += bracket;
+}
+
+void JsonWriter::close(char bracket) {
+    const Frame f = frames_.back();
+    frames_.pop_back();
+    if (layout_.pretty && f.count > 0) newline_indent(frames_.size());
+    out_ += bracket;
+    if (f.key_capture) {
+        const std::string text = out_.substr(f.capture_start);
+        out_.resize(f.capture_start);
+        append_json_string(out_, text);
+    }
+}
+
+void JsonWriter::begin_seq(std::size_t) { open('[', false); }
+void JsonWriter::end_seq() { close(']'); }
+void JsonWriter::begin_map(std::size_t) { open('{', true); }
+void JsonWriter::end_map() { close('}'); }
+void JsonWriter::begin_record(std::string_view, std::size_t) { open('{', true); }
+void JsonWriter::field(std::string_view name) { str(name); }
+void JsonWriter::end_record() { close('}'); }
+
+}  // namespace ombrelix::record

@@ -1,0 +1,306 @@
+// The generic reader and writer of records: the map form (keys by name or position, unknown keys skipped
+// or refused, duplicates, missing fields in declaration order), the sequence form, and records with
+// flattened parts, which buffer the keys they do not own and hand them to each part in turn.
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "ombrelix/record/enum_desc.hpp"
+#include "ombrelix/record/record_desc.hpp"
+#include "ombrelix/record/utf8.hpp"
+#include "ombrelix/record/value.hpp"
+#include "ombrelix/record/value_reader.hpp"
+#include "ombrelix/record/value_writer.hpp"
+
+namespace ombrelix::record {
+namespace {
+
+void* member_of(void* obj, const FieldDesc& f) { return static_cast<char*>(obj) + f.offset; }
+const void* member_of(const void* obj, const FieldDesc& f) { return static_cast<const char*>(obj) + f.offset; }
+
+std::vector<std::string_view> field_names(const RecordDesc& d) {
+    std::vector<std::string_view> names;
+    for (const FieldDesc& f : d.fields)
+        if (!f.flatten) names.push_back(f.name);
+    return names;
+}
+
+// The field a text key names among the record's own fields, or -1.
+int find_field(const RecordDesc& d, std::string_view key) {
+    for (std::size_t i = 0; i < d.fields.size(); ++i) {
+        const FieldDesc& f = d.fields[i];
+        if (!f.flatten && f.name.size() == key.size() && std::memcmp(f.name.data(), key.data(), key.size()) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string key_text(const Token& key) {
+    return (key.kind == Kind::Str && key.utf8) ? std::string(key.text) : lossy_utf8(key.text);
+}
+
+// The field selected by a key: its index, -1 to skip the entry, or the error of a key that cannot name one.
+Result<int, ReadError> match_key(Reader& r, const RecordDesc& d, const Token& key) {
+    switch (key.kind) {
+        case Kind::Str:
+        case Kind::Bytes: {
+            const int idx = find_field(d, key.text);
+            if (idx < 0 && d.deny_unknown) {
+                const auto names = field_names(d);
+                return err(ReadError(msg::unknown_field(key_text(key), names)));
+            }
+            return idx;
+        }
+        case Kind::U64:
+            if (!r.integer_identifiers()) break;
+            if (key.u < d.fields.size()) return static_cast<int>(key.u);
+            if (d.deny_unknown)
+                return err(ReadError(msg::invalid_value(fmt::format("integer `{}`", key.u),
+                                                        fmt::format("field index 0 <= i < {}", d.fields.size()))));
+            return -1;
+        default: break;
+    }
+    return err(r.invalid_type(key, "field identifier"));
+}
+
+Status settle_missing(const RecordDesc& d, std::uint64_t seen) {
+    for (std::size_t i = 0; i < d.fields.size(); ++i) {
+        const FieldDesc& f = d.fields[i];
+        if (!(seen >> i & 1) && !f.flatten && f.presence == Presence::Required)
+            return err(ReadError(msg::missing_field(f.name)));
+    }
+    return {};
+}
+
+Status read_map_form(Reader& r, const RecordDesc& d, void* obj) {
+    std::uint64_t seen = 0;
+    for (;;) {
+        if (!OMBRELIX_TRY(r.next_entry())) break;
+        const Token key = OMBRELIX_TRY(r.next(Hint::Ident));
+        const int idx = OMBRELIX_TRY(match_key(r, d, key));
+        if (idx < 0) {
+            OMBRELIX_TRY(r.skip());
+            continue;
+        }
+        const FieldDesc& f = d.fields[static_cast<std::size_t>(idx)];
+        if (seen >> idx & 1) return err(ReadError(msg::duplicate_field(f.name)));
+        seen |= std::uint64_t{1} << idx;
+        OMBRELIX_TRY(f.read(r, member_of(obj, f)));
+    }
+    return settle_missing(d, seen);
+}
+
+Status read_seq_form(Reader& r, const RecordDesc& d, void* obj, const RecordNames& names) {
+    const std::size_t n = d.fields.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!OMBRELIX_TRY(r.next_element())) {
+            // The sequence ended: the remaining fields keep their defaults, up to the first that has none.
+            for (std::size_t j = i; j < n; ++j)
+                if (d.fields[j].presence != Presence::Defaulted)
+                    return err(ReadError(msg::invalid_length(j, names.expecting_len)));
+            return {};
+        }
+        const FieldDesc& f = d.fields[i];
+        OMBRELIX_TRY(f.read(r, member_of(obj, f)));
+    }
+    return r.end_seq(n);
+}
+
+// Keys a record with flattened parts keeps for its parts.
+bool keepable_key(const Reader& r, const Token& key) {
+    switch (key.kind) {
+        case Kind::Str:
+        case Kind::Bytes:
+        case Kind::U64: return true;
+        case Kind::I64:
+        case Kind::Bool:
+        case Kind::F64:
+        case Kind::Null: return r.lenient_flat_keys();
+        default: return false;
+    }
+}
+
+// Entries a record with flattened parts has kept, in the order met; parts take theirs out.
+struct Leftovers {
+    std::vector<Value> keys;
+    std::vector<Value> values;
+    std::vector<bool> taken;
+
+    // A map of the entries not taken yet whose text keys satisfy `pick`, taking them out when `take`.
+    template <class Pick>
+    Value collect(Pick pick, bool take) {
+        Value sub = Value::map();
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (taken[i] || !pick(keys[i])) continue;
+            if (take) {
+                taken[i] = true;
+                sub.push_entry(std::move(keys[i]), std::move(values[i]));
+            } else {
+                sub.push_entry(keys[i], values[i]);
+            }
+        }
+        return sub;
+    }
+};
+
+bool text_key(const Value& k) { return k.kind() == Kind::Str || k.kind() == Kind::Bytes; }
+
+Status read_flat_part(Reader& r, const FieldDesc& f, void* obj, Leftovers& rest) {
+    const ValueFlavor flavor = r.buffered_flavor();
+    Value sub;
+    if (f.flat_record) {
+        const RecordDesc& inner = *f.flat_record();
+        if (inner.has_flatten) {
+            sub = rest.collect([](const Value&) { return true; }, false);
+        } else {
+            sub = rest.collect([&](const Value& k) { return text_key(k) && find_field(inner, k.text()) >= 0; }, true);
+        }
+    } else if (f.flat_enum) {
+        const EnumDesc& e = *f.flat_enum();
+        bool found = false;
+        sub = rest.collect(
+            [&](const Value& k) {
+                if (found || !text_key(k)) return false;
+                for (const VariantDesc& v : e.variants)
+                    if (v.name == k.text()) return found = true;
+                return false;
+            },
+            true);
+        if (!found) return err(ReadError(fmt::format("no variant of enum {} found in flattened data", e.name)));
+    } else {
+        sub = rest.collect([](const Value&) { return true; }, false);
+    }
+    ValueReader vr(sub, flavor);
+    return f.read(vr, member_of(obj, f));
+}
+
+Status read_flat_form(Reader& r, const RecordDesc& d, void* obj) {
+    std::uint64_t seen = 0;
+    Leftovers rest;
+    for (;;) {
+        if (!OMBRELIX_TRY(r.next_entry())) break;
+        const Token key = OMBRELIX_TRY(r.next(Hint::Ident));
+        const int idx = (key.kind == Kind::Str || key.kind == Kind::Bytes) ? find_field(d, key.text) : -1;
+        if (idx >= 0) {
+            const FieldDesc& f = d.fields[static_cast<std::size_t>(idx)];
+            if (seen >> idx & 1) return err(ReadError(msg::duplicate_field(f.name)));
+            seen |= std::uint64_t{1} << idx;
+            OMBRELIX_TRY(f.read(r, member_of(obj, f)));
+            continue;
+        }
+        if (!keepable_key(r, key)) return err(r.invalid_type(key, "field identifier"));
+        rest.keys.push_back(Value::from_token(key));
+        rest.values.push_back(OMBRELIX_TRY(read_value(r)));
+        rest.taken.push_back(false);
+    }
+    OMBRELIX_TRY(settle_missing(d, seen));
+    for (const FieldDesc& f : d.fields)
+        if (f.flatten) OMBRELIX_TRY(read_flat_part(r, f, obj, rest));
+    if (d.deny_unknown) {
+        for (std::size_t i = 0; i < rest.keys.size(); ++i) {
+            if (rest.taken[i]) continue;
+            const Value& k = rest.keys[i];
+            if (text_key(k) && valid_utf8(k.text())) return err(ReadError(fmt::format("unknown field `{}`", k.text())));
+            return err(ReadError("unexpected map key"));
+        }
+    }
+    return {};
+}
+
+std::size_t written_fields(const RecordDesc& d, const void* obj) {
+    std::size_t n = 0;
+    for (const FieldDesc& f : d.fields)
+        if (!(f.skip_if_absent && f.absent(member_of(obj, f)))) ++n;
+    return n;
+}
+
+void write_flat_record(Writer& w, const RecordDesc& d, const void* obj) {
+    // The flattened parts are written into values first: their entries then stand among the record's own.
+    std::vector<Value> parts;
+    std::size_t entries = 0;
+    for (const FieldDesc& f : d.fields) {
+        if (f.flatten) {
+            ValueWriter vw(ValueLayout{.binary = w.binary()});
+            f.write(vw, member_of(obj, f));
+            Value v = vw.take();
+            entries += v.is_map() ? v.map_size() : 0;
+            parts.push_back(std::move(v));
+        } else if (!(f.skip_if_absent && f.absent(member_of(obj, f)))) {
+            ++entries;
+        }
+    }
+    w.begin_map(entries);
+    std::size_t part = 0;
+    for (const FieldDesc& f : d.fields) {
+        if (f.flatten) {
+            const Value& v = parts[part++];
+            if (!v.is_map()) continue;
+            for (std::size_t i = 0; i < v.map_size(); ++i) {
+                Codec<Value>::write(w, v.key(i));
+                Codec<Value>::write(w, v.value(i));
+            }
+        } else if (!(f.skip_if_absent && f.absent(member_of(obj, f)))) {
+            w.str(f.name);
+            f.write(w, member_of(obj, f));
+        }
+    }
+    w.end_map();
+}
+
+}  // namespace
+
+namespace detail {
+void finish_record(RecordDesc& desc) {
+    OMBRELIX_CHECK(desc.fields.size() <= 64, "a record description holds at most 64 fields");
+    desc.expecting = "struct " + desc.name;
+    desc.expecting_len = msg::with_elements(desc.expecting, desc.fields.size());
+    for (const FieldDesc& f : desc.fields) desc.has_flatten = desc.has_flatten || f.flatten;
+}
+}  // namespace detail
+
+Status read_record(Reader& r, const RecordDesc& d, void* out, const RecordNames& names) {
+    const std::size_t level = r.depth();
+    const Token head = OMBRELIX_TRY(r.next(Hint::Seq));
+    if (head.kind == Kind::Map) {
+        OMBRELIX_TRY(r.enter(head));
+        Status st = d.has_flatten ? read_flat_form(r, d, out) : read_map_form(r, d, out);
+        if (!st) return err(r.fail(std::move(st).error(), level));
+        return {};
+    }
+    if (head.kind == Kind::Seq && !d.has_flatten) {
+        OMBRELIX_TRY(r.enter(head));
+        Status st = read_seq_form(r, d, out, names);
+        if (!st) return err(r.fail(std::move(st).error(), level));
+        return {};
+    }
+    return err(r.invalid_type(head, names.expecting_other.empty() ? names.expecting : names.expecting_other));
+}
+
+Status read_record(Reader& r, const RecordDesc& d, void* out) {
+    return read_record(r, d, out, RecordNames{d.expecting, d.expecting_len, {}});
+}
+
+void write_record(Writer& w, const RecordDesc& d, const void* in) {
+    if (d.has_flatten) return write_flat_record(w, d, in);
+    w.begin_record(d.name, written_fields(d, in));
+    for (const FieldDesc& f : d.fields) {
+        const void* m = member_of(in, f);
+        if (f.skip_if_absent && f.absent(m)) continue;
+        w.field(f.name);
+        f.write(w, m);
+    }
+    w.end_record();
+}
+
+void write_record_fields(Writer& w, const RecordDesc& d, const void* in) {
+    for (const FieldDesc& f : d.fields) {
+        const void* m = member_of(in, f);
+        if (f.skip_if_absent && f.absent(m)) continue;
+        w.field(f.name);
+        f.write(w, m);
+    }
+}
+
+std::size_t record_field_count(const RecordDesc& d, const void* in) { return written_fields(d, in); }
+
+}  // namespace ombrelix::record
