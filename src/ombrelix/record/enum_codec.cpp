@@ -236,15 +236,9 @@ void write_enum(Writer& w, const EnumDesc& d, const void* in) {
             write_payload(w, v, in);
             w.end_map();
             return;
-        case Tagging::Internal: {
-            const void* payload = v.kind == VariantKind::Unit ? nullptr : v.payload(in);
-            w.begin_record(d.name, 1 + (payload ? record_field_count(*v.record(), payload) : 0));
-            w.field(d.tag);
-            w.str(v.name);
-            if (payload) write_record_fields(w, *v.record(), payload);
-            w.end_record();
-            return;
-        }
+        case Tagging::Internal:
+            if (v.kind == VariantKind::Unit) return write_record_tagged(w, nullptr, nullptr, d.name, d.tag, v.name);
+            return write_record_tagged(w, v.record(), v.payload(in), d.name, d.tag, v.name);
         case Tagging::Adjacent:
             w.begin_record(d.name, v.kind == VariantKind::Unit ? 1 : 2);
             w.field(d.tag);

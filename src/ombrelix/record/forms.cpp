@@ -116,7 +116,10 @@ Status read_fixed_bytes(Reader& r, std::span<std::uint8_t> out) {
             if (t.utf8) return decode_hex(r, t.text, out);
             [[fallthrough]];  // a MessagePack str that is not text holds raw bytes
         case Kind::Bytes:
-            if (t.text.size() != out.size()) return err(r.error("could not convert slice to array"));
+            if (t.text.size() != out.size()) {
+                if (t.kind == Kind::Str) return err(r.utf8_error(t));
+                return err(r.error("could not convert slice to array"));
+            }
             std::copy(t.text.begin(), t.text.end(), reinterpret_cast<char*>(out.data()));
             return {};
         case Kind::Seq: return read_byte_seq(r, t, out);

@@ -57,11 +57,14 @@ ReadError Reader::error(std::string message) const {
     return ReadError(std::move(message), p.line, p.column);
 }
 
+// A str whose bytes are not UTF-8 is offered as raw bytes; refused as such, it is reported as the UTF-8 fault.
 ReadError Reader::invalid_type(const Token& found, std::string_view expected) {
+    if (found.kind == Kind::Str && !found.utf8) return utf8_error(found);
     return error(msg::invalid_type(describe(found), expected));
 }
 
 ReadError Reader::invalid_value(const Token& found, std::string_view expected) const {
+    if (found.kind == Kind::Str && !found.utf8) return utf8_error(found);
     return error(msg::invalid_value(describe(found), expected));
 }
 

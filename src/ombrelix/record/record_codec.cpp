@@ -214,10 +214,9 @@ std::size_t written_fields(const RecordDesc& d, const void* obj) {
     return n;
 }
 
-void write_flat_record(Writer& w, const RecordDesc& d, const void* obj) {
-    // The flattened parts are written into values first: their entries then stand among the record's own.
+// The flattened parts of a record, written into values first: their entries then stand among the record's.
+std::vector<Value> flat_parts(Writer& w, const RecordDesc& d, const void* obj, std::size_t& entries) {
     std::vector<Value> parts;
-    std::size_t entries = 0;
     for (const FieldDesc& f : d.fields) {
         if (f.flatten) {
             ValueWriter vw(ValueLayout{.binary = w.binary()});
@@ -229,22 +228,21 @@ void write_flat_record(Writer& w, const RecordDesc& d, const void* obj) {
             ++entries;
         }
     }
-    w.begin_map(entries);
+    return parts;
+}
+
+void write_flat_entries(Writer& w, const RecordDesc& d, const void* obj, const std::vector<Value>& parts) {
     std::size_t part = 0;
     for (const FieldDesc& f : d.fields) {
         if (f.flatten) {
             const Value& v = parts[part++];
             if (!v.is_map()) continue;
-            for (std::size_t i = 0; i < v.map_size(); ++i) {
-                Codec<Value>::write(w, v.key(i));
-                Codec<Value>::write(w, v.value(i));
-            }
+            for (const Value& x : v.children()) Codec<Value>::write(w, x);
         } else if (!(f.skip_if_absent && f.absent(member_of(obj, f)))) {
             w.str(f.name);
             f.write(w, member_of(obj, f));
         }
     }
-    w.end_map();
 }
 
 }  // namespace
@@ -280,27 +278,38 @@ Status read_record(Reader& r, const RecordDesc& d, void* out) {
     return read_record(r, d, out, RecordNames{d.expecting, d.expecting_len, {}});
 }
 
-void write_record(Writer& w, const RecordDesc& d, const void* in) {
-    if (d.has_flatten) return write_flat_record(w, d, in);
-    w.begin_record(d.name, written_fields(d, in));
-    for (const FieldDesc& f : d.fields) {
-        const void* m = member_of(in, f);
-        if (f.skip_if_absent && f.absent(m)) continue;
-        w.field(f.name);
-        f.write(w, m);
+void write_record_tagged(Writer& w, const RecordDesc* d, const void* in, std::string_view record_name,
+                         std::string_view tag, std::string_view variant) {
+    const std::size_t extra = tag.empty() ? 0 : 1;
+    if (d && d->has_flatten) {
+        // Flattened parts make the record a map, in every format.
+        std::size_t entries = extra;
+        const std::vector<Value> parts = flat_parts(w, *d, in, entries);
+        w.begin_map(entries);
+        if (extra) {
+            w.str(tag);
+            w.str(variant);
+        }
+        write_flat_entries(w, *d, in, parts);
+        w.end_map();
+        return;
+    }
+    w.begin_record(record_name, extra + (d ? written_fields(*d, in) : 0));
+    if (extra) {
+        w.field(tag);
+        w.str(variant);
+    }
+    if (d) {
+        for (const FieldDesc& f : d->fields) {
+            const void* m = member_of(in, f);
+            if (f.skip_if_absent && f.absent(m)) continue;
+            w.field(f.name);
+            f.write(w, m);
+        }
     }
     w.end_record();
 }
 
-void write_record_fields(Writer& w, const RecordDesc& d, const void* in) {
-    for (const FieldDesc& f : d.fields) {
-        const void* m = member_of(in, f);
-        if (f.skip_if_absent && f.absent(m)) continue;
-        w.field(f.name);
-        f.write(w, m);
-    }
-}
-
-std::size_t record_field_count(const RecordDesc& d, const void* in) { return written_fields(d, in); }
+void write_record(Writer& w, const RecordDesc& d, const void* in) { write_record_tagged(w, &d, in, d.name, {}, {}); }
 
 }  // namespace ombrelix::record

@@ -64,10 +64,10 @@ struct RecordNames {
     std::string_view expecting_other;
 };
 Status read_record(Reader& r, const RecordDesc& desc, void* out, const RecordNames& names);
-// The fields a record writes (absent skip-if-absent fields left out), and writing them alone: an internally
-// tagged enum writes them beside its tag.
-std::size_t record_field_count(const RecordDesc& desc, const void* in);
-void write_record_fields(Writer& w, const RecordDesc& desc, const void* in);
+// Writes a record (none when `desc` is null) with a first entry `tag: variant` before its fields, as an
+// internally tagged enum does; `record_name` names the record to writers.
+void write_record_tagged(Writer& w, const RecordDesc* desc, const void* in, std::string_view record_name,
+                         std::string_view tag, std::string_view variant);
 
 // Field options.
 struct DefaultedTag {};
