@@ -175,6 +175,16 @@ void divmod_normalised(u64* un, std::size_t m, const u64* vn, std::size_t n, u64
     }
 }
 
+// Whether x (n limbs) has a bit set at or above `bits`.
+bool exceeds_bits(const u64* x, std::size_t n, unsigned bits) {
+    const std::size_t top = bits / 64;
+    if (top >= n) return false;
+    if ((x[top] >> (bits % 64)) != 0) return true;
+    for (std::size_t i = top + 1; i < n; ++i)
+        if (x[i] != 0) return true;
+    return false;
+}
+
 }  // namespace
 
 void divmod_limbs(const u64* u, std::size_t m, const u64* v, std::size_t n, u64* q, u64* r) {
@@ -284,7 +294,7 @@ ParseStatus parse_limbs(std::string_view digits, unsigned radix, u64* x, std::si
             carry = u64(p >> 64);
         }
         if (carry != 0) return ParseStatus::TooLarge;
-        if (bits % 64 != 0 && (x[n - 1] >> (bits % 64)) != 0) return ParseStatus::TooLarge;
+        if (exceeds_bits(x, n, bits)) return ParseStatus::TooLarge;
     }
     return ParseStatus::Ok;
 }
