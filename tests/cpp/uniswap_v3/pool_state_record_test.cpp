@@ -145,6 +145,19 @@ TEST(PoolRecords, InconsistentStatesAreRefused) {
     }
 }
 
+TEST(PoolRecords, DebugForms) {
+    EXPECT_EQ((TickRange{-60, 60}).debug_text(), "TickRange { lower: -60, upper: 60 }");
+    EXPECT_EQ((Position{U128(5u), {}, {U128(1u), U128(2u)}}).debug_text(),
+              "Position { liquidity: 5, fee_growth_inside_last_x128: Pair(0, 0), tokens_owed: Pair(1, 2) }");
+    const std::string state = state_with_a_position().debug_text();
+    EXPECT_EQ(state.substr(0, 108),
+              "UniswapV3State { liquidity: 1000000, fee_growth_global_x128: Pair(0, 0), protocol_fees: Pair(0, 0), "
+              "position");
+    EXPECT_NE(state.find("ticks: TicksMap({-60: Tick { liquidity_gross: 5, liquidity_net: 5,"), std::string::npos);
+    EXPECT_NE(state.find("tick_bitmap: TickBitmap({-1: 57896044618658097711785492504343953926634992332820282019728792003956564819968})"),
+              std::string::npos);
+}
+
 TEST(PairRecord, FormAndErrors) {
     using P = core::Pair<std::uint8_t>;
     EXPECT_EQ(*record::from_json<P>("[1,2]"), (P{1, 2}));

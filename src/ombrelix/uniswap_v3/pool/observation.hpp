@@ -1,6 +1,7 @@
 #pragma once
 // One oracle observation: running sums of the tick and of seconds per unit of liquidity at a block time.
 #include <cstdint>
+#include <string>
 
 #include "ombrelix/uniswap_v3/math/constants.hpp"
 
@@ -16,6 +17,8 @@ struct Observation {
     // tick_cumulative += tick * delta; seconds_per_liquidity += (delta << 128) / max(liquidity, 1).
     static Observation transform(const Observation& last, std::uint32_t block_timestamp, std::int32_t tick,
                                  const U128& liquidity);
+
+    std::string debug_text() const;
 
     friend bool operator==(const Observation&, const Observation&) = default;
 };

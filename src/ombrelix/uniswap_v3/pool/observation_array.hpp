@@ -31,6 +31,7 @@ class ObservationArray : public core::RevertibleMap<std::uint16_t, Observation> 
 public:
     using RevertibleMap::RevertibleMap;
 
+    std::string debug_text() const;
     // The observation at an index; an empty slot reads as all zero and uninitialized.
     const Observation& get(std::uint16_t index) const;
 

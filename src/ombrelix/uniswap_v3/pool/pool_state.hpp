@@ -36,6 +36,8 @@ struct UniswapV3State {
     // state's type is an internal fault naming UniswapV3StateChange.
     void revert(core::BoxedChange change);
 
+    std::string debug_text() const;
+
     // Content equality: hash-map order does not count.
     friend bool operator==(const UniswapV3State&, const UniswapV3State&) = default;
 };

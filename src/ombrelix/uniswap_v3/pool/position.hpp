@@ -2,6 +2,7 @@
 // A liquidity position, found by owner and then by its tick range.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <functional>
 
 #include "ombrelix/core/pair.hpp"
@@ -13,6 +14,8 @@ struct TickRange {
     std::int32_t lower = 0;  // i24
     std::int32_t upper = 0;  // i24
 
+    std::string debug_text() const;
+
     friend bool operator==(const TickRange&, const TickRange&) = default;
     friend auto operator<=>(const TickRange&, const TickRange&) = default;
 };
@@ -23,6 +26,8 @@ struct Position {
     core::Pair<U256> fee_growth_inside_last_x128;
     // Fees and burned amounts not yet collected, per token.
     core::Pair<U128> tokens_owed;
+
+    std::string debug_text() const;
 
     friend bool operator==(const Position&, const Position&) = default;
 };

@@ -13,6 +13,7 @@ class Positions : public core::RevertibleMap<core::EthAddr, PositionsByRange> {
 public:
     using RevertibleMap::RevertibleMap;
 
+    std::string debug_text() const;
     // The position, or nullptr when the owner holds none over that range.
     const Position* find_position(const core::EthAddr& owner, const TickRange& range) const;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The pool's first storage slot: price, tick, oracle bookkeeping, protocol fee setting and lock.
 #include <cstdint>
+#include <string>
 
 #include "ombrelix/uniswap_v3/math/constants.hpp"
 
@@ -16,6 +17,9 @@ struct Slot0 {
     std::uint8_t fee_protocol = 0;
     // False while a swap runs.
     bool unlocked = false;
+
+    // The diagnostic form: the record's name and its fields in declaration order.
+    std::string debug_text() const;
 
     friend bool operator==(const Slot0&, const Slot0&) = default;
 };

@@ -24,6 +24,7 @@ class TickBitmap : public core::RevertibleMap<std::int16_t, U256> {
 public:
     using RevertibleMap::RevertibleMap;
 
+    std::string debug_text() const;
     static BitPosition position(std::int32_t compressed);
 
     // The word at a position; an absent word reads as zero.

@@ -41,6 +41,7 @@ public:
     core::Pair<U256> get_fee_growth_inside(std::int32_t tick_lower, std::int32_t tick_upper, std::int32_t tick_current,
                                            const core::Pair<U256>& fee_growth_global_x128) const;
 
+    std::string debug_text() const;
     // A fresh map (no change records); a later entry for a tick replaces an earlier one.
     static TicksMap from_initial_ticks(std::span<const InitialTick> ticks);
 };
