@@ -197,6 +197,18 @@ void divmod_limbs(const u64* u, std::size_t m, const u64* v, std::size_t n, u64*
         std::copy(u, u + std::min(un_len, n), r);
         return;
     }
+    if (un_len <= 2) {
+        // Both fit in 128 bits: the compiler's own wide division.
+        const u128 a = (u128(un_len > 1 ? u[1] : 0) << 64) | u[0];
+        const u128 b = (u128(vn_len > 1 ? v[1] : 0) << 64) | v[0];
+        const u128 quotient = a / b;
+        const u128 remainder = a % b;
+        q[0] = u64(quotient);
+        if (m > 1) q[1] = u64(quotient >> 64);
+        r[0] = u64(remainder);
+        if (n > 1) r[1] = u64(remainder >> 64);
+        return;
+    }
     if (vn_len == 1) {
         // Normalise the divisor limb and shift the dividend with it.
         const unsigned s1 = static_cast<unsigned>(std::countl_zero(v[0]));
