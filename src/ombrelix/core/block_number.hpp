@@ -5,6 +5,9 @@
 #include <functional>
 #include <string>
 
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
+
 namespace ombrelix::core {
 
 struct BlockNumber {
@@ -16,6 +19,10 @@ struct BlockNumber {
     friend bool operator==(const BlockNumber&, const BlockNumber&) = default;
     friend std::strong_ordering operator<=>(const BlockNumber&, const BlockNumber&) = default;
 };
+
+// Stored form: the bare number (a one-element sequence is read too).
+record::Status record_read(record::Reader& r, BlockNumber& out);
+void record_write(record::Writer& w, const BlockNumber& value);
 
 }  // namespace ombrelix::core
 

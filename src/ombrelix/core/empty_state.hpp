@@ -3,6 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
+
 namespace ombrelix::core {
 
 struct EmptyStateChange {
@@ -18,5 +21,9 @@ struct EmptyState {
 
     friend bool operator==(const EmptyState&, const EmptyState&) = default;
 };
+
+// Stored form: a unit record, null in JSON; read from the same ("unit struct EmptyState" in messages).
+record::Status record_read(record::Reader& r, EmptyState& out);
+void record_write(record::Writer& w, const EmptyState& value);
 
 }  // namespace ombrelix::core

@@ -1,6 +1,7 @@
 #include "ombrelix/core/eth_addr.hpp"
 
 #include "ombrelix/core/ascii.hpp"
+#include "ombrelix/record/forms.hpp"
 
 namespace ombrelix::core {
 
@@ -34,5 +35,9 @@ std::string EthAddr::lower_hex() const {
 }
 
 std::string EthAddr::debug_text() const { return "EthAddr(" + lower_hex() + ")"; }
+
+record::Status record_read(record::Reader& r, EthAddr& out) { return record::read_fixed_bytes(r, out.bytes); }
+
+void record_write(record::Writer& w, const EthAddr& value) { record::write_fixed_bytes(w, value.bytes); }
 
 }  // namespace ombrelix::core

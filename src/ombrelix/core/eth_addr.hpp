@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "ombrelix/core/result.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 
 namespace ombrelix::core {
 
@@ -35,6 +37,11 @@ struct EthAddr {
     friend bool operator==(const EthAddr&, const EthAddr&) = default;
     friend std::strong_ordering operator<=>(const EthAddr&, const EthAddr&) = default;
 };
+
+// Stored form: "0x" and 40 lower-case digits in text formats, the 20 bytes in binary MessagePack; read
+// from hexadecimal text (with or without "0x"), raw bytes or an array of byte values.
+record::Status record_read(record::Reader& r, EthAddr& out);
+void record_write(record::Writer& w, const EthAddr& value);
 
 }  // namespace ombrelix::core
 

@@ -1,3 +1,4 @@
+#include "ombrelix/core/text_form.hpp"
 #include "ombrelix/core/eth_address.hpp"
 
 namespace ombrelix::core {
@@ -26,5 +27,16 @@ std::string EthAddrParseError::text() const {
 }
 
 std::string EthAddrParseError::debug_text() const { return "EthAddrParseError(" + text_.debug_text() + ")"; }
+
+record::Status record_read(record::Reader& r, EthAddress& out) {
+    std::string text;
+    OMBRELIX_TRY(read_text(r, text));
+    auto value = EthAddress::create(text);
+    if (!value) return err(r.error(value.error().text()));
+    out = std::move(value).value();
+    return {};
+}
+
+void record_write(record::Writer& w, const EthAddress& value) { w.str(value.text()); }
 
 }  // namespace ombrelix::core

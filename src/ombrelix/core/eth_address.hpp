@@ -7,6 +7,8 @@
 
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/result.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/core/validation_report.hpp"
 
@@ -31,6 +33,9 @@ class EthAddress {
 public:
     static constexpr std::string_view kPattern = "^0x[0-9a-fA-F]{40}$";
 
+    // An empty placeholder that readers fill in; it is not a valid value.
+    EthAddress() = default;
+
     static Result<EthAddress, EthAddrParseError> create(std::string_view text);
     static bool is_valid(std::string_view text) noexcept;
     // Re-checks a built value inside an enclosing record: a failure is reported under `path` then [0].
@@ -51,6 +56,10 @@ private:
     SharedStr text_;
     EthAddr addr_;  // decoded once, so comparing and hashing never re-read the text
 };
+
+// Stored form: the bare text; reading goes through the constructor, whose error text is the read error.
+record::Status record_read(record::Reader& r, EthAddress& out);
+void record_write(record::Writer& w, const EthAddress& value);
 
 }  // namespace ombrelix::core
 

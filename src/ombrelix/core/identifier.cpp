@@ -1,3 +1,4 @@
+#include "ombrelix/core/text_form.hpp"
 #include "ombrelix/core/identifier.hpp"
 
 #include "ombrelix/core/ascii.hpp"
@@ -26,5 +27,16 @@ void Identifier::validate(const Identifier& value, const ValidationPath& path, V
 }
 
 std::string Identifier::debug_text() const { return "Identifier(" + text_.debug_text() + ")"; }
+
+record::Status record_read(record::Reader& r, Identifier& out) {
+    std::string text;
+    OMBRELIX_TRY(read_text(r, text));
+    auto value = Identifier::create(text);
+    if (!value) return err(r.error(value.error().text()));
+    out = std::move(value).value();
+    return {};
+}
+
+void record_write(record::Writer& w, const Identifier& value) { w.str(value.text()); }
 
 }  // namespace ombrelix::core

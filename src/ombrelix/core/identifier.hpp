@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "ombrelix/core/result.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/core/validation_report.hpp"
 
@@ -15,6 +17,9 @@ namespace ombrelix::core {
 class Identifier {
 public:
     static constexpr std::string_view kPattern = "^[a-zA-Z_][a-zA-Z0-9_]*$";
+
+    // An empty placeholder that readers fill in; it is not a valid value.
+    Identifier() = default;
 
     // Fails with a one-entry report under the path [0].
     static Result<Identifier, ValidationReport> create(std::string_view text);
@@ -35,6 +40,10 @@ private:
     explicit Identifier(SharedStr text) : text_(std::move(text)) {}
     SharedStr text_;
 };
+
+// Stored form: the bare text; reading goes through the constructor, whose error text is the read error.
+record::Status record_read(record::Reader& r, Identifier& out);
+void record_write(record::Writer& w, const Identifier& value);
 
 }  // namespace ombrelix::core
 

@@ -1,3 +1,4 @@
+#include "ombrelix/core/text_form.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
 
 namespace ombrelix::core {
@@ -44,5 +45,16 @@ std::string IdentifierOrAddrError::debug_text() const {
     }
     return "InvalidIdentifier(" + std::get<ValidationReport>(kind_).debug_text() + ")";
 }
+
+record::Status record_read(record::Reader& r, IdentifierOrAddr& out) {
+    std::string text;
+    OMBRELIX_TRY(read_text(r, text));
+    auto value = IdentifierOrAddr::create(text);
+    if (!value) return err(r.error(value.error().text()));
+    out = std::move(value).value();
+    return {};
+}
+
+void record_write(record::Writer& w, const IdentifierOrAddr& value) { w.str(value.text()); }
 
 }  // namespace ombrelix::core

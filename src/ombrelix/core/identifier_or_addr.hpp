@@ -9,6 +9,8 @@
 #include "ombrelix/core/eth_address.hpp"
 #include "ombrelix/core/identifier.hpp"
 #include "ombrelix/core/result.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 #include "ombrelix/core/validation_report.hpp"
 
 namespace ombrelix::core {
@@ -35,6 +37,8 @@ private:
 
 class IdentifierOrAddr {
 public:
+    // An empty placeholder that readers fill in; it is not a valid value.
+    IdentifierOrAddr() : value_(Identifier()) {}
     IdentifierOrAddr(EthAddress address) : value_(std::move(address)) {}
     IdentifierOrAddr(Identifier identifier) : value_(std::move(identifier)) {}
 
@@ -56,6 +60,10 @@ public:
 private:
     std::variant<EthAddress, Identifier> value_;
 };
+
+// Stored form: the bare text; reading goes through the constructor, whose error text is the read error.
+record::Status record_read(record::Reader& r, IdentifierOrAddr& out);
+void record_write(record::Writer& w, const IdentifierOrAddr& value);
 
 }  // namespace ombrelix::core
 

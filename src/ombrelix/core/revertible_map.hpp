@@ -7,6 +7,7 @@
 
 #include "ombrelix/core/map_change.hpp"
 #include "ombrelix/core/revertible_map_ref.hpp"
+#include "ombrelix/record/codec.hpp"
 
 namespace ombrelix::core {
 
@@ -25,5 +26,34 @@ class RevertibleRef<RevertibleMap<K, V, Hash, Eq>> : public RevertibleMapRef<Rev
 public:
     using RevertibleMapRef<RevertibleMap<K, V, Hash, Eq>>::RevertibleMapRef;
 };
+
+// Stored form: that of the plain map (a key given twice keeps the value read last).
+template <class K, class V, class Hash, class Eq>
+record::Status record_read(record::Reader& r, RevertibleMap<K, V, Hash, Eq>& out) {
+    const std::size_t level = r.depth();
+    OMBRELIX_TRY(record::begin_map(r, "a map"));
+    auto entries = [&]() -> record::Status {
+        while (OMBRELIX_TRY(r.next_entry())) {
+            K key{};
+            OMBRELIX_TRY(record::Codec<K>::read(r, key));
+            V value{};
+            OMBRELIX_TRY(record::Codec<V>::read(r, value));
+            out.insert_or_assign(std::move(key), std::move(value));
+        }
+        return {};
+    };
+    record::Status status = entries();
+    if (!status) return err(r.fail(std::move(status).error(), level));
+    return {};
+}
+template <class K, class V, class Hash, class Eq>
+void record_write(record::Writer& w, const RevertibleMap<K, V, Hash, Eq>& map) {
+    w.begin_map(map.size());
+    for (const auto& [key, value] : map) {
+        record::Codec<K>::write(w, key);
+        record::Codec<V>::write(w, value);
+    }
+    w.end_map();
+}
 
 }  // namespace ombrelix::core

@@ -6,6 +6,7 @@
 
 #include "ombrelix/core/map_change.hpp"
 #include "ombrelix/core/revertible_map_ref.hpp"
+#include "ombrelix/record/codec.hpp"
 
 namespace ombrelix::core {
 
@@ -25,5 +26,15 @@ class RevertibleRef<RevertibleOrderedMap<K, V, Compare>>
 public:
     using RevertibleMapRef<RevertibleOrderedMap<K, V, Compare>>::RevertibleMapRef;
 };
+
+// Stored form: that of the plain map.
+template <class K, class V, class Compare>
+record::Status record_read(record::Reader& r, RevertibleOrderedMap<K, V, Compare>& out) {
+    return record::Codec<std::map<K, V, Compare>>::read(r, out);
+}
+template <class K, class V, class Compare>
+void record_write(record::Writer& w, const RevertibleOrderedMap<K, V, Compare>& map) {
+    record::Codec<std::map<K, V, Compare>>::write(w, map);
+}
 
 }  // namespace ombrelix::core

@@ -10,6 +10,7 @@
 #include "ombrelix/core/internal_fault.hpp"
 #include "ombrelix/core/revertible.hpp"
 #include "ombrelix/core/revertible_ref.hpp"
+#include "ombrelix/record/codec.hpp"
 
 namespace ombrelix::core {
 
@@ -108,5 +109,15 @@ private:
         return typename Change::Update{index, std::move(change)};
     }
 };
+
+// Stored form: that of the plain sequence.
+template <class T>
+record::Status record_read(record::Reader& r, RevertibleVec<T>& out) {
+    return record::Codec<std::vector<T>>::read(r, out);
+}
+template <class T>
+void record_write(record::Writer& w, const RevertibleVec<T>& vec) {
+    record::Codec<std::vector<T>>::write(w, vec);
+}
 
 }  // namespace ombrelix::core

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "ombrelix/core/debug_string.hpp"
+#include "ombrelix/core/text_form.hpp"
 
 namespace ombrelix::core {
 
@@ -39,5 +40,19 @@ void SharedStr::release() noexcept {
 }
 
 std::string SharedStr::debug_text() const { return "SharedStr(" + debug_quoted(view()) + ")"; }
+
+record::Status record_read(record::Reader& r, SharedStr& out) {
+    const record::Token token = OMBRELIX_TRY(r.next(record::Hint::Str));
+    std::string text;
+    if (token.kind == record::Kind::Seq) {
+        OMBRELIX_TRY(read_tuple_struct_seq(r, token, "SharedStr", [&] { return read_text(r, text); }));
+    } else {
+        OMBRELIX_TRY(read_text_token(r, token, text));
+    }
+    out = SharedStr(text);
+    return {};
+}
+
+void record_write(record::Writer& w, const SharedStr& value) { w.str(value.view()); }
 
 }  // namespace ombrelix::core

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
+
 namespace ombrelix::core {
 
 class SharedStr {
@@ -54,6 +57,10 @@ private:
 
     Rep* rep_ = nullptr;
 };
+
+// Stored form: the bare string (a one-element sequence is read too).
+record::Status record_read(record::Reader& r, SharedStr& out);
+void record_write(record::Writer& w, const SharedStr& value);
 
 }  // namespace ombrelix::core
 

@@ -1,3 +1,4 @@
+#include "ombrelix/core/text_form.hpp"
 #include "ombrelix/core/token_symbol.hpp"
 
 namespace ombrelix::core {
@@ -20,5 +21,16 @@ void TokenSymbol::validate(const TokenSymbol& value, const ValidationPath& path,
 }
 
 std::string TokenSymbol::debug_text() const { return "TokenSymbol(" + text_.debug_text() + ")"; }
+
+record::Status record_read(record::Reader& r, TokenSymbol& out) {
+    std::string text;
+    OMBRELIX_TRY(read_text(r, text));
+    auto value = TokenSymbol::create(text);
+    if (!value) return err(r.error(value.error().text()));
+    out = std::move(value).value();
+    return {};
+}
+
+void record_write(record::Writer& w, const TokenSymbol& value) { w.str(value.text()); }
 
 }  // namespace ombrelix::core

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "ombrelix/core/result.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/core/validation_report.hpp"
 
@@ -15,6 +17,9 @@ namespace ombrelix::core {
 class TokenSymbol {
 public:
     static constexpr std::string_view kPattern = "^[^/]+$";
+
+    // An empty placeholder that readers fill in; it is not a valid value.
+    TokenSymbol() = default;
 
     // Fails with a one-entry report under the path [0].
     static Result<TokenSymbol, ValidationReport> create(std::string_view text);
@@ -34,6 +39,10 @@ private:
     explicit TokenSymbol(SharedStr text) : text_(std::move(text)) {}
     SharedStr text_;
 };
+
+// Stored form: the bare text; reading goes through the constructor, whose error text is the read error.
+record::Status record_read(record::Reader& r, TokenSymbol& out);
+void record_write(record::Writer& w, const TokenSymbol& value);
 
 }  // namespace ombrelix::core
 

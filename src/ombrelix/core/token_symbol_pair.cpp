@@ -1,6 +1,7 @@
 #include "ombrelix/core/token_symbol_pair.hpp"
 
 #include "ombrelix/core/debug_string.hpp"
+#include "ombrelix/core/text_form.hpp"
 
 namespace ombrelix::core {
 
@@ -57,5 +58,16 @@ std::string TokenSymbolPairError::debug_text() const {
     };
     return std::visit(Debug{}, kind_);
 }
+
+record::Status record_read(record::Reader& r, TokenSymbolPair& out) {
+    std::string text;
+    OMBRELIX_TRY(read_text(r, text));
+    auto pair = TokenSymbolPair::parse(text);
+    if (!pair) return err(r.error(pair.error().text()));
+    out = std::move(pair).value();
+    return {};
+}
+
+void record_write(record::Writer& w, const TokenSymbolPair& value) { w.str(value.text()); }
 
 }  // namespace ombrelix::core

@@ -6,6 +6,8 @@
 #include <variant>
 
 #include "ombrelix/core/result.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 #include "ombrelix/core/token_symbol.hpp"
 #include "ombrelix/core/validation_report.hpp"
 
@@ -44,6 +46,9 @@ private:
 
 class TokenSymbolPair {
 public:
+    // An empty placeholder that readers fill in; it is not a valid value.
+    TokenSymbolPair() = default;
+
     // Splits at the first "/": everything after it is the quote (so a further "/" makes the quote fail).
     static Result<TokenSymbolPair, TokenSymbolPairError> parse(std::string_view text);
     // Checks base under "base" and then quote under "quote", below `path`.
@@ -63,6 +68,11 @@ private:
     TokenSymbol base_;
     TokenSymbol quote_;
 };
+
+// Stored form: the text base/quote; reading goes through TokenSymbolPair::parse, whose error text is the
+// read error.
+record::Status record_read(record::Reader& r, TokenSymbolPair& out);
+void record_write(record::Writer& w, const TokenSymbolPair& value);
 
 }  // namespace ombrelix::core
 

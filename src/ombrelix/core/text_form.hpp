@@ -1,0 +1,20 @@
+#pragma once
+// Shared pieces of the stored forms of the core value types (their hooks live next to each type).
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "ombrelix/record/reader.hpp"
+
+namespace ombrelix::core {
+
+// A text value as a bare string: a string, or bytes that are valid UTF-8.
+record::Status read_text_token(record::Reader& r, const record::Token& token, std::string& out);
+record::Status read_text(record::Reader& r, std::string& out);
+
+// The sequence form of a one-field tuple record (`head` already read and a sequence): exactly one element,
+// read by `read_inner`; an empty sequence is "invalid length 0, expected tuple struct <name> with 1 element".
+record::Status read_tuple_struct_seq(record::Reader& r, const record::Token& head, std::string_view name,
+                                     const std::function<record::Status()>& read_inner);
+
+}  // namespace ombrelix::core
