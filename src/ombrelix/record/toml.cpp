@@ -1,0 +1,86 @@
+#include "ombrelix/record/toml.hpp"
+
+#include <algorithm>
+#include <sstream>
+
+#include <toml++/toml.h>
+
+namespace ombrelix::record {
+namespace {
+
+Value::Position position_of(const toml::source_region& r) {
+    return Value::Position{static_cast<std::uint32_t>(r.begin.line), static_cast<std::uint32_t>(r.begin.column)};
+}
+
+Value convert(const toml::node& n);
+
+Value convert_table(const toml::table& t) {
+    // toml++ keeps keys sorted; the document order is the order of their positions.
+    std::vector<std::pair<const toml::key*, const toml::node*>> entries;
+    for (auto&& [k, v] : t) entries.emplace_back(&k, &v);
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        const auto& pa = a.first->source().begin;
+        const auto& pb = b.first->source().begin;
+        return pa.line != pb.line ? pa.line < pb.line : pa.column < pb.column;
+    });
+    Value m = Value::map();
+    m.set_position(position_of(t.source()));
+    for (const auto& [k, v] : entries) {
+        Value key = Value::str(std::string(k->str()));
+        key.set_position(position_of(k->source()));
+        m.push_entry(std::move(key), convert(*v));
+    }
+    return m;
+}
+
+template <class T>
+std::string printed(const T& v) {
+    std::ostringstream os;
+    os << v;
+    return os.str();
+}
+
+Value convert(const toml::node& n) {
+    Value v;
+    switch (n.type()) {
+        case toml::node_type::table: return convert_table(*n.as_table());
+        case toml::node_type::array: {
+            v = Value::seq();
+            for (const toml::node& x : *n.as_array()) v.push(convert(x));
+            break;
+        }
+        case toml::node_type::string: v = Value::str(std::string(n.as_string()->get())); break;
+        case toml::node_type::integer: v = Value::integer(n.as_integer()->get()); break;
+        case toml::node_type::floating_point: v = Value::f64(n.as_floating_point()->get()); break;
+        case toml::node_type::boolean: v = Value::boolean(n.as_boolean()->get()); break;
+        case toml::node_type::date:
+        case toml::node_type::time:
+        case toml::node_type::date_time: {
+            std::string text;
+            if (n.is_date()) text = printed(n.as_date()->get());
+            else if (n.is_time()) text = printed(n.as_time()->get());
+            else text = printed(n.as_date_time()->get());
+            v = Value::map();
+            v.push_entry(Value::str("$__toml_private_datetime"), Value::str(std::move(text)));
+            break;
+        }
+        default: break;
+    }
+    v.set_position(position_of(n.source()));
+    return v;
+}
+
+}  // namespace
+
+Result<Value, ReadError> load_toml(std::string_view text) {
+    try {
+        const toml::table root = toml::parse(text);
+        return convert_table(root);
+    } catch (const toml::parse_error& e) {
+        const auto& b = e.source().begin;
+        return err(ReadError(std::string(e.description()), static_cast<std::uint32_t>(b.line),
+                             static_cast<std::uint32_t>(b.column)));
+    }
+}
+
+}  // namespace ombrelix::record
