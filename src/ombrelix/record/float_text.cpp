@@ -117,7 +117,9 @@ std::string u128_text(unsigned __int128 v) {
 
 std::string i128_text(__int128 v) {
     if (v >= 0) return u128_text(static_cast<unsigned __int128>(v));
-    return "-" + u128_text(-static_cast<unsigned __int128>(v));
+    std::string out = u128_text(-static_cast<unsigned __int128>(v));
+    out.insert(out.begin(), '-');
+    return out;
 }
 
 }  // namespace ombrelix::record

@@ -73,12 +73,12 @@ void ValueWriter::bytes(std::string_view v) {
     put(std::move(seq));
 }
 void ValueWriter::begin_seq(std::size_t n) {
-    frames_.push_back(Frame{Value::seq()});
+    frames_.push_back(Frame{Value::seq(), std::nullopt});
     frames_.back().container.items().reserve(n);
 }
 void ValueWriter::end_seq() { close(); }
 void ValueWriter::begin_map(std::size_t n) {
-    frames_.push_back(Frame{Value::map()});
+    frames_.push_back(Frame{Value::map(), std::nullopt});
     frames_.back().container.children().reserve(2 * n);
 }
 void ValueWriter::end_map() { close(); }

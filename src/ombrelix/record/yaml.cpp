@@ -124,8 +124,15 @@ std::optional<Value> float_value(std::string_view s) {
         if (exp_digits == 0) return std::nullopt;
     }
     if (i != rest.size()) return std::nullopt;
-    std::string buf(rest);
-    if (buf[0] == '.' || (buf[0] == '-' && buf.size() > 1 && buf[1] == '.')) buf.insert(buf[0] == '-' ? 1 : 0, "0");
+    // The number reader wants a digit before the point.
+    std::string buf;
+    std::string_view body = rest;
+    if (body[0] == '-') {
+        buf += '-';
+        body.remove_prefix(1);
+    }
+    if (body[0] == '.') buf += '0';
+    buf.append(body);
     double v = 0;
     auto res = std::from_chars(buf.data(), buf.data() + buf.size(), v);
     if (res.ec != std::errc() || !std::isfinite(v)) return std::nullopt;
