@@ -1,6 +1,7 @@
 #include "ombrelix/record/date_time.hpp"
 
 #include <cstdio>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -61,6 +62,7 @@ public:
                 s_.remove_prefix(1);
                 continue;
             }
+            if (c < 0xc2) return;  // no Unicode space starts below this byte
             const std::size_t n = unicode_space(s_);
             if (n == 0) return;
             s_.remove_prefix(n);
@@ -186,6 +188,18 @@ CivilTime civil_from_utc(const UtcDateTime& t) {
     return c;
 }
 
+namespace {
+
+char* put_digits(char* p, std::uint64_t v, int width) {
+    for (int k = width - 1; k >= 0; --k) {
+        p[k] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+    return p + width;
+}
+
+}  // namespace
+
 std::string format_rfc3339(const UtcDateTime& t) {
     const CivilTime c = civil_from_utc(t);
     unsigned second = c.second;
@@ -195,20 +209,72 @@ std::string format_rfc3339(const UtcDateTime& t) {
         second += 1;
         nanos -= 1000000000u;
     }
-    std::string out;
-    if (c.year >= 0 && c.year <= 9999) out = fmt::format("{:04}", c.year);
-    else out = fmt::format("{:+05}", c.year);
-    out += fmt::format("-{:02}-{:02}T{:02}:{:02}:{:02}", c.month, c.day, c.hour, c.minute, second);
-    if (nanos != 0) {
-        if (nanos % 1000000 == 0) out += fmt::format(".{:03}", nanos / 1000000);
-        else if (nanos % 1000 == 0) out += fmt::format(".{:06}", nanos / 1000);
-        else out += fmt::format(".{:09}", nanos);
+    char buf[48];
+    char* p = buf;
+    if (c.year >= 0 && c.year <= 9999) {
+        p = put_digits(p, static_cast<std::uint64_t>(c.year), 4);
+    } else {
+        const std::string year = fmt::format("{:+05}", c.year);
+        std::memcpy(p, year.data(), year.size());
+        p += year.size();
     }
-    out += 'Z';
-    return out;
+    *p++ = '-';
+    p = put_digits(p, c.month, 2);
+    *p++ = '-';
+    p = put_digits(p, c.day, 2);
+    *p++ = 'T';
+    p = put_digits(p, c.hour, 2);
+    *p++ = ':';
+    p = put_digits(p, c.minute, 2);
+    *p++ = ':';
+    p = put_digits(p, second, 2);
+    if (nanos != 0) {
+        *p++ = '.';
+        if (nanos % 1000000 == 0) p = put_digits(p, nanos / 1000000, 3);
+        else if (nanos % 1000 == 0) p = put_digits(p, nanos / 1000, 6);
+        else p = put_digits(p, nanos, 9);
+    }
+    *p++ = 'Z';
+    return std::string(buf, p);
 }
 
+namespace {
+
+// The text as this system writes it (four-digit year, two-digit fields, "T", optional 3/6/9 fraction
+// digits, "Z"): read without the lenient scanner. Anything else takes the lenient road.
+std::optional<UtcDateTime> parse_canonical(std::string_view s) {
+    auto digits = [&](std::size_t at, std::size_t n, unsigned& out) {
+        out = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const char c = s[at + k];
+            if (c < '0' || c > '9') return false;
+            out = out * 10 + static_cast<unsigned>(c - '0');
+        }
+        return true;
+    };
+    if (s.size() < 20 || s.back() != 'Z' || s[4] != '-' || s[7] != '-' || s[10] != 'T' || s[13] != ':' || s[16] != ':')
+        return std::nullopt;
+    unsigned y, mo, d, h, mi, sec;
+    if (!digits(0, 4, y) || !digits(5, 2, mo) || !digits(8, 2, d) || !digits(11, 2, h) || !digits(14, 2, mi) ||
+        !digits(17, 2, sec) || sec > 59)
+        return std::nullopt;
+    std::uint32_t nanos = 0;
+    const std::size_t frac = s.size() - 20;
+    if (frac != 0) {
+        if (s[19] != '.' || (frac != 4 && frac != 7 && frac != 10)) return std::nullopt;
+        unsigned f;
+        if (!digits(20, frac - 1, f)) return std::nullopt;
+        nanos = f * (frac == 4 ? 1000000u : frac == 7 ? 1000u : 1u);
+    } else if (s.size() != 20) {
+        return std::nullopt;
+    }
+    return utc_from_civil(CivilTime{y, mo, d, h, mi, sec, nanos});
+}
+
+}  // namespace
+
 Result<UtcDateTime, std::string> parse_rfc3339(std::string_view text) {
+    if (const auto fast = parse_canonical(text)) return *fast;
     Scanner s(text);
     CivilTime c;
     // The date: a year of one to four digits (or signed, any length), then "-" month "-" day.

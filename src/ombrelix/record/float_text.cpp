@@ -36,11 +36,36 @@ Digits shortest_digits(double v) {
 
 }  // namespace
 
-void append_json_float(std::string& out, double v) {
+namespace {
+// Appends to a fixed buffer the way std::string would.
+struct CharSink {
+    char* p;
+    CharSink& operator+=(char c) {
+        *p++ = c;
+        return *this;
+    }
+    CharSink& operator+=(const char* s) {
+        while (*s) *p++ = *s++;
+        return *this;
+    }
+    void append(const char* s, int n) {
+        std::memcpy(p, s, static_cast<std::size_t>(n));
+        p += n;
+    }
+    void append(std::size_t n, char c) {
+        std::memset(p, c, n);
+        p += n;
+    }
+    void append(const char* b, const char* e) { append(b, static_cast<int>(e - b)); }
+};
+}  // namespace
+
+std::size_t json_float_chars(char* buf, double v) {
+    CharSink out{buf};
     if (std::signbit(v)) out += '-';
     if (v == 0) {
         out += "0.0";
-        return;
+        return static_cast<std::size_t>(out.p - buf);
     }
     const Digits d = shortest_digits(v);
     const int n = d.n;
@@ -65,10 +90,16 @@ void append_json_float(std::string& out, double v) {
             out.append(d.digits + 1, n - 1);
         }
         out += 'e';
-        char buf[16];
-        auto res = std::to_chars(buf, buf + sizeof buf, k - 1);
-        out.append(buf, res.ptr);
+        char exp[16];
+        auto res = std::to_chars(exp, exp + sizeof exp, k - 1);
+        out.append(exp, res.ptr);
     }
+    return static_cast<std::size_t>(out.p - buf);
+}
+
+void append_json_float(std::string& out, double v) {
+    char buf[40];
+    out.append(buf, json_float_chars(buf, v));
 }
 
 std::string json_float_text(double v) {

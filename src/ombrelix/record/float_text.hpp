@@ -2,12 +2,15 @@
 // Float texts. The JSON text is the shortest digit string that reads back to the same double, laid out as
 // 1.0, 1e16, 0.00001, 1e-6, 1.5e-7, -0.0; the plain text (messages about floats from non-JSON sources) is the
 // same digits in positional notation with ".0" added to whole values.
+#include <cstddef>
 #include <string>
 
 namespace ombrelix::record {
 
 // Appends the JSON text of a finite double; non-finite values are the caller's business (JSON writes null).
 void append_json_float(std::string& out, double v);
+// The same into `buf` (at least 40 bytes); returns the length.
+std::size_t json_float_chars(char* buf, double v);
 std::string json_float_text(double v);
 
 // Positional notation: 10000000000000000.0, 0.0000001, NaN, inf, -inf.

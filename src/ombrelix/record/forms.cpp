@@ -11,12 +11,18 @@
 namespace ombrelix::record {
 namespace {
 
-int hex_digit(unsigned char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+struct HexTable {
+    signed char value[256];
+    constexpr HexTable() : value() {
+        for (int c = 0; c < 256; ++c) value[c] = -1;
+        for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<signed char>(c - '0');
+        for (int c = 'a'; c <= 'f'; ++c) value[c] = static_cast<signed char>(c - 'a' + 10);
+        for (int c = 'A'; c <= 'F'; ++c) value[c] = static_cast<signed char>(c - 'A' + 10);
+    }
+};
+constexpr HexTable kHex;
+
+int hex_digit(unsigned char c) { return kHex.value[c]; }
 
 // A byte as a character between single quotes, as the hexadecimal decoder shows it.
 std::string quoted_char(unsigned char c) {
@@ -133,13 +139,20 @@ Status read_fixed_bytes(Reader& r, std::span<std::uint8_t> out) {
 void write_fixed_bytes(Writer& w, std::span<const std::uint8_t> bytes) {
     if (w.binary()) return w.bytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     static constexpr char hex[] = "0123456789abcdef";
-    std::string text = "0x";
-    text.reserve(2 + 2 * bytes.size());
-    for (std::uint8_t b : bytes) {
-        text += hex[b >> 4];
-        text += hex[b & 15];
+    char small[2 + 2 * 32];
+    std::string large;
+    char* text = small;
+    if (bytes.size() > 32) {
+        large.resize(2 + 2 * bytes.size());
+        text = large.data();
     }
-    w.str(text);
+    text[0] = '0';
+    text[1] = 'x';
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        text[2 + 2 * i] = hex[bytes[i] >> 4];
+        text[3 + 2 * i] = hex[bytes[i] & 15];
+    }
+    w.str(std::string_view(text, 2 + 2 * bytes.size()));
 }
 
 Status read_wide_uint(Reader& r, std::span<std::uint8_t> out) {

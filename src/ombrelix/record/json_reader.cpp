@@ -261,17 +261,37 @@ Status JsonTextReader::parse_escape(std::string& out) {
     return {};
 }
 
+// Moves p past the bytes that end no string: not a double quote, a backslash or a control character.
+// `ascii` is cleared when a byte beyond ASCII is passed.
+const char* skip_plain(const char* p, const char* end, bool& ascii) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    auto zero_byte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t stop = ((w - ones * 0x20) & ~w & highs) | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'));
+        if (stop) break;
+        if (w & highs) ascii = false;
+        p += 8;
+    }
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\' || c < 0x20) break;
+        if (c >= 0x80) ascii = false;
+        ++p;
+    }
+    return p;
+}
+
 Result<Token, ReadError> JsonTextReader::parse_string() {
     // p_ is just past the opening quote.
     const char* start = p_;
     bool copied = false;
+    bool ascii = true;
     scratch_.clear();
     for (;;) {
-        while (p_ < end_) {
-            const auto c = static_cast<unsigned char>(*p_);
-            if (c == '"' || c == '\\' || c < 0x20) break;
-            ++p_;
-        }
+        p_ = skip_plain(p_, end_, ascii);
         if (p_ >= end_) return err(error_now("EOF while parsing a string"));
         const char c = *p_;
         if (c == '"') {
@@ -283,7 +303,7 @@ Result<Token, ReadError> JsonTextReader::parse_string() {
                 s = std::string_view(start, static_cast<std::size_t>(p_ - start));
             }
             ++p_;
-            if (!valid_utf8(s)) return err(error_now("invalid unicode code point"));
+            if (!(ascii && !copied) && !valid_utf8(s)) return err(error_now("invalid unicode code point"));
             return Token::of_str(s);
         }
         if (c == '\\') {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "ombrelix/record/float_text.hpp"
 
@@ -24,19 +25,31 @@ struct EscapeTable {
 };
 constexpr EscapeTable kEscapes;
 
-template <class Int>
-void append_int(std::string& out, Int v) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
+
+// True when one of the eight bytes of w is below 0x20, a double quote or a backslash.
+inline bool needs_escape(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    auto zero_byte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+    const std::uint64_t below_space = (w - ones * 0x20) & ~w & highs;
+    return (below_space | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'))) != 0;
 }
 
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view s) {
+    out.reserve(out.size() + s.size() + 2);
     out += '"';
     std::size_t start = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    std::size_t i = 0;
+    // Runs of eight bytes that need no escape are copied as they are.
+    while (i + 8 <= s.size()) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if (needs_escape(w)) break;
+        i += 8;
+    }
+    for (; i < s.size(); ++i) {
         const char e = kEscapes.kind[static_cast<unsigned char>(s[i])];
         if (!e) continue;
         out.append(s, start, i - start);
@@ -109,9 +122,8 @@ void JsonWriter::i128(__int128 v) { scalar(i128_text(v), true); }
 
 void JsonWriter::f64(double v) {
     if (!std::isfinite(v)) return scalar("null", true);
-    std::string text;
-    append_json_float(text, v);
-    scalar(text, true);
+    char buf[40];
+    scalar(std::string_view(buf, json_float_chars(buf, v)), true);
 }
 
 void JsonWriter::str(std::string_view v) {
