@@ -39,6 +39,15 @@ struct ValueFlavor {
         f.json_words = json_origin;
         return f;
     }
+    // Python objects converted into a value by the bindings: null is a "unit value", elements past the
+    // fields are not looked at, and enums have the texts of the Python reader.
+    static ValueFlavor python() {
+        ValueFlavor f;
+        f.source = SourceKind::Python;
+        f.leftovers = Leftovers::Ignore;
+        f.empty_map_is_unit = false;
+        return f;
+    }
     static ValueFlavor json_value() {
         ValueFlavor f;
         f.source = SourceKind::JsonValue;

@@ -142,9 +142,11 @@ Status ValueReader::end_map(std::size_t consumed) {
     return {};
 }
 
-ReadError ValueReader::fail(ReadError e, std::size_t level) {
-    if (e.positioned() || !flavor_.positions || level >= frames_.size()) return e;
-    const Value::Position p = frames_[level].node->position();
+ReadError ValueReader::fail(ReadError e, std::size_t) {
+    // Errors of a compound take the position of the node read last (the key of a refused or repeated
+    // entry, the last value of a map that misses a field).
+    if (e.positioned() || !flavor_.positions) return e;
+    const Position p = here();
     e.line = p.line;
     e.column = p.column;
     return e;
@@ -155,8 +157,12 @@ Result<EnumHead, ReadError> ValueReader::enum_head() {
     last_ = &v;
     consume();
     EnumHead head;
+    const bool python = flavor_.source == SourceKind::Python;
     if (v.is_map()) {
-        if (v.map_size() != 1) return err(invalid_value(token_of(v), "map with a single key"));
+        if (v.map_size() != 1) {
+            if (python) return err(error("expected tagged enum dict to have exactly 1 key"));
+            return err(invalid_value(token_of(v), "map with a single key"));
+        }
         frames_.push_back(Frame{&v, 1, false});
         head.tagged = true;
         head.name = OMBRELIX_TRY(next(Hint::Ident));
@@ -166,6 +172,7 @@ Result<EnumHead, ReadError> ValueReader::enum_head() {
         head.name = v.is_str() ? token_of(v) : Token::of_str(v.text());
         return head;
     }
+    if (python) return err(error("expected either a str or dict for enum"));
     return err(invalid_type(token_of(v), "string or map"));
 }
 

@@ -287,3 +287,11 @@ TEST(Enum, InternallyTaggedEnvelope) {
     EXPECT_EQ(record::to_json(*ok), R"({"version":"1.0.0","common":{"url":"u","api-key":null,"enable-compression":false},"actors":[],"spot":null,"backtest_environment":{"tokens":["a"]}})");
     EXPECT_EQ(*record::from_json<Envelope>(record::to_json(*ok)), *ok);
 }
+
+TEST(Enum, PythonObjectTexts) {
+    const auto flavor = ValueFlavor::python();
+    EXPECT_EQ(value_error<Payload>(R"({"a":1,"b":2})", flavor), "expected tagged enum dict to have exactly 1 key");
+    EXPECT_EQ(value_error<Payload>("5", flavor), "expected either a str or dict for enum");
+    EXPECT_EQ(value_error<Payload>(R"({"count":null})", flavor), "invalid type: unit value, expected u64");
+    EXPECT_EQ(value_error<Endpoint>(R"(["u","k",false,"extra"])", flavor), "<ok>");
+}
