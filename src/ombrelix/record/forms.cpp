@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "ombrelix/record/utf8.hpp"
+#include "ombrelix/record/value.hpp"
 
 namespace ombrelix::record {
 namespace {
@@ -227,5 +228,65 @@ Status NullAsNaN::read(Reader& r, double& out) {
 }
 
 void NullAsNaN::write(Writer& w, const double& v) { w.f64(v); }
+
+Status JsonValueForm::read(Reader& r, Value& out) {
+    const std::size_t level = r.depth();
+    const Token t = OMBRELIX_TRY(r.next(Hint::Any));
+    switch (t.kind) {
+        case Kind::Seq: {
+            OMBRELIX_TRY(r.enter(t));
+            out = Value::seq();
+            for (;;) {
+                auto more = r.next_element();
+                if (!more) return err(r.fail(std::move(more).error(), level));
+                if (!*more) return {};
+                Value item;
+                auto st = read(r, item);
+                if (!st) return err(r.fail(std::move(st).error(), level));
+                out.push(std::move(item));
+            }
+        }
+        case Kind::Map: {
+            OMBRELIX_TRY(r.enter(t));
+            out = Value::map();
+            for (;;) {
+                auto more = r.next_entry();
+                if (!more) return err(r.fail(std::move(more).error(), level));
+                if (!*more) return {};
+                std::string key;
+                auto st = Codec<std::string>::read(r, key);
+                if (!st) return err(r.fail(std::move(st).error(), level));
+                Value item;
+                st = read(r, item);
+                if (!st) return err(r.fail(std::move(st).error(), level));
+                bool replaced = false;
+                for (std::size_t i = 0; i < out.map_size() && !replaced; ++i) {
+                    if (out.key(i).text() == key) {
+                        out.value(i) = std::move(item);
+                        replaced = true;
+                    }
+                }
+                if (!replaced) out.push_entry(Value::str(std::move(key)), std::move(item));
+            }
+        }
+        case Kind::F64:
+            out = std::isfinite(t.f) ? Value::f64(t.f) : Value();
+            return {};
+        case Kind::Str:
+            if (!t.utf8) return err(r.utf8_error(t));
+            out = Value::str(std::string(t.text));
+            return {};
+        case Kind::U128:
+        case Kind::I128:
+            // A JSON value holds 64-bit integers; wider ones become their nearest double.
+            out = Value::f64(t.kind == Kind::U128 ? static_cast<double>(t.wide_u) : static_cast<double>(t.wide_i));
+            return {};
+        case Kind::Bytes:
+        case Kind::Ext: return err(r.invalid_type(t, "any valid JSON value"));
+        default: out = Value::from_token(t); return {};
+    }
+}
+
+void JsonValueForm::write(Writer& w, const Value& v) { Codec<Value>::write(w, v); }
 
 }  // namespace ombrelix::record

@@ -6,6 +6,7 @@
 // - wide unsigned integers (128 and 256 bits): "0x" and hexadecimal without leading zeros in text formats,
 //   big-endian bytes in binary MessagePack; read from a JSON integer, a text in base 16, 8, 2 or 10
 //   ("0x", "0o", "0b" prefixes, "_" skipped), or the raw bytes (MessagePack);
+// - free-form JSON values;
 // - doubles of texts the system writes and reads back itself, where null stands for a non-finite value.
 #include <cstdint>
 #include <span>
@@ -33,6 +34,15 @@ struct HexU128 {
 struct NullAsNaN {
     static Status read(Reader& r, double& out);
     static void write(Writer& w, const double& v);
+};
+
+// A free-form JSON value held in a record::Value: null, booleans, texts and integers stay as they are,
+// NaN and the infinities become null, maps keep their entries in order with text keys only (a key given
+// twice keeps its first place and takes the later value; another key fails with "invalid type: <found>,
+// expected a string").
+struct JsonValueForm {
+    static Status read(Reader& r, Value& out);
+    static void write(Writer& w, const Value& v);
 };
 
 }  // namespace ombrelix::record

@@ -145,17 +145,19 @@ struct Leftovers {
 
 bool text_key(const Value& k) { return k.kind() == Kind::Str || k.kind() == Kind::Bytes; }
 
+// Whether a flattened field takes only its own keys (a record, an externally tagged enum) rather than
+// being offered every key left over (any other form: untagged enums, free-form maps).
+bool picks_own_keys(const FieldDesc& f) {
+    return f.flat_record || (f.flat_enum && f.flat_enum()->tagging == Tagging::External);
+}
+
 Status read_flat_part(Reader& r, const FieldDesc& f, void* obj, Leftovers& rest) {
     const ValueFlavor flavor = r.buffered_flavor();
     Value sub;
-    if (f.flat_record) {
+    if (f.flat_record && !f.flat_record()->has_flatten) {
         const RecordDesc& inner = *f.flat_record();
-        if (inner.has_flatten) {
-            sub = rest.collect([](const Value&) { return true; }, false);
-        } else {
-            sub = rest.collect([&](const Value& k) { return text_key(k) && find_field(inner, k.text()) >= 0; }, true);
-        }
-    } else if (f.flat_enum) {
+        sub = rest.collect([&](const Value& k) { return text_key(k) && find_field(inner, k.text()) >= 0; }, true);
+    } else if (picks_own_keys(f) && f.flat_enum) {
         const EnumDesc& e = *f.flat_enum();
         bool found = false;
         sub = rest.collect(
@@ -196,7 +198,10 @@ Status read_flat_form(Reader& r, const RecordDesc& d, void* obj) {
     OMBRELIX_TRY(settle_missing(d, seen));
     for (const FieldDesc& f : d.fields)
         if (f.flatten) OMBRELIX_TRY(read_flat_part(r, f, obj, rest));
-    if (d.deny_unknown) {
+    // A part offered every key left over (a free-form map) leaves nothing unknown.
+    bool offered_all = false;
+    for (const FieldDesc& f : d.fields) offered_all = offered_all || (f.flatten && !picks_own_keys(f));
+    if (d.deny_unknown && !offered_all) {
         for (std::size_t i = 0; i < rest.keys.size(); ++i) {
             if (rest.taken[i]) continue;
             const Value& k = rest.keys[i];

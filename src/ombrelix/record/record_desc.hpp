@@ -143,8 +143,9 @@ public:
         return *this;
     }
 
-    // A field whose own keys stand among the record's keys (a record, an externally tagged enum found by
-    // its variant key, or any other form, which is offered the map of the keys left over).
+    // A field whose own keys stand among the record's keys: a record takes the keys of its fields, an
+    // externally tagged enum the first key that names a variant; any other form (an untagged enum, a
+    // free-form map) is offered all the keys left over, as a map, and leaves the record no unknown keys.
     template <class M, class... Opts>
     RecordBuilder& flatten(M T::*member, Opts...) {
         using C = typename detail::FieldCodec<M, Opts...>::type;

@@ -1,6 +1,11 @@
 // Enums in their four taggings, flattened parts, and records read from buffered entries.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
+#include "ombrelix/record/ordered_map.hpp"
+
 #include "test_records.hpp"
 
 namespace rectest {
@@ -294,4 +299,85 @@ TEST(Enum, PythonObjectTexts) {
     EXPECT_EQ(value_error<Payload>("5", flavor), "expected either a str or dict for enum");
     EXPECT_EQ(value_error<Payload>(R"({"count":null})", flavor), "invalid type: unit value, expected u64");
     EXPECT_EQ(value_error<Endpoint>(R"(["u","k",false,"extra"])", flavor), "<ok>");
+}
+
+namespace rectest {
+
+// A flattened untagged choice (two shapes of a range), then a flattened record, then a free-form map of
+// what is left, as configuration records hold them.
+struct PriceRange {
+    double price_lower = 0;
+    double price_upper = 0;
+    friend bool operator==(const PriceRange&, const PriceRange&) = default;
+};
+const record::RecordDesc& describe(record::Tag<PriceRange>) {
+    static const auto desc = record::RecordBuilder<PriceRange>("PriceRange")
+                                 .field("price_lower", &PriceRange::price_lower)
+                                 .field("price_upper", &PriceRange::price_upper)
+                                 .build();
+    return desc;
+}
+struct Range : std::variant<Ticks, PriceRange> {
+    using variant::variant;
+};
+const record::EnumDesc& describe(record::Tag<Range>) {
+    static const auto desc =
+        record::EnumBuilder<Range>("Range").untagged().newtype<0>("ticks").newtype<1>("prices").build();
+    return desc;
+}
+struct Amount {
+    std::uint64_t amount = 0;
+    friend bool operator==(const Amount&, const Amount&) = default;
+};
+const record::RecordDesc& describe(record::Tag<Amount>) {
+    static const auto desc = record::RecordBuilder<Amount>("Amount").field("amount", &Amount::amount).build();
+    return desc;
+}
+struct Call {
+    std::string protocol;
+    Range range;
+    Amount amount;
+    record::Value rest;
+    friend bool operator==(const Call&, const Call&) = default;
+};
+const record::RecordDesc& describe(record::Tag<Call>) {
+    static const auto desc = record::RecordBuilder<Call>("Call")
+                                 .field("protocol", &Call::protocol)
+                                 .flatten(&Call::range)
+                                 .flatten(&Call::amount)
+                                 .flatten(&Call::rest, record::with<record::JsonValueForm>)
+                                 .deny_unknown_fields()
+                                 .build();
+    return desc;
+}
+
+}  // namespace rectest
+
+TEST(Enum, FlattenedShapesAndRest) {
+    auto c = record::from_json<Call>(R"({"price_lower":1.5,"amount":7,"protocol":"p","price_upper":2,"x":[1],"x":2})");
+    ASSERT_TRUE(c.ok()) << c.error().text();
+    EXPECT_EQ(std::get<PriceRange>(c->range), (PriceRange{1.5, 2.0}));
+    EXPECT_EQ(c->amount.amount, 7u);
+    // The free-form rest is offered every key left over; a key given twice keeps its place, takes the later value.
+    EXPECT_EQ(record::to_json(c->rest), R"({"price_lower":1.5,"price_upper":2,"x":2})");
+    EXPECT_EQ(json_error<Call>(R"({"protocol":"p","tick_lower":1,"amount":7})"),
+              "data did not match any variant of untagged enum Range at line 1 column 42");
+    EXPECT_EQ(json_error<Call>(R"({"protocol":"p","tick_lower":1,"tick_upper":2})"), "missing field `amount` at line 1 column 46");
+    EXPECT_EQ(json_error<Call>(R"([1])"), "invalid type: sequence, expected struct Call at line 1 column 0");
+}
+
+TEST(Enum, OrderedMapsAndJsonValues) {
+    using Holdings = record::OrderedMap<std::string, std::uint64_t>;
+    auto h = record::from_json<Holdings>(R"({"b":1,"a":2,"b":3})");
+    ASSERT_TRUE(h.ok()) << h.error().text();
+    EXPECT_EQ(record::to_json(*h), R"({"b":3,"a":2})");
+    Value weird = Value::map();
+    weird.push_entry(Value::u64(1), Value::f64(std::numeric_limits<double>::infinity()));
+    Value out;
+    record::ValueReader vr(weird, ValueFlavor::buffered(true));
+    EXPECT_EQ(record::JsonValueForm::read(vr, out).error().text(), "invalid type: integer `1`, expected a string");
+    Value nan_list = Value::seq({Value::f64(std::nan("")), Value::i64(-1)});
+    record::ValueReader vr2(nan_list, ValueFlavor::buffered(true));
+    ASSERT_TRUE(record::JsonValueForm::read(vr2, out).ok());
+    EXPECT_EQ(record::to_json(out), "[null,-1]");
 }
