@@ -12,8 +12,8 @@ namespace ombrelix::num {
 
 namespace {
 
-const Decimal kOne = Decimal::from_u64(1);
-const Decimal kQuarter = *Decimal::from_parts(25, 2, false);
+constexpr Decimal kOne = DecimalBuilder::make(1, 0, false);
+constexpr Decimal kQuarter = DecimalBuilder::make(25, 2, false);
 
 // The exponents up to which the exact integer power is used; beyond, the long double path is both faster
 // and, through y * ln(x), more accurate.

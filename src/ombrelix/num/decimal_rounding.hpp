@@ -25,7 +25,7 @@ inline constexpr std::array<u128, 39> kPow10 = [] {
 
 struct DecimalBuilder {
     // No checks: the caller guarantees mantissa < 2^96 and scale <= 28.
-    static Decimal make(u128 mantissa, std::uint32_t scale, bool negative) {
+    static constexpr Decimal make(u128 mantissa, std::uint32_t scale, bool negative) {
         Decimal d;
         d.lo_ = static_cast<std::uint64_t>(mantissa);
         d.hi_ = static_cast<std::uint32_t>(mantissa >> 64);
