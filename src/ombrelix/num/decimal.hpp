@@ -14,6 +14,12 @@
 
 #include "ombrelix/core/result.hpp"
 #include "ombrelix/num/decimal_error.hpp"
+#include "ombrelix/record/read_error.hpp"
+
+namespace ombrelix::record {
+class Reader;
+class Writer;
+}  // namespace ombrelix::record
 
 namespace ombrelix::num {
 
@@ -111,6 +117,13 @@ private:
     bool negative_ = false;
     bool nan_ = false;
 };
+
+// The decimal's one written form in every format: its display text as a string ("NaN" for NaN). Read from
+// an integer (exactly; an integer literal beyond 64 bits from its digits), a float (from_f64: NaN when it
+// has no decimal), or a text (from_str); anything else, or a text that is no decimal, is refused with the
+// expectation "a Decimal type representing a fixed-point number".
+Result<void, record::ReadError> record_read(record::Reader& r, Decimal& out);
+void record_write(record::Writer& w, const Decimal& d);
 
 // Arithmetic where any failure is NaN (the expression language's and the wallets' rule).
 Decimal operator+(const Decimal& a, const Decimal& b);

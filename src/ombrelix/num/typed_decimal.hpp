@@ -27,11 +27,17 @@ struct Unscaled {
     static constexpr std::string_view kPath = "simulator::wallet::holdings_decimals::Unscaled";
 };
 
-// The wire form of a tagged amount: {"type": "Scaled" | "Unscaled", "value": decimal text}.
+// The wire form of a tagged amount, an internally tagged enum: {"type": "Scaled" | "Unscaled", "value":
+// decimal text} as a map (JSON, named MessagePack), [tag, decimal text] as a MessagePack array; read from
+// either, with the tag anywhere in a map and other keys ignored.
 struct SerializedDecimal {
     DecimalUnit unit = DecimalUnit::Unscaled;
     Decimal value;
 };
+Result<void, record::ReadError> record_read(record::Reader& r, SerializedDecimal& out);
+void record_write(record::Writer& w, const SerializedDecimal& s);
+// A serialized decimal that must carry `unit` ("expected Unscaled, found Scaled" otherwise).
+Result<void, record::ReadError> read_decimal_of_unit(record::Reader& r, DecimalUnit unit, Decimal& out);
 
 template <class Unit>
 struct TypedDecimal {
@@ -53,5 +59,14 @@ struct TypedDecimal {
     }
     friend bool operator==(const TypedDecimal& a, const TypedDecimal& b) { return a.inner == b.inner; }
 };
+
+template <class Unit>
+Result<void, record::ReadError> record_read(record::Reader& r, TypedDecimal<Unit>& out) {
+    return read_decimal_of_unit(r, Unit::kUnit, out.inner);
+}
+template <class Unit>
+void record_write(record::Writer& w, const TypedDecimal<Unit>& d) {
+    record_write(w, d.serialized());
+}
 
 }  // namespace ombrelix::num

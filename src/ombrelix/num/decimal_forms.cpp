@@ -1,0 +1,65 @@
+// The written forms of a decimal: the string of its display text, read back from every value kind a
+// format can deliver for a number or a text.
+#include <algorithm>
+
+#include "ombrelix/num/decimal.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
+
+namespace ombrelix::num {
+
+namespace {
+
+constexpr std::string_view kExpected = "a Decimal type representing a fixed-point number";
+
+// A JSON integer literal that did not fit 64 bits arrives as a float carrying its literal text; read from
+// the digits, a wei amount keeps all of them instead of the 17 a double holds.
+bool is_integer_literal(std::string_view text) {
+    if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+Decimal from_wide_integer(unsigned __int128 magnitude, bool negative) {
+    if (auto d = Decimal::from_parts(magnitude, 0, negative)) return *d;
+    return Decimal::nan();  // beyond 96 bits, as the double of such an integer would be
+}
+
+}  // namespace
+
+Result<void, record::ReadError> record_read(record::Reader& r, Decimal& out) {
+    using record::Kind;
+    const record::Token t = OMBRELIX_TRY(r.next(record::Hint::Any));
+    switch (t.kind) {
+        case Kind::U64: out = Decimal::from_u64(t.u); return {};
+        case Kind::I64: out = Decimal::from_i64(t.i); return {};
+        case Kind::U128: out = from_wide_integer(t.wide_u, false); return {};
+        case Kind::I128: {
+            const bool negative = t.wide_i < 0;
+            const auto magnitude = negative ? 0 - static_cast<unsigned __int128>(t.wide_i)
+                                            : static_cast<unsigned __int128>(t.wide_i);
+            out = from_wide_integer(magnitude, negative);
+            return {};
+        }
+        case Kind::F64:
+            if (is_integer_literal(t.text)) {
+                if (auto exact = Decimal::from_str(t.text); exact.ok()) {
+                    out = *exact;
+                    return {};
+                }
+            }
+            out = Decimal::from_f64(t.f);
+            return {};
+        case Kind::Str: {
+            if (!t.utf8) return err(r.invalid_value(t, kExpected));
+            auto parsed = Decimal::from_str(t.text);
+            if (!parsed.ok()) return err(r.invalid_value(t, kExpected));
+            out = *parsed;
+            return {};
+        }
+        default: return err(r.invalid_type(t, kExpected));
+    }
+}
+
+void record_write(record::Writer& w, const Decimal& d) { w.str(d.to_string()); }
+
+}  // namespace ombrelix::num
