@@ -8,6 +8,7 @@
 
 #include "num/decimal_test_support.hpp"
 #include "ombrelix/num/decimal.hpp"
+#include "ombrelix/num/decimal_schema.hpp"
 #include "ombrelix/num/typed_decimal.hpp"
 #include "ombrelix/record/record.hpp"
 
@@ -173,6 +174,13 @@ TEST(SerializedDecimalForms, HoldingsFailOnTheFirstScaledEntry) {
         R"({"WETH": {"type": "Unscaled", "value": "1"}, "USDC": {"type": "Scaled", "value": "2"}})");
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().message, "expected Unscaled, found Scaled");
+}
+
+TEST(DecimalForms, SchemaIsANumberOrADecimalText) {
+    EXPECT_EQ(Decimal::schema_name(), "Decimal");
+    EXPECT_EQ(Decimal::kSchemaPattern.size(), 54u);
+    EXPECT_EQ(record::to_json(decimal_json_schema()),
+              R"({"oneOf":[{"type":"number"},{"type":"string","pattern":"^-?[0-9][0-9_]*(\\.[0-9][0-9_]*)?((e|E)-?[0-9][0-9_]*)?"}]})");
 }
 
 }  // namespace
