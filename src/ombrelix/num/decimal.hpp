@@ -119,9 +119,9 @@ private:
 };
 
 // The decimal's one written form in every format: its display text as a string ("NaN" for NaN). Read from
-// an integer (exactly; an integer literal beyond 64 bits from its digits), a float (from_f64: NaN when it
-// has no decimal), or a text (from_str); anything else, or a text that is no decimal, is refused with the
-// expectation "a Decimal type representing a fixed-point number".
+// an integer (exactly; a JSON integer literal beyond 64 bits and a YAML plain scalar from the text written),
+// a float (from_f64: NaN when it has no decimal), or a text (from_str); anything else, or a text that is no
+// decimal, is refused with the expectation "a Decimal type representing a fixed-point number".
 Result<void, record::ReadError> record_read(record::Reader& r, Decimal& out);
 void record_write(record::Writer& w, const Decimal& d);
 

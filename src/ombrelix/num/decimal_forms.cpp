@@ -12,8 +12,10 @@ namespace {
 
 constexpr std::string_view kExpected = "a Decimal type representing a fixed-point number";
 
-// A JSON integer literal that did not fit 64 bits arrives as a float carrying its literal text; read from
-// the digits, a wei amount keeps all of them instead of the 17 a double holds.
+// Two floats arrive with the text they were written as: a JSON integer literal that did not fit 64 bits,
+// and a YAML plain scalar. Read from that text, a wei amount keeps all its digits instead of the 17 a
+// double holds (and 1.50 keeps its scale); a text that is no decimal (1e29, .inf) takes the double's way.
+// Other JSON floats go through the double, as their Part wants.
 bool is_integer_literal(std::string_view text) {
     if (!text.empty() && text.front() == '-') text.remove_prefix(1);
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -41,7 +43,7 @@ Result<void, record::ReadError> record_read(record::Reader& r, Decimal& out) {
             return {};
         }
         case Kind::F64:
-            if (is_integer_literal(t.text)) {
+            if (t.plain || is_integer_literal(t.text)) {
                 if (auto exact = Decimal::from_str(t.text); exact.ok()) {
                     out = *exact;
                     return {};

@@ -11,6 +11,7 @@
 #include "ombrelix/num/decimal_schema.hpp"
 #include "ombrelix/num/typed_decimal.hpp"
 #include "ombrelix/record/record.hpp"
+#include "ombrelix/record/yaml.hpp"
 
 namespace ombrelix::num {
 namespace {
@@ -174,6 +175,37 @@ TEST(SerializedDecimalForms, HoldingsFailOnTheFirstScaledEntry) {
         R"({"WETH": {"type": "Unscaled", "value": "1"}, "USDC": {"type": "Scaled", "value": "2"}})");
     ASSERT_FALSE(bad.ok());
     EXPECT_EQ(bad.error().message, "expected Unscaled, found Scaled");
+}
+
+TEST(DecimalForms, ReadFromYaml) {
+    struct Case {
+        std::string_view yaml;
+        std::string_view shown;
+    } cases[] = {
+        {"1.50", "1.50"},  // a plain scalar is read from the text written
+        {"0.12345678901234567890123", "0.12345678901234567890123"},
+        {"'2.5E-3'", "0.0025"},
+        {"1_000", "1000"},
+        {"-42", "-42"},
+        {"123456789012345678901234567", "123456789012345678901234567"},
+        {"1e29", "NaN"},
+        {".inf", "NaN"},
+        {"nan", "NaN"},
+    };
+    for (const auto& c : cases) {
+        const auto r = record::from_yaml<Decimal>(c.yaml);
+        ASSERT_TRUE(r.ok()) << c.yaml << ": " << r.error().text();
+        EXPECT_EQ(r->to_string(), c.shown) << c.yaml;
+    }
+    EXPECT_EQ(record::from_yaml<Decimal>("true").error().message, expected_decimal("boolean `true`"));
+    EXPECT_EQ(record::from_yaml<Decimal>("~").error().message, expected_decimal("unit value"));
+    EXPECT_EQ(record::from_yaml<Decimal>("'x'").error().message,
+              "invalid value: string \"x\", expected a Decimal type representing a fixed-point number");
+
+    const auto amount = record::from_yaml<Amount>("value: 5\ntype: Unscaled\n");
+    ASSERT_TRUE(amount.ok()) << amount.error().text();
+    EXPECT_EQ(amount->inner.to_string(), "5");
+    EXPECT_EQ(record::from_yaml<Amount>("type: Scaled\nvalue: '5'\n").error().message, "expected Unscaled, found Scaled");
 }
 
 TEST(DecimalForms, SchemaIsANumberOrADecimalText) {
