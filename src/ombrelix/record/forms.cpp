@@ -171,6 +171,7 @@ Status read_wide_uint(Reader& r, std::span<std::uint8_t> out) {
     switch (t.kind) {
         case Kind::U64: {
             std::fill(out.begin(), out.end(), 0);
+            if (out.size() < 8 && (t.u >> (8 * out.size())) != 0) return err(r.invalid_value(t, expected));
             for (std::size_t k = 0; k < 8 && k < out.size(); ++k)
                 out[out.size() - 1 - k] = static_cast<std::uint8_t>(t.u >> (8 * k));
             return {};
