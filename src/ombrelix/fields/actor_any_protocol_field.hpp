@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "ombrelix/fields/field_hasher.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 #include "ombrelix/fields/whitelist.hpp"
 
 namespace ombrelix::fields {
@@ -33,5 +35,8 @@ struct ActorAnyProtocolField {
     std::string debug_text() const;
     friend bool operator==(const ActorAnyProtocolField&, const ActorAnyProtocolField&) = default;
 };
+
+record::Status record_read(record::Reader& r, ActorAnyProtocolField& out);
+void record_write(record::Writer& w, const ActorAnyProtocolField& value);
 
 }  // namespace ombrelix::fields

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "ombrelix/fields/token_and_text_metric.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 
 namespace ombrelix::fields {
 
@@ -44,5 +46,8 @@ struct FieldActorUniswapV3 {
     std::string debug_text() const { return metrics().debug_text(index(), params); }
     friend bool operator==(const FieldActorUniswapV3&, const FieldActorUniswapV3&) = default;
 };
+
+record::Status record_read(record::Reader& r, FieldActorUniswapV3& out);
+void record_write(record::Writer& w, const FieldActorUniswapV3& value);
 
 }  // namespace ombrelix::fields

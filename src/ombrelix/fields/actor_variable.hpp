@@ -6,6 +6,8 @@
 
 #include "ombrelix/core/identifier.hpp"
 #include "ombrelix/fields/field_hasher.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 
 namespace ombrelix::fields {
 
@@ -19,5 +21,8 @@ struct ActorVariable {
     std::string debug_text() const { return "ActorVariable(" + name.debug_text() + ")"; }
     friend bool operator==(const ActorVariable&, const ActorVariable&) = default;
 };
+
+record::Status record_read(record::Reader& r, ActorVariable& out);
+void record_write(record::Writer& w, const ActorVariable& value);
 
 }  // namespace ombrelix::fields

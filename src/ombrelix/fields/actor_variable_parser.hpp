@@ -35,6 +35,8 @@ public:
     // ActorVariableParser { variables: {Identifier(..): {Identifier(..), ..}} }.
     std::string debug_text() const override;
     std::unique_ptr<FieldParser> clone() const override { return std::make_unique<ActorVariableParser>(*this); }
+    void write_record(record::Writer& w) const override;
+    static Result<std::unique_ptr<FieldParser>, record::ReadError> read_record(record::Reader& r);
     Result<DynField, Error> parse(std::string_view metric, const core::ComposedIdentifier& name) const override;
     // The variable's name alone.
     Result<void, Error> write_metric_text(const Field& field, std::string& out) const override;

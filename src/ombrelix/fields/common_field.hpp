@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "ombrelix/fields/field_hasher.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 #include "ombrelix/fields/whitelist.hpp"
 
 namespace ombrelix::fields {
@@ -21,5 +23,8 @@ struct CommonField {
     std::string debug_text() const { return "MarketSpot { pair: " + pair.debug_text() + " }"; }
     friend bool operator==(const CommonField&, const CommonField&) = default;
 };
+
+record::Status record_read(record::Reader& r, CommonField& out);
+void record_write(record::Writer& w, const CommonField& value);
 
 }  // namespace ombrelix::fields

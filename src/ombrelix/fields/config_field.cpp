@@ -2,6 +2,8 @@
 
 #include "ombrelix/fields/config_field_parser.hpp"
 #include "ombrelix/fields/option_binder.hpp"
+#include "ombrelix/record/enum_desc.hpp"
+#include "ombrelix/record/record_desc.hpp"
 
 namespace ombrelix::fields {
 namespace {
@@ -18,7 +20,33 @@ void hash_address(const core::EthAddress& address, FieldHasher& hasher) noexcept
     hasher.write_text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+const record::RecordDesc& config_field_desc() {
+    static const auto desc = record::RecordBuilder<ConfigField>("ConfigField")
+                                 .field("index", &ConfigField::index)
+                                 .field("options", &ConfigField::options)
+                                 .build();
+    return desc;
+}
+
 }  // namespace
+
+const record::EnumDesc& describe(record::Tag<ConfigFieldParameterValue>) {
+    static const auto desc = record::EnumBuilder<ConfigFieldParameterValue>("ConfigFieldParameterValue")
+                                 .newtype<0>("Token")
+                                 .newtype<1>("TokenId")
+                                 .newtype<2>("TokenPair")
+                                 .newtype<3>("TokenIdPair")
+                                 .newtype<4>("Identifier")
+                                 .newtype<5>("IdentifierOrAddress")
+                                 .newtype<6>("Address")
+                                 .newtype<7>("String")
+                                 .unit<8>("None")
+                                 .build();
+    return desc;
+}
+
+record::Status record_read(record::Reader& r, ConfigField& out) { return record::read_record(r, config_field_desc(), &out); }
+void record_write(record::Writer& w, const ConfigField& value) { record::write_record(w, config_field_desc(), &value); }
 
 std::string debug_text(const ConfigFieldParameterValue& value) {
     std::string inner = std::visit(Overloaded{
@@ -87,7 +115,9 @@ std::string ConfigFieldParser::debug_text() const {
     out += "], fields: [";
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         if (i != 0) out += ", ";
-        out += "(" + fields_[i].symbol.debug_text() + ", [";
+        out += '(';
+        out += fields_[i].symbol.debug_text();
+        out += ", [";
         for (std::size_t j = 0; j < fields_[i].options.size(); ++j) {
             if (j != 0) out += ", ";
             out += fields_[i].options[j].debug_text();

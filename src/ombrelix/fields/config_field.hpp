@@ -16,6 +16,9 @@
 #include "ombrelix/core/token_symbol_pair.hpp"
 #include "ombrelix/fields/field_hasher.hpp"
 #include "ombrelix/fields/whitelist.hpp"
+#include "ombrelix/record/enum_desc.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 
 namespace ombrelix::fields {
 
@@ -50,5 +53,11 @@ struct ConfigField {
     std::string debug_text() const;
     friend bool operator==(const ConfigField&, const ConfigField&) = default;
 };
+
+// Stored forms: the enumeration ConfigFieldParameterValue (newtype variants, "None" a unit), and the record
+// ConfigField {index, options}.
+const record::EnumDesc& describe(record::Tag<ConfigFieldParameterValue>);
+record::Status record_read(record::Reader& r, ConfigField& out);
+void record_write(record::Writer& w, const ConfigField& value);
 
 }  // namespace ombrelix::fields

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "ombrelix/record/enum_desc.hpp"
+
 namespace ombrelix::fields {
 
 enum class ConfigFieldParameterType : std::uint8_t {
@@ -56,5 +58,9 @@ inline std::optional<ConfigFieldParameterType> parameter_type_from_name(std::str
 // The one component type, "Whitelist<Token>": the configured protocol carries a token whitelist.
 enum class ConfigFieldComponentType : std::uint8_t { TokenWhitelist };
 inline constexpr std::string_view kTokenWhitelistComponentName = "Whitelist<Token>";
+
+// Stored forms: the names above ("enum ConfigFieldParameterType"), and the one name "Whitelist<Token>".
+const record::EnumDesc& describe(record::Tag<ConfigFieldParameterType>);
+const record::EnumDesc& describe(record::Tag<ConfigFieldComponentType>);
 
 }  // namespace ombrelix::fields

@@ -13,11 +13,12 @@
 #include "ombrelix/fields/config_field_parameter_type.hpp"
 #include "ombrelix/fields/field_parser.hpp"
 #include "ombrelix/fields/whitelist.hpp"
+#include "ombrelix/record/record_desc.hpp"
 
 namespace ombrelix::fields {
 
 struct ConfigFieldParserOption {
-    ConfigFieldParameterType type;
+    ConfigFieldParameterType type = ConfigFieldParameterType::Token;
     core::Identifier name;
     bool positional = false;  // may also be given by its position in the metric's option list
 
@@ -58,6 +59,8 @@ public:
     // ConfigFieldParser { components: [..], fields: [(Identifier(..), [..]), ..] }.
     std::string debug_text() const override;
     std::unique_ptr<FieldParser> clone() const override { return std::make_unique<ConfigFieldParser>(*this); }
+    void write_record(record::Writer& w) const override;
+    static Result<std::unique_ptr<FieldParser>, record::ReadError> read_record(record::Reader& r);
     // Conversion failures come back unchanged, without the option context of the built-in parsers.
     Result<DynField, Error> parse(std::string_view metric, const core::ComposedIdentifier& name) const override;
     Result<void, Error> write_metric_text(const Field& field, std::string& out) const override;
@@ -71,5 +74,11 @@ private:
     std::vector<ConfigFieldComponent> components_;
     std::vector<ConfigMetric> fields_;
 };
+
+// Stored forms: an option is the record {type, name, positional}; a component the enumeration
+// ConfigFieldComponent with the one newtype variant TokenWhitelist.
+const record::RecordDesc& describe(record::Tag<ConfigFieldParserOption>);
+record::Status record_read(record::Reader& r, ConfigFieldComponent& out);
+void record_write(record::Writer& w, const ConfigFieldComponent& value);
 
 }  // namespace ombrelix::fields

@@ -13,6 +13,8 @@ public:
     std::string_view type_tag() const noexcept override { return kTypeTag; }
     std::string debug_text() const override { return "EmptyFieldParser"; }
     std::unique_ptr<FieldParser> clone() const override { return std::make_unique<EmptyFieldParser>(); }
+    void write_record(record::Writer& w) const override;
+    static Result<std::unique_ptr<FieldParser>, record::ReadError> read_record(record::Reader& r);
     Result<DynField, Error> parse(std::string_view metric, const core::ComposedIdentifier&) const override {
         return err(UnknownField{std::string(metric)}.to_error());
     }

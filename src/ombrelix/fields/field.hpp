@@ -5,10 +5,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 #include <utility>
 
 #include "ombrelix/fields/field_hasher.hpp"
+
+namespace ombrelix::record {
+class Writer;
+}
 
 namespace ombrelix::fields {
 
@@ -23,6 +26,8 @@ public:
     // True only for an object of the same kind holding an equal value.
     virtual bool equals(const Field& other) const noexcept = 0;
     virtual void hash_into(FieldHasher& hasher) const noexcept = 0;
+    // The kind's own stored form (the type tag around it is the registry's, field_types.hpp).
+    virtual void write_record(record::Writer& w) const = 0;
 
     // The value of kind T held by this object, or nullptr for an object of another kind.
     template <class T>
@@ -30,7 +35,8 @@ public:
 };
 
 // The field object of one kind: a plain value type T that provides `kTypeTag`, `operator==`,
-// `hash_into(FieldHasher&)` and `debug_text()`.
+// `hash_into(FieldHasher&)` and `debug_text()`, with the hooks `record_write(record::Writer&, const T&)` and
+// `record_read(record::Reader&, T&)` of its stored form beside it.
 template <class T>
 class FieldObject final : public Field {
 public:
@@ -46,6 +52,7 @@ public:
         return same != nullptr && value_ == *same;
     }
     void hash_into(FieldHasher& hasher) const noexcept override { value_.hash_into(hasher); }
+    void write_record(record::Writer& w) const override { record_write(w, value_); }
 
 private:
     T value_;
@@ -53,8 +60,8 @@ private:
 
 template <class T>
 const T* Field::as() const noexcept {
-    if (typeid(*this) != typeid(FieldObject<T>)) return nullptr;
-    return &static_cast<const FieldObject<T>&>(*this).value();
+    const auto* object = dynamic_cast<const FieldObject<T>*>(this);
+    return object == nullptr ? nullptr : &object->value();
 }
 
 // A shared, immutable handle to one field object; copies share the object (the count is atomic).
@@ -73,6 +80,7 @@ public:
         return object_->as<T>();
     }
     std::string_view type_tag() const noexcept { return object_->type_tag(); }
+    const std::shared_ptr<const Field>& shared() const noexcept { return object_; }
 
     // DynField(<the object's debug form>).
     std::string debug_text() const { return "DynField(" + object_->debug_text() + ")"; }

@@ -5,12 +5,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 
 #include "ombrelix/core/composed_identifier.hpp"
 #include "ombrelix/core/error.hpp"
 #include "ombrelix/core/result.hpp"
 #include "ombrelix/fields/field.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 
 namespace ombrelix::fields {
 
@@ -22,6 +23,9 @@ public:
     virtual std::string_view type_tag() const noexcept = 0;
     virtual std::string debug_text() const = 0;
     virtual std::unique_ptr<FieldParser> clone() const = 0;
+    // The kind's own stored form (the type tag around it is the registry's, field_types.hpp); each kind
+    // also has `static Result<std::unique_ptr<FieldParser>, record::ReadError> read_record(record::Reader&)`.
+    virtual void write_record(record::Writer& w) const = 0;
 
     // `metric` is the last component of the parsed field name; the parser takes the metric's options (and,
     // where it needs them, the other components) from `name`. The parser is not changed.
@@ -39,11 +43,11 @@ public:
     // This parser as a P, or nullptr for a parser of another kind (parser kinds are final classes).
     template <class P>
     const P* as() const noexcept {
-        return typeid(*this) == typeid(P) ? static_cast<const P*>(this) : nullptr;
+        return dynamic_cast<const P*>(this);
     }
     template <class P>
     P* as() noexcept {
-        return typeid(*this) == typeid(P) ? static_cast<P*>(this) : nullptr;
+        return dynamic_cast<P*>(this);
     }
 };
 

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "ombrelix/fields/field_hasher.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 
 namespace ombrelix::fields {
 
@@ -23,5 +25,8 @@ struct GlobalField {
     std::string debug_text() const { return std::string(variant_name()); }
     friend bool operator==(const GlobalField&, const GlobalField&) = default;
 };
+
+record::Status record_read(record::Reader& r, GlobalField& out);
+void record_write(record::Writer& w, const GlobalField& value);
 
 }  // namespace ombrelix::fields

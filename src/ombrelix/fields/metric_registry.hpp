@@ -29,6 +29,10 @@ private:
     SimulatorRegistry registry_;
 };
 
+// Stored form: that of the registry it wraps.
+inline record::Status record_read(record::Reader& r, MetricRegistry& out) { return record_read(r, out.registry()); }
+inline void record_write(record::Writer& w, const MetricRegistry& value) { record_write(w, value.registry()); }
+
 // Refuses the names "all" and "common" (exact bytes) with "Cannot add <what> with reserved word '<name>'".
 Result<void, Error> check_reserved_word(std::string_view name, std::string_view what);
 

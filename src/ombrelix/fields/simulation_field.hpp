@@ -15,6 +15,8 @@
 #include "ombrelix/core/identifier_or_addr.hpp"
 #include "ombrelix/core/result.hpp"
 #include "ombrelix/fields/field.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 
 namespace ombrelix::fields {
 
@@ -42,6 +44,9 @@ struct ActorProtocolField {
 class SimulationField {
 public:
     using Variant = std::variant<BaseField, ProtocolField, ActorProtocolField>;
+
+    // The global field current_time: a placeholder that readers fill in (they read into a built value).
+    SimulationField();
 
     SimulationField(BaseField f) : value_(std::move(f)) {}
     SimulationField(ProtocolField f) : value_(std::move(f)) {}
@@ -75,6 +80,12 @@ public:
 private:
     Variant value_;
 };
+
+// Stored form: the enumeration SimulationField of three struct variants, {"BaseField": {"field": ..}},
+// {"ProtocolField": {"field": .., "protocol": ".."}}, {"ActorProtocolField": {.., "actor": ".."}}, the
+// field object in its type-tag envelope. MessagePack writes the variants' members as arrays.
+record::Status record_read(record::Reader& r, SimulationField& out);
+void record_write(record::Writer& w, const SimulationField& value);
 
 }  // namespace ombrelix::fields
 

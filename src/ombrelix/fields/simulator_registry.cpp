@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ombrelix/fields/global_field_parser.hpp"
+
 namespace ombrelix::fields {
 
 std::string ProtocolRegistryEntry::debug_text() const {
@@ -9,6 +11,8 @@ std::string ProtocolRegistryEntry::debug_text() const {
 }
 
 SimulatorRegistry::SimulatorRegistry(std::unique_ptr<FieldParser> base_parser) : base_parser_(std::move(base_parser)) {}
+
+SimulatorRegistry::SimulatorRegistry() : SimulatorRegistry(std::make_unique<GlobalFieldParser>()) {}
 
 SimulatorRegistry::SimulatorRegistry(const SimulatorRegistry& other)
     : base_parser_(other.base_parser_->clone()),

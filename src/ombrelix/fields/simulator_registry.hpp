@@ -20,6 +20,8 @@
 #include "ombrelix/fields/field_parser.hpp"
 #include "ombrelix/fields/registry_error.hpp"
 #include "ombrelix/fields/simulation_field.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 
 namespace ombrelix::fields {
 
@@ -48,6 +50,8 @@ public:
 
     // A registry with this base parser, no actor and no protocol entry.
     explicit SimulatorRegistry(std::unique_ptr<FieldParser> base_parser);
+    // The same with a GlobalFieldParser (also what readers fill in).
+    SimulatorRegistry();
     SimulatorRegistry(const SimulatorRegistry& other);
     SimulatorRegistry& operator=(const SimulatorRegistry& other);
     SimulatorRegistry(SimulatorRegistry&&) noexcept = default;
@@ -96,5 +100,11 @@ private:
     std::vector<Entry> entries_;                                    // in order of addition
     std::unordered_map<core::IdentifierOrAddr, std::size_t> index_;  // key -> position in entries_
 };
+
+// Stored form: {"base_parser": parser, "actors": [..], "parsers": {key: {"actor": parser, "protocol": parser}}},
+// each parser in its type-tag envelope; also read from the sequence of the three members. Reading adds
+// actors and protocols as set-up does, so a repeated actor or key fails as it would there.
+record::Status record_read(record::Reader& r, SimulatorRegistry& out);
+void record_write(record::Writer& w, const SimulatorRegistry& value);
 
 }  // namespace ombrelix::fields

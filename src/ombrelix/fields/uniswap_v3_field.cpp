@@ -3,6 +3,7 @@
 #include <array>
 
 #include "ombrelix/fields/actor_uniswap_v3_field.hpp"
+#include "ombrelix/fields/token_and_text_form.hpp"
 #include "ombrelix/fields/uniswap_v3_parser.hpp"
 
 namespace ombrelix::fields {
@@ -46,6 +47,67 @@ constexpr TokenAndTextMetrics kPoolMetrics(kPoolVariants, "tick");
 constexpr TokenAndTextMetrics kActorMetrics(kActorVariants, "position");
 
 }  // namespace
+
+namespace forms {
+namespace {
+
+struct PoolNames {
+    static constexpr std::string_view kText = "tick";
+};
+struct ActorNames {
+    static constexpr std::string_view kText = "position";
+};
+
+using P = PoolNames;
+struct PoolForm : std::variant<Unit, Unit, Unit, TokenRequired<P>, TokenRequired<P>, TokenOptional<P>, Unit, Unit,
+                               TextRequired<P>> {
+    using variant::variant;
+};
+
+using A = ActorNames;
+struct ActorForm
+    : std::variant<TextOptional<A>, TextRequired<A>, TokenRequiredTextOptional<A>, TextOptional<A>, TextOptional<A>,
+                   TokenOptionalTextOptional<A>, TokenOptionalTextOptional<A>, TextOptional<A>, TextOptional<A>,
+                   TextOptional<A>, TextOptional<A>, TextOptional<A>, TextOptional<A>, TextOptional<A>,
+                   TextOptional<A>> {
+    using variant::variant;
+};
+
+const record::EnumDesc& describe(record::Tag<PoolForm>) {
+    static const auto desc = describe_form<PoolForm>("FieldUniswapV3", kPoolMetrics);
+    return desc;
+}
+const record::EnumDesc& describe(record::Tag<ActorForm>) {
+    static const auto desc = describe_form<ActorForm>("FieldActorUniswapV3", kActorMetrics);
+    return desc;
+}
+
+}  // namespace
+}  // namespace forms
+
+record::Status record_read(record::Reader& r, FieldUniswapV3& out) {
+    forms::PoolForm form;
+    OMBRELIX_TRY(record::Codec<forms::PoolForm>::read(r, form));
+    auto [index, params] = forms::from_form(form);
+    out = FieldUniswapV3{static_cast<FieldUniswapV3::Kind>(index), std::move(params)};
+    return {};
+}
+
+void record_write(record::Writer& w, const FieldUniswapV3& value) {
+    record::Codec<forms::PoolForm>::write(w, forms::to_form<forms::PoolForm>(value.index(), value.params));
+}
+
+record::Status record_read(record::Reader& r, FieldActorUniswapV3& out) {
+    forms::ActorForm form;
+    OMBRELIX_TRY(record::Codec<forms::ActorForm>::read(r, form));
+    auto [index, params] = forms::from_form(form);
+    out = FieldActorUniswapV3{static_cast<FieldActorUniswapV3::Kind>(index), std::move(params)};
+    return {};
+}
+
+void record_write(record::Writer& w, const FieldActorUniswapV3& value) {
+    record::Codec<forms::ActorForm>::write(w, forms::to_form<forms::ActorForm>(value.index(), value.params));
+}
 
 const TokenAndTextMetrics& FieldUniswapV3::metrics() noexcept { return kPoolMetrics; }
 const TokenAndTextMetrics& FieldActorUniswapV3::metrics() noexcept { return kActorMetrics; }

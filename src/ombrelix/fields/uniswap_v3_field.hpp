@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "ombrelix/fields/token_and_text_metric.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 
 namespace ombrelix::fields {
 
@@ -38,5 +40,8 @@ struct FieldUniswapV3 {
     std::string debug_text() const { return metrics().debug_text(index(), params); }
     friend bool operator==(const FieldUniswapV3&, const FieldUniswapV3&) = default;
 };
+
+record::Status record_read(record::Reader& r, FieldUniswapV3& out);
+void record_write(record::Writer& w, const FieldUniswapV3& value);
 
 }  // namespace ombrelix::fields

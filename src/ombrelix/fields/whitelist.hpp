@@ -16,6 +16,7 @@
 #include "ombrelix/core/token_symbol_pair.hpp"
 #include "ombrelix/core/validation_report.hpp"
 #include "ombrelix/fields/field_hasher.hpp"
+#include "ombrelix/record/codec.hpp"
 
 namespace ombrelix::fields {
 
@@ -107,5 +108,14 @@ private:
 
     std::vector<core::TokenSymbol> symbols_;
 };
+
+// Stored forms. WhitelistIndex: the tuple record of the position and an empty marker ([3, null] in JSON).
+// TokenIdPair: the record {base, quote}. Whitelist: the sequence of its symbols, each read as a TokenSymbol.
+// Positions are read without a whitelist to check them against; they are checked where they are used.
+record::Status record_read(record::Reader& r, WhitelistIndex& out);
+void record_write(record::Writer& w, const WhitelistIndex& value);
+const record::RecordDesc& describe(record::Tag<TokenIdPair>);
+record::Status record_read(record::Reader& r, Whitelist& out);
+void record_write(record::Writer& w, const Whitelist& value);
 
 }  // namespace ombrelix::fields

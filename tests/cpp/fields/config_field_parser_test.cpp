@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrelix/fields/config_field_parser.hpp"
+#include "ombrelix/fields/global_field.hpp"
 #include "registry_fixture.hpp"
 
 namespace ombrelix::fields {
@@ -79,11 +80,13 @@ TEST(ConfigFieldParser, PositionalValuesBindByParameterPosition) {
 
 TEST(ConfigFieldParser, StoredFieldsOutsideTheParser) {
     const auto protocol = testing::config_parsers().first;
-    EXPECT_EQ(protocol.metric_text(DynField::make(ConfigField{7, {}}).object()).error().message(),
-              "Metric position 7 is outside the 3 metrics of this protocol");
-    EXPECT_EQ(protocol.metric_text(DynField::make(ConfigField{1, {WhitelistIndex{2}}}).object()).error().message(),
+    EXPECT_EQ(protocol.metric_text(DynField::make(ConfigField{9, {}}).object()).error().message(),
+              "Metric position 9 is outside the 8 metrics of this protocol");
+    EXPECT_EQ(protocol.metric_text(DynField::make(ConfigField{3, {WhitelistIndex{2}}}).object()).error().message(),
               "Token position 2 is outside the whitelist of 2 tokens");
-    EXPECT_EQ(protocol.metric_text(DynField::make(ConfigField{2, {NoValue{}}}).object()).value(), "total_fees");
+    EXPECT_EQ(protocol.metric_text(DynField::make(ConfigField{5, {NoValue{}}}).object()).value(), "total_fees");
+    EXPECT_EQ(protocol.metric_text(DynField::make(GlobalField{}).object()).error().message(),
+              "Parser swapped during runtime: expected ConfigField");
 }
 
 }  // namespace

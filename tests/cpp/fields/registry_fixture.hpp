@@ -13,6 +13,7 @@
 #include "ombrelix/fields/config_field_parser.hpp"
 #include "ombrelix/fields/empty_field_parser.hpp"
 #include "ombrelix/fields/metric_registry.hpp"
+#include "ombrelix/fields/protocol_parser_config.hpp"
 #include "ombrelix/fields/uniswap_v3_parser.hpp"
 
 namespace ombrelix::fields::testing {
@@ -31,21 +32,11 @@ inline ConfigFieldParserOption option(ConfigFieldParameterType type, std::string
     return {type, identifier(name), positional};
 }
 
-// A few metrics of the built-in Uniswap V3 description, by hand.
+// The parsers of the built-in Uniswap V3 description, with the whitelist [USDC, WETH] or none.
 inline std::pair<ConfigFieldParser, ConfigFieldParser> config_parsers(bool with_whitelist = true) {
-    using T = ConfigFieldParameterType;
-    std::vector<ConfigFieldComponent> components;
-    if (with_whitelist) components.push_back({usdc_weth()});
-    std::vector<ConfigMetric> protocol{
-        {identifier("dex_spot"), {}},
-        {identifier("total_volume"), {option(T::Token, "token", true)}},
-        {identifier("total_fees"), {option(T::OptionalToken, "token", true)}},
-    };
-    std::vector<ConfigMetric> actor{
-        {identifier("token_amount"), {option(T::Token, "token", true), option(T::OptionalString, "position", false)}},
-        {identifier("net_position"), {option(T::OptionalString, "position", false)}},
-    };
-    return {ConfigFieldParser(components, protocol), ConfigFieldParser(components, actor)};
+    std::vector<record::Value> components;
+    if (with_whitelist) components.push_back(record::Value::seq({record::Value::str("USDC"), record::Value::str("WETH")}));
+    return build_config_parsers(uniswap_v3_metric_config(), components).value();
 }
 
 inline MetricRegistry test_registry() {
