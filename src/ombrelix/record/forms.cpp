@@ -82,7 +82,7 @@ Status read_byte_seq(Reader& r, const Token& head, std::span<std::uint8_t> out) 
 }
 
 // Digits of `text` in the base its prefix names, "_" skipped, into the big-endian bytes of `out`; false
-// on a digit outside the base, on no digits, or on a value beyond the width.
+// on a digit outside the base or on a value beyond the width. No digits at all ("", "0x") is zero.
 bool parse_uint_text(std::string_view text, std::span<std::uint8_t> out) {
     unsigned base = 10;
     if (text.size() >= 2 && text[0] == '0') {
@@ -93,7 +93,6 @@ bool parse_uint_text(std::string_view text, std::span<std::uint8_t> out) {
         if (base != 10) text.remove_prefix(2);
     }
     std::fill(out.begin(), out.end(), 0);
-    bool any = false;
     for (char c : text) {
         if (c == '_') continue;
         int d;
@@ -101,7 +100,6 @@ bool parse_uint_text(std::string_view text, std::span<std::uint8_t> out) {
         else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') d = (c | 0x20) - 'a' + 10;
         else return false;
         if (static_cast<unsigned>(d) >= base) return false;
-        any = true;
         // out = out * base + d, big-endian.
         unsigned carry = static_cast<unsigned>(d);
         for (std::size_t k = out.size(); k-- > 0;) {
@@ -111,7 +109,7 @@ bool parse_uint_text(std::string_view text, std::span<std::uint8_t> out) {
         }
         if (carry) return false;
     }
-    return any;
+    return true;
 }
 
 }  // namespace

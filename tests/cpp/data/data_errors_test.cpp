@@ -52,6 +52,11 @@ TEST(DataIoError, DebugTextNamesTheVariant) {
 TEST(QueryErrors, WrapTheirSubjectInFixedTexts) {
     const DataIoError status{DataIoError::Status{"status: 'Unknown error', self: \"down\""}};
     EXPECT_EQ(grpc_status_error(status).message(), "gRPC error: gRPC status error: status: 'Unknown error', self: \"down\"");
+    EXPECT_EQ(no_block_for_timestamp_error({0, 500'000'000}).message(), "No block found for timestamp 0");
+    EXPECT_EQ(no_block_for_timestamp_error({-2, 500'000'000}).message(), "No block found for timestamp -2");
+    EXPECT_EQ(no_block_before_timestamp_error({0, 500'000'000}).message(),
+              "No block found before timestamp 1970-01-01 00:00:00.500 UTC");
+    EXPECT_EQ(no_block_before_timestamp_error({1, 0}).message(), "No block found before timestamp 1970-01-01 00:00:01 UTC");
     core::EthAddr token;
     token.bytes[19] = 0xab;
     EXPECT_EQ(no_pool_error(token).message(), "no pool for Asset { address: 0x00000000000000000000000000000000000000ab }");

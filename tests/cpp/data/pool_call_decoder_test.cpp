@@ -7,12 +7,12 @@
 #include "ombrelix/data/abi/pool_call_decoder.hpp"
 #include "ombrelix/num/int.hpp"
 #include "ombrelix/num/uint.hpp"
+#include "ombrelix/record/record.hpp"
 
 namespace ombrelix::data {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Args = std::vector<PoolCallArgument>;
 
 // ABI encoding of the test's arguments, one 32-byte word each.
 struct CallData {
@@ -45,13 +45,14 @@ private:
 class PoolCallDecoder : public ::testing::Test {
 protected:
     Result<DecodedPoolCall, Error> decode(const Bytes& data) { return decode_pool_call(abi_, data); }
-    Args args_of(const Bytes& data) { return decode(data).value().arguments; }
+    // The arguments object as compact JSON.
+    std::string args_of(const Bytes& data) { return record::to_json(decode(data).value().arguments); }
     std::string failure(const Bytes& data) { return decode(data).error().message(); }
 
     ContractAbi abi_ = uniswap_v3_pool_abi().value();
 };
 
-const std::string kAddr11 = "0x" + std::string(40, '1');
+const std::string kAddr11 = "\"0x" + std::string(40, '1') + "\"";
 
 TEST_F(PoolCallDecoder, TheFourSelectorsInNameOrder) {
     const auto selectors = pool_call_selectors(abi_);
@@ -64,14 +65,12 @@ TEST_F(PoolCallDecoder, TheFourSelectorsInNameOrder) {
 TEST_F(PoolCallDecoder, DecodesMintWithOrWithoutItsTrailingData) {
     CallData mint(0x3c8a7d8d);
     mint.address(0x11).i256("-407010").i256("541540").u256("1703339482550942");
-    const Args expected{{"recipient", kAddr11},
-                        {"tickLower", std::string("-407010")},
-                        {"tickUpper", std::string("541540")},
-                        {"amount", std::string("1703339482550942")}};
+    const std::string expected =
+        R"({"recipient":)" + kAddr11 + R"(,"tickLower":"-407010","tickUpper":"541540","amount":"1703339482550942"})";
     const DecodedPoolCall call = decode(mint.bytes).value();
     EXPECT_EQ(call.function->name, "mint");
     EXPECT_EQ(call.kind, PoolCallKind::Mint);
-    EXPECT_EQ(call.arguments, expected);
+    EXPECT_EQ(record::to_json(call.arguments), expected);
     // The dynamic `data` argument (offset, length, content) after the four words is not read.
     mint.u256("160").u256("3").raw(32, 0xab);
     EXPECT_EQ(args_of(mint.bytes), expected);
@@ -80,26 +79,22 @@ TEST_F(PoolCallDecoder, DecodesMintWithOrWithoutItsTrailingData) {
 TEST_F(PoolCallDecoder, DecodesBurnSwapAndCollect) {
     CallData burn(0xa34123a7);
     burn.i256("-192590").i256("-189990").u256("0");
-    EXPECT_EQ(args_of(burn.bytes), (Args{{"tickLower", std::string("-192590")},
-                                          {"tickUpper", std::string("-189990")},
-                                          {"amount", std::string("0")}}));
+    EXPECT_EQ(args_of(burn.bytes), R"({"tickLower":"-192590","tickUpper":"-189990","amount":"0"})");
 
     CallData swap(0x128acb08);
     swap.address(0x11).u256("2").i256("-25549490672756").u256("4295128740");
-    EXPECT_EQ(args_of(swap.bytes), (Args{{"recipient", kAddr11},
-                                          {"zeroForOne", true},  // any non-zero word is true
-                                          {"amountSpecified", std::string("-25549490672756")},
-                                          {"sqrtPriceLimitX96", std::string("4295128740")}}));
+    // Any non-zero word is true.
+    EXPECT_EQ(args_of(swap.bytes), R"({"recipient":)" + kAddr11 +
+                                       R"(,"zeroForOne":true,"amountSpecified":"-25549490672756","sqrtPriceLimitX96":"4295128740"})");
 
     CallData collect(0x4f1eb3d8);
     collect.address(0x11).i256("-192590").i256("-189990").u256("1854123549784282689045322").u256("992474589509599");
     const DecodedPoolCall call = decode(collect.bytes).value();
     EXPECT_EQ(call.kind, PoolCallKind::Collect);
-    EXPECT_EQ(call.arguments, (Args{{"recipient", kAddr11},
-                                    {"tickLower", std::string("-192590")},
-                                    {"tickUpper", std::string("-189990")},
-                                    {"amount0Requested", std::string("1854123549784282689045322")},
-                                    {"amount1Requested", std::string("992474589509599")}}));
+    EXPECT_EQ(record::to_json(call.arguments),
+              R"({"recipient":)" + kAddr11 +
+                  R"(,"tickLower":"-192590","tickUpper":"-189990","amount0Requested":"1854123549784282689045322",)"
+                  R"("amount1Requested":"992474589509599"})");
 }
 
 TEST_F(PoolCallDecoder, ReadsOnlyTheLowBytesOfEachWord) {
@@ -108,20 +103,18 @@ TEST_F(PoolCallDecoder, ReadsOnlyTheLowBytesOfEachWord) {
         .u256("0")                      // false
         .u256("0")                      // zero prints as 0
         .raw(32, 0xff);                 // uint160: the low 20 bytes only
-    EXPECT_EQ(args_of(swap.bytes), (Args{{"recipient", "0x" + std::string(40, 'f')},
-                                          {"zeroForOne", false},
-                                          {"amountSpecified", std::string("0")},
-                                          {"sqrtPriceLimitX96", std::string("1461501637330902918203684832716283019655932542975")}}));
+    EXPECT_EQ(args_of(swap.bytes), R"({"recipient":"0x)" + std::string(40, 'f') +
+                                       R"(","zeroForOne":false,"amountSpecified":"0",)"
+                                       R"("sqrtPriceLimitX96":"1461501637330902918203684832716283019655932542975"})");
 
     CallData burn(0xa34123a7);
     burn.raw(32, 0xff).raw(29, 0).raw(1, 0x80).raw(2, 0).raw(32, 0xff);
-    EXPECT_EQ(args_of(burn.bytes), (Args{{"tickLower", std::string("-1")},
-                                          {"tickUpper", std::string("-8388608")},
-                                          {"amount", std::string("340282366920938463463374607431768211455")}}));
+    EXPECT_EQ(args_of(burn.bytes),
+              R"({"tickLower":"-1","tickUpper":"-8388608","amount":"340282366920938463463374607431768211455"})");
 
     CallData swap_min(0x128acb08);
     swap_min.address(0).u256("1").raw(1, 0x80).raw(31, 0).u256("0");
-    EXPECT_EQ(std::get<std::string>(args_of(swap_min.bytes)[2].value),
+    EXPECT_EQ(decode(swap_min.bytes).value().arguments.value(2).text(),
               "-57896044618658097711785492504343953926634992332820282019728792003956564819968");
 }
 

@@ -60,7 +60,7 @@ TEST(PoolsTable, ListsTheUsdcWethFiveBasisPointPool) {
     EXPECT_EQ(row.fee, 500u);
     EXPECT_EQ(row.tick_spacing, 10);
     EXPECT_EQ(row.block_number, 12376729u);
-    EXPECT_EQ(row.date.unix_seconds, 1620250931);  // 2021-05-05 21:42:11
+    EXPECT_EQ(row.date.seconds, 1620250931);  // 2021-05-05 21:42:11
     EXPECT_FALSE(table->contains(addr("0x0000000000000000000000000000000000000001")));
 }
 

@@ -61,13 +61,13 @@ TEST(TableFloat, ReadsDecimalsInfinitiesAndNan) {
 }
 
 TEST(TableDate, ReadsTheTableLayoutToTheSecond) {
-    EXPECT_EQ(parse_table_date("2021-05-05 21:42:11").value().unix_seconds, 1620250931);
-    EXPECT_EQ(parse_table_date("1970-01-01 00:00:00").value().unix_seconds, 0);
-    EXPECT_EQ(parse_table_date("1969-12-31 23:59:59").value().unix_seconds, -1);
-    EXPECT_EQ(parse_table_date("2024-2-29 1:2:3").value().unix_seconds, 1709168523);
-    const TableDateTime leap = parse_table_date("2016-12-31 23:59:60").value();
-    EXPECT_EQ(leap.unix_seconds, 1483228799);
-    EXPECT_EQ(leap.nanoseconds, 1'000'000'000u);
+    EXPECT_EQ(parse_table_date("2021-05-05 21:42:11").value().seconds, 1620250931);
+    EXPECT_EQ(parse_table_date("1970-01-01 00:00:00").value().seconds, 0);
+    EXPECT_EQ(parse_table_date("1969-12-31 23:59:59").value().seconds, -1);
+    EXPECT_EQ(parse_table_date("2024-2-29 1:2:3").value().seconds, 1709168523);
+    const record::UtcDateTime leap = parse_table_date("2016-12-31 23:59:60").value();
+    EXPECT_EQ(leap.seconds, 1483228799);
+    EXPECT_EQ(leap.nanos, 1'000'000'000u);
 }
 
 TEST(TableDate, GivesTheParserReasons) {

@@ -55,27 +55,28 @@ const PoolFunction* find_pool_function(std::string_view name) {
 }
 
 // Each type reads the low bytes of its word and ignores the rest.
-std::variant<std::string, bool> read_word(WordType type, std::span<const std::uint8_t, kWord> word) {
+record::Value read_word(WordType type, std::span<const std::uint8_t, kWord> word) {
     switch (type) {
         case WordType::Address: {
             core::EthAddr addr;
             std::copy(word.end() - 20, word.end(), addr.bytes.begin());
-            return addr.lower_hex();
+            return record::Value::str(addr.lower_hex());
         }
         case WordType::Int24: {
             std::int32_t v = (std::int32_t{word[29]} << 16) | (std::int32_t{word[30]} << 8) | word[31];
             if (v & 0x800000) v -= 0x1000000;
-            return std::to_string(v);
+            return record::Value::str(std::to_string(v));
         }
-        case WordType::Uint128: return num::U128::from_be_bytes(word.last<16>()).to_string();
-        case WordType::Uint160: return num::U160::from_be_bytes(word.last<20>()).to_string();
-        case WordType::Int256: return num::I256::from_bits(num::U256::from_be_bytes(word)).to_string();
+        case WordType::Uint128: return record::Value::str(num::U128::from_be_bytes(word.last<16>()).to_string());
+        case WordType::Uint160: return record::Value::str(num::U160::from_be_bytes(word.last<20>()).to_string());
+        case WordType::Int256:
+            return record::Value::str(num::I256::from_bits(num::U256::from_be_bytes(word)).to_string());
         case WordType::Bool:
             for (std::uint8_t b : word)
-                if (b != 0) return true;
-            return false;
+                if (b != 0) return record::Value::boolean(true);
+            return record::Value::boolean(false);
     }
-    return false;
+    return record::Value();
 }
 
 std::string selector_text(const FunctionSelector& s) {
@@ -121,11 +122,11 @@ Result<DecodedPoolCall, Error> decode_pool_call(const ContractAbi& abi, std::spa
     if (call_data.size() < needed)
         return err(Error(fmt::format("Call data too short for {}: {} bytes, need {}", matched->name, call_data.size(), needed)));
 
-    DecodedPoolCall call{matched, pool_function->kind, {}};
-    call.arguments.reserve(pool_function->parameters.size());
+    DecodedPoolCall call{matched, pool_function->kind, record::Value::map()};
     std::size_t offset = 4;
     for (const Parameter& p : pool_function->parameters) {
-        call.arguments.push_back({p.name, read_word(p.type, call_data.subspan(offset).first<kWord>())});
+        call.arguments.push_entry(record::Value::str(std::string(p.name)),
+                                  read_word(p.type, call_data.subspan(offset).first<kWord>()));
         offset += kWord;
     }
     return call;

@@ -6,12 +6,11 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
 
 #include "ombrelix/core/error.hpp"
 #include "ombrelix/core/result.hpp"
 #include "ombrelix/data/abi/contract_abi.hpp"
+#include "ombrelix/record/value.hpp"
 
 namespace ombrelix::data {
 
@@ -26,20 +25,13 @@ FunctionSelector function_selector(const AbiFunction& function);
 // four; an interface without them is an internal fault.
 std::array<FunctionSelector, 4> pool_call_selectors(const ContractAbi& abi);
 
-// One decoded argument: addresses ("0x" and 40 lower-case digits) and integers (decimal, "-" before a
-// negative value) as texts; the swap direction as a flag.
-struct PoolCallArgument {
-    std::string_view name;
-    std::variant<std::string, bool> value;
-
-    friend bool operator==(const PoolCallArgument&, const PoolCallArgument&) = default;
-};
-
 struct DecodedPoolCall {
     const AbiFunction* function;  // the matched function of the interface given
     PoolCallKind kind;
-    // In the interface's parameter order, without the trailing `data` bytes of mint and swap.
-    std::vector<PoolCallArgument> arguments;
+    // A JSON object in the interface's parameter order, without the trailing `data` bytes of mint and
+    // swap: addresses as "0x" and 40 lower-case digits, integers as decimal texts ("-" before a negative
+    // value), the swap direction as a boolean. It becomes the `data` of a pool-call row.
+    record::Value arguments;
 };
 
 // Matches the call's selector against the interface's functions in name order and reads the arguments

@@ -4,6 +4,19 @@ namespace ombrelix::data {
 
 Error grpc_status_error(const DataIoError& error) { return Error("gRPC error: " + error.text()); }
 
+Error no_block_for_timestamp_error(const record::UtcDateTime& instant) {
+    // The seconds already count whole seconds towards the past; the nanoseconds only add to them.
+    return Error("No block found for timestamp " + std::to_string(instant.seconds));
+}
+
+Error no_block_before_timestamp_error(const record::UtcDateTime& instant) {
+    // The RFC 3339 text with a space for the "T" and " UTC" for the "Z".
+    std::string text = record::format_rfc3339(instant);
+    text[text.find('T')] = ' ';
+    text.back() = ' ';
+    return Error("No block found before timestamp " + text + "UTC");
+}
+
 Error no_pool_error(const core::EthAddr& asset_address) {
     return Error("no pool for Asset { address: " + asset_address.lower_hex() + " }");
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ombrelix/core/eth_addr.hpp"
+#include "ombrelix/record/record_desc.hpp"
 
 namespace ombrelix::data {
 
@@ -17,5 +18,6 @@ struct TokenInfo {
 
     friend bool operator==(const TokenInfo&, const TokenInfo&) = default;
 };
+const record::RecordDesc& describe(record::Tag<TokenInfo>);
 
 }  // namespace ombrelix::data

@@ -23,7 +23,7 @@ struct EmbeddedPoolRow {
     std::int64_t tick_spacing = 0;
     double tvl_usd = 0.0;
     std::uint64_t block_number = 0;
-    TableDateTime date;
+    record::UtcDateTime date;  // the table has no zone: taken as UTC
 };
 
 // Keyed by the pool address bytes; the hash is fixed, so one text always gives the same map.

@@ -121,10 +121,6 @@ constexpr std::string_view kInvalid = "input contains invalid characters";
 constexpr std::string_view kTooShort = "premature end of input";
 constexpr std::string_view kTooLong = "trailing input";
 
-// The year range of the calendar the date-times live in.
-constexpr std::int64_t kMinYear = -262144;
-constexpr std::int64_t kMaxYear = 262143;
-
 class DateScanner {
 public:
     explicit DateScanner(std::string_view text) : rest_(text) {}
@@ -185,45 +181,29 @@ Result<std::int64_t, std::string_view> in_range(Result<std::int64_t, std::string
     return v;
 }
 
-bool is_leap_year(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-std::int64_t days_in_month(std::int64_t y, std::int64_t m) {
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && is_leap_year(y) ? 29 : days[m - 1];
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's days_from_civil).
-std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
 }  // namespace
 
-Result<TableDateTime, std::string_view> parse_table_date(std::string_view field) {
+Result<record::UtcDateTime, std::string_view> parse_table_date(std::string_view field) {
     DateScanner scan(field);
-    const std::int64_t year = OMBRELIX_TRY(in_range(scan.year(), kMinYear, kMaxYear));
+    record::CivilTime t;
+    t.year = OMBRELIX_TRY(in_range(scan.year(), record::kMinYear, record::kMaxYear));
     OMBRELIX_TRY(scan.literal('-'));
-    const std::int64_t month = OMBRELIX_TRY(in_range(scan.number(2), 1, 12));
+    t.month = static_cast<unsigned>(OMBRELIX_TRY(in_range(scan.number(2), 1, 12)));
     OMBRELIX_TRY(scan.literal('-'));
-    const std::int64_t day = OMBRELIX_TRY(in_range(scan.number(2), 1, 31));
+    t.day = static_cast<unsigned>(OMBRELIX_TRY(in_range(scan.number(2), 1, 31)));
     scan.skip_space();
-    const std::int64_t hour = OMBRELIX_TRY(in_range(scan.number(2), 0, 23));
+    t.hour = static_cast<unsigned>(OMBRELIX_TRY(in_range(scan.number(2), 0, 23)));
     OMBRELIX_TRY(scan.literal(':'));
-    const std::int64_t minute = OMBRELIX_TRY(in_range(scan.number(2), 0, 59));
+    t.minute = static_cast<unsigned>(OMBRELIX_TRY(in_range(scan.number(2), 0, 59)));
     OMBRELIX_TRY(scan.literal(':'));
     const std::int64_t second = OMBRELIX_TRY(in_range(scan.number(2), 0, 60));
     if (!scan.at_end()) return err(kTooLong);
-    if (day > days_in_month(year, month)) return err(kOutOfRange);
-
-    TableDateTime out;
-    out.unix_seconds = days_from_civil(year, month, day) * 86400 + hour * 3600 + minute * 60 + std::min<std::int64_t>(second, 59);
-    out.nanoseconds = second == 60 ? 1'000'000'000u : 0u;
-    return out;
+    t.second = static_cast<unsigned>(std::min<std::int64_t>(second, 59));
+    t.nanos = second == 60 ? 1'000'000'000u : 0u;
+    // The day of a month that has fewer days.
+    const auto utc = record::utc_from_civil(t);
+    if (!utc) return err(kOutOfRange);
+    return *utc;
 }
 
 }  // namespace ombrelix::data

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ombrelix/core/result.hpp"
+#include "ombrelix/record/date_time.hpp"
 
 namespace ombrelix::data {
 
@@ -24,17 +25,10 @@ extern template Result<std::int64_t, std::string_view> parse_table_integer(std::
 // range become infinity or zero, as in any decimal reader.
 Result<double, std::string_view> parse_table_float(std::string_view field);
 
-// A date and time of day without zone, to the second. A second of 60 is a leap second: it is kept as
-// second 59 plus one whole second of nanoseconds, the way UTC date-times hold leap seconds.
-struct TableDateTime {
-    std::int64_t unix_seconds = 0;
-    std::uint32_t nanoseconds = 0;
-    friend bool operator==(const TableDateTime&, const TableDateTime&) = default;
-};
-
-// The layout "%Y-%m-%d %H:%M:%S" (year of 1 to 4 digits, or signed with any number; the other parts 1 or
-// 2 digits; white space before each number and for the space). Reasons: "input is out of range",
-// "input contains invalid characters", "premature end of input", "trailing input".
-Result<TableDateTime, std::string_view> parse_table_date(std::string_view field);
+// A date and time of day without zone, in the layout "%Y-%m-%d %H:%M:%S" (year of 1 to 4 digits, or signed
+// with any number; the other parts 1 or 2 digits; white space before each number and for the space), taken
+// as UTC. A second of 60 is a leap second (second 59 plus a whole second of nanoseconds). Reasons: "input
+// is out of range", "input contains invalid characters", "premature end of input", "trailing input".
+Result<record::UtcDateTime, std::string_view> parse_table_date(std::string_view field);
 
 }  // namespace ombrelix::data

@@ -1,0 +1,156 @@
+#include "ombrelix/data/rows/pool_call_argument_forms.hpp"
+
+#include <fmt/format.h>
+
+#include "ombrelix/record/forms.hpp"
+
+namespace ombrelix::data {
+
+using record::Kind;
+using record::Status;
+using record::Token;
+
+namespace {
+
+template <unsigned Bits>
+Status read_unsigned(record::Reader& r, num::Uint<Bits>& out) {
+    std::uint8_t be[Bits / 8];
+    OMBRELIX_TRY(record::read_wide_uint(r, be));
+    out = num::Uint<Bits>::from_be_bytes(be);
+    return {};
+}
+
+}  // namespace
+
+Status U128Argument::read(record::Reader& r, num::U128& out) { return read_unsigned(r, out); }
+void U128Argument::write(record::Writer& w, const num::U128& v) { w.str(v.to_string()); }
+
+Status U256Argument::read(record::Reader& r, num::U256& out) { return read_unsigned(r, out); }
+void U256Argument::write(record::Writer& w, const num::U256& v) { w.str(v.to_string()); }
+
+Status SaturatingU128Argument::read(record::Reader& r, num::U128& out) {
+    num::U256 wide;
+    OMBRELIX_TRY(read_unsigned(r, wide));
+    out = wide.narrow<128>().value_or(num::U128::max());
+    return {};
+}
+void SaturatingU128Argument::write(record::Writer& w, const num::U128& v) { w.str(v.to_string()); }
+
+namespace {
+
+// The UTF-8 character that starts at text[i], for messages.
+std::string_view char_at(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 1;
+    return text.substr(i, n);
+}
+
+num::U256 u256_of(unsigned __int128 v) {
+    return num::U256::from_limbs({static_cast<std::uint64_t>(v), static_cast<std::uint64_t>(v >> 64), 0, 0});
+}
+
+int digit_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    const char lower = static_cast<char>(c | 0x20);
+    if (lower >= 'a' && lower <= 'z') return lower - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+Result<num::I256, std::string> parse_i256_text(std::string_view text) {
+    const std::string too_large = "number does not fit in the integer size";
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    unsigned base = 10;
+    if (text.size() >= 2 && text[0] == '0') {
+        switch (text[1] | 0x20) {
+            case 'x': base = 16; break;
+            case 'o': base = 8; break;
+            case 'b': base = 2; break;
+            default: break;
+        }
+        if (base != 10) text.remove_prefix(2);
+    }
+    num::U256 magnitude;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '_') {
+            ++i;
+            continue;
+        }
+        const int d = digit_value(text[i]);
+        if (d < 0) return err("invalid digit: " + std::string(char_at(text, i)));
+        if (static_cast<unsigned>(d) >= base) return err(fmt::format("digit {} is out of range for base {}", d, base));
+        auto shifted = checked_mul(magnitude, num::U256(base));
+        auto next = shifted ? checked_add(*shifted, num::U256(static_cast<unsigned>(d))) : std::nullopt;
+        if (!next) return err(too_large);
+        magnitude = *next;
+        ++i;
+    }
+    const num::U256 limit = num::U256::power_of_two(255);
+    if (negative ? magnitude > limit : magnitude >= limit) return err(too_large);
+    const num::I256 value = num::I256::from_bits(magnitude);
+    return negative ? -value : value;
+}
+
+Status I256Argument::read(record::Reader& r, num::I256& out) {
+    const Token t = OMBRELIX_TRY(r.next(record::Hint::Any));
+    switch (t.kind) {
+        case Kind::U64: out = num::I256::from_bits(num::U256(t.u)); return {};
+        case Kind::I64: out = num::I256(t.i); return {};
+        case Kind::U128: out = num::I256::from_bits(u256_of(t.wide_u)); return {};
+        case Kind::I128: {
+            const bool negative = t.wide_i < 0;
+            const unsigned __int128 magnitude =
+                negative ? -static_cast<unsigned __int128>(t.wide_i) : static_cast<unsigned __int128>(t.wide_i);
+            const num::I256 m = num::I256::from_bits(u256_of(magnitude));
+            out = negative ? -m : m;
+            return {};
+        }
+        case Kind::Str:
+            if (t.utf8) {
+                auto parsed = parse_i256_text(t.text);
+                if (!parsed.ok()) return err(r.error(parsed.error()));
+                out = parsed.value();
+                return {};
+            }
+            break;
+        default: break;
+    }
+    return err(r.invalid_type(t, "a 256 bit signed integer"));
+}
+void I256Argument::write(record::Writer& w, const num::I256& v) { w.str(v.to_string()); }
+
+Status I24Argument::read(record::Reader& r, std::int32_t& out) {
+    num::I256 wide;
+    OMBRELIX_TRY(I256Argument::read(r, wide));
+    if (wide < num::I256(-8388608)) return err(r.error("Invalid underflow value for I24"));
+    if (wide > num::I256(16777215)) return err(r.error("Invalid overflow value for I24"));
+    const std::int64_t v = *wide.to_i64();
+    out = static_cast<std::int32_t>(v >= 8388608 ? v - 16777216 : v);
+    return {};
+}
+void I24Argument::write(record::Writer& w, const std::int32_t& v) { w.str(std::to_string(v)); }
+
+Status ZeroForOneArgument::read(record::Reader& r, bool& out) {
+    const Token t = OMBRELIX_TRY(r.next(record::Hint::Any));
+    if (t.kind == Kind::Bool) {
+        out = t.boolean;
+        return {};
+    }
+    const bool small_unsigned = t.kind == Kind::U64 && t.u <= 255;
+    const bool small_signed = t.kind == Kind::I64 && t.i >= 0 && t.i <= 255;
+    if (small_unsigned || small_signed) {
+        const std::uint64_t v = small_unsigned ? t.u : static_cast<std::uint64_t>(t.i);
+        if (v > 1) return err(r.error("Invalid value for zero_for_one: must be 0 or 1"));
+        out = v == 1;
+        return {};
+    }
+    return err(r.error("data did not match any variant of untagged enum ZeroForOneHelper"));
+}
+void ZeroForOneArgument::write(record::Writer& w, const bool& v) { w.boolean(v); }
+
+}  // namespace ombrelix::data

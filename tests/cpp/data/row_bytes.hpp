@@ -1,0 +1,39 @@
+#pragma once
+// Byte helpers for the row tests: MessagePack bodies written as hex.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ombrelix/record/record.hpp"
+
+namespace ombrelix::data::test {
+
+// "95 c4 14" -> {0x95, 0xc4, 0x14}; spaces are ignored.
+inline record::Bytes hex_bytes(std::string_view hex) {
+    record::Bytes out;
+    std::string digits;
+    for (char c : hex)
+        if (c != ' ') digits += c;
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2) out.push_back(std::stoi(digits.substr(i, 2), nullptr, 16));
+    return out;
+}
+
+// The bytes of a text, as hex.
+inline std::string text_hex(std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    }
+    return out;
+}
+
+inline std::string repeat(std::string_view unit, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += unit;
+    return out;
+}
+
+}  // namespace ombrelix::data::test
