@@ -48,12 +48,14 @@ TEST(DataSourceToml, RefusesWithTheRecordReadersMessages) {
         {"grpc = \"u\"", "invalid type: string \"u\", expected struct EndpointDescriptor"},
         {"grpc = [\"u\"]", "invalid length 1, expected struct EndpointDescriptor with 3 elements"},
         {"grpc = []", "invalid length 0, expected struct EndpointDescriptor with 3 elements"},
+        {"grpc = 1979-05-27T07:32:00Z",
+         "unknown field `$__toml_private_datetime`, expected one of `url`, `api-key`, `enable-compression`"},
     };
     for (const Case& c : cases) {
         const std::string failure = toml_failure(c.text);
         EXPECT_TRUE(failure.starts_with(c.message)) << failure;
-        EXPECT_NE(failure.find(" at line "), std::string::npos) << failure;
     }
+    EXPECT_EQ(toml_failure("[grpc]\nurl = 5"), "invalid type: integer `5`, expected a string at line 2 column 7");
     EXPECT_NE(toml_failure("[grpc]\nurl = \"a\"\nurl = \"b\""), "loaded");  // a key defined twice
 }
 

@@ -91,6 +91,7 @@ TEST_F(PoolCallDecoder, DecodesBurnSwapAndCollect) {
     collect.address(0x11).i256("-192590").i256("-189990").u256("1854123549784282689045322").u256("992474589509599");
     const DecodedPoolCall call = decode(collect.bytes).value();
     EXPECT_EQ(call.kind, PoolCallKind::Collect);
+    EXPECT_EQ(pool_call_name(call.kind), "Collect");
     EXPECT_EQ(record::to_json(call.arguments),
               R"({"recipient":)" + kAddr11 +
                   R"(,"tickLower":"-192590","tickUpper":"-189990","amount0Requested":"1854123549784282689045322",)"

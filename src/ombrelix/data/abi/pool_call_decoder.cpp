@@ -85,6 +85,16 @@ std::string selector_text(const FunctionSelector& s) {
 
 }  // namespace
 
+std::string_view pool_call_name(PoolCallKind kind) {
+    switch (kind) {
+        case PoolCallKind::Mint: return "Mint";
+        case PoolCallKind::Burn: return "Burn";
+        case PoolCallKind::Swap: return "Swap";
+        case PoolCallKind::Collect: return "Collect";
+    }
+    return "";
+}
+
 FunctionSelector function_selector(const AbiFunction& function) {
     const util::Hash256 hash = util::keccak256(function.signature());
     return {hash[0], hash[1], hash[2], hash[3]};

@@ -16,6 +16,9 @@ namespace ombrelix::data {
 
 enum class PoolCallKind { Mint, Burn, Swap, Collect };
 
+// The `call_name` that pool-call rows carry: "Mint", "Burn", "Swap" or "Collect".
+std::string_view pool_call_name(PoolCallKind kind);
+
 using FunctionSelector = std::array<std::uint8_t, 4>;
 
 // The first four bytes of the Keccak-256 hash of the function's canonical signature.
