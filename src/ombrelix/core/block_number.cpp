@@ -1,30 +1,18 @@
 #include "ombrelix/core/block_number.hpp"
 
-#include <limits>
-
 #include "ombrelix/core/text_form.hpp"
 #include "ombrelix/record/codec.hpp"
 
 namespace ombrelix::core {
 namespace {
 
-record::Status u64_of(record::Reader& r, const record::Token& t, std::uint64_t& out) {
-    constexpr auto kMax = std::numeric_limits<std::uint64_t>::max();
+// Block numbers from older producers could be signed: any integer is taken, a negative one as 0.
+record::Status read_saturating(record::Reader& r, const record::Token& t, std::uint64_t& out) {
     switch (t.kind) {
         case record::Kind::U64: out = t.u; return {};
-        case record::Kind::I64:
-            if (t.i >= 0) return out = static_cast<std::uint64_t>(t.i), record::Status{};
-            break;
-        case record::Kind::U128:
-            if (t.wide_u <= kMax) return out = static_cast<std::uint64_t>(t.wide_u), record::Status{};
-            break;
-        case record::Kind::I128:
-            if (t.wide_i >= 0 && static_cast<unsigned __int128>(t.wide_i) <= kMax)
-                return out = static_cast<std::uint64_t>(t.wide_i), record::Status{};
-            break;
-        default: return err(r.invalid_type(t, "u64"));
+        case record::Kind::I64: out = t.i < 0 ? 0 : static_cast<std::uint64_t>(t.i); return {};
+        default: return err(r.invalid_type(t, "integer with support for saturating semantics"));
     }
-    return err(r.invalid_value(t, "u64"));
 }
 
 }  // namespace
@@ -32,10 +20,12 @@ record::Status u64_of(record::Reader& r, const record::Token& t, std::uint64_t& 
 record::Status record_read(record::Reader& r, BlockNumber& out) {
     const record::Token token = OMBRELIX_TRY(r.next(record::Hint::Int));
     if (token.kind == record::Kind::Seq) {
-        return read_tuple_struct_seq(r, token, "BlockNumber",
-                                     [&] { return record::Codec<std::uint64_t>::read(r, out.value); });
+        return read_tuple_struct_seq(r, token, "BlockNumber", [&]() -> record::Status {
+            const record::Token inner = OMBRELIX_TRY(r.next(record::Hint::Int));
+            return read_saturating(r, inner, out.value);
+        });
     }
-    return u64_of(r, token, out.value);
+    return read_saturating(r, token, out.value);
 }
 
 void record_write(record::Writer& w, const BlockNumber& value) { w.u64(value.value); }

@@ -81,7 +81,11 @@ TEST(CoreRecords, OneFieldTupleRecords) {
     EXPECT_EQ(record::from_json<BlockNumber>("[5]").value(), BlockNumber{5});
     EXPECT_EQ(json_error<BlockNumber>("[]"),
               "invalid length 0, expected tuple struct BlockNumber with 1 element at line 1 column 2");
-    EXPECT_EQ(json_error<BlockNumber>("-1"), "invalid value: integer `-1`, expected u64 at line 1 column 2");
+    EXPECT_EQ(record::from_json<BlockNumber>("-1").value(), BlockNumber{0});
+    EXPECT_EQ(json_error<BlockNumber>("3.5"),
+              "invalid type: floating point `3.5`, expected integer with support for saturating semantics at line 1 column 3");
+    EXPECT_EQ(json_error<BlockNumber>("\"16\""),
+              "invalid type: string \"16\", expected integer with support for saturating semantics at line 1 column 4");
     EXPECT_EQ(record::from_json<SharedStr>("[\"x\"]").value().view(), "x");
     EXPECT_EQ(json_error<SharedStr>("[]"),
               "invalid length 0, expected tuple struct SharedStr with 1 element at line 1 column 2");

@@ -1,6 +1,6 @@
 #include "ombrelix/data/rows/uniswap_v3_pool_info.hpp"
 
-#include "ombrelix/data/rows/saturating_block_number.hpp"
+#include "ombrelix/core/block_number.hpp"
 
 namespace ombrelix::data {
 
@@ -14,7 +14,7 @@ const record::RecordDesc& describe(record::Tag<UniswapV3PoolInfo>) {
                                  .field("token0_decimals", &P::token0_decimals)
                                  .field("token1_decimals", &P::token1_decimals)
                                  .field("created_at_timestamp", &P::created_at_timestamp)
-                                 .field("created_at_block", &P::created_at_block, record::with<SaturatingBlockNumber>)
+                                 .field("created_at_block", &P::created_at_block)
                                  .field("fee_tier", &P::fee_tier)
                                  .field("tick_spacing", &P::tick_spacing)
                                  .build();
