@@ -4,16 +4,10 @@
 #include "ombrelix/fields/option_binder.hpp"
 #include "ombrelix/record/enum_desc.hpp"
 #include "ombrelix/record/record_desc.hpp"
+#include "ombrelix/core/overloaded.hpp"
 
 namespace ombrelix::fields {
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 void hash_address(const core::EthAddress& address, FieldHasher& hasher) noexcept {
     const auto& bytes = address.to_address().bytes;

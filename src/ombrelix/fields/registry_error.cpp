@@ -1,16 +1,10 @@
 #include "ombrelix/fields/registry_error.hpp"
 
 #include "ombrelix/core/debug_string.hpp"
+#include "ombrelix/core/overloaded.hpp"
 
 namespace ombrelix::fields {
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 std::string error_debug(const Error& error) {
     std::string out = "Error { message: " + core::debug_quoted(error.message()) + ", causes: [";

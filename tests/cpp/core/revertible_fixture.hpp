@@ -8,15 +8,9 @@
 #include "ombrelix/core/revertible_map.hpp"
 #include "ombrelix/core/revertible_ordered_map.hpp"
 #include "ombrelix/core/revertible_vec.hpp"
+#include "ombrelix/core/overloaded.hpp"
 
 namespace ombrelix::core::testing {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 struct Position {
     std::int64_t liquidity = 0;

@@ -1,17 +1,11 @@
 #include "ombrelix/data/errors/data_io_error.hpp"
 
 #include "ombrelix/core/debug_string.hpp"
+#include "ombrelix/core/overloaded.hpp"
 
 namespace ombrelix::data {
 
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 using IoE = DataIoError;
 
