@@ -4,7 +4,11 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <string>
 #include <vector>
+
+#include "ombrelix/core/error.hpp"
+#include "ombrelix/core/result.hpp"
 
 namespace ombrelix::data {
 
@@ -31,5 +35,26 @@ private:
 // A field longer than one byte that both begins and ends with a double quote loses those two quotes;
 // nothing else is unquoted or trimmed.
 void split_csv_line(std::string_view line, std::vector<std::string_view>& fields);
+
+// Reads every line after the header, split into fields, and hands it to `on_row(fields, line_number)`,
+// stopping at the first error. A line with fewer than `columns` fields fails with
+// "<file_name>:<line>: expected <columns> columns, got <n>".
+template <class OnRow>
+Result<void, Error> for_each_table_row(std::string_view text, std::string_view file_name, std::size_t columns,
+                                       OnRow&& on_row) {
+    std::vector<std::string_view> fields;
+    fields.reserve(columns);
+    CsvLines lines(text);
+    (void)lines.next();  // the header, never read
+    while (auto line = lines.next()) {
+        split_csv_line(line->text, fields);
+        if (fields.size() < columns) {
+            return err(Error(std::string(file_name) + ":" + std::to_string(line->number) + ": expected " +
+                             std::to_string(columns) + " columns, got " + std::to_string(fields.size())));
+        }
+        OMBRELIX_TRY(on_row(fields, line->number));
+    }
+    return {};
+}
 
 }  // namespace ombrelix::data

@@ -52,21 +52,16 @@ Result<KnownTokenRow, Error> read_token_row(const std::vector<std::string_view>&
 
 Result<KnownTokenTable, Error> load_known_tokens_csv(std::string_view text) {
     KnownTokenTable table;
-    std::vector<std::string_view> fields;
-    fields.reserve(kColumns);
-    CsvLines lines(text);
-    (void)lines.next();  // the header, never read
-    while (auto line = lines.next()) {
-        split_csv_line(line->text, fields);
-        if (fields.size() < kColumns)
-            return err(row_fault(line->number, "expected 5 columns, got " + std::to_string(fields.size())));
-        KnownTokenRow row = OMBRELIX_TRY(read_token_row(fields, line->number));
+    auto add_row = [&](const std::vector<std::string_view>& fields, std::size_t line) -> Result<void, Error> {
+        KnownTokenRow row = OMBRELIX_TRY(read_token_row(fields, line));
         auto [held, inserted] = table.try_emplace(row.symbol, row);
         if (!inserted && held->second.verified && row.verified)
-            return err(row_fault(line->number, "duplicate verified symbol '" + std::string(row.symbol) +
-                                                   "' (first at address " + held->second.address.lower_hex() +
-                                                   ", duplicate at " + row.address.lower_hex() + ")"));
-    }
+            return err(row_fault(line, "duplicate verified symbol '" + std::string(row.symbol) +
+                                           "' (first at address " + held->second.address.lower_hex() +
+                                           ", duplicate at " + row.address.lower_hex() + ")"));
+        return {};
+    };
+    OMBRELIX_TRY(for_each_table_row(text, "known_tokens.csv", kColumns, add_row));
     return table;
 }
 

@@ -85,18 +85,12 @@ Result<EmbeddedPoolRow, Error> read_pool_row(const std::vector<std::string_view>
 
 Result<PoolTable, Error> load_uniswap_v3_pools_csv(std::string_view text) {
     PoolTable table;
-    std::vector<std::string_view> fields;
-    fields.reserve(kColumns);
-    CsvLines lines(text);
-    (void)lines.next();  // the header, never read
-    while (auto line = lines.next()) {
-        split_csv_line(line->text, fields);
-        if (fields.size() < kColumns)
-            return err(Error("uniswap_v3_pools.csv:" + std::to_string(line->number) + ": expected 18 columns, got " +
-                             std::to_string(fields.size())));
-        EmbeddedPoolRow row = OMBRELIX_TRY(read_pool_row(fields, line->number));
+    auto add_row = [&](const std::vector<std::string_view>& fields, std::size_t line) -> Result<void, Error> {
+        EmbeddedPoolRow row = OMBRELIX_TRY(read_pool_row(fields, line));
         table.insert_or_assign(row.pool, row);
-    }
+        return {};
+    };
+    OMBRELIX_TRY(for_each_table_row(text, "uniswap_v3_pools.csv", kColumns, add_row));
     return table;
 }
 
