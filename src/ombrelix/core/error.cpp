@@ -7,7 +7,10 @@ Error Error::context(std::string outer) && {
     chain.reserve(causes_.size() + 1);
     chain.push_back(std::move(message_));
     for (auto& c : causes_) chain.push_back(std::move(c));
-    return Error(std::move(outer), std::move(chain));
+    Error wrapped(std::move(outer), std::move(chain));
+    wrapped.source_ = std::move(source_);
+    wrapped.source_type_ = source_type_;
+    return wrapped;
 }
 
 std::string Error::full_chain() const {

@@ -1,0 +1,98 @@
+#include "ombrelix/simulator/address_book.hpp"
+
+#include "ombrelix/core/overloaded.hpp"
+#include "ombrelix/simulator/address_from_name.hpp"
+#include "ombrelix/util/eip55.hpp"
+#include "ombrelix/util/log.hpp"
+
+namespace ombrelix::simulator {
+namespace {
+
+AddressBookChange lift_wallet(const core::EthAddr& address, WalletChange&& change) {
+    return {AddressBookChange::WalletsEntry{core::ChangeOf<Wallets>(core::ChangeOf<Wallets>::Update{address, std::move(change)})}};
+}
+
+// The actor other than `actor` that already owns `address`, if any.
+const core::Identifier* other_owner(const ActorAddrs& actor_addrs, const core::Identifier& actor,
+                                    const core::EthAddr& address) {
+    for (const auto& [name, owned] : actor_addrs) {
+        if (owned == address && name != actor) return &name;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Result<core::EthAddr, Error> AddressBook::create_wallet(const core::Identifier& actor, Wallet wallet) {
+    core::EthAddr address;
+    if (const auto known = actor_addrs.find(actor); known != actor_addrs.end()) {
+        address = known->second;
+    } else {
+        address = address_from_name(actor.text());
+        if (const auto* owner = other_owner(actor_addrs, actor, address)) {
+            return err(Error("Actor " + std::string(actor.text()) + " maps to address " + util::eip55_text(address) +
+                             " already used by actor " + std::string(owner->text())));
+        }
+        actor_addrs.emplace(actor, address);
+    }
+    wallets.insert_or_assign(address, std::move(wallet));
+    OMBRELIX_INFO("simulator::address_book", "create wallet: actor:{} address:{}", actor.text(),
+                  util::eip55_text(address));
+    return address;
+}
+
+const Wallet* AddressBook::wallet(const core::EthAddr& address) const {
+    const auto entry = wallets.find(address);
+    return entry == wallets.end() ? nullptr : &entry->second;
+}
+
+Wallet* AddressBook::wallet(const core::EthAddr& address) {
+    const auto entry = wallets.find(address);
+    return entry == wallets.end() ? nullptr : &entry->second;
+}
+
+std::optional<core::EthAddr> AddressBook::address_of(const core::Identifier& actor) const {
+    const auto entry = actor_addrs.find(actor);
+    if (entry == actor_addrs.end()) return std::nullopt;
+    return entry->second;
+}
+
+void AddressBook::revert(AddressBookChange&& change) {
+    std::visit(Overloaded{
+                   [&](AddressBookChange::ActorAddrsEntry& c) { core::revert_change(actor_addrs, std::move(c.change)); },
+                   [&](AddressBookChange::WalletsEntry& c) { core::revert_change(wallets, std::move(c.change)); },
+               },
+               change.kind);
+}
+
+std::string AddressBook::debug_text() const {
+    std::string out = "AddressBook { actor_addrs: {";
+    bool first = true;
+    for (const auto& [actor, address] : actor_addrs) {
+        out += (first ? "" : ", ") + actor.debug_text() + ": " + address.debug_text();
+        first = false;
+    }
+    out += "}, wallets: {";
+    first = true;
+    for (const auto& [address, wallet] : wallets) {
+        out += (first ? "" : ", ") + address.debug_text() + ": " + wallet.debug_text();
+        first = false;
+    }
+    return out + "} }";
+}
+
+}  // namespace ombrelix::simulator
+
+namespace ombrelix::core {
+
+std::optional<RevertibleRef<simulator::Wallet>> RevertibleRef<simulator::AddressBook>::wallet_mut(
+    const EthAddr& address) & {
+    auto& wallets = value_->wallets;
+    const auto entry = wallets.find(address);
+    if (entry == wallets.end()) return std::nullopt;
+    // The key in the map's node lives as long as the entry, which outlives the returned reference.
+    return RevertibleRef<simulator::Wallet>(
+        entry->second, ChangeRecorder<simulator::WalletChange>::lifting<&simulator::lift_wallet>(recorder_, entry->first));
+}
+
+}  // namespace ombrelix::core

@@ -1,0 +1,37 @@
+#pragma once
+// The states of the protocols, under each protocol's id. A change is either one state's own change,
+// boxed (undone by the state itself), or a state stored or dropped under an id.
+#include <memory>
+#include <unordered_map>
+
+#include "ombrelix/core/identifier_or_addr.hpp"
+#include "ombrelix/core/internal_fault.hpp"
+#include "ombrelix/core/revertible_map.hpp"
+#include "ombrelix/simulator/protocol.hpp"
+#include "ombrelix/simulator/protocol_state.hpp"
+
+namespace ombrelix::simulator {
+
+using ProtocolStates = core::RevertibleMap<core::IdentifierOrAddr, std::unique_ptr<ProtocolState>>;
+using ProtocolStatesChange = core::ChangeOf<ProtocolStates>;
+using Protocols = std::unordered_map<core::IdentifierOrAddr, std::unique_ptr<Protocol>>;
+
+// Every protocol has a state under its id, of the type it expects: a lookup that breaks this is a fault
+// of the engine, not of its input.
+inline constexpr const char* kMissingProtocolState =
+    "protocols should always exist in shared state if they exist in the simulator";
+
+inline const ProtocolState& protocol_state(const ProtocolStates& states, const core::IdentifierOrAddr& id) {
+    const auto entry = states.find(id);
+    if (entry == states.end() || entry->second == nullptr) panic(kMissingProtocolState);
+    return *entry->second;
+}
+
+template <class S>
+const S& typed_protocol_state(const ProtocolStates& states, const core::IdentifierOrAddr& id) {
+    const auto* typed = dynamic_cast<const ProtocolStateOf<S>*>(&protocol_state(states, id));
+    if (typed == nullptr) panic(kMissingProtocolState);
+    return typed->state();
+}
+
+}  // namespace ombrelix::simulator

@@ -1,0 +1,149 @@
+#pragma once
+// The state that all protocols and actors share during a run, and its three views: the SharedState itself
+// (mutable, outside transactions), SharedStateRef (read-only) and SharedStateCtx (what a protocol gets while
+// it executes a request: the address book and the protocol states record every change, so that a failed
+// request is undone).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ombrelix/core/change_recorder.hpp"
+#include "ombrelix/core/error.hpp"
+#include "ombrelix/core/result.hpp"
+#include "ombrelix/core/revertible_ref.hpp"
+#include "ombrelix/fields/simulator_registry.hpp"
+#include "ombrelix/simulator/address_book.hpp"
+#include "ombrelix/simulator/async_runtime.hpp"
+#include "ombrelix/simulator/data_library_client.hpp"
+#include "ombrelix/simulator/protocol_states.hpp"
+#include "ombrelix/simulator/simulation_time.hpp"
+#include "ombrelix/simulator/spot_oracle.hpp"
+#include "ombrelix/simulator/tx_request.hpp"
+
+namespace ombrelix::simulator {
+
+struct SharedStateRef;
+
+class SharedState {
+public:
+    SharedState(fields::SimulatorRegistry registry, SpotOracle spot_oracle, std::shared_ptr<AsyncRuntime> runtime,
+                std::shared_ptr<DataLibraryClient> dalvorin_client)
+        : runtime(std::move(runtime)),
+          dalvorin_client(std::move(dalvorin_client)),
+          registry(std::move(registry)),
+          spot_oracle(std::move(spot_oracle)) {}
+
+    AddressBook address_book;
+    ProtocolStates protocol_states;
+    Protocols protocols;
+    std::shared_ptr<AsyncRuntime> runtime;
+    std::shared_ptr<DataLibraryClient> dalvorin_client;  // may be absent
+    fields::SimulatorRegistry registry;
+    SpotOracle spot_oracle;
+
+    // Registers `protocol` under its id with a new state of its own (replacing one under the same id).
+    void add_protocol(std::unique_ptr<Protocol> protocol);
+
+    // The state of `protocol`; typed: as the concrete state S. A missing state, or one of another type, is
+    // an internal fault.
+    const ProtocolState& get_protocol(const Protocol& protocol) const;
+    template <class S>
+    const S& get_protocol(const Protocol& protocol) const {
+        return typed_protocol_state<S>(protocol_states, protocol.id());
+    }
+
+    SharedStateRef as_ref() const;
+
+    // Runs `request` through the protocol it names so that it takes effect entirely or not at all: every
+    // change the protocol made is undone, newest first, when it fails. A failure is returned (and logged).
+    Result<void, Error> execute_transaction(const SimulationTime& time, std::uint64_t block, TxRequest&& request);
+
+    // SharedState { address_book: ..., ... }; the data client shows as Some(..) or None, never its contents.
+    std::string debug_text() const;
+};
+
+struct SharedStateRef {
+    const AddressBook& address_book;
+    const ProtocolStates& protocol_states;
+    const Protocols& protocols;
+    const std::shared_ptr<AsyncRuntime>& runtime;
+    const std::shared_ptr<DataLibraryClient>& dalvorin_client;
+    const fields::SimulatorRegistry& registry;
+    const SpotOracle& spot_oracle;
+
+    template <class S>
+    const S& get_protocol(const core::IdentifierOrAddr& id) const {
+        return typed_protocol_state<S>(protocol_states, id);
+    }
+};
+
+inline SharedStateRef SharedState::as_ref() const {
+    return {address_book, protocol_states, protocols, runtime, dalvorin_client, registry, spot_oracle};
+}
+
+class SharedStateCtx {
+public:
+    SharedStateCtx(SharedState& shared, core::ChangeRecorder<AddressBookChange> address_book_recorder,
+                   core::ChangeRecorder<ProtocolStatesChange> protocol_states_recorder)
+        : address_book(shared.address_book, address_book_recorder),
+          protocol_states(shared.protocol_states, protocol_states_recorder),
+          protocols(shared.protocols),
+          runtime(shared.runtime),
+          dalvorin_client(shared.dalvorin_client),
+          registry(shared.registry),
+          spot_oracle(shared.spot_oracle),
+          states_(shared.protocol_states) {}
+    SharedStateCtx(const SharedStateCtx&) = delete;
+    SharedStateCtx& operator=(const SharedStateCtx&) = delete;
+
+    // Recording views; references made from them record into this context's logs and must not outlive it.
+    core::RevertibleRef<AddressBook> address_book;
+    core::RevertibleRef<ProtocolStates> protocol_states;
+    // Not undone when a request fails.
+    const Protocols& protocols;
+    const std::shared_ptr<AsyncRuntime>& runtime;
+    const std::shared_ptr<DataLibraryClient>& dalvorin_client;
+    const fields::SimulatorRegistry& registry;
+    SpotOracle& spot_oracle;
+
+    template <class S>
+    const S& get_protocol(const core::IdentifierOrAddr& id) const {
+        return typed_protocol_state<S>(states_, id);
+    }
+
+    // The state under `id` as the concrete state S, each change recorded as that state's boxed change.
+    template <class S>
+    core::RevertibleRef<S> get_protocol_mut(const core::IdentifierOrAddr& id) {
+        const auto entry = states_.find(id);
+        if (entry == states_.end() || entry->second == nullptr) panic(kMissingProtocolState);
+        auto* typed = dynamic_cast<ProtocolStateOf<S>*>(entry->second.get());
+        if (typed == nullptr) panic(kMissingProtocolState);
+        return core::RevertibleRef<S>(typed->state_for_recording(),
+                                      core::ChangeRecorder<core::ChangeOf<S>>::template lifting<&lift_state_change<S>>(
+                                          protocol_states.recorder(), entry->first));
+    }
+    template <class S>
+    core::RevertibleRef<S> get_protocol_mut(const Protocol& protocol) {
+        return get_protocol_mut<S>(protocol.id());
+    }
+
+    // The wallet at `address`, recording (none when no wallet is stored there).
+    std::optional<core::RevertibleRef<Wallet>> wallet_mut(const core::EthAddr& address) {
+        return address_book.wallet_mut(address);
+    }
+
+    SharedStateRef as_ref() const {
+        return {*address_book, *protocol_states, protocols, runtime, dalvorin_client, registry, spot_oracle};
+    }
+
+private:
+    template <class S>
+    static ProtocolStatesChange lift_state_change(const core::IdentifierOrAddr& id, core::ChangeOf<S>&& change) {
+        return ProtocolStatesChange::Update{id, core::BoxedChange::box(std::move(change))};
+    }
+
+    ProtocolStates& states_;
+};
+
+}  // namespace ombrelix::simulator

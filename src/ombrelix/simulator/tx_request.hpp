@@ -1,0 +1,52 @@
+#pragma once
+// One transaction somebody wants executed at the current block: the protocol that runs it, who made it,
+// the address it runs for (whose wallet pays), its place in the block (smaller `order` first) and the
+// protocol's action. Requests are moved, never copied, from their generator to the execution.
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "ombrelix/core/eth_addr.hpp"
+#include "ombrelix/core/identifier_or_addr.hpp"
+#include "ombrelix/core/internal_fault.hpp"
+#include "ombrelix/core/result.hpp"
+#include "ombrelix/core/shared_str.hpp"
+#include "ombrelix/simulator/tx_request_payload.hpp"
+
+namespace ombrelix::simulator {
+
+// A request whose payload has been recovered as the concrete type P.
+template <class P>
+struct TypedTxRequest {
+    core::IdentifierOrAddr protocol;
+    core::SharedStr source;
+    core::EthAddr sender;
+    double order = 0.0;
+    P payload;
+};
+
+struct TxRequest {
+    core::IdentifierOrAddr protocol;
+    core::SharedStr source;
+    core::EthAddr sender;
+    double order = 0.0;
+    std::unique_ptr<TxRequestPayload> payload;
+
+    // A copy with its own copy of the payload.
+    TxRequest clone() const { return {protocol, source, sender, order, payload ? payload->clone() : nullptr}; }
+
+    // The request with its payload as a P, or the request itself, unchanged, when the payload is no P (so
+    // that the caller can try another type).
+    template <class P>
+    Result<TypedTxRequest<P>, TxRequest> payload_as() && {
+        auto* typed = dynamic_cast<PayloadOf<P>*>(payload.get());
+        if (typed == nullptr) return err(std::move(*this));
+        return TypedTxRequest<P>{std::move(protocol), std::move(source), sender, order, std::move(*typed).value()};
+    }
+
+    // TxRequest { protocol: Identifier(...), source: SharedStr("..."), sender: EthAddr(0x...), order: 0.0,
+    // payload: ... }.
+    std::string debug_text() const;
+};
+
+}  // namespace ombrelix::simulator
