@@ -1,7 +1,6 @@
 #include "ombrelix/simulator/generic_payload.hpp"
 
-#include <algorithm>
-
+#include "ombrelix/record/forms.hpp"
 #include "ombrelix/record/record.hpp"
 
 namespace ombrelix::simulator {
@@ -16,7 +15,7 @@ struct ArgsForm {
                 core::SharedStr key;
                 OMBRELIX_TRY(record::Codec<core::SharedStr>::read(r, key));
                 record::Value value;
-                OMBRELIX_TRY(record::Codec<record::Value>::read(r, value));
+                OMBRELIX_TRY(record::JsonValueForm::read(r, value));
                 out.set(std::move(key), std::move(value));
             }
             return {};
@@ -26,10 +25,10 @@ struct ArgsForm {
         return {};
     }
     static void write(record::Writer& w, const PayloadArgs& args) {
-        w.begin_map(args.entries().size());
-        for (const auto& [key, value] : args.entries()) {
+        w.begin_map(args.entries.size());
+        for (const auto& [key, value] : args.entries) {
             w.str(key.view());
-            record::Codec<record::Value>::write(w, value);
+            record::JsonValueForm::write(w, value);
         }
         w.end_map();
     }
@@ -37,25 +36,10 @@ struct ArgsForm {
 
 }  // namespace
 
-void PayloadArgs::set(core::SharedStr key, record::Value value) {
-    const auto same = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == key; });
-    if (same != entries_.end()) {
-        same->second = std::move(value);
-    } else {
-        entries_.emplace_back(std::move(key), std::move(value));
-    }
-}
-
-const record::Value* PayloadArgs::find(std::string_view key) const {
-    const auto found =
-        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first.view() == key; });
-    return found == entries_.end() ? nullptr : &found->second;
-}
-
 std::string GenericPayload::debug_text() const {
     std::string out = "GenericPayload { name: " + name.debug_text() + ", args: {";
     bool first = true;
-    for (const auto& [key, value] : args.entries()) {
+    for (const auto& [key, value] : args.entries) {
         out += (first ? "" : ", ") + key.debug_text() + ": " + record::to_json(value);
         first = false;
     }

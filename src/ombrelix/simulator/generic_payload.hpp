@@ -3,30 +3,16 @@
 // free-form values (configured events, Python protocols). The arguments keep the order of their keys.
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "ombrelix/core/shared_str.hpp"
+#include "ombrelix/record/ordered_map.hpp"
 #include "ombrelix/record/record_desc.hpp"
 #include "ombrelix/record/value.hpp"
 
 namespace ombrelix::simulator {
 
-// Named JSON values in insertion order; setting a key again replaces its value in place.
-class PayloadArgs {
-public:
-    using Entry = std::pair<core::SharedStr, record::Value>;
-
-    void set(core::SharedStr key, record::Value value);
-    const record::Value* find(std::string_view key) const;
-    const std::vector<Entry>& entries() const noexcept { return entries_; }
-    bool empty() const noexcept { return entries_.empty(); }
-
-    friend bool operator==(const PayloadArgs&, const PayloadArgs&) = default;
-
-private:
-    std::vector<Entry> entries_;
-};
+// Named JSON values in the order their keys were first given.
+using PayloadArgs = record::OrderedMap<core::SharedStr, record::Value>;
 
 struct GenericPayload {
     static constexpr std::string_view kTypeTag = "GenericPayload";

@@ -1,6 +1,5 @@
 #include "ombrelix/simulator/wallet_record.hpp"
 
-#include "ombrelix/num/typed_decimal_form.hpp"
 #include "ombrelix/record/msgpack_writer.hpp"
 #include "ombrelix/uniswap_v3/lp_token_univ3_record.hpp"
 

@@ -4,6 +4,7 @@
 
 #include "ombrelix/core/debug_string.hpp"
 #include "ombrelix/record/float_text.hpp"
+#include "ombrelix/record/forms.hpp"
 #include "ombrelix/uniswap_v3/lp_token_univ3_record.hpp"
 
 namespace ombrelix::uniswap_v3 {
@@ -33,8 +34,8 @@ const record::RecordDesc& describe(record::Tag<LPTokenUniv3>) {
             .field("tick_upper", &T::tick_upper)
             .field("liquidity", &T::liquidity, record::with<Digits>)
             .field("pool_name", &T::pool_name)
-            .field("fee_growth_inside_0_last_x128", &T::fee_growth_inside_0_last_x128)
-            .field("fee_growth_inside_1_last_x128", &T::fee_growth_inside_1_last_x128)
+            .field("fee_growth_inside_0_last_x128", &T::fee_growth_inside_0_last_x128, record::with<record::NullAsNaN>)
+            .field("fee_growth_inside_1_last_x128", &T::fee_growth_inside_1_last_x128, record::with<record::NullAsNaN>)
             .field("tokens_owed_0", &T::tokens_owed_0, record::with<Digits>)
             .field("tokens_owed_1", &T::tokens_owed_1, record::with<Digits>)
             .build();

@@ -1,0 +1,77 @@
+#include "ombrelix/simulator/open_families.hpp"
+
+#include "ombrelix/core/empty_state.hpp"
+#include "ombrelix/simulator/generic_payload.hpp"
+
+namespace ombrelix::simulator {
+namespace {
+
+TxGeneratorTypes& generators() {
+    static TxGeneratorTypes registry("TxGenerator", {});
+    return registry;
+}
+ProtocolTypes& protocols() {
+    static ProtocolTypes registry("Protocol", {});
+    return registry;
+}
+ProtocolStateTypes& states() {
+    static ProtocolStateTypes registry("ProtocolState",
+                                       {{type_tag_of<core::EmptyState>, &read_protocol_state<core::EmptyState>}});
+    return registry;
+}
+TxRequestPayloadTypes& payloads() {
+    static TxRequestPayloadTypes registry("TxRequestPayload",
+                                          {{type_tag_of<GenericPayload>, &read_payload<GenericPayload>}});
+    return registry;
+}
+
+template <class Registry, class Member>
+record::Status read_into(const Registry& registry, record::Reader& r, std::unique_ptr<Member>& out) {
+    out = OMBRELIX_TRY(registry.read(r));
+    return {};
+}
+
+template <class Member>
+void write_tagged(record::Writer& w, const std::unique_ptr<Member>& member) {
+    OMBRELIX_CHECK(member != nullptr, "writing a missing member of an open family");
+    fields::TypeRegistry<std::unique_ptr<Member>>::write(w, member->type_tag(),
+                                                         [&](record::Writer& out) { member->write_record(out); });
+}
+
+}  // namespace
+
+const TxGeneratorTypes& tx_generator_types() { return generators(); }
+const ProtocolTypes& protocol_types() { return protocols(); }
+const ProtocolStateTypes& protocol_state_types() { return states(); }
+const TxRequestPayloadTypes& tx_request_payload_types() { return payloads(); }
+
+void register_tx_generator_type(std::string_view tag, TxGeneratorTypes::ReadFn read) { generators().add({tag, read}); }
+void register_protocol_type(std::string_view tag, ProtocolTypes::ReadFn read) { protocols().add({tag, read}); }
+void register_protocol_state_type(std::string_view tag, ProtocolStateTypes::ReadFn read) { states().add({tag, read}); }
+void register_tx_request_payload_type(std::string_view tag, TxRequestPayloadTypes::ReadFn read) {
+    payloads().add({tag, read});
+}
+
+record::Status TaggedTxGenerator::read(record::Reader& r, std::unique_ptr<TxGenerator>& out) {
+    return read_into(tx_generator_types(), r, out);
+}
+void TaggedTxGenerator::write(record::Writer& w, const std::unique_ptr<TxGenerator>& value) { write_tagged(w, value); }
+
+record::Status TaggedProtocol::read(record::Reader& r, std::unique_ptr<Protocol>& out) {
+    return read_into(protocol_types(), r, out);
+}
+void TaggedProtocol::write(record::Writer& w, const std::unique_ptr<Protocol>& value) { write_tagged(w, value); }
+
+record::Status TaggedProtocolState::read(record::Reader& r, std::unique_ptr<ProtocolState>& out) {
+    return read_into(protocol_state_types(), r, out);
+}
+void TaggedProtocolState::write(record::Writer& w, const std::unique_ptr<ProtocolState>& value) {
+    write_tagged(w, value);
+}
+
+record::Status TaggedPayload::read(record::Reader& r, std::unique_ptr<TxRequestPayload>& out) {
+    return read_into(tx_request_payload_types(), r, out);
+}
+void TaggedPayload::write(record::Writer& w, const std::unique_ptr<TxRequestPayload>& value) { write_tagged(w, value); }
+
+}  // namespace ombrelix::simulator

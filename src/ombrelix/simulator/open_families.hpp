@@ -1,0 +1,64 @@
+#pragma once
+// The engine's four open families, each read and written through its registry of type tags as the
+// one-entry map {tag: the member's own form}: TxGenerator, Protocol, ProtocolState and TxRequestPayload.
+// This layer registers EmptyState and GenericPayload; the layers that define further members register them
+// (register_*_type) when the module starts, before anything is read.
+#include <memory>
+#include <string_view>
+
+#include "ombrelix/fields/type_registry.hpp"
+#include "ombrelix/simulator/protocol.hpp"
+#include "ombrelix/simulator/protocol_state.hpp"
+#include "ombrelix/simulator/tx_generator.hpp"
+#include "ombrelix/simulator/tx_request_payload.hpp"
+
+namespace ombrelix::simulator {
+
+using TxGeneratorTypes = fields::TypeRegistry<std::unique_ptr<TxGenerator>>;
+using ProtocolTypes = fields::TypeRegistry<std::unique_ptr<Protocol>>;
+using ProtocolStateTypes = fields::TypeRegistry<std::unique_ptr<ProtocolState>>;
+using TxRequestPayloadTypes = fields::TypeRegistry<std::unique_ptr<TxRequestPayload>>;
+
+const TxGeneratorTypes& tx_generator_types();
+const ProtocolTypes& protocol_types();
+const ProtocolStateTypes& protocol_state_types();
+const TxRequestPayloadTypes& tx_request_payload_types();
+
+void register_tx_generator_type(std::string_view tag, TxGeneratorTypes::ReadFn read);
+void register_protocol_type(std::string_view tag, ProtocolTypes::ReadFn read);
+void register_protocol_state_type(std::string_view tag, ProtocolStateTypes::ReadFn read);
+void register_tx_request_payload_type(std::string_view tag, TxRequestPayloadTypes::ReadFn read);
+
+// Readers of members whose type joins its family through the engine's adaptors.
+template <class S>
+Result<std::unique_ptr<ProtocolState>, record::ReadError> read_protocol_state(record::Reader& r) {
+    S state{};
+    OMBRELIX_TRY(record::Codec<S>::read(r, state));
+    return make_protocol_state(std::move(state));
+}
+template <class P>
+Result<std::unique_ptr<TxRequestPayload>, record::ReadError> read_payload(record::Reader& r) {
+    P payload{};
+    OMBRELIX_TRY(record::Codec<P>::read(r, payload));
+    return make_payload(std::move(payload));
+}
+
+// Codecs of the tagged forms, for records that hold family members.
+struct TaggedTxGenerator {
+    static record::Status read(record::Reader& r, std::unique_ptr<TxGenerator>& out);
+    static void write(record::Writer& w, const std::unique_ptr<TxGenerator>& value);
+};
+struct TaggedProtocol {
+    static record::Status read(record::Reader& r, std::unique_ptr<Protocol>& out);
+    static void write(record::Writer& w, const std::unique_ptr<Protocol>& value);
+};
+struct TaggedProtocolState {
+    static record::Status read(record::Reader& r, std::unique_ptr<ProtocolState>& out);
+    static void write(record::Writer& w, const std::unique_ptr<ProtocolState>& value);
+};
+struct TaggedPayload {
+    static record::Status read(record::Reader& r, std::unique_ptr<TxRequestPayload>& out);
+    static void write(record::Writer& w, const std::unique_ptr<TxRequestPayload>& value);
+};
+
+}  // namespace ombrelix::simulator

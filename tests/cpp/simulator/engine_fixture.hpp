@@ -1,0 +1,152 @@
+#pragma once
+// Shared pieces of the engine tests: value makers, a log capture, a small revertible protocol state and a
+// protocol whose execution is a script given by the test.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ombrelix/core/map_change.hpp"
+#include "ombrelix/core/overloaded.hpp"
+#include "ombrelix/core/revertible_map.hpp"
+#include "ombrelix/fields/empty_field_parser.hpp"
+#include "ombrelix/num/decimal.hpp"
+#include "ombrelix/record/record_desc.hpp"
+#include "ombrelix/simulator/shared_state.hpp"
+#include "ombrelix/util/log.hpp"
+
+namespace ombrelix::simulator::testing {
+
+inline num::Decimal dec(std::string_view text) {
+    auto value = num::Decimal::from_str(text);
+    EXPECT_TRUE(value.ok()) << text;
+    return value.ok() ? *value : num::Decimal::nan();
+}
+inline Amount amount(std::string_view text) { return Amount{dec(text)}; }
+inline core::TokenSymbol token(std::string_view text) { return core::TokenSymbol::create(text).value(); }
+inline core::Identifier ident(std::string_view text) { return core::Identifier::create(text).value(); }
+inline core::IdentifierOrAddr protocol_id(std::string_view text) { return core::IdentifierOrAddr::create(text).value(); }
+inline TokenMetadata metadata(std::string_view symbol, std::uint8_t decimals) {
+    return TokenMetadata{core::SharedStr(std::string(symbol) + " coin"), token(symbol), decimals};
+}
+
+// Every log event of the process, from the first use on (the process-wide output can be installed once).
+class LogCapture final : public log::Output {
+public:
+    struct Line {
+        log::Level level;
+        std::string target;
+        std::string message;
+    };
+
+    static LogCapture& instance() {
+        static LogCapture* capture = [] {
+            auto owned = std::make_unique<LogCapture>();
+            LogCapture* raw = owned.get();
+            EXPECT_TRUE(log::set_global_default(std::move(owned)).ok());
+            return raw;
+        }();
+        return *capture;
+    }
+
+    bool enabled(log::Level, std::string_view) const override { return true; }
+    std::optional<log::Level> max_level() const override { return log::Level::Trace; }
+    void write(const log::Event& event, std::string_view) override {
+        std::lock_guard lock(mutex_);
+        lines_.push_back({event.level, std::string(event.target), std::string(event.message)});
+    }
+
+    std::vector<Line> take() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(lines_, {});
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Line> lines_;
+};
+
+// A protocol state with a plain field and a map, enough to see every kind of record undone.
+struct CounterChange {
+    static constexpr std::string_view type_name = "tests::CounterChange";
+    struct Value {
+        std::int64_t previous;
+    };
+    struct Entries {
+        core::MapChange<std::string, std::int64_t> change;
+    };
+    std::variant<Value, Entries> kind;
+};
+
+struct CounterState {
+    static constexpr std::string_view kTypeTag = "CounterState";
+    using Change = CounterChange;
+
+    std::int64_t value = 0;
+    core::RevertibleMap<std::string, std::int64_t> entries;
+
+    void revert(CounterChange&& change) {
+        std::visit(core::Overloaded{[&](CounterChange::Value& c) { value = c.previous; },
+                                    [&](CounterChange::Entries& c) { core::revert_change(entries, std::move(c.change)); }},
+                   change.kind);
+    }
+    std::string debug_text() const { return "CounterState { value: " + std::to_string(value) + " }"; }
+    friend bool operator==(const CounterState&, const CounterState&) = default;
+};
+
+inline const record::RecordDesc& describe(record::Tag<CounterState>) {
+    static const auto desc = record::RecordBuilder<CounterState>("CounterState")
+                                 .field("value", &CounterState::value)
+                                 .field("entries", &CounterState::entries)
+                                 .build();
+    return desc;
+}
+
+inline CounterChange lift_counter_entries(core::MapChange<std::string, std::int64_t>&& change) {
+    return {CounterChange::Entries{std::move(change)}};
+}
+inline CounterChange lift_counter_value(std::int64_t&& previous) { return {CounterChange::Value{previous}}; }
+
+// A protocol whose execution is the test's script.
+class ScriptedProtocol final : public Protocol {
+public:
+    using Script = std::function<Result<void, Error>(const ScriptedProtocol&, SharedStateCtx&, TxRequest&&)>;
+
+    ScriptedProtocol(std::string_view id, Script script) : id_(protocol_id(id)), script_(std::move(script)) {}
+
+    std::unique_ptr<Protocol> clone() const override { return std::make_unique<ScriptedProtocol>(*this); }
+    std::string debug_text() const override { return "ScriptedProtocol"; }
+    void write_record(record::Writer& w) const override { w.null(); }
+    std::string_view type_tag() const override { return "ScriptedProtocol"; }
+    const core::IdentifierOrAddr& id() const override { return id_; }
+    std::unique_ptr<ProtocolState> new_state() const override { return make_protocol_state(CounterState{}); }
+    Result<TxRequest, Error> build_tx_payload(core::SharedStr, const core::EthAddr&,
+                                              const record::Value&) const override {
+        return err(Error("not built here"));
+    }
+    Result<void, Error> execute_tx(const SimulationTime&, std::uint64_t, SharedStateCtx& ctx,
+                                   TxRequest&& request) const override {
+        return script_(*this, ctx, std::move(request));
+    }
+
+private:
+    core::IdentifierOrAddr id_;
+    Script script_;
+};
+
+inline SharedState make_shared_state() {
+    return SharedState(fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()), SpotOracle{}, nullptr,
+                       nullptr);
+}
+
+inline TxRequest request_for(std::string_view protocol, const core::EthAddr& sender, double order = 0.0,
+                             std::string_view source = "alice") {
+    return TxRequest{protocol_id(protocol), core::SharedStr(source), sender, order, nullptr};
+}
+
+}  // namespace ombrelix::simulator::testing
