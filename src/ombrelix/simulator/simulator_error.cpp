@@ -8,7 +8,6 @@
 namespace ombrelix::simulator {
 namespace {
 
-using Overloaded;
 using E = SimulatorError;
 
 std::string list_debug(const std::vector<SimulatorError>& errors) {

@@ -8,7 +8,6 @@
 namespace ombrelix::simulator {
 namespace {
 
-using Overloaded;
 
 std::string pairs_debug(const std::vector<core::TokenSymbolPair>& pairs) {
     std::string out = "[";

@@ -7,7 +7,6 @@
 namespace ombrelix::simulator {
 namespace {
 
-using Overloaded;
 using E = WalletError;
 
 std::string action_debug(const std::optional<std::string>& action) {

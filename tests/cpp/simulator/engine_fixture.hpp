@@ -91,7 +91,7 @@ struct CounterState {
     core::RevertibleMap<std::string, std::int64_t> entries;
 
     void revert(CounterChange&& change) {
-        std::visit(core::Overloaded{[&](CounterChange::Value& c) { value = c.previous; },
+        std::visit(Overloaded{[&](CounterChange::Value& c) { value = c.previous; },
                                     [&](CounterChange::Entries& c) { core::revert_change(entries, std::move(c.change)); }},
                    change.kind);
     }
