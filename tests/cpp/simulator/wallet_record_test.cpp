@@ -51,6 +51,17 @@ TEST(WalletRecord, EmptyWalletInNamedMessagePack) {
     EXPECT_EQ(packed, expected);
     EXPECT_EQ(record::from_msgpack<Wallet>(packed).value(), empty);
     EXPECT_EQ(record::to_msgpack(empty)[0], 0x96);
+    // Keys may be the fields' positions; a key above 5 is skipped, a nil key refused.
+    const Bytes by_position = {0x86, 0x00, 0x80, 0x01, 0x80, 0x02, 0x90, 0x03, 0xa1, 'a', 0x04, 0x80, 0x05, 0x80};
+    EXPECT_EQ(record::from_msgpack<Wallet>(by_position).value(), empty);
+    Bytes extra = by_position;
+    extra[0] = 0x87;
+    extra.insert(extra.end(), {0x09, 0xc3});
+    EXPECT_EQ(record::from_msgpack<Wallet>(extra).value(), empty);
+    Bytes nil_key = by_position;
+    nil_key[1] = 0xc0;
+    EXPECT_NE(record::from_msgpack<Wallet>(nil_key).error().message.find("expected field identifier"),
+              std::string::npos);
 }
 
 TEST(WalletRecord, JsonForm) {
