@@ -2,6 +2,7 @@
 
 #include "ombrelix/core/empty_state.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
+#include "ombrelix/simulator/uniswap_v3_state_member.hpp"
 
 namespace ombrelix::simulator {
 namespace {
@@ -15,8 +16,10 @@ ProtocolTypes& protocols() {
     return registry;
 }
 ProtocolStateTypes& states() {
-    static ProtocolStateTypes registry("ProtocolState",
-                                       {{type_tag_of<core::EmptyState>, &read_protocol_state<core::EmptyState>}});
+    static ProtocolStateTypes registry(
+        "ProtocolState",
+        {{type_tag_of<core::EmptyState>, &read_protocol_state<core::EmptyState>},
+         {type_tag_of<uniswap_v3::UniswapV3State>, &read_protocol_state<uniswap_v3::UniswapV3State>}});
     return registry;
 }
 TxRequestPayloadTypes& payloads() {

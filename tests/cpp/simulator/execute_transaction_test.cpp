@@ -3,6 +3,8 @@
 #include "ombrelix/simulator/address_from_name.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/simulator/tx_request_from_json.hpp"
+#include "ombrelix/simulator/uniswap_v3_state_member.hpp"
+#include "uniswap_v3/pool_fixture.hpp"
 #include "ombrelix/util/eip55.hpp"
 #include "simulator/engine_fixture.hpp"
 
@@ -100,6 +102,22 @@ TEST_F(ExecuteTransaction, SuccessKeepsItsChangesAndALaterFailureUndoesOnlyItsOw
     EXPECT_FALSE(run("fails").ok());
     EXPECT_EQ(shared.address_book, after_success);
     EXPECT_EQ(pool_state(), state_after_success);
+}
+
+TEST_F(ExecuteTransaction, PoolStateChangesAreUndone) {
+    using uniswap_v3::UniswapV3State;
+    add("native", [](const ScriptedProtocol& self, SharedStateCtx& ctx, TxRequest&&) -> Result<void, Error> {
+        auto pool = ctx.get_protocol_mut<UniswapV3State>(self);
+        pool.set_liquidity(uniswap_v3::testing::u128("1000"));
+        auto ticks = pool.ticks();
+        ticks.insert(60, uniswap_v3::Tick{});
+        return err(Error("SPL"));
+    });
+    shared.protocol_states.insert_or_assign(protocol_id("native"),
+                                            make_protocol_state(uniswap_v3::testing::fresh_pool()));
+    EXPECT_EQ(run("native").error().full_chain(),
+              "Skipping transaction from " + util::eip55_text(alice) + "@native (state divergence): SPL");
+    EXPECT_EQ(shared.as_ref().get_protocol<UniswapV3State>(protocol_id("native")), uniswap_v3::testing::fresh_pool());
 }
 
 TEST_F(ExecuteTransaction, AMissingProtocolChangesNothing) {

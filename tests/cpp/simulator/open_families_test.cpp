@@ -3,6 +3,8 @@
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/simulator/open_families.hpp"
+#include "ombrelix/simulator/uniswap_v3_state_member.hpp"
+#include "uniswap_v3/pool_fixture.hpp"
 
 namespace ombrelix::simulator {
 namespace {
@@ -36,6 +38,20 @@ TEST(OpenFamilies, TaggedMembersReadAndWrite) {
     EXPECT_EQ(payload_written, payload_json);
 }
 
+TEST(OpenFamilies, PoolStateAsAProtocolState) {
+    const std::unique_ptr<ProtocolState> pool = make_protocol_state(uniswap_v3::testing::fresh_pool());
+    std::string written;
+    record::JsonWriter writer(written);
+    TaggedProtocolState::write(writer, pool);
+    ASSERT_TRUE(written.starts_with(R"({"UniswapV3State":{)")) << written;
+    record::JsonTextReader reader(written);
+    std::unique_ptr<ProtocolState> back;
+    ASSERT_TRUE(TaggedProtocolState::read(reader, back).ok());
+    const auto* typed = dynamic_cast<const ProtocolStateOf<uniswap_v3::UniswapV3State>*>(back.get());
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->state(), uniswap_v3::testing::fresh_pool());
+}
+
 TEST(OpenFamilies, Failures) {
     EXPECT_EQ((read_error<TaggedTxGenerator, TxGenerator>("{}")), "expected externally tagged dyn TxGenerator");
     EXPECT_EQ((read_error<TaggedPayload, TxRequestPayload>(R"("swap")")),
@@ -44,7 +60,7 @@ TEST(OpenFamilies, Failures) {
               "unknown variant `Nope`, ");
     EXPECT_EQ((read_error<TaggedProtocolState, ProtocolState>(R"({"EmptyState": null, "x": 1})")).substr(0, 14),
               "trailing comma");
-    EXPECT_EQ(protocol_state_types().tags(), (std::vector<std::string_view>{"EmptyState"}));
+    EXPECT_EQ(protocol_state_types().tags(), (std::vector<std::string_view>{"EmptyState", "UniswapV3State"}));
 }
 
 }  // namespace
