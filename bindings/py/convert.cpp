@@ -39,16 +39,6 @@ void ensure_datetime_api() {
     }
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
 }  // namespace
 
 PyObject* decimal_type() { return imported_attr(&g_decimal_type, "decimal", "Decimal"); }
@@ -69,25 +59,32 @@ Ref make_decimal(std::string_view text) {
     return Ref::check(PyObject_CallOneArg(decimal_type(), arg.get()));
 }
 
-UnixTime datetime_to_unix(PyObject* obj) {
+record::UtcDateTime datetime_to_utc(PyObject* obj) {
     ensure_datetime_api();
     if (!PyDateTime_Check(obj)) raise_cast_error(obj, "PyDateTime");
     Ref offset = Ref::check(PyObject_CallMethod(obj, "utcoffset", nullptr));
     if (offset.get() == Py_None) raise_type_error("expected a timezone-aware datetime");
-    std::int64_t days = days_from_civil(PyDateTime_GET_YEAR(obj), PyDateTime_GET_MONTH(obj), PyDateTime_GET_DAY(obj));
-    std::int64_t secs = days * 86400 + PyDateTime_DATE_GET_HOUR(obj) * 3600 +
-                        PyDateTime_DATE_GET_MINUTE(obj) * 60 + PyDateTime_DATE_GET_SECOND(obj);
-    secs -= static_cast<std::int64_t>(PyDateTime_DELTA_GET_DAYS(offset.get())) * 86400 +
-            PyDateTime_DELTA_GET_SECONDS(offset.get());
+    record::CivilTime local{PyDateTime_GET_YEAR(obj),
+                            static_cast<unsigned>(PyDateTime_GET_MONTH(obj)),
+                            static_cast<unsigned>(PyDateTime_GET_DAY(obj)),
+                            static_cast<unsigned>(PyDateTime_DATE_GET_HOUR(obj)),
+                            static_cast<unsigned>(PyDateTime_DATE_GET_MINUTE(obj)),
+                            static_cast<unsigned>(PyDateTime_DATE_GET_SECOND(obj)),
+                            0};
+    auto t = record::utc_from_civil(local);  // every datetime lies inside the calendar range
+    OMBRELIX_CHECK(t.has_value(), "a datetime outside the calendar range");
     std::int64_t micros = PyDateTime_DATE_GET_MICROSECOND(obj) - PyDateTime_DELTA_GET_MICROSECONDS(offset.get());
+    t->seconds -= static_cast<std::int64_t>(PyDateTime_DELTA_GET_DAYS(offset.get())) * 86400 +
+                  PyDateTime_DELTA_GET_SECONDS(offset.get());
     if (micros < 0) {
         micros += 1000000;
-        secs -= 1;
+        t->seconds -= 1;
     }
-    return UnixTime{secs, static_cast<std::uint32_t>(micros * 1000)};
+    t->nanos = static_cast<std::uint32_t>(micros * 1000);
+    return *t;
 }
 
-Ref datetime_from_unix(UnixTime t) {
+Ref datetime_from_utc(const record::UtcDateTime& t) {
     ensure_datetime_api();
     // timedelta arithmetic from the epoch covers every year datetime can hold, unlike gmtime.
     Ref epoch = Ref::check(PyDateTimeAPI->DateTime_FromDateAndTime(1970, 1, 1, 0, 0, 0, 0, PyDateTime_TimeZone_UTC,

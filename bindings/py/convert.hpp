@@ -16,6 +16,7 @@
 
 #include "bindings/py/errors.hpp"
 #include "bindings/py/ref.hpp"
+#include "ombrelix/record/date_time.hpp"
 
 namespace ombrelix::py {
 
@@ -115,13 +116,9 @@ bool is_decimal(PyObject* obj);
 std::string decimal_text(PyObject* obj);  // str() of a Decimal; TypeError for anything else
 Ref make_decimal(std::string_view text);
 
-// An aware datetime <-> seconds and nanoseconds since the Unix epoch (UTC).
-struct UnixTime {
-    std::int64_t seconds;
-    std::uint32_t nanos;
-};
-UnixTime datetime_to_unix(PyObject* obj);  // TypeError for naive datetimes and other types
-Ref datetime_from_unix(UnixTime t);        // an aware datetime in UTC (microsecond precision)
+// An aware datetime <-> the UTC date-time of the record layer.
+record::UtcDateTime datetime_to_utc(PyObject* obj);  // TypeError for naive datetimes and other types
+Ref datetime_from_utc(const record::UtcDateTime& t);  // an aware datetime in UTC (microsecond precision)
 
 // ---- native -> Python ----
 

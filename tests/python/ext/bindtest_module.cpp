@@ -47,12 +47,12 @@ Ref int256_roundtrip(const Args& a) {
 Ref decimal_roundtrip(const Args& a) { return py::make_decimal(py::decimal_text(a.raw(0))); }
 
 std::pair<std::int64_t, std::uint32_t> datetime_to_unix(const Args& a) {
-    auto t = py::datetime_to_unix(a.raw(0));
+    auto t = py::datetime_to_utc(a.raw(0));
     return {t.seconds, t.nanos};
 }
 
 Ref datetime_from_unix(const Args& a) {
-    return py::datetime_from_unix({a.get<std::int64_t>(0), a.get_or<std::uint32_t>(1, 0)});
+    return py::datetime_from_utc({a.get<std::int64_t>(0), a.get_or<std::uint32_t>(1, 0)});
 }
 
 Result<void, py::ModuleError> raise_module_error(const Args& a) {
