@@ -9,6 +9,7 @@
 #include "bindings/py/function.hpp"
 #include "bindings/py/module_error.hpp"
 #include "bindings/registration.hpp"
+#include "ombrelix/record/utf8.hpp"
 #include "ombrelix/util/log_output.hpp"
 
 namespace ombrelix::bindings {
@@ -41,24 +42,10 @@ std::string full_version() {
     return out;
 }
 
-bool valid_utf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (size_t k = 1; k < n; ++k) {
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
-        }
-        i += n;
-    }
-    return true;
-}
-
 // Colour unless NO_COLOR holds a non-empty, valid text.
 bool colour_wanted() {
     const char* no_color = std::getenv("NO_COLOR");
-    return !(no_color && *no_color && valid_utf8(no_color));
+    return !(no_color && *no_color && record::valid_utf8(no_color));
 }
 
 Result<void, py::ModuleError> activate_log() {
