@@ -284,18 +284,8 @@ PyObject* new_trampoline(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
                 }
             }
             Args a(signature_of<Fn>(), flat.data(), nargs, kwnames.get());
-            auto made = Fn(a);
-            using Made = decltype(made);
-            if constexpr (requires { typename Made::error_type; }) {
-                if (!made.ok()) {
-                    raise_error(std::move(made).error());
-                    throw_error_set();
-                }
-                using T = typename Made::value_type;
-                return alloc_instance<T>(type, std::move(made).value()).release();
-            } else {
-                return alloc_instance<Made>(type, std::move(made)).release();
-            }
+            auto made = value_or_raise(Fn(a));
+            return alloc_instance<decltype(made)>(type, std::move(made)).release();
         },
         nullptr);
 }

@@ -18,18 +18,33 @@ const char* keep_text(std::string text);
 // "name(params)\n--\n\ndoc": the form from which the interpreter derives __text_signature__ and __doc__.
 std::string doc_with_signature(std::string_view name, std::string_view params, std::string_view doc);
 
-// Converts a native result into a new Python reference. A Result's error is raised through the error
-// type's `raise_error(E&&)` (found by argument-dependent lookup), which sets the Python exception.
+// The value of a native result: a Result's error is raised through the error type's `raise_error(E&&)`
+// (found by argument-dependent lookup), which sets the Python exception; other values pass through.
 template <class R>
-Ref result_to_py(R&& value) {
+decltype(auto) value_or_raise(R&& value) {
     using V = std::decay_t<R>;
     if constexpr (requires { typename V::error_type; }) {
         if (!value.ok()) {
             raise_error(std::move(value).error());
             throw_error_set();
         }
-        if constexpr (std::is_void_v<typename V::value_type>) return to_py(None{});
-        else return to_py(std::move(value).value());
+        return std::move(value).value();
+    } else {
+        return std::forward<R>(value);
+    }
+}
+
+// Converts a native result into a new Python reference (None for a successful Result<void, E>).
+template <class R>
+Ref result_to_py(R&& value) {
+    using V = std::decay_t<R>;
+    if constexpr (requires { typename V::error_type; }) {
+        if constexpr (std::is_void_v<typename V::value_type>) {
+            value_or_raise(std::forward<R>(value));
+            return to_py(None{});
+        } else {
+            return to_py(value_or_raise(std::forward<R>(value)));
+        }
     } else {
         return to_py(std::forward<R>(value));
     }
