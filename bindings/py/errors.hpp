@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "bindings/py/ref.hpp"
-#include "ombrelix/core/internal_fault.hpp"
+#include "ombrelix/base/internal_fault.hpp"
 
 namespace ombrelix::py {
 

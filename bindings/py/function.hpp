@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "bindings/py/args.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 
 namespace ombrelix::py {
 

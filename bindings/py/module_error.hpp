@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bindings/py/ref.hpp"
-#include "ombrelix/core/error.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 
 namespace ombrelix::py {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "ombrelix/core/internal_fault.hpp"
+#include "ombrelix/base/internal_fault.hpp"
 
 namespace ombrelix::core {
 

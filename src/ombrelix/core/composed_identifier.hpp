@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 
 namespace ombrelix::core {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "ombrelix/core/ascii.hpp"
+#include "ombrelix/base/ascii.hpp"
 #include "ombrelix/core/composed_identifier.hpp"
 
 namespace ombrelix::core {

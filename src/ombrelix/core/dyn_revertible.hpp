@@ -8,7 +8,7 @@
 
 #include "ombrelix/core/boxed_change.hpp"
 #include "ombrelix/core/change_recorder.hpp"
-#include "ombrelix/core/internal_fault.hpp"
+#include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/core/revertible.hpp"
 #include "ombrelix/core/revertible_ref.hpp"
 

@@ -1,6 +1,6 @@
 #include "ombrelix/core/eth_addr.hpp"
 
-#include "ombrelix/core/ascii.hpp"
+#include "ombrelix/base/ascii.hpp"
 #include "ombrelix/record/forms.hpp"
 
 namespace ombrelix::core {

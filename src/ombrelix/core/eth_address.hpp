@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "ombrelix/core/eth_addr.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/writer.hpp"
 #include "ombrelix/core/shared_str.hpp"

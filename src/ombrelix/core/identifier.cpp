@@ -1,7 +1,7 @@
 #include "ombrelix/core/text_form.hpp"
 #include "ombrelix/core/identifier.hpp"
 
-#include "ombrelix/core/ascii.hpp"
+#include "ombrelix/base/ascii.hpp"
 
 namespace ombrelix::core {
 

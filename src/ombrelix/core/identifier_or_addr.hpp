@@ -8,7 +8,7 @@
 
 #include "ombrelix/core/eth_address.hpp"
 #include "ombrelix/core/identifier.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/writer.hpp"
 #include "ombrelix/core/validation_report.hpp"

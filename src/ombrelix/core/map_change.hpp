@@ -4,7 +4,7 @@
 #include <utility>
 #include <variant>
 
-#include "ombrelix/core/internal_fault.hpp"
+#include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/core/revertible.hpp"
 
 namespace ombrelix::core {

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <shared_mutex>
 
-#include "ombrelix/core/internal_fault.hpp"
+#include "ombrelix/base/internal_fault.hpp"
 
 namespace ombrelix::core {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ombrelix/core/change_recorder.hpp"
-#include "ombrelix/core/internal_fault.hpp"
+#include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/core/revertible.hpp"
 #include "ombrelix/core/revertible_ref.hpp"
 #include "ombrelix/record/codec.hpp"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <variant>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/writer.hpp"
 #include "ombrelix/core/token_symbol.hpp"

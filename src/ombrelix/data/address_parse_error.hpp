@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "ombrelix/core/eth_addr.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 
 namespace ombrelix::data {
 

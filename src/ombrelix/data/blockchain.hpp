@@ -2,8 +2,8 @@
 // The blockchains the data library serves; Python callers name them by text.
 #include <string_view>
 
-#include "ombrelix/core/error.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 
 namespace ombrelix::data {
 

@@ -4,7 +4,7 @@
 #include "ombrelix/fields/option_binder.hpp"
 #include "ombrelix/record/enum_desc.hpp"
 #include "ombrelix/record/record_desc.hpp"
-#include "ombrelix/core/overloaded.hpp"
+#include "ombrelix/base/overloaded.hpp"
 
 namespace ombrelix::fields {
 namespace {

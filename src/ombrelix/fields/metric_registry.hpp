@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "ombrelix/core/error.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/fields/simulator_registry.hpp"
 
 namespace ombrelix::fields {

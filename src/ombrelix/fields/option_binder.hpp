@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "ombrelix/core/composed_identifier.hpp"
-#include "ombrelix/core/error.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/fields/parameter_binding_error.hpp"
 #include "ombrelix/fields/whitelist.hpp"

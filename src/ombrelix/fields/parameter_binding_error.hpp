@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "ombrelix/core/error.hpp"
+#include "ombrelix/base/error.hpp"
 
 namespace ombrelix::fields {
 

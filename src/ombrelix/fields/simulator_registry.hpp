@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "ombrelix/core/composed_identifier.hpp"
-#include "ombrelix/core/error.hpp"
+#include "ombrelix/base/error.hpp"
 #include "ombrelix/core/identifier.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/fields/field_parser.hpp"
 #include "ombrelix/fields/registry_error.hpp"
 #include "ombrelix/fields/simulation_field.hpp"

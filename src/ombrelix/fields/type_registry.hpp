@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ombrelix/core/debug_string.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/record/read_error.hpp"
 #include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/writer.hpp"

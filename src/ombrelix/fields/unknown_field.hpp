@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ombrelix/core/debug_string.hpp"
-#include "ombrelix/core/error.hpp"
+#include "ombrelix/base/error.hpp"
 
 namespace ombrelix::fields {
 

@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "ombrelix/core/error.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/token_symbol.hpp"
 #include "ombrelix/core/token_symbol_pair.hpp"
 #include "ombrelix/core/validation_report.hpp"

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/num/decimal_error.hpp"
 #include "ombrelix/record/read_error.hpp"
 

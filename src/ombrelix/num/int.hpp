@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/num/conversion_error.hpp"
 #include "ombrelix/num/uint.hpp"
 

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "ombrelix/core/internal_fault.hpp"
+#include "ombrelix/base/internal_fault.hpp"
 
 namespace ombrelix::num::detail {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/num/decimal.hpp"
 
 namespace ombrelix::num {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/num/decimal.hpp"
 
 namespace ombrelix::num {

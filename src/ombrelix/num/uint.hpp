@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "ombrelix/core/internal_fault.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/internal_fault.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/num/conversion_error.hpp"
 #include "ombrelix/num/limbs.hpp"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/record/read_error.hpp"
 #include "ombrelix/record/token.hpp"
 

@@ -21,7 +21,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "ombrelix/core/internal_fault.hpp"
+#include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/record/codec.hpp"
 
 namespace ombrelix::record {

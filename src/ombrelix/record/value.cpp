@@ -1,6 +1,6 @@
 #include "ombrelix/record/value.hpp"
 
-#include "ombrelix/core/internal_fault.hpp"
+#include "ombrelix/base/internal_fault.hpp"
 
 namespace ombrelix::record {
 

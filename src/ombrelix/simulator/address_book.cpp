@@ -1,6 +1,6 @@
 #include "ombrelix/simulator/address_book.hpp"
 
-#include "ombrelix/core/overloaded.hpp"
+#include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/simulator/address_from_name.hpp"
 #include "ombrelix/util/eip55.hpp"
 #include "ombrelix/util/log.hpp"

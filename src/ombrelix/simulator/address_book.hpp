@@ -6,10 +6,10 @@
 #include <string>
 #include <variant>
 
-#include "ombrelix/core/error.hpp"
+#include "ombrelix/base/error.hpp"
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/identifier.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/revertible_map.hpp"
 #include "ombrelix/core/revertible_ref.hpp"
 #include "ombrelix/simulator/wallet.hpp"

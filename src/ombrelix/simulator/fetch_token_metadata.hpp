@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "ombrelix/core/error.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/token_symbol.hpp"
 #include "ombrelix/simulator/token_lookup.hpp"
 #include "ombrelix/simulator/token_metadata.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/simulator/metrics.hpp"
 #include "ombrelix/simulator/next_block.hpp"
 #include "ombrelix/simulator/simulation_time.hpp"

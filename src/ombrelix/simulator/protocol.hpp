@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "ombrelix/core/error.hpp"
+#include "ombrelix/base/error.hpp"
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/record/value.hpp"
 #include "ombrelix/record/writer.hpp"

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "ombrelix/core/identifier_or_addr.hpp"
-#include "ombrelix/core/internal_fault.hpp"
+#include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/core/revertible_map.hpp"
 #include "ombrelix/simulator/protocol.hpp"
 #include "ombrelix/simulator/protocol_state.hpp"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "ombrelix/core/change_recorder.hpp"
-#include "ombrelix/core/error.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/revertible_ref.hpp"
 #include "ombrelix/fields/simulator_registry.hpp"
 #include "ombrelix/simulator/address_book.hpp"

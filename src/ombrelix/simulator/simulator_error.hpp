@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "ombrelix/core/error.hpp"
+#include "ombrelix/base/error.hpp"
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/core/validation_report.hpp"
 #include "ombrelix/record/read_error.hpp"

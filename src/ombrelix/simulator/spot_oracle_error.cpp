@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "ombrelix/core/debug_string.hpp"
-#include "ombrelix/core/overloaded.hpp"
+#include "ombrelix/base/overloaded.hpp"
 
 namespace ombrelix::simulator {
 namespace {

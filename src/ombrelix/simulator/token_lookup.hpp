@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "ombrelix/core/error.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/token_symbol.hpp"
 
 namespace ombrelix::simulator {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/record/writer.hpp"
 #include "ombrelix/simulator/metrics.hpp"

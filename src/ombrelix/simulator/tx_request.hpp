@@ -8,7 +8,7 @@
 
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/simulator/tx_request_payload.hpp"
 

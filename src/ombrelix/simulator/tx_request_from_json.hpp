@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "ombrelix/core/error.hpp"
+#include "ombrelix/base/error.hpp"
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/tx_request.hpp"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ombrelix/core/debug_string.hpp"
-#include "ombrelix/core/overloaded.hpp"
+#include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/simulator/float_texts.hpp"
 #include "ombrelix/util/log.hpp"
 

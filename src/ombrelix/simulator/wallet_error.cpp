@@ -1,7 +1,7 @@
 #include "ombrelix/simulator/wallet_error.hpp"
 
 #include "ombrelix/core/debug_string.hpp"
-#include "ombrelix/core/overloaded.hpp"
+#include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/simulator/float_texts.hpp"
 
 namespace ombrelix::simulator {

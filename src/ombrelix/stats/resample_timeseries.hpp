@@ -2,7 +2,7 @@
 // Resampling a series onto a regular grid by linear interpolation.
 #include <optional>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/stats/timeseries.hpp"
 
 namespace ombrelix::stats {

@@ -4,7 +4,7 @@
 // is, never copied or derived again.
 #include <optional>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/stats/timeseries.hpp"
 
 namespace ombrelix::stats {

@@ -3,7 +3,7 @@
 // per window (reserved once, so filling it never reallocates).
 #include <cstddef>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/stats/timeseries.hpp"
 
 namespace ombrelix::stats {

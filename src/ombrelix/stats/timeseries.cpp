@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ombrelix/core/internal_fault.hpp"
+#include "ombrelix/base/internal_fault.hpp"
 
 namespace ombrelix::stats {
 

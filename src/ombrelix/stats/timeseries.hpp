@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/stats/timeseries_error.hpp"
 #include "ombrelix/stats/timestamp.hpp"
 

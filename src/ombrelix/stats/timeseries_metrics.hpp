@@ -6,7 +6,7 @@
 // Every metric but the annualised return first validates its input and checks that it declares exactly
 // `sampling` ("Incompatible sampling" otherwise). A zero window gives NaN at every timestamp of the series
 // read; a window longer than the series gives an empty series.
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/stats/return_series.hpp"
 #include "ombrelix/stats/timeseries.hpp"
 

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 
 namespace ombrelix::log {
 

@@ -8,7 +8,7 @@
 #include "ombrelix/core/empty_state.hpp"
 #include "ombrelix/core/identifier.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
-#include "ombrelix/core/internal_fault.hpp"
+#include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/core/revertible_map.hpp"
 
 namespace ombrelix::core {

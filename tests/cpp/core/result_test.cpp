@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ombrelix/core/error.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 
 namespace ombrelix {
 namespace {

@@ -8,7 +8,7 @@
 #include "ombrelix/core/revertible_map.hpp"
 #include "ombrelix/core/revertible_ordered_map.hpp"
 #include "ombrelix/core/revertible_vec.hpp"
-#include "ombrelix/core/overloaded.hpp"
+#include "ombrelix/base/overloaded.hpp"
 
 namespace ombrelix::core::testing {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrelix/core/change_log.hpp"
-#include "ombrelix/core/internal_fault.hpp"
+#include "ombrelix/base/internal_fault.hpp"
 #include "revertible_fixture.hpp"
 
 namespace ombrelix::core {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrelix/core/map_change.hpp"
-#include "ombrelix/core/overloaded.hpp"
+#include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/core/revertible_map.hpp"
 #include "ombrelix/fields/empty_field_parser.hpp"
 #include "ombrelix/num/decimal.hpp"

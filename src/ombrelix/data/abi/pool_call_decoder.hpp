@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "ombrelix/core/error.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/data/abi/contract_abi.hpp"
 #include "ombrelix/record/value.hpp"
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "ombrelix/core/error.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/record/record_desc.hpp"
 
 namespace ombrelix::data {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "ombrelix/core/error.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/data/config/data_source.hpp"
 
 namespace ombrelix::data {

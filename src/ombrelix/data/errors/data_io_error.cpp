@@ -1,7 +1,7 @@
 #include "ombrelix/data/errors/data_io_error.hpp"
 
 #include "ombrelix/core/debug_string.hpp"
-#include "ombrelix/core/overloaded.hpp"
+#include "ombrelix/base/overloaded.hpp"
 
 namespace ombrelix::data {
 

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "ombrelix/core/error.hpp"
+#include "ombrelix/base/error.hpp"
 #include "ombrelix/data/errors/data_format_error.hpp"
 
 namespace ombrelix::data {

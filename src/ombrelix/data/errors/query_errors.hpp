@@ -1,6 +1,6 @@
 #pragma once
 // The fixed failure texts that the data queries build.
-#include "ombrelix/core/error.hpp"
+#include "ombrelix/base/error.hpp"
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/data/errors/data_io_error.hpp"
 #include "ombrelix/record/date_time.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/num/int.hpp"
 #include "ombrelix/num/uint.hpp"
 #include "ombrelix/record/reader.hpp"

@@ -5,9 +5,9 @@
 #include <optional>
 #include <variant>
 
-#include "ombrelix/core/error.hpp"
+#include "ombrelix/base/error.hpp"
 #include "ombrelix/core/eth_addr.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/data/abi/pool_call_decoder.hpp"
 #include "ombrelix/num/int.hpp"
 #include "ombrelix/num/uint.hpp"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ombrelix/core/error.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 
 namespace ombrelix::data {
 

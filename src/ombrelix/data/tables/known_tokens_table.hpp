@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "ombrelix/core/error.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/data/tables/embedded_pool_row.hpp"
 #include "ombrelix/data/tables/known_token_row.hpp"
 

@@ -2,9 +2,9 @@
 // Which pool a Uniswap V3 pool address stands for, answered from the embedded pools table.
 #include <optional>
 
-#include "ombrelix/core/error.hpp"
+#include "ombrelix/base/error.hpp"
 #include "ombrelix/core/eth_addr.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/data/rows/uniswap_v3_pool_info.hpp"
 #include "ombrelix/data/tables/embedded_pool_row.hpp"
 

@@ -2,8 +2,8 @@
 // The embedded Uniswap V3 pools table ("uniswap_v3_pools.csv"): 18 columns, header skipped unread.
 #include <string_view>
 
-#include "ombrelix/core/error.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/data/tables/embedded_pool_row.hpp"
 
 namespace ombrelix::data {

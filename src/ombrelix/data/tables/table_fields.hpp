@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/record/date_time.hpp"
 
 namespace ombrelix::data {

@@ -2,7 +2,7 @@
 // Indices of the highest and lowest set bits of a 256-bit word.
 #include <cstdint>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/uniswap_v3/math/constants.hpp"
 #include "ombrelix/uniswap_v3/math/math_error.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Multiply-divide at full precision: the product a * b is formed exactly in 512 bits.
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/uniswap_v3/math/constants.hpp"
 #include "ombrelix/uniswap_v3/math/math_error.hpp"
 

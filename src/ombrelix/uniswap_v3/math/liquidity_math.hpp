@@ -1,6 +1,6 @@
 #pragma once
 // The liquidity add-delta rule: liquidity (u128) plus a signed delta (i128), checked at both ends.
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/uniswap_v3/math/constants.hpp"
 #include "ombrelix/uniswap_v3/math/math_error.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Token amounts between two square-root prices for a liquidity, and the price reached by adding or
 // removing an amount. Prices are X96 fixed point; each function states its rounding direction.
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/uniswap_v3/math/constants.hpp"
 #include "ombrelix/uniswap_v3/math/math_error.hpp"
 #include "ombrelix/uniswap_v3/pool_error.hpp"

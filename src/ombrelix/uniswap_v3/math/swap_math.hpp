@@ -2,7 +2,7 @@
 // One step of a swap inside a range of constant liquidity.
 #include <cstdint>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/uniswap_v3/math/constants.hpp"
 #include "ombrelix/uniswap_v3/pool_error.hpp"
 

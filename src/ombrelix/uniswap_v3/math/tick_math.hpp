@@ -2,7 +2,7 @@
 // Square-root price at a tick, sqrt(1.0001^tick) * 2^96, and its inverse.
 #include <cstdint>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/uniswap_v3/math/constants.hpp"
 #include "ombrelix/uniswap_v3/pool_error.hpp"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/uniswap_v3/pool_error.hpp"
 
 namespace ombrelix::uniswap_v3 {

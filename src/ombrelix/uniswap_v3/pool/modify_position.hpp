@@ -7,7 +7,7 @@
 
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/pair.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_parameters.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 #include "ombrelix/uniswap_v3/pool_error.hpp"

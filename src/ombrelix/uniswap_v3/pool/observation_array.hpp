@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/revertible_map.hpp"
 #include "ombrelix/uniswap_v3/pool/observation.hpp"
 #include "ombrelix/uniswap_v3/pool_error.hpp"

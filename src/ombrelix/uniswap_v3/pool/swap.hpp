@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_parameters.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 #include "ombrelix/uniswap_v3/pool_error.hpp"

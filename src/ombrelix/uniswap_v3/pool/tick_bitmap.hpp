@@ -3,7 +3,7 @@
 // finds the next initialized tick without visiting every tick.
 #include <cstdint>
 
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/revertible_map.hpp"
 #include "ombrelix/uniswap_v3/math/constants.hpp"
 #include "ombrelix/uniswap_v3/pool_error.hpp"

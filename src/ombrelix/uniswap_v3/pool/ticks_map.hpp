@@ -6,7 +6,7 @@
 #include <span>
 
 #include "ombrelix/core/pair.hpp"
-#include "ombrelix/core/result.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/revertible_map.hpp"
 #include "ombrelix/uniswap_v3/pool/tick.hpp"
 #include "ombrelix/uniswap_v3/pool_error.hpp"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-#include "ombrelix/core/internal_fault.hpp"
+#include "ombrelix/base/internal_fault.hpp"
 
 namespace ombrelix {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Locale-free ASCII character classes for the hand-written matchers of names and addresses.
-namespace ombrelix::core::ascii {
+namespace ombrelix::ascii {
 
 constexpr bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -16,4 +16,4 @@ constexpr int hex_value(char c) {
     return c - 'A' + 10;
 }
 
-}  // namespace ombrelix::core::ascii
+}  // namespace ombrelix::ascii

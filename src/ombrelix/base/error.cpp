@@ -1,4 +1,4 @@
-#include "ombrelix/core/error.hpp"
+#include "ombrelix/base/error.hpp"
 
 namespace ombrelix {
 
