@@ -5,7 +5,7 @@
 
 #include "ombrelix/simulator/type_tag.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state.hpp"
-#include "ombrelix/uniswap_v3/pool/pool_state_record.hpp"
+#include "ombrelix/uniswap_v3/pool/pool_state_form.hpp"
 
 namespace ombrelix::simulator {
 

@@ -5,7 +5,7 @@
 #include "ombrelix/core/debug_string.hpp"
 #include "ombrelix/record/float_text.hpp"
 #include "ombrelix/record/forms.hpp"
-#include "ombrelix/uniswap_v3/lp_token_univ3_record.hpp"
+#include "ombrelix/uniswap_v3/lp_token_univ3_form.hpp"
 
 namespace ombrelix::uniswap_v3 {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrelix/record/record.hpp"
-#include "ombrelix/uniswap_v3/lp_token_univ3_record.hpp"
+#include "ombrelix/uniswap_v3/lp_token_univ3_form.hpp"
 
 namespace ombrelix::uniswap_v3 {
 namespace {

@@ -1,6 +1,6 @@
 #include "ombrelix/data/rows/uniswap_v3_pool_call.hpp"
 
-#include "ombrelix/data/rows/pool_call_argument_forms.hpp"
+#include "ombrelix/data/rows/pool_call_argument_form.hpp"
 #include "ombrelix/record/value_reader.hpp"
 
 namespace ombrelix::data {

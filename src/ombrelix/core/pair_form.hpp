@@ -4,7 +4,7 @@
 #include "ombrelix/core/pair.hpp"
 #include "ombrelix/record/codec.hpp"
 
-namespace ombrelix::uniswap_v3::forms {
+namespace ombrelix::core {
 
 record::Status pair_element_missing(record::Reader& r, std::size_t read, std::size_t level);
 
@@ -33,7 +33,7 @@ struct PairOf {
     }
 };
 
-}  // namespace ombrelix::uniswap_v3::forms
+}  // namespace ombrelix::core
 
 template <class T>
-struct ombrelix::record::Codec<ombrelix::core::Pair<T>> : ombrelix::uniswap_v3::forms::PairOf<T> {};
+struct ombrelix::record::Codec<ombrelix::core::Pair<T>> : ombrelix::core::PairOf<T> {};

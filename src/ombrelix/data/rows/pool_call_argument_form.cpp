@@ -1,4 +1,4 @@
-#include "ombrelix/data/rows/pool_call_argument_forms.hpp"
+#include "ombrelix/data/rows/pool_call_argument_form.hpp"
 
 #include <fmt/format.h>
 

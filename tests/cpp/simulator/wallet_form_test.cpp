@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrelix/record/record.hpp"
-#include "ombrelix/simulator/wallet_record.hpp"
+#include "ombrelix/simulator/wallet_form.hpp"
 #include "simulator/engine_fixture.hpp"
 
 namespace ombrelix::simulator {

@@ -1,6 +1,7 @@
-#include "ombrelix/uniswap_v3/metrics/uniswap_v3_metrics_collector_record.hpp"
+#include "ombrelix/uniswap_v3/metrics/uniswap_v3_metrics_collector_form.hpp"
 
-#include "ombrelix/uniswap_v3/int_forms.hpp"
+#include "ombrelix/num/int_form.hpp"
+#include "ombrelix/num/uint_form.hpp"
 
 namespace ombrelix::uniswap_v3 {
 namespace {
@@ -26,9 +27,9 @@ void record_write(record::Writer& w, const UniswapV3MetricsCollector&) {
     w.field("id");
     w.str("");
     w.field("fee");
-    forms::Unsigned<24>::write(w, num::Uint<24>());
+    num::UintForm<24>::write(w, num::Uint<24>());
     w.field("tick_spacing");
-    forms::write_signed(w, 0);
+    num::write_signed(w, 0);
     w.field("tokens");
     w.begin_seq(2);
     w.str("");
@@ -37,11 +38,11 @@ void record_write(record::Writer& w, const UniswapV3MetricsCollector&) {
     w.field("token_decimals");
     zero_pair(w, false);
     w.field("last_tick");
-    forms::write_signed(w, 0);
+    num::write_signed(w, 0);
     w.field("last_liquidity");
-    forms::Unsigned<128>::write(w, num::U128());
+    num::UintForm<128>::write(w, num::U128());
     w.field("last_sqrt_price_x96");
-    forms::Unsigned<160>::write(w, num::U160());
+    num::UintForm<160>::write(w, num::U160());
     w.field("ticks_liquidity_net");
     w.begin_map(0);
     w.end_map();

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrelix/record/record.hpp"
-#include "ombrelix/uniswap_v3/pool/pool_state_record.hpp"
+#include "ombrelix/uniswap_v3/pool/pool_state_form.hpp"
 #include "pool_fixture.hpp"
 
 namespace ombrelix::uniswap_v3 {

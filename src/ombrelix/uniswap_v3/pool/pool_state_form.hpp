@@ -8,10 +8,11 @@
 // A state read from outside must be consistent: 1 <= observation_cardinality <=
 // observation_cardinality_next, observation_index < observation_cardinality and MIN_SQRT_RATIO <=
 // sqrt_price_x96 < MAX_SQRT_RATIO; otherwise reading fails with "Invalid pool state: " and the broken rule.
+#include "ombrelix/core/pair_form.hpp"
+#include "ombrelix/num/int_form.hpp"
+#include "ombrelix/num/uint_form.hpp"
 #include "ombrelix/record/record_desc.hpp"
-#include "ombrelix/uniswap_v3/int_forms.hpp"
-#include "ombrelix/uniswap_v3/metrics/uniswap_v3_metrics_collector_record.hpp"
-#include "ombrelix/uniswap_v3/pair_form.hpp"
+#include "ombrelix/uniswap_v3/metrics/uniswap_v3_metrics_collector_form.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 
 namespace ombrelix::uniswap_v3 {

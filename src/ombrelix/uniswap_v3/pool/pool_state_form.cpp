@@ -1,4 +1,4 @@
-#include "ombrelix/uniswap_v3/pool/pool_state_record.hpp"
+#include "ombrelix/uniswap_v3/pool/pool_state_form.hpp"
 
 #include <algorithm>
 #include <tuple>
@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "ombrelix/record/forms.hpp"
+#include "ombrelix/uniswap_v3/pool/integer_key_form.hpp"
 
 namespace ombrelix::uniswap_v3 {
 namespace {
@@ -63,7 +64,7 @@ void write_sorted(record::Writer& w, const Map& map) {
     std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
     w.begin_map(entries.size());
     for (const auto* entry : entries) {
-        forms::IntegerKey<Key>::write(w, entry->first);
+        IntegerKey<Key>::write(w, entry->first);
         record::Codec<typename Map::mapped_type>::write(w, entry->second);
     }
     w.end_map();
@@ -75,7 +76,7 @@ Status read_integer_keyed(record::Reader& r, std::string_view name, Map& out) {
     using Value = typename Map::mapped_type;
     return read_wrapped_map(r, name, [&](record::Reader& rr) -> Status {
         Key key{};
-        OMBRELIX_TRY(forms::IntegerKey<Key>::read(rr, key));
+        OMBRELIX_TRY(IntegerKey<Key>::read(rr, key));
         Value value{};
         OMBRELIX_TRY(record::Codec<Value>::read(rr, value));
         out.insert_or_assign(key, std::move(value));  // a key given twice: the later entry wins
@@ -151,13 +152,13 @@ const record::RecordDesc& state_desc() {
 const record::RecordDesc& describe(record::Tag<Slot0>) {
     static const auto desc = record::RecordBuilder<Slot0>("Slot0")
                                  .field("sqrt_price_x96", &Slot0::sqrt_price_x96)
-                                 .field("tick", &Slot0::tick, record::with<forms::Signed<24>>)
-                                 .field("observation_index", &Slot0::observation_index, record::with<forms::Unsigned<16>>)
+                                 .field("tick", &Slot0::tick, record::with<num::IntForm<24>>)
+                                 .field("observation_index", &Slot0::observation_index, record::with<num::UintForm<16>>)
                                  .field("observation_cardinality", &Slot0::observation_cardinality,
-                                        record::with<forms::Unsigned<16>>)
+                                        record::with<num::UintForm<16>>)
                                  .field("observation_cardinality_next", &Slot0::observation_cardinality_next,
-                                        record::with<forms::Unsigned<16>>)
-                                 .field("fee_protocol", &Slot0::fee_protocol, record::with<forms::Unsigned<8>>)
+                                        record::with<num::UintForm<16>>)
+                                 .field("fee_protocol", &Slot0::fee_protocol, record::with<num::UintForm<8>>)
                                  .field("unlocked", &Slot0::unlocked)
                                  .build();
     return desc;
@@ -171,7 +172,7 @@ const record::RecordDesc& describe(record::Tag<Tick>) {
             .field("fee_growth_outside_x128", &Tick::fee_growth_outside_x128)
             .field("tick_cumulative_outside", &Tick::tick_cumulative_outside)
             .field("seconds_per_liquidity_outside_x128", &Tick::seconds_per_liquidity_outside_x128)
-            .field("seconds_outside", &Tick::seconds_outside, record::with<forms::Unsigned<32>>)
+            .field("seconds_outside", &Tick::seconds_outside, record::with<num::UintForm<32>>)
             .field("initialized", &Tick::initialized)
             .build();
     return desc;
@@ -188,8 +189,8 @@ const record::RecordDesc& describe(record::Tag<Position>) {
 
 const record::RecordDesc& describe(record::Tag<TickRange>) {
     static const auto desc = record::RecordBuilder<TickRange>("TickRange")
-                                 .field("lower", &TickRange::lower, record::with<forms::Signed<24>>)
-                                 .field("upper", &TickRange::upper, record::with<forms::Signed<24>>)
+                                 .field("lower", &TickRange::lower, record::with<num::IntForm<24>>)
+                                 .field("upper", &TickRange::upper, record::with<num::IntForm<24>>)
                                  .build();
     return desc;
 }
@@ -197,7 +198,7 @@ const record::RecordDesc& describe(record::Tag<TickRange>) {
 const record::RecordDesc& describe(record::Tag<Observation>) {
     static const auto desc =
         record::RecordBuilder<Observation>("Observation")
-            .field("block_timestamp", &Observation::block_timestamp, record::with<forms::Unsigned<32>>)
+            .field("block_timestamp", &Observation::block_timestamp, record::with<num::UintForm<32>>)
             .field("tick_cumulative", &Observation::tick_cumulative)
             .field("seconds_per_liquidity_cumulative_x128", &Observation::seconds_per_liquidity_cumulative_x128)
             .field("initialized", &Observation::initialized)
@@ -234,7 +235,7 @@ Status record_read(record::Reader& r, ObservationArray& out) { return read_integ
 void record_write(record::Writer& w, const ObservationArray& v) {
     w.begin_map(v.size());
     for (const auto& [index, observation] : v) {
-        forms::IntegerKey<std::uint16_t>::write(w, index);
+        IntegerKey<std::uint16_t>::write(w, index);
         record::Codec<Observation>::write(w, observation);
     }
     w.end_map();

@@ -1,7 +1,7 @@
-#include "ombrelix/simulator/wallet_record.hpp"
+#include "ombrelix/simulator/wallet_form.hpp"
 
 #include "ombrelix/record/msgpack_writer.hpp"
-#include "ombrelix/uniswap_v3/lp_token_univ3_record.hpp"
+#include "ombrelix/uniswap_v3/lp_token_univ3_form.hpp"
 
 namespace ombrelix::simulator {
 namespace {
