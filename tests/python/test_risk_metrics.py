@@ -59,6 +59,7 @@ def test_functions_in_order_with_signatures_and_docs():
         (lambda: rm.omega_ratio([0.02, -0.01, 0.03]), 5.0),
         (lambda: rm.volatility((1, 2, 3)), 1.0),
         (lambda: rm.correlation(a=[1, 2, 3], b=[2, 4, 6]), 1.0),
+        (lambda: rm.correlation([1, 2, 3, 4, 2.5], [1, 2, 3, 4]), 1.0),
         (lambda: rm.sortino_ratio([0.1, -0.1, 0.05, 0.0]), 0.0125 / math.sqrt(0.01 / 4)),
         (lambda: rm.win_rate([]), 0.0),
         (lambda: rm.max_drawdown([]), 0.0),

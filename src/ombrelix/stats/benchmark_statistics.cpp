@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "ombrelix/stats/sample_moments.hpp"
@@ -32,16 +33,18 @@ double capture_ratio(std::span<const double> returns, std::span<const double> be
 }  // namespace
 
 double beta(std::span<const double> returns, std::span<const double> benchmark) {
-    if (std::min(returns.size(), benchmark.size()) < 2) return nan_value;
+    std::tie(returns, benchmark) = common_pairs(returns, benchmark);
+    if (benchmark.size() < 2) return nan_value;
     const double benchmark_variance = sample_variance(benchmark);
     if (!(benchmark_variance > 0.0)) return nan_value;
     return sample_covariance(returns, benchmark) / benchmark_variance;
 }
 
 double correlation(std::span<const double> a, std::span<const double> b) {
+    std::tie(a, b) = common_pairs(a, b);
     const double variance_a = sample_variance(a);
     const double variance_b = sample_variance(b);
-    if (!(variance_a > 0.0) || !(variance_b > 0.0) || std::min(a.size(), b.size()) < 2) return nan_value;
+    if (!(variance_a > 0.0) || !(variance_b > 0.0)) return nan_value;
     return sample_covariance(a, b) / (std::sqrt(variance_b) * std::sqrt(variance_a));
 }
 
@@ -64,6 +67,7 @@ double information_ratio(std::span<const double> returns, std::span<const double
 }
 
 double treynor_ratio(std::span<const double> returns, std::span<const double> benchmark, double rfr) {
+    std::tie(returns, benchmark) = common_pairs(returns, benchmark);
     const double b = beta(returns, benchmark);
     if (std::isnan(b)) return nan_value;
     if (std::fabs(b) < guard) return 0.0;

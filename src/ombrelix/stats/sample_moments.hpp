@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace ombrelix::stats {
@@ -41,12 +43,19 @@ inline double sample_variance(std::span<const double> x) {
     return sum_squared_deviations(x, mean(x)) / static_cast<double>(x.size() - 1);
 }
 
+// The first k = min(len x, len y) elements of each list: a paired statistic ignores the tail of the longer
+// list, so that every moment it combines is taken over the same pairs.
+inline std::pair<std::span<const double>, std::span<const double>> common_pairs(std::span<const double> x,
+                                                                                std::span<const double> y) {
+    const std::size_t k = std::min(x.size(), y.size());
+    return {x.first(k), y.first(k)};
+}
+
 // Sample covariance over the first k = min(len x, len y) pairs; NaN for fewer than two pairs.
 inline double sample_covariance(std::span<const double> x, std::span<const double> y) {
-    const std::size_t k = std::min(x.size(), y.size());
+    std::tie(x, y) = common_pairs(x, y);
+    const std::size_t k = x.size();
     if (k < 2) return nan_value;
-    x = x.first(k);
-    y = y.first(k);
     const double mx = mean(x);
     const double my = mean(y);
     double total = 0.0;

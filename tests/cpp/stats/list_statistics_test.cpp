@@ -126,7 +126,7 @@ TEST(PricePathStatistics, PainAndRecovery) {
 }
 
 TEST(BenchmarkStatistics, UnequalLengths) {
-    // Covariance over the two common pairs, benchmark variance over both benchmark values.
+    // Covariance and benchmark variance over the two common pairs.
     EXPECT_DOUBLE_EQ(beta(V{0.01, 0.03, 0.5}, V{0.02, 0.04}), (0.01 * 0.01 + 0.01 * 0.01) / (0.0002));
     EXPECT_TRUE(std::isnan(beta(V{0.01}, V{0.02, 0.04})));
     EXPECT_TRUE(std::isnan(beta(V{0.01, 0.02}, V{0.02, 0.02})));
@@ -134,6 +134,39 @@ TEST(BenchmarkStatistics, UnequalLengths) {
     EXPECT_TRUE(std::isnan(correlation(V{1, 1, 1}, V{2, 4, 6})));
     EXPECT_DOUBLE_EQ(excess_return(V{0.02, 0.04}, V{0.01}), 0.02);
     EXPECT_TRUE(std::isnan(excess_return(V{0.02}, V{})));
+}
+
+TEST(BenchmarkStatistics, PairedRatiosUseOnlyTheCommonPairs) {
+    // Each ratio of lists of unequal lengths is the ratio of their first k = min(n, m) pairs.
+    struct Case {
+        V a, b;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 4, 2.5}, {1, 2, 3, 4}},
+        {{1, 2, 3, 4}, {1, 2, 3, 4, 2.5}},
+        {{0.012, -0.007, 0.021, 0.003, -0.015, 0.009, 0.3}, {0.010, -0.004, 0.015}},
+        {{0.02, 0.01}, {0.01, 0.03, -0.2, 0.5}},
+    };
+    for (const Case& c : cases) {
+        const std::size_t k = std::min(c.a.size(), c.b.size());
+        const V a(c.a.begin(), c.a.begin() + k);
+        const V b(c.b.begin(), c.b.begin() + k);
+        EXPECT_EQ(correlation(c.a, c.b), correlation(a, b)) << k;
+        EXPECT_EQ(beta(c.a, c.b), beta(a, b)) << k;
+        EXPECT_EQ(treynor_ratio(c.a, c.b, 0.001), treynor_ratio(a, b, 0.001)) << k;
+    }
+    EXPECT_NEAR(correlation(V{1, 2, 3, 4, 2.5}, V{1, 2, 3, 4}), 1.0, 1e-15);
+    EXPECT_DOUBLE_EQ(beta(V{1, 2, 3, 4, 2.5}, V{1, 2, 3, 4}), 1.0);
+    EXPECT_DOUBLE_EQ(treynor_ratio(V{1, 2, 3, 4, 2.5}, V{1, 2, 3, 4}, 0.0), 2.5);
+}
+
+TEST(BenchmarkStatistics, EqualLengthsKeepTheirValuesBitForBit) {
+    const V r = {0.012, -0.007, 0.021, 0.003, -0.015, 0.009};
+    const V b = {0.010, -0.004, 0.015, 0.001, -0.012, 0.006};
+    EXPECT_EQ(beta(r, b), 0x1.55189144b7b8cp+0);
+    EXPECT_EQ(correlation(r, b), 0x1.fd0e6cd4042d4p-1);
+    EXPECT_EQ(treynor_ratio(r, b, 0.001), 0x1.16b8c99728fa8p-9);
+    EXPECT_EQ(correlation(V{1, 2, 3, 4}, V{1, 2, 3, 4}), 1.0000000000000002);
 }
 
 TEST(BenchmarkStatistics, TrackingInformationTreynor) {
