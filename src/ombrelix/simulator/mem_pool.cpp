@@ -34,7 +34,7 @@ Result<NextBlock, SimulatorError> gather_requests(LegacySimulatorMemPool& pool, 
     std::stable_sort(asked.begin(), asked.end(),
                      [](const TxGenerator* a, const TxGenerator* b) { return a->id().view() < b->id().view(); });
 
-    const SimulationClock clock{&time, block};
+    const SimulationClock clock(time, block);
     NextBlock hint = NextBlock::never();
     std::vector<SimulatorError> failures;
     std::vector<Ranked> ranked;

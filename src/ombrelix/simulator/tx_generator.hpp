@@ -13,7 +13,7 @@
 #include "ombrelix/record/writer.hpp"
 #include "ombrelix/simulator/metrics.hpp"
 #include "ombrelix/simulator/next_block.hpp"
-#include "ombrelix/simulator/simulation_time.hpp"
+#include "ombrelix/simulator/simulation_clock.hpp"
 #include "ombrelix/simulator/simulator_error.hpp"
 #include "ombrelix/simulator/tx_request.hpp"
 

@@ -27,8 +27,8 @@ public:
                                                                          std::span<const TxRequest> pending,
                                                                          const Metrics&) override {
         EXPECT_TRUE(pending.empty());
-        EXPECT_EQ(clock.block, 100u);
-        if (fails_) return err(SimulatorError::BlockNotFound{clock.block});
+        EXPECT_EQ(clock.current_block(), 100u);
+        if (fails_) return err(SimulatorError::BlockNotFound{clock.current_block()});
         std::vector<TxRequest> requests;
         for (std::size_t i = 0; i < orders_.size(); ++i) {
             requests.push_back(request_for("pool", core::EthAddr{}, orders_[i], id_ + std::to_string(i)));

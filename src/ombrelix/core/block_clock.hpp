@@ -1,0 +1,38 @@
+#pragma once
+// The time of the simulated chain as the layers below the simulator read it (expressions, pool metrics,
+// price processes): the time of any block, the run's first time, and the block being worked on. The
+// simulator's clock implements it; a lower layer takes a `const BlockClock&` and never sees the simulator.
+#include <cstdint>
+
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
+#include "ombrelix/core/signed_duration.hpp"
+#include "ombrelix/record/date_time.hpp"
+
+namespace ombrelix::core {
+
+class BlockClock {
+public:
+    virtual ~BlockClock() = default;
+
+    // The block being worked on.
+    virtual std::uint64_t current_block() const = 0;
+    // The time of a block, or why there is none (a block before the first known block, ...). The
+    // simulator's own error stays reachable as the error's source.
+    virtual Result<record::UtcDateTime, Error> timestamp_at(std::uint64_t block) const = 0;
+    // The time of a block; a block that has none reads as the first known time. Never fails.
+    virtual record::UtcDateTime timestamp_or_first(std::uint64_t block) const = 0;
+    // The time of the run's first block (with the same fallback).
+    virtual record::UtcDateTime start_time() const = 0;
+
+    record::UtcDateTime current_time() const { return timestamp_or_first(current_block()); }
+    // From the run's first block to the current one; negative before the first block.
+    SignedDuration elapsed_time() const { return SignedDuration::between(current_time(), start_time()); }
+
+protected:
+    BlockClock() = default;
+    BlockClock(const BlockClock&) = default;
+    BlockClock& operator=(const BlockClock&) = default;
+};
+
+}  // namespace ombrelix::core
