@@ -24,12 +24,11 @@ Result<EthAddr, EthAddrTextError> EthAddr::parse(std::string_view text) {
 }
 
 std::string EthAddr::lower_hex() const {
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::string text = "0x";
     text.reserve(42);
     for (std::uint8_t byte : bytes) {
-        text.push_back(kDigits[byte >> 4]);
-        text.push_back(kDigits[byte & 0xF]);
+        text.push_back(ascii::lower_hex_digit(byte >> 4));
+        text.push_back(ascii::lower_hex_digit(byte));
     }
     return text;
 }

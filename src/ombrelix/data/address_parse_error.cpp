@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ombrelix/base/ascii.hpp"
+
 namespace ombrelix::data {
 
 namespace {
@@ -10,13 +12,6 @@ namespace {
 std::string latin1_char(std::uint8_t byte) {
     if (byte < 0x80) return std::string(1, static_cast<char>(byte));
     return {static_cast<char>(0xC0 | (byte >> 6)), static_cast<char>(0x80 | (byte & 0x3F))};
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -38,7 +33,7 @@ Result<core::EthAddr, AddressParseError> parse_hex_address(std::string_view text
     if (digits.size() != 40) return err(AddressParseError{Kind::InvalidLength});
     core::EthAddr addr;
     for (std::size_t i = 0; i < 40; ++i) {
-        const int v = hex_value(digits[i]);
+        const int v = ascii::hex_value(digits[i]);
         if (v < 0) return err(AddressParseError{Kind::InvalidByte, static_cast<std::uint8_t>(digits[i]), i});
         addr.bytes[i / 2] = static_cast<std::uint8_t>(i % 2 == 0 ? v << 4 : addr.bytes[i / 2] | v);
     }

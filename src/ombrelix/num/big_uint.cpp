@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ombrelix/base/ascii.hpp"
+
 namespace ombrelix::num {
 
 BigUint::BigUint(std::uint64_t value) {
@@ -22,7 +24,7 @@ std::optional<BigUint> BigUint::parse(std::string_view decimal) {
     if (decimal.empty()) return std::nullopt;
     BigUint r;
     for (char c : decimal) {
-        if (c < '0' || c > '9') return std::nullopt;
+        if (!ascii::is_digit(c)) return std::nullopt;
         std::uint64_t carry = std::uint64_t(c - '0');
         for (std::uint32_t& d : r.digits_) {
             const std::uint64_t v = std::uint64_t(d) * 10 + carry;

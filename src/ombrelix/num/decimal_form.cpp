@@ -2,6 +2,7 @@
 // format can deliver for a number or a text.
 #include <algorithm>
 
+#include "ombrelix/base/ascii.hpp"
 #include "ombrelix/num/decimal.hpp"
 #include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/writer.hpp"
@@ -18,7 +19,7 @@ constexpr std::string_view kExpected = "a Decimal type representing a fixed-poin
 // Other JSON floats go through the double, as their Part wants.
 bool is_integer_literal(std::string_view text) {
     if (!text.empty() && text.front() == '-') text.remove_prefix(1);
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() && std::all_of(text.begin(), text.end(), ascii::is_digit);
 }
 
 Decimal from_wide_integer(unsigned __int128 magnitude, bool negative) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ombrelix/base/ascii.hpp"
 #include "ombrelix/num/decimal.hpp"
 #include "ombrelix/num/decimal_rounding.hpp"
 
@@ -12,8 +13,6 @@ namespace {
 using Parsed = Result<Decimal, DecimalError>;
 
 Parsed fail(DecimalErrorKind kind) { return err(DecimalError{kind}); }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // [+-] digits [. digits], an underscore after any digit. Fraction digits beyond 28 places or 96 bits are
 // rounded half to even; an integer part beyond 96 bits is an error.
@@ -30,7 +29,7 @@ Parsed parse_plain(std::string_view text) {
     int head_digits = 0;
     for (; p != end && head_digits < 19; ++p) {
         const char c = *p;
-        if (is_digit(c)) {
+        if (ascii::is_digit(c)) {
             head = head * 10 + static_cast<std::uint64_t>(c - '0');
             ++head_digits;
             scale += in_fraction ? 1 : 0;
@@ -50,7 +49,7 @@ Parsed parse_plain(std::string_view text) {
     bool sticky = false;
     for (; p != end; ++p) {
         const char c = *p;
-        if (is_digit(c)) {
+        if (ascii::is_digit(c)) {
             const auto d = static_cast<std::uint8_t>(c - '0');
             any_digit = after_digit = true;
             if (dropping) {
@@ -93,7 +92,7 @@ Result<std::int64_t, DecimalError> parse_exponent(std::string_view text) {
     if (i == text.size()) return err(DecimalError{DecimalErrorKind::InvalidExponent});
     std::int64_t value = 0;
     for (; i < text.size(); ++i) {
-        if (!is_digit(text[i])) return err(DecimalError{DecimalErrorKind::InvalidExponent});
+        if (!ascii::is_digit(text[i])) return err(DecimalError{DecimalErrorKind::InvalidExponent});
         value = value * 10 + (text[i] - '0');
         if (value > UINT32_MAX) return err(DecimalError{DecimalErrorKind::InvalidExponent});
     }

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "ombrelix/record/float_text.hpp"
+
 namespace ombrelix::num {
 
 using record::Kind;
@@ -42,19 +44,6 @@ record::Status read_signed(record::Reader& r, unsigned bits, __int128& out) {
     return err(r.invalid_value(t, expected));
 }
 
-void write_signed(record::Writer& w, __int128 value) {
-    const bool negative = value < 0;
-    unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-(value + 1)) + 1 : value;
-    char digits[48];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + unsigned(magnitude % 10));
-        magnitude /= 10;
-    } while (magnitude != 0);
-    std::string text;
-    if (negative) text.push_back('-');
-    while (n > 0) text.push_back(digits[--n]);
-    w.str(text);
-}
+void write_signed(record::Writer& w, __int128 value) { w.str(record::i128_text(value)); }
 
 }  // namespace ombrelix::num

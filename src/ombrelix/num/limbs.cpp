@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "ombrelix/base/ascii.hpp"
 #include "ombrelix/base/internal_fault.hpp"
 
 namespace ombrelix::num::detail {
@@ -267,7 +268,6 @@ std::string limbs_to_decimal(const u64* x, std::size_t n) {
 }
 
 std::string limbs_to_hex(const u64* x, std::size_t n) {
-    static constexpr char hex[] = "0123456789abcdef";
     std::size_t len = significant_limbs(x, n);
     std::string out = "0x";
     if (len == 0) return out + "0";
@@ -277,7 +277,7 @@ std::string limbs_to_hex(const u64* x, std::size_t n) {
             unsigned d = unsigned(x[i] >> shift) & 0xf;
             if (leading && d == 0) continue;
             leading = false;
-            out.push_back(hex[d]);
+            out.push_back(ascii::lower_hex_digit(d));
         }
     }
     return out;
@@ -287,19 +287,10 @@ ParseStatus parse_limbs(std::string_view digits, unsigned radix, u64* x, std::si
     std::fill(x, x + n, u64{0});
     if (digits.empty()) return ParseStatus::Empty;
     for (char c : digits) {
-        unsigned d;
-        if (c >= '0' && c <= '9') {
-            d = unsigned(c - '0');
-        } else if (c >= 'a' && c <= 'f') {
-            d = unsigned(c - 'a' + 10);
-        } else if (c >= 'A' && c <= 'F') {
-            d = unsigned(c - 'A' + 10);
-        } else {
-            return ParseStatus::InvalidDigit;
-        }
-        if (d >= radix) return ParseStatus::InvalidDigit;
+        const int d = ascii::digit_value(c);
+        if (d < 0 || unsigned(d) >= radix) return ParseStatus::InvalidDigit;
         // x = x * radix + d, watching for overflow past n limbs
-        u64 carry = d;
+        u64 carry = u64(d);
         for (std::size_t i = 0; i < n; ++i) {
             u128 p = u128(x[i]) * radix + carry;
             x[i] = u64(p);

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "ombrelix/base/ascii.hpp"
 #include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/num/conversion_error.hpp"
@@ -73,16 +74,13 @@ public:
         return r;
     }
 
-    // A constant written in decimal or with a "0x" prefix; for tables of constants.
+    // A constant written in decimal or with a "0x" / "0o" / "0b" prefix; for tables of constants.
     static consteval Uint from_literal(std::string_view text) {
-        unsigned radix = 10;
-        if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-            radix = 16;
-            text.remove_prefix(2);
-        }
+        const unsigned radix = ascii::take_radix_prefix(text);
+        if (text.empty()) throw "integer literal without digits";
         Uint<Bits + 64> wide;
         for (char c : text) {
-            unsigned d = c <= '9' ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
+            const auto d = static_cast<unsigned>(ascii::digit_value(c));
             if (d >= radix) throw "invalid digit in integer literal";
             wide = wide * Uint<Bits + 64>(radix) + Uint<Bits + 64>(d);
             if (wide.bit_width() > Bits) throw "integer literal too large";
@@ -153,16 +151,7 @@ public:
     }
     // Decimal, or hexadecimal / octal / binary after "0x" / "0o" / "0b" (either letter case).
     static Result<Uint, ParseStatus> parse(std::string_view text) {
-        unsigned radix = 10;
-        if (text.size() >= 2 && text[0] == '0') {
-            switch (text[1]) {
-                case 'x': case 'X': radix = 16; break;
-                case 'o': case 'O': radix = 8; break;
-                case 'b': case 'B': radix = 2; break;
-                default: break;
-            }
-            if (radix != 10) text.remove_prefix(2);
-        }
+        const unsigned radix = ascii::take_radix_prefix(text);
         return parse_digits(text, radix);
     }
 

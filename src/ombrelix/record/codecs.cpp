@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ombrelix/base/ascii.hpp"
 #include "ombrelix/record/codec.hpp"
 #include "ombrelix/record/utf8.hpp"
 #include "ombrelix/record/value.hpp"
@@ -83,7 +84,7 @@ bool literal_u128(std::string_view text, unsigned __int128& out) {
     if (text.empty()) return false;
     unsigned __int128 v = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') return false;
+        if (!ascii::is_digit(c)) return false;
         const unsigned d = static_cast<unsigned>(c - '0');
         if (v > (~static_cast<unsigned __int128>(0) - d) / 10) return false;
         v = v * 10 + d;

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "ombrelix/base/ascii.hpp"
+
 namespace ombrelix::record {
 namespace {
 
@@ -15,7 +17,7 @@ std::optional<std::uint64_t> digits_value(std::string_view s) {
     if (s.empty()) return std::nullopt;
     std::uint64_t v = 0;
     for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
+        if (!ascii::is_digit(c)) return std::nullopt;
         const auto d = static_cast<std::uint64_t>(c - '0');
         if (v > (std::numeric_limits<std::uint64_t>::max() - d) / 10) return std::nullopt;
         v = v * 10 + d;

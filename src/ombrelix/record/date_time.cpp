@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "ombrelix/base/ascii.hpp"
+
 namespace ombrelix::record {
 namespace {
 
@@ -76,7 +78,7 @@ public:
         std::size_t i = 0;
         for (; i < s_.size() && i < max; ++i) {
             const char c = s_[i];
-            if (c < '0' || c > '9') {
+            if (!ascii::is_digit(c)) {
                 if (i < min) return err(std::string(kInvalid));
                 break;
             }
@@ -144,7 +146,7 @@ Result<std::int64_t, std::string> offset(Scanner& s) {
     };
     int h1, h2;
     if (!two_digits(s.rest(), h1, h2)) return err(std::string(kTooShort));
-    if (h1 < '0' || h1 > '9' || h2 < '0' || h2 > '9') return err(std::string(kInvalid));
+    if (!ascii::is_digit(h1) || !ascii::is_digit(h2)) return err(std::string(kInvalid));
     const int hours = (h1 - '0') * 10 + (h2 - '0');
     s.drop(2);
     while (!s.empty()) {
@@ -154,7 +156,7 @@ Result<std::int64_t, std::string> offset(Scanner& s) {
     }
     int m1, m2;
     if (!two_digits(s.rest(), m1, m2)) return err(std::string(kTooShort));
-    if (m2 < '0' || m2 > '9' || m1 < '0' || m1 > '9') return err(std::string(kInvalid));
+    if (!ascii::is_digit(m2) || !ascii::is_digit(m1)) return err(std::string(kInvalid));
     if (m1 > '5') return err(std::string(kOutOfRange));
     const int minutes = (m1 - '0') * 10 + (m2 - '0');
     s.drop(2);
@@ -247,7 +249,7 @@ std::optional<UtcDateTime> parse_canonical(std::string_view s) {
         out = 0;
         for (std::size_t k = 0; k < n; ++k) {
             const char c = s[at + k];
-            if (c < '0' || c > '9') return false;
+            if (!ascii::is_digit(c)) return false;
             out = out * 10 + static_cast<unsigned>(c - '0');
         }
         return true;
@@ -318,7 +320,7 @@ Result<UtcDateTime, std::string> parse_rfc3339(std::string_view text) {
         const std::int64_t digits = OMBRELIX_TRY(s.number(1, 9));
         static constexpr std::uint32_t scale[] = {0, 100000000, 10000000, 1000000, 100000, 10000, 1000, 100, 10, 1};
         nanos = static_cast<std::uint32_t>(digits) * scale[before - s.rest().size()];
-        while (!s.empty() && s.front() >= '0' && s.front() <= '9') s.drop(1);
+        while (!s.empty() && ascii::is_digit(s.front())) s.drop(1);
     }
     s.trim();
     // The offset: Z, UTC in any case, or a signed hours-and-minutes offset.

@@ -6,24 +6,12 @@
 
 #include <fmt/format.h>
 
+#include "ombrelix/base/ascii.hpp"
 #include "ombrelix/record/utf8.hpp"
 #include "ombrelix/record/value.hpp"
 
 namespace ombrelix::record {
 namespace {
-
-struct HexTable {
-    signed char value[256];
-    constexpr HexTable() : value() {
-        for (int c = 0; c < 256; ++c) value[c] = -1;
-        for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<signed char>(c - '0');
-        for (int c = 'a'; c <= 'f'; ++c) value[c] = static_cast<signed char>(c - 'a' + 10);
-        for (int c = 'A'; c <= 'F'; ++c) value[c] = static_cast<signed char>(c - 'A' + 10);
-    }
-};
-constexpr HexTable kHex;
-
-int hex_digit(unsigned char c) { return kHex.value[c]; }
 
 // A byte as a character between single quotes, as the hexadecimal decoder shows it.
 std::string quoted_char(unsigned char c) {
@@ -49,7 +37,7 @@ Status decode_hex(Reader& r, std::string_view text, std::span<std::uint8_t> out)
     if (text.size() % 2 != 0) return err(r.error("Odd number of digits"));
     if (text.size() != 2 * out.size()) return err(r.error("Invalid string length"));
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const int d = hex_digit(static_cast<unsigned char>(text[i]));
+        const int d = ascii::hex_value(text[i]);
         if (d < 0)
             return err(r.error(fmt::format("Invalid character {} at position {}",
                                            quoted_char(static_cast<unsigned char>(text[i])), i)));
@@ -81,25 +69,17 @@ Status read_byte_seq(Reader& r, const Token& head, std::span<std::uint8_t> out) 
     return {};
 }
 
-// Digits of `text` in the base its prefix names, "_" skipped, into the big-endian bytes of `out`; false
-// on a digit outside the base or on a value beyond the width. No digits at all ("", "0x") is zero.
-bool parse_uint_text(std::string_view text, std::span<std::uint8_t> out) {
-    unsigned base = 10;
-    if (text.size() >= 2 && text[0] == '0') {
-        const char p = static_cast<char>(text[1] | 0x20);
-        if (p == 'x') base = 16;
-        else if (p == 'o') base = 8;
-        else if (p == 'b') base = 2;
-        if (base != 10) text.remove_prefix(2);
-    }
+// Digits of `text` in the base its prefix names into the big-endian bytes of `out`; false on a digit
+// outside the base or on a value beyond the width. Lenient: "_" skipped, no digits at all is zero.
+bool parse_uint_text(std::string_view text, WideUintText rules, std::span<std::uint8_t> out) {
+    const unsigned base = ascii::take_radix_prefix(text);
+    const bool lenient = rules == WideUintText::Lenient;
+    if (text.empty() && !lenient) return false;
     std::fill(out.begin(), out.end(), 0);
     for (char c : text) {
-        if (c == '_') continue;
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') d = (c | 0x20) - 'a' + 10;
-        else return false;
-        if (static_cast<unsigned>(d) >= base) return false;
+        if (c == '_' && lenient) continue;
+        const int d = ascii::digit_value(c);
+        if (d < 0 || static_cast<unsigned>(d) >= base) return false;
         // out = out * base + d, big-endian.
         unsigned carry = static_cast<unsigned>(d);
         for (std::size_t k = out.size(); k-- > 0;) {
@@ -112,7 +92,15 @@ bool parse_uint_text(std::string_view text, std::span<std::uint8_t> out) {
     return true;
 }
 
+// The big-endian bytes of `v` into `out`; false when it does not fit.
+bool put_be(unsigned __int128 v, std::span<std::uint8_t> out) {
+    std::fill(out.begin(), out.end(), 0);
+    for (std::size_t k = 0; k < out.size() && k < 16; ++k) out[out.size() - 1 - k] = static_cast<std::uint8_t>(v >> (8 * k));
+    return out.size() >= 16 || (v >> (8 * out.size())) == 0;
+}
+
 }  // namespace
+
 
 Status read_fixed_bytes(Reader& r, std::span<std::uint8_t> out) {
     const Token t = OMBRELIX_TRY(r.next(Hint::Any));
@@ -137,7 +125,6 @@ Status read_fixed_bytes(Reader& r, std::span<std::uint8_t> out) {
 
 void write_fixed_bytes(Writer& w, std::span<const std::uint8_t> bytes) {
     if (w.binary()) return w.bytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    static constexpr char hex[] = "0123456789abcdef";
     char small[2 + 2 * 32];
     std::string large;
     char* text = small;
@@ -148,13 +135,13 @@ void write_fixed_bytes(Writer& w, std::span<const std::uint8_t> bytes) {
     text[0] = '0';
     text[1] = 'x';
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        text[2 + 2 * i] = hex[bytes[i] >> 4];
-        text[3 + 2 * i] = hex[bytes[i] & 15];
+        text[2 + 2 * i] = ascii::lower_hex_digit(bytes[i] >> 4);
+        text[3 + 2 * i] = ascii::lower_hex_digit(bytes[i]);
     }
     w.str(std::string_view(text, 2 + 2 * bytes.size()));
 }
 
-Status read_wide_uint(Reader& r, std::span<std::uint8_t> out) {
+Status read_wide_uint(Reader& r, std::span<std::uint8_t> out, WideUintText text) {
     const Token t = OMBRELIX_TRY(r.next(Hint::Any));
     if (r.source() == SourceKind::MsgPack) {
         const std::string expected = fmt::format("{} bits of binary data in big endian order", 8 * out.size());
@@ -167,37 +154,28 @@ Status read_wide_uint(Reader& r, std::span<std::uint8_t> out) {
     }
     const std::string expected = fmt::format("a {} byte hex string", out.size());
     switch (t.kind) {
-        case Kind::U64: {
-            std::fill(out.begin(), out.end(), 0);
-            if (out.size() < 8 && (t.u >> (8 * out.size())) != 0) return err(r.invalid_value(t, expected));
-            for (std::size_t k = 0; k < 8 && k < out.size(); ++k)
-                out[out.size() - 1 - k] = static_cast<std::uint8_t>(t.u >> (8 * k));
-            return {};
-        }
-        case Kind::U128: {
-            std::fill(out.begin(), out.end(), 0);
-            if (out.size() < 16 && (t.wide_u >> (8 * out.size())) != 0) return err(r.invalid_value(t, expected));
-            for (std::size_t k = 0; k < 16 && k < out.size(); ++k)
-                out[out.size() - 1 - k] = static_cast<std::uint8_t>(t.wide_u >> (8 * k));
-            return {};
-        }
+        case Kind::U64: return put_be(t.u, out) ? Status{} : err(r.invalid_value(t, expected));
+        case Kind::U128: return put_be(t.wide_u, out) ? Status{} : err(r.invalid_value(t, expected));
         case Kind::Str:
-            if (t.utf8 && parse_uint_text(t.text, out)) return {};
+            if (t.utf8 && parse_uint_text(t.text, text, out)) return {};
             return err(r.invalid_value(t, expected));
+        case Kind::I64:
+        case Kind::I128:
+            if (text == WideUintText::Strict) return err(r.invalid_value(t, expected));
+            [[fallthrough]];
         default: return err(r.invalid_type(t, expected));
     }
 }
 
 void write_wide_uint(Writer& w, std::span<const std::uint8_t> bytes) {
     if (w.binary()) return w.bytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    static constexpr char hex[] = "0123456789abcdef";
     std::string text = "0x";
     bool leading = true;
     for (std::uint8_t b : bytes) {
         for (int nib : {b >> 4, b & 15}) {
             if (leading && nib == 0) continue;
             leading = false;
-            text += hex[nib];
+            text += ascii::lower_hex_digit(static_cast<unsigned>(nib));
         }
     }
     if (leading) text += '0';

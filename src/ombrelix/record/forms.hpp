@@ -3,9 +3,9 @@
 // - fixed-size byte arrays such as the 20-byte address: "0x" and lower-case hexadecimal in text formats,
 //   raw bytes (bin) in binary MessagePack; read from hexadecimal text (with or without "0x"), an array of
 //   byte values, or raw bytes;
-// - wide unsigned integers (128 and 256 bits): "0x" and hexadecimal without leading zeros in text formats,
-//   big-endian bytes in binary MessagePack; read from a JSON integer, a text in base 16, 8, 2 or 10
-//   ("0x", "0o", "0b" prefixes, "_" skipped), or the raw bytes (MessagePack);
+// - wide unsigned integers (any whole number of bytes): "0x" and hexadecimal without leading zeros in text
+//   formats, big-endian bytes in binary MessagePack; read from a JSON integer, a text in base 16, 8, 2 or 10
+//   ("0x", "0o", "0b" prefixes in either letter case), or the raw bytes (MessagePack);
 // - free-form JSON values;
 // - doubles of texts the system writes and reads back itself, where null stands for a non-finite value.
 #include <cstdint>
@@ -18,8 +18,13 @@ namespace ombrelix::record {
 Status read_fixed_bytes(Reader& r, std::span<std::uint8_t> out);
 void write_fixed_bytes(Writer& w, std::span<const std::uint8_t> bytes);
 
-// `out` receives the value big-endian; its size is the width in bytes (16 or 32).
-Status read_wide_uint(Reader& r, std::span<std::uint8_t> out);
+// How a wide unsigned integer's text reads. Lenient: "_" is skipped, a text without digits ("", "0x") is
+// zero, and a negative integer is of the wrong type. Strict (the default form of num::Uint<N>): digits
+// only, at least one, and a negative integer is a wrong value.
+enum class WideUintText { Lenient, Strict };
+
+// `out` receives the value big-endian; its size is the width in bytes.
+Status read_wide_uint(Reader& r, std::span<std::uint8_t> out, WideUintText text = WideUintText::Lenient);
 // `bytes` is the value big-endian.
 void write_wide_uint(Writer& w, std::span<const std::uint8_t> bytes);
 

@@ -5,20 +5,13 @@
 #include <cstring>
 #include <limits>
 
+#include "ombrelix/base/ascii.hpp"
 #include "ombrelix/record/utf8.hpp"
 
 namespace ombrelix::record {
 namespace {
 
 constexpr bool is_ws(int c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
-constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
-int hex_value(unsigned char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -102,10 +95,10 @@ Status JsonTextReader::scan_number(bool strict, bool& is_float, bool& overflow, 
     if (p_ >= end_) return err(strict ? error_now("EOF while parsing a value") : error_now("invalid number"));
     const int first = static_cast<unsigned char>(*p_++);
     if (first == '0') {
-        if (is_digit(peek())) return err(peek_error("invalid number"));
+        if (ascii::is_digit(peek())) return err(peek_error("invalid number"));
     } else if (first >= '1' && first <= '9') {
         significand = static_cast<std::uint64_t>(first - '0');
-        while (is_digit(peek())) {
+        while (ascii::is_digit(peek())) {
             const auto d = static_cast<std::uint64_t>(*p_ - '0');
             if (!overflow) {
                 if (significand > (std::numeric_limits<std::uint64_t>::max() - d) / 10) overflow = true;
@@ -119,19 +112,19 @@ Status JsonTextReader::scan_number(bool strict, bool& is_float, bool& overflow, 
     if (peek() == '.') {
         is_float = true;
         ++p_;
-        if (!is_digit(peek())) {
+        if (!ascii::is_digit(peek())) {
             if (strict && peek() < 0) return err(peek_error("EOF while parsing a value"));
             return err(peek_error("invalid number"));
         }
-        while (is_digit(peek())) ++p_;
+        while (ascii::is_digit(peek())) ++p_;
     }
     if (peek() == 'e' || peek() == 'E') {
         is_float = true;
         ++p_;
         if (peek() == '+' || peek() == '-') ++p_;
         if (p_ >= end_) return err(strict ? error_now("EOF while parsing a value") : error_now("invalid number"));
-        if (!is_digit(static_cast<unsigned char>(*p_++))) return err(error_now("invalid number"));
-        while (is_digit(peek())) ++p_;
+        if (!ascii::is_digit(static_cast<unsigned char>(*p_++))) return err(error_now("invalid number"));
+        while (ascii::is_digit(peek())) ++p_;
     }
     return {};
 }
@@ -170,14 +163,14 @@ Result<Token, ReadError> JsonTextReader::parse_number() {
         bool seen_nonzero = false;
         long int_digits = 0;
         long lead_frac_zeros = 0;
-        while (q < p_ && is_digit(static_cast<unsigned char>(*q))) {
+        while (q < p_ && ascii::is_digit(static_cast<unsigned char>(*q))) {
             if (*q != '0') seen_nonzero = true;
             if (seen_nonzero) ++int_digits;
             ++q;
         }
         if (q < p_ && *q == '.') {
             ++q;
-            while (q < p_ && is_digit(static_cast<unsigned char>(*q))) {
+            while (q < p_ && ascii::is_digit(static_cast<unsigned char>(*q))) {
                 if (!seen_nonzero && *q == '0') ++lead_frac_zeros;
                 else seen_nonzero = true;
                 ++q;
@@ -212,7 +205,7 @@ Result<unsigned, ReadError> JsonTextReader::hex_escape() {
     unsigned v = 0;
     bool ok = true;
     for (int k = 0; k < 4; ++k) {
-        const int h = hex_value(static_cast<unsigned char>(p_[k]));
+        const int h = ascii::hex_value(p_[k]);
         if (h < 0) ok = false;
         v = v * 16 + static_cast<unsigned>(h < 0 ? 0 : h);
     }
@@ -384,7 +377,7 @@ Result<Token, ReadError> JsonTextReader::next(Hint) {
             return t;
         }
         default:
-            if (c == '-' || is_digit(c)) return parse_number();
+            if (c == '-' || ascii::is_digit(c)) return parse_number();
             return err(peek_error("expected value"));
     }
 }
@@ -419,7 +412,7 @@ Status JsonTextReader::skip() {
                 frame = static_cast<char>(c);
                 break;
             default: {
-                if (c != '-' && !is_digit(c)) return err(peek_error("expected value"));
+                if (c != '-' && !ascii::is_digit(c)) return err(peek_error("expected value"));
                 if (c == '-') ++p_;
                 bool is_float = false, overflow = false;
                 std::uint64_t sig = 0;

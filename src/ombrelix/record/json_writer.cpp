@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ombrelix/base/ascii.hpp"
 #include "ombrelix/record/float_text.hpp"
 
 namespace ombrelix::record {
@@ -55,11 +56,10 @@ void append_json_string(std::string& out, std::string_view s) {
         out.append(s, start, i - start);
         out += '\\';
         if (e == 'u') {
-            static constexpr char hex[] = "0123456789abcdef";
             const auto c = static_cast<unsigned char>(s[i]);
             out += "u00";
-            out += hex[c >> 4];
-            out += hex[c & 15];
+            out += ascii::lower_hex_digit(c >> 4);
+            out += ascii::lower_hex_digit(c);
         } else {
             out += e;
         }

@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "ombrelix/base/ascii.hpp"
+
 namespace ombrelix::record {
 namespace {
 
@@ -55,7 +57,7 @@ bool digits_but_not_number(std::string_view s) {
     if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
     if (s.size() <= 1 || s[0] != '0') return false;
     for (char c : s.substr(1))
-        if (c < '0' || c > '9') return false;
+        if (!ascii::is_digit(c)) return false;
     return true;
 }
 
@@ -63,11 +65,9 @@ bool parse_magnitude(std::string_view digits, unsigned base, unsigned __int128& 
     if (digits.empty()) return false;
     unsigned __int128 v = 0;
     for (char c : digits) {
-        unsigned d;
-        if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
-        else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') d = static_cast<unsigned>((c | 0x20) - 'a' + 10);
-        else return false;
-        if (d >= base) return false;
+        const int digit = ascii::hex_value(c);
+        if (digit < 0 || static_cast<unsigned>(digit) >= base) return false;
+        const auto d = static_cast<unsigned>(digit);
         if (v > (~static_cast<unsigned __int128>(0) - d) / base) return false;
         v = v * base + d;
     }
@@ -110,17 +110,17 @@ std::optional<Value> float_value(std::string_view s) {
     std::size_t i = 0;
     if (i < rest.size() && rest[i] == '-') ++i;
     std::size_t digits = 0;
-    while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') ++i, ++digits;
+    while (i < rest.size() && ascii::is_digit(rest[i])) ++i, ++digits;
     if (i < rest.size() && rest[i] == '.') {
         ++i;
-        while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') ++i, ++digits;
+        while (i < rest.size() && ascii::is_digit(rest[i])) ++i, ++digits;
     }
     if (digits == 0) return std::nullopt;
     if (i < rest.size() && (rest[i] == 'e' || rest[i] == 'E')) {
         ++i;
         if (i < rest.size() && (rest[i] == '+' || rest[i] == '-')) ++i;
         std::size_t exp_digits = 0;
-        while (i < rest.size() && rest[i] >= '0' && rest[i] <= '9') ++i, ++exp_digits;
+        while (i < rest.size() && ascii::is_digit(rest[i])) ++i, ++exp_digits;
         if (exp_digits == 0) return std::nullopt;
     }
     if (i != rest.size()) return std::nullopt;

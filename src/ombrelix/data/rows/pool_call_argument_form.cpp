@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "ombrelix/record/forms.hpp"
+#include "ombrelix/base/ascii.hpp"
+#include "ombrelix/num/uint_form.hpp"
 
 namespace ombrelix::data {
 
@@ -10,27 +11,19 @@ using record::Kind;
 using record::Status;
 using record::Token;
 
-namespace {
-
+// The texts of the call arguments skip "_" and read no digits as zero.
 template <unsigned Bits>
-Status read_unsigned(record::Reader& r, num::Uint<Bits>& out) {
-    std::uint8_t be[Bits / 8];
-    OMBRELIX_TRY(record::read_wide_uint(r, be));
-    out = num::Uint<Bits>::from_be_bytes(be);
-    return {};
-}
+using ArgumentUint = num::UintForm<Bits, record::WideUintText::Lenient>;
 
-}  // namespace
-
-Status U128Argument::read(record::Reader& r, num::U128& out) { return read_unsigned(r, out); }
+Status U128Argument::read(record::Reader& r, num::U128& out) { return ArgumentUint<128>::read(r, out); }
 void U128Argument::write(record::Writer& w, const num::U128& v) { w.str(v.to_string()); }
 
-Status U256Argument::read(record::Reader& r, num::U256& out) { return read_unsigned(r, out); }
+Status U256Argument::read(record::Reader& r, num::U256& out) { return ArgumentUint<256>::read(r, out); }
 void U256Argument::write(record::Writer& w, const num::U256& v) { w.str(v.to_string()); }
 
 Status SaturatingU128Argument::read(record::Reader& r, num::U128& out) {
     num::U256 wide;
-    OMBRELIX_TRY(read_unsigned(r, wide));
+    OMBRELIX_TRY(ArgumentUint<256>::read(r, wide));
     out = wide.narrow<128>().value_or(num::U128::max());
     return {};
 }
@@ -49,13 +42,6 @@ num::U256 u256_of(unsigned __int128 v) {
     return num::U256::from_limbs({static_cast<std::uint64_t>(v), static_cast<std::uint64_t>(v >> 64), 0, 0});
 }
 
-int digit_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    const char lower = static_cast<char>(c | 0x20);
-    if (lower >= 'a' && lower <= 'z') return lower - 'a' + 10;
-    return -1;
-}
-
 }  // namespace
 
 Result<num::I256, std::string> parse_i256_text(std::string_view text) {
@@ -65,23 +51,14 @@ Result<num::I256, std::string> parse_i256_text(std::string_view text) {
         negative = text[0] == '-';
         text.remove_prefix(1);
     }
-    unsigned base = 10;
-    if (text.size() >= 2 && text[0] == '0') {
-        switch (text[1] | 0x20) {
-            case 'x': base = 16; break;
-            case 'o': base = 8; break;
-            case 'b': base = 2; break;
-            default: break;
-        }
-        if (base != 10) text.remove_prefix(2);
-    }
+    const unsigned base = ascii::take_radix_prefix(text);
     num::U256 magnitude;
     for (std::size_t i = 0; i < text.size();) {
         if (text[i] == '_') {
             ++i;
             continue;
         }
-        const int d = digit_value(text[i]);
+        const int d = ascii::digit_value(text[i]);
         if (d < 0) return err("invalid digit: " + std::string(char_at(text, i)));
         if (static_cast<unsigned>(d) >= base) return err(fmt::format("digit {} is out of range for base {}", d, base));
         auto shifted = checked_mul(magnitude, num::U256(base));

@@ -7,6 +7,8 @@
 #include <string>
 #include <type_traits>
 
+#include "ombrelix/base/ascii.hpp"
+
 namespace ombrelix::data {
 
 namespace {
@@ -15,8 +17,6 @@ constexpr std::string_view kEmptyInteger = "cannot parse integer from empty stri
 constexpr std::string_view kInvalidDigit = "invalid digit found in string";
 constexpr std::string_view kTooLarge = "number too large to fit in target type";
 constexpr std::string_view kTooSmall = "number too small to fit in target type";
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ Result<T, std::string_view> parse_table_integer(std::string_view field) {
     // Digit by digit, so that the first fault met decides the reason (an overflow before a bad digit).
     T value = 0;
     for (char c : field) {
-        if (!is_digit(c)) return err(kInvalidDigit);
+        if (!ascii::is_digit(c)) return err(kInvalidDigit);
         const T digit = static_cast<T>(c - '0');
         if (negative) {
             if (value < (std::numeric_limits<T>::min() + digit) / 10) return err(kTooSmall);
@@ -67,7 +67,7 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower) {
 
 std::size_t count_digits(std::string_view text, std::size_t from) {
     std::size_t i = from;
-    while (i < text.size() && is_digit(text[i])) ++i;
+    while (i < text.size() && ascii::is_digit(text[i])) ++i;
     return i - from;
 }
 
@@ -162,7 +162,7 @@ private:
         if (rest_.empty()) return err(kTooShort);
         std::int64_t value = 0;
         std::size_t i = 0;
-        for (; i < rest_.size() && i < max_digits && is_digit(rest_[i]); ++i) {
+        for (; i < rest_.size() && i < max_digits && ascii::is_digit(rest_[i]); ++i) {
             if (value > (std::numeric_limits<std::int64_t>::max() - (rest_[i] - '0')) / 10) return err(kOutOfRange);
             value = value * 10 + (rest_[i] - '0');
         }
