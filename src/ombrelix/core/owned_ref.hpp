@@ -1,7 +1,11 @@
 #pragma once
 // Owned reference guards: the engine lends a value to Python for the length of one call. The engine keeps
 // the guard (OwnedRef / OwnedRefMut); Python objects keep handles. Once the guard ends, the shared cell is
-// poisoned and every access through a handle fails instead of touching a value that may be gone.
+// poisoned and every access through a handle fails instead of reaching a value the engine took back.
+//
+// The lent value is held in shared ownership, so the guard's end never waits for a running access and never
+// leaves it reading freed memory: an access keeps the value alive until it ends. Lend a member of a larger
+// object with the aliasing constructor of std::shared_ptr (`std::shared_ptr<M>(owner, &owner->member)`).
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -23,52 +27,61 @@ void run_blocking_wait(void* context, void (*wait)(void* context));
 
 class PoisonableCell {
 public:
-    explicit PoisonableCell(void* value) : value_(value) {}
+    explicit PoisonableCell(std::shared_ptr<void> value) : value_(std::move(value)) {}
 
-    void* lock_shared();     // waits (through the hook) while a writer holds the lock; panics once poisoned
-    void* lock_exclusive();  // waits while anyone holds the lock; panics once poisoned
-    void unlock_shared() { lock_.unlock_shared(); }
-    void unlock_exclusive() { lock_.unlock(); }
-    // Called by the guard's end: poisons the cell. False when a handle's access was still in progress.
+    // Each returns the value, which stays alive as long as the returned owner does. They wait (through the
+    // hook) for the lock and panic once the cell is poisoned.
+    std::shared_ptr<void> lock_shared();
+    std::shared_ptr<void> lock_exclusive();
+    void unlock_shared();
+    void unlock_exclusive();
+    // Called by the guard's end, never waits: poisons the cell and, when no access is running, lets go of
+    // the value at once. False when an access was still running: the cell lets go of the value when the
+    // last running access ends.
     bool poison();
     bool poisoned() const { return poisoned_.load(std::memory_order_acquire); }
 
 private:
+    // Once poisoned: drops the cell's share of the value unless an access still runs.
+    void release_if_poisoned();
+
     std::shared_mutex lock_;
-    void* value_;
+    std::shared_ptr<void> value_;  // read and reset only under the lock
     std::atomic<bool> poisoned_{false};
 };
 
 template <class T>
 class ReadAccess {
 public:
-    ReadAccess(std::shared_ptr<PoisonableCell> cell, const T* value) : cell_(std::move(cell)), value_(value) {}
+    ReadAccess(std::shared_ptr<PoisonableCell> cell, std::shared_ptr<const T> value)
+        : cell_(std::move(cell)), value_(std::move(value)) {}
     ReadAccess(ReadAccess&&) = default;
     ~ReadAccess() {
         if (cell_) cell_->unlock_shared();
     }
     const T& operator*() const { return *value_; }
-    const T* operator->() const { return value_; }
+    const T* operator->() const { return value_.get(); }
 
 private:
     std::shared_ptr<PoisonableCell> cell_;
-    const T* value_;
+    std::shared_ptr<const T> value_;
 };
 
 template <class T>
 class WriteAccess {
 public:
-    WriteAccess(std::shared_ptr<PoisonableCell> cell, T* value) : cell_(std::move(cell)), value_(value) {}
+    WriteAccess(std::shared_ptr<PoisonableCell> cell, std::shared_ptr<T> value)
+        : cell_(std::move(cell)), value_(std::move(value)) {}
     WriteAccess(WriteAccess&&) = default;
     ~WriteAccess() {
         if (cell_) cell_->unlock_exclusive();
     }
     T& operator*() const { return *value_; }
-    T* operator->() const { return value_; }
+    T* operator->() const { return value_.get(); }
 
 private:
     std::shared_ptr<PoisonableCell> cell_;
-    T* value_;
+    std::shared_ptr<T> value_;
 };
 
 // A handle that may read the lent value while the guard lives.
@@ -77,7 +90,7 @@ class RefHandle {
 public:
     explicit RefHandle(std::shared_ptr<PoisonableCell> cell) : cell_(std::move(cell)) {}
     ReadAccess<T> borrow() const {
-        return ReadAccess<T>(cell_, static_cast<const T*>(cell_->lock_shared()));
+        return ReadAccess<T>(cell_, std::static_pointer_cast<const T>(cell_->lock_shared()));
     }
     RefHandle clone_handle() const { return RefHandle(cell_); }
     bool poisoned() const { return cell_->poisoned(); }
@@ -92,7 +105,7 @@ class MutRefHandle : public RefHandle<T> {
 public:
     using RefHandle<T>::RefHandle;
     WriteAccess<T> borrow_mut() const {
-        return WriteAccess<T>(this->cell_, static_cast<T*>(this->cell_->lock_exclusive()));
+        return WriteAccess<T>(this->cell_, std::static_pointer_cast<T>(this->cell_->lock_exclusive()));
     }
     MutRefHandle clone_handle() const { return MutRefHandle(this->cell_); }
     RefHandle<T> as_ref() const { return RefHandle<T>(this->cell_); }
@@ -101,7 +114,8 @@ public:
 namespace detail {
 class GuardBase {
 public:
-    explicit GuardBase(void* value) : cell_(std::make_shared<PoisonableCell>(value)) {}
+    explicit GuardBase(std::shared_ptr<void> value)
+        : cell_(std::make_shared<PoisonableCell>(std::move(value))) {}
     GuardBase(const GuardBase&) = delete;
     GuardBase& operator=(const GuardBase&) = delete;
     ~GuardBase();
@@ -115,7 +129,7 @@ protected:
 template <class T>
 class OwnedRef : private detail::GuardBase {
 public:
-    explicit OwnedRef(const T& value) : GuardBase(const_cast<T*>(&value)) {}
+    explicit OwnedRef(std::shared_ptr<const T> value) : GuardBase(std::const_pointer_cast<T>(std::move(value))) {}
     RefHandle<T> handle() const { return RefHandle<T>(cell_); }
 };
 
@@ -123,7 +137,7 @@ public:
 template <class T>
 class OwnedRefMut : private detail::GuardBase {
 public:
-    explicit OwnedRefMut(T& value) : GuardBase(&value) {}
+    explicit OwnedRefMut(std::shared_ptr<T> value) : GuardBase(std::move(value)) {}
     MutRefHandle<T> handle() const { return MutRefHandle<T>(cell_); }
 };
 

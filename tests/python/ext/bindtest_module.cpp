@@ -124,13 +124,13 @@ void lent_incr(const LentCounter& l) { ++l.handle.borrow_mut()->value; }
 
 // lend(fn): lends a fresh counter to fn for the call, then returns its final value.
 std::int64_t lend(const Args& a) {
-    Counter counter;
+    auto counter = std::make_shared<Counter>();
     {
         core::OwnedRefMut<Counter> guard(counter);
         Ref lent = py::wrap(LentCounter{guard.handle()});
         Ref r = Ref::check(PyObject_CallOneArg(a.raw(0), lent.get()));
     }
-    return counter.value;
+    return counter->value;
 }
 
 }  // namespace
