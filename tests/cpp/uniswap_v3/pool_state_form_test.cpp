@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrelix/record/record.hpp"
+#include "ombrelix/uniswap_v3/math/tick_math.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state_form.hpp"
 #include "pool_fixture.hpp"
 
@@ -142,6 +143,41 @@ TEST(PoolRecords, InconsistentStatesAreRefused) {
         auto read = record::from_msgpack<UniswapV3State>(record::to_msgpack(state));
         ASSERT_FALSE(read.ok()) << c.rule;
         EXPECT_EQ(read.error().message, std::string("Invalid pool state: ") + c.rule);
+    }
+}
+
+TEST(PoolRecords, TickMustFitThePrice) {
+    const U160 one = Q96.truncate<160>();
+    const U160 at_60 = get_sqrt_ratio_at_tick(60).value();
+    const auto read_tick = [](const U160& price, std::int32_t tick) {
+        return record::from_msgpack<UniswapV3State>(record::to_msgpack(fresh_pool(price, tick)));
+    };
+    struct Fits {
+        U160 price;
+        std::int32_t tick;
+    };
+    // The price's tick, or the tick below when the price lies exactly on a boundary.
+    for (const Fits& c : {Fits{one, 0}, Fits{one, -1}, Fits{at_60, 60}, Fits{at_60, 59}, Fits{at_60 + U160(1u), 60},
+                          Fits{MIN_SQRT_RATIO, MIN_TICK}, Fits{MAX_SQRT_RATIO - U160(1u), MAX_TICK - 1}}) {
+        EXPECT_TRUE(read_tick(c.price, c.tick).ok()) << c.price.to_string() << " " << c.tick;
+    }
+    struct Refused {
+        U160 price;
+        std::int32_t tick;
+        const char* text;
+    };
+    const Refused refused[] = {
+        {one, 5000, "tick 5000 does not match sqrt_price_x96 79228162514264337593543950336 (tick 0)"},
+        {one, -2, "tick -2 does not match sqrt_price_x96 79228162514264337593543950336 (tick 0)"},
+        {one + U160(1u), -1, "tick -1 does not match sqrt_price_x96 79228162514264337593543950337 (tick 0)"},
+        {MIN_SQRT_RATIO, MIN_TICK - 1, "tick -887273 does not match sqrt_price_x96 4295128739 (tick -887272)"},
+        {MAX_SQRT_RATIO - U160(1u), MAX_TICK,
+         "tick 887272 does not match sqrt_price_x96 1461446703485210103287273052203988822378723970341 (tick 887271)"},
+    };
+    for (const Refused& c : refused) {
+        auto read = read_tick(c.price, c.tick);
+        ASSERT_FALSE(read.ok()) << c.text;
+        EXPECT_EQ(read.error().message, std::string("Invalid pool state: ") + c.text);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "ombrelix/record/forms.hpp"
+#include "ombrelix/uniswap_v3/math/tick_math.hpp"
 #include "ombrelix/uniswap_v3/pool/integer_key_form.hpp"
 
 namespace ombrelix::uniswap_v3 {
@@ -147,6 +148,14 @@ const record::RecordDesc& state_desc() {
     return desc;
 }
 
+// The tick a price in range gives, or one less when the price lies exactly on that tick's boundary: a swap
+// downwards that stops on a boundary leaves the tick below it. Never below MIN_TICK.
+bool tick_fits_price(std::int32_t tick, std::int32_t price_tick, const U160& sqrt_price_x96) {
+    if (tick == price_tick) return true;
+    return tick == price_tick - 1 && price_tick > MIN_TICK &&
+           get_sqrt_ratio_at_tick(price_tick).value() == sqrt_price_x96;
+}
+
 }  // namespace
 
 const record::RecordDesc& describe(record::Tag<Slot0>) {
@@ -267,6 +276,11 @@ std::optional<std::string> broken_state_rule(const UniswapV3State& state) {
     if (s.sqrt_price_x96 >= MAX_SQRT_RATIO) {
         return fmt::format("sqrt_price_x96 {} >= MAX_SQRT_RATIO {}", s.sqrt_price_x96.to_string(),
                            MAX_SQRT_RATIO.to_string());
+    }
+    const std::int32_t price_tick = get_tick_at_sqrt_ratio(s.sqrt_price_x96).value();
+    if (!tick_fits_price(s.tick, price_tick, s.sqrt_price_x96)) {
+        return fmt::format("tick {} does not match sqrt_price_x96 {} (tick {})", s.tick, s.sqrt_price_x96.to_string(),
+                           price_tick);
     }
     return std::nullopt;
 }

@@ -6,8 +6,9 @@
 // (both that list and a map are read back); MessagePack keeps the map with ranges as keys.
 //
 // A state read from outside must be consistent: 1 <= observation_cardinality <=
-// observation_cardinality_next, observation_index < observation_cardinality and MIN_SQRT_RATIO <=
-// sqrt_price_x96 < MAX_SQRT_RATIO; otherwise reading fails with "Invalid pool state: " and the broken rule.
+// observation_cardinality_next, observation_index < observation_cardinality, MIN_SQRT_RATIO <=
+// sqrt_price_x96 < MAX_SQRT_RATIO, and the tick is the price's tick (or the one below it when the price lies
+// exactly on a tick's boundary); otherwise reading fails with "Invalid pool state: " and the broken rule.
 #include "ombrelix/core/pair_form.hpp"
 #include "ombrelix/num/int_form.hpp"
 #include "ombrelix/num/uint_form.hpp"
