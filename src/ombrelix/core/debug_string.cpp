@@ -1,27 +1,33 @@
 #include "ombrelix/core/debug_string.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
+#include "ombrelix/core/debug_escape_ranges.hpp"
+#include "ombrelix/record/utf8.hpp"
+
 namespace ombrelix::core {
-namespace {
 
-// Length of the UTF-8 sequence starting with `lead`, or 0 for a byte that cannot start one.
-int utf8_length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 0;
+bool escaped_in_debug_text(char32_t c) {
+    if (c < 0x7F) return c < 0x20;  // ASCII: the controls only
+    const auto ranges = debug_escape_ranges();
+    const auto after = std::upper_bound(ranges.begin(), ranges.end(), c,
+                                        [](char32_t v, const CodePointRange& r) { return v < r.first; });
+    return after != ranges.begin() && c <= std::prev(after)->last;
 }
-
-}  // namespace
 
 std::string debug_quoted(std::string_view text) {
     std::string out;
-    out.reserve(text.size() + 2);
+    append_debug_quoted(out, text);
+    return out;
+}
+
+void append_debug_quoted(std::string& out, std::string_view text) {
+    out.reserve(out.size() + text.size() + 2);
     out.push_back('"');
     for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
+        const char c = text[i];
         switch (c) {
             case '\0': out += "\\0"; ++i; continue;
             case '\t': out += "\\t"; ++i; continue;
@@ -31,25 +37,21 @@ std::string debug_quoted(std::string_view text) {
             case '\\': out += "\\\\"; ++i; continue;
             default: break;
         }
-        if (c < 0x20 || c == 0x7F) {
-            out += fmt::format("\\u{{{:x}}}", c);
+        const int length = record::utf8_sequence_length(text, i);
+        if (length == 0) {
+            fmt::format_to(std::back_inserter(out), "\\x{:02X}", static_cast<unsigned char>(c));
             ++i;
             continue;
         }
-        const int length = utf8_length(c);
-        if (length == 2 && i + 1 < text.size() && c == 0xC2 &&
-            static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-            // The C1 control characters U+0080..U+009F.
-            out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(text[i + 1]));
-            i += 2;
-            continue;
+        const char32_t code_point = record::decode_utf8(text, i, length);
+        if (escaped_in_debug_text(code_point)) {
+            fmt::format_to(std::back_inserter(out), "\\u{{{:x}}}", static_cast<std::uint32_t>(code_point));
+        } else {
+            out.append(text.substr(i, static_cast<std::size_t>(length)));
         }
-        const std::size_t take = length == 0 ? 1 : std::min<std::size_t>(length, text.size() - i);
-        out.append(text.substr(i, take));
-        i += take;
+        i += static_cast<std::size_t>(length);
     }
     out.push_back('"');
-    return out;
 }
 
 }  // namespace ombrelix::core

@@ -1,6 +1,7 @@
 #include "ombrelix/core/eth_addr.hpp"
 
 #include "ombrelix/base/ascii.hpp"
+#include "ombrelix/core/debug_formatter.hpp"
 #include "ombrelix/record/forms.hpp"
 
 namespace ombrelix::core {
@@ -33,7 +34,8 @@ std::string EthAddr::lower_hex() const {
     return text;
 }
 
-std::string EthAddr::debug_text() const { return "EthAddr(" + lower_hex() + ")"; }
+std::string EthAddr::debug_text() const { return debug_string(*this); }
+void EthAddr::write_debug(DebugFormatter& f) const { f.tuple("EthAddr").field(DebugRaw{lower_hex()}).finish(); }
 
 record::Status record_read(record::Reader& r, EthAddr& out) { return record::read_fixed_bytes(r, out.bytes); }
 

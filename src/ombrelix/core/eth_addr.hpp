@@ -15,6 +15,8 @@
 
 namespace ombrelix::core {
 
+class DebugFormatter;
+
 // EthAddr::parse's failure; the whole text is the record's one field, hence the wording.
 struct EthAddrTextError {
     std::string text() const { return "field `0` parse failed."; }
@@ -33,6 +35,7 @@ struct EthAddr {
     std::string lower_hex() const;
     // EthAddr(0x...), lower case.
     std::string debug_text() const;
+    void write_debug(DebugFormatter& f) const;
 
     friend bool operator==(const EthAddr&, const EthAddr&) = default;
     friend std::strong_ordering operator<=>(const EthAddr&, const EthAddr&) = default;

@@ -1,4 +1,6 @@
 #include "ombrelix/core/text_form.hpp"
+
+#include "ombrelix/core/debug_formatter.hpp"
 #include "ombrelix/core/eth_address.hpp"
 
 namespace ombrelix::core {
@@ -20,13 +22,15 @@ void EthAddress::validate(const EthAddress& value, const ValidationPath& path, V
     if (!is_valid(value.text())) report.add(path.index(0), pattern_mismatch_message(kPattern));
 }
 
-std::string EthAddress::debug_text() const { return "EthAddress(" + text_.debug_text() + ")"; }
+std::string EthAddress::debug_text() const { return debug_string(*this); }
+void EthAddress::write_debug(DebugFormatter& f) const { f.tuple("EthAddress").field(text_).finish(); }
 
 std::string EthAddrParseError::text() const {
     return "The address " + std::string(text_.view()) + " should be a valid crypto address (^0x[0-9a-fA-F]{40}$)";
 }
 
-std::string EthAddrParseError::debug_text() const { return "EthAddrParseError(" + text_.debug_text() + ")"; }
+std::string EthAddrParseError::debug_text() const { return debug_string(*this); }
+void EthAddrParseError::write_debug(DebugFormatter& f) const { f.tuple("EthAddrParseError").field(text_).finish(); }
 
 record::Status record_read(record::Reader& r, EthAddress& out) {
     std::string text;

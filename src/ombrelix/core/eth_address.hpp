@@ -14,6 +14,8 @@
 
 namespace ombrelix::core {
 
+class DebugFormatter;
+
 // The rejected text of EthAddress::create.
 class EthAddrParseError {
 public:
@@ -23,6 +25,7 @@ public:
     std::string text() const;
     // EthAddrParseError(SharedStr("...")).
     std::string debug_text() const;
+    void write_debug(DebugFormatter& f) const;
     friend bool operator==(const EthAddrParseError&, const EthAddrParseError&) = default;
 
 private:
@@ -48,6 +51,7 @@ public:
     const EthAddr& to_address() const noexcept { return addr_; }
     // EthAddress(SharedStr("0x...")).
     std::string debug_text() const;
+    void write_debug(DebugFormatter& f) const;
 
     friend bool operator==(const EthAddress& a, const EthAddress& b) noexcept { return a.addr_ == b.addr_; }
 

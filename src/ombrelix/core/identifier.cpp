@@ -1,4 +1,6 @@
 #include "ombrelix/core/text_form.hpp"
+
+#include "ombrelix/core/debug_formatter.hpp"
 #include "ombrelix/core/identifier.hpp"
 
 #include "ombrelix/base/ascii.hpp"
@@ -26,7 +28,8 @@ void Identifier::validate(const Identifier& value, const ValidationPath& path, V
     if (!is_valid(value.text())) report.add(path.index(0), pattern_mismatch_message(kPattern));
 }
 
-std::string Identifier::debug_text() const { return "Identifier(" + text_.debug_text() + ")"; }
+std::string Identifier::debug_text() const { return debug_string(*this); }
+void Identifier::write_debug(DebugFormatter& f) const { f.tuple("Identifier").field(text_).finish(); }
 
 record::Status record_read(record::Reader& r, Identifier& out) {
     std::string text;

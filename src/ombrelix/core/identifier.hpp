@@ -14,6 +14,8 @@
 
 namespace ombrelix::core {
 
+class DebugFormatter;
+
 class Identifier {
 public:
     static constexpr std::string_view kPattern = "^[a-zA-Z_][a-zA-Z0-9_]*$";
@@ -32,6 +34,7 @@ public:
     const SharedStr& shared() const noexcept { return text_; }
     // Identifier(SharedStr("name")).
     std::string debug_text() const;
+    void write_debug(DebugFormatter& f) const;
 
     friend bool operator==(const Identifier&, const Identifier&) = default;
     friend std::strong_ordering operator<=>(const Identifier&, const Identifier&) = default;

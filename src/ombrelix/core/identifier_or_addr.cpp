@@ -1,4 +1,6 @@
 #include "ombrelix/core/text_form.hpp"
+
+#include "ombrelix/core/debug_formatter.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
 
 namespace ombrelix::core {
@@ -29,9 +31,13 @@ std::string_view IdentifierOrAddr::text() const noexcept {
     return identifier()->text();
 }
 
-std::string IdentifierOrAddr::debug_text() const {
-    if (const auto* address = this->address()) return "Address(" + address->debug_text() + ")";
-    return "Identifier(" + identifier()->debug_text() + ")";
+std::string IdentifierOrAddr::debug_text() const { return debug_string(*this); }
+void IdentifierOrAddr::write_debug(DebugFormatter& f) const {
+    if (const auto* address = this->address()) {
+        f.tuple("Address").field(*address).finish();
+    } else {
+        f.tuple("Identifier").field(*identifier()).finish();
+    }
 }
 
 std::string IdentifierOrAddrError::text() const {
@@ -39,11 +45,13 @@ std::string IdentifierOrAddrError::text() const {
     return std::get<ValidationReport>(kind_).text();
 }
 
-std::string IdentifierOrAddrError::debug_text() const {
+std::string IdentifierOrAddrError::debug_text() const { return debug_string(*this); }
+void IdentifierOrAddrError::write_debug(DebugFormatter& f) const {
     if (const auto* address = std::get_if<EthAddrParseError>(&kind_)) {
-        return "InvalidAddress(" + address->debug_text() + ")";
+        f.tuple("InvalidAddress").field(*address).finish();
+    } else {
+        f.tuple("InvalidIdentifier").field(std::get<ValidationReport>(kind_)).finish();
     }
-    return "InvalidIdentifier(" + std::get<ValidationReport>(kind_).debug_text() + ")";
 }
 
 record::Status record_read(record::Reader& r, IdentifierOrAddr& out) {

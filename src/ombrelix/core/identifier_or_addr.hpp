@@ -15,6 +15,8 @@
 
 namespace ombrelix::core {
 
+class DebugFormatter;
+
 class IdentifierOrAddrError {
 public:
     using Kind = std::variant<EthAddrParseError, ValidationReport>;  // InvalidAddress, InvalidIdentifier
@@ -28,6 +30,7 @@ public:
     std::string text() const;
     // InvalidAddress(EthAddrParseError(...)) or InvalidIdentifier(ValidationReport(...)).
     std::string debug_text() const;
+    void write_debug(DebugFormatter& f) const;
 
     friend bool operator==(const IdentifierOrAddrError&, const IdentifierOrAddrError&) = default;
 
@@ -54,6 +57,7 @@ public:
     std::string_view text() const noexcept;
     // Address(EthAddress(...)) or Identifier(Identifier(...)).
     std::string debug_text() const;
+    void write_debug(DebugFormatter& f) const;
 
     friend bool operator==(const IdentifierOrAddr&, const IdentifierOrAddr&) = default;
 

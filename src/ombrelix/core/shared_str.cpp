@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "ombrelix/core/debug_string.hpp"
+#include "ombrelix/core/debug_formatter.hpp"
 #include "ombrelix/core/text_form.hpp"
 
 namespace ombrelix::core {
@@ -39,7 +39,8 @@ void SharedStr::release() noexcept {
     rep_ = nullptr;
 }
 
-std::string SharedStr::debug_text() const { return "SharedStr(" + debug_quoted(view()) + ")"; }
+std::string SharedStr::debug_text() const { return debug_string(*this); }
+void SharedStr::write_debug(DebugFormatter& f) const { f.tuple("SharedStr").field(view()).finish(); }
 
 record::Status record_read(record::Reader& r, SharedStr& out) {
     const record::Token token = OMBRELIX_TRY(r.next(record::Hint::Str));

@@ -13,6 +13,8 @@
 
 namespace ombrelix::core {
 
+class DebugFormatter;
+
 class SharedStr {
 public:
     // The empty text; it owns no allocation.
@@ -35,6 +37,7 @@ public:
 
     // SharedStr("text"), the text in its debug form.
     std::string debug_text() const;
+    void write_debug(DebugFormatter& f) const;
 
     friend bool operator==(const SharedStr& a, const SharedStr& b) noexcept {
         return a.rep_ == b.rep_ || a.view() == b.view();

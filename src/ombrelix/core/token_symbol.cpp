@@ -1,4 +1,6 @@
 #include "ombrelix/core/text_form.hpp"
+
+#include "ombrelix/core/debug_formatter.hpp"
 #include "ombrelix/core/token_symbol.hpp"
 
 namespace ombrelix::core {
@@ -20,7 +22,8 @@ void TokenSymbol::validate(const TokenSymbol& value, const ValidationPath& path,
     if (!is_valid(value.text())) report.add(path.index(0), pattern_mismatch_message(kPattern));
 }
 
-std::string TokenSymbol::debug_text() const { return "TokenSymbol(" + text_.debug_text() + ")"; }
+std::string TokenSymbol::debug_text() const { return debug_string(*this); }
+void TokenSymbol::write_debug(DebugFormatter& f) const { f.tuple("TokenSymbol").field(text_).finish(); }
 
 record::Status record_read(record::Reader& r, TokenSymbol& out) {
     std::string text;

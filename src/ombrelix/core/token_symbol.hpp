@@ -14,6 +14,8 @@
 
 namespace ombrelix::core {
 
+class DebugFormatter;
+
 class TokenSymbol {
 public:
     static constexpr std::string_view kPattern = "^[^/]+$";
@@ -31,6 +33,7 @@ public:
     const SharedStr& shared() const noexcept { return text_; }
     // TokenSymbol(SharedStr("ETH")).
     std::string debug_text() const;
+    void write_debug(DebugFormatter& f) const;
 
     friend bool operator==(const TokenSymbol&, const TokenSymbol&) = default;
     friend std::strong_ordering operator<=>(const TokenSymbol&, const TokenSymbol&) = default;

@@ -1,6 +1,6 @@
 #include "ombrelix/core/token_symbol_pair.hpp"
 
-#include "ombrelix/core/debug_string.hpp"
+#include "ombrelix/core/debug_formatter.hpp"
 #include "ombrelix/core/text_form.hpp"
 
 namespace ombrelix::core {
@@ -30,8 +30,9 @@ std::string TokenSymbolPair::text() const {
     return std::string(base_.text()) + "/" + std::string(quote_.text());
 }
 
-std::string TokenSymbolPair::debug_text() const {
-    return "TokenSymbolPair { base: " + base_.debug_text() + ", quote: " + quote_.debug_text() + " }";
+std::string TokenSymbolPair::debug_text() const { return debug_string(*this); }
+void TokenSymbolPair::write_debug(DebugFormatter& f) const {
+    f.record("TokenSymbolPair").field("base", base_).field("quote", quote_).finish();
 }
 
 std::string TokenSymbolPairError::text() const {
@@ -48,15 +49,17 @@ std::string TokenSymbolPairError::text() const {
     return std::visit(Text{}, kind_);
 }
 
-std::string TokenSymbolPairError::debug_text() const {
+std::string TokenSymbolPairError::debug_text() const { return debug_string(*this); }
+void TokenSymbolPairError::write_debug(DebugFormatter& f) const {
     struct Debug {
-        std::string operator()(const InvalidFormat& e) const { return "InvalidFormat(" + debug_quoted(e.input) + ")"; }
-        std::string operator()(const TokensCannotBeTheSame& e) const {
-            return "TokensCannotBeTheSame(" + e.token.debug_text() + ")";
+        DebugFormatter& f;
+        void operator()(const InvalidFormat& e) const { f.tuple("InvalidFormat").field(e.input).finish(); }
+        void operator()(const TokensCannotBeTheSame& e) const {
+            f.tuple("TokensCannotBeTheSame").field(e.token).finish();
         }
-        std::string operator()(const InvalidToken& e) const { return "InvalidToken(" + e.report.debug_text() + ")"; }
+        void operator()(const InvalidToken& e) const { f.tuple("InvalidToken").field(e.report).finish(); }
     };
-    return std::visit(Debug{}, kind_);
+    std::visit(Debug{f}, kind_);
 }
 
 record::Status record_read(record::Reader& r, TokenSymbolPair& out) {

@@ -13,6 +13,8 @@
 
 namespace ombrelix::core {
 
+class DebugFormatter;
+
 class TokenSymbolPairError {
 public:
     // The text has no "/"; holds the whole input.
@@ -37,6 +39,7 @@ public:
     const Kind& kind() const noexcept { return kind_; }
     std::string text() const;
     std::string debug_text() const;
+    void write_debug(DebugFormatter& f) const;
 
     friend bool operator==(const TokenSymbolPairError&, const TokenSymbolPairError&) = default;
 
@@ -60,6 +63,7 @@ public:
     std::string text() const;
     // TokenSymbolPair { base: TokenSymbol(...), quote: TokenSymbol(...) }.
     std::string debug_text() const;
+    void write_debug(DebugFormatter& f) const;
 
     friend bool operator==(const TokenSymbolPair&, const TokenSymbolPair&) = default;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ombrelix/core/debug_string.hpp"
+#include "ombrelix/core/debug_formatter.hpp"
 
 namespace ombrelix::core {
 
@@ -50,7 +50,8 @@ std::string ValidationReport::text() const {
     return text;
 }
 
-std::string ValidationReport::debug_text() const { return "ValidationReport(" + debug_quoted(text()) + ")"; }
+std::string ValidationReport::debug_text() const { return debug_string(*this); }
+void ValidationReport::write_debug(DebugFormatter& f) const { f.tuple("ValidationReport").field(text()).finish(); }
 
 std::string pattern_mismatch_message(std::string_view pattern) {
     return "does not match pattern /" + std::string(pattern) + "/";

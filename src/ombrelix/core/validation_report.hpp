@@ -9,6 +9,8 @@
 
 namespace ombrelix::core {
 
+class DebugFormatter;
+
 // A record field (a name) or a position (an index; newtype records add index 0).
 using PathComponent = std::variant<std::string, std::size_t>;
 
@@ -55,6 +57,7 @@ public:
     std::string text() const;
     // ValidationReport("...text..."), the text in its debug form.
     std::string debug_text() const;
+    void write_debug(DebugFormatter& f) const;
 
     friend bool operator==(const ValidationReport&, const ValidationReport&) = default;
 

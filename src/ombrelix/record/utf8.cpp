@@ -105,6 +105,19 @@ std::string lossy_utf8(std::string_view sv) {
     return out;
 }
 
+int utf8_sequence_length(std::string_view sv, std::size_t i) {
+    int fault_len = 0;
+    const int len = sequence_length(reinterpret_cast<const unsigned char*>(sv.data()), sv.size(), i, fault_len);
+    return len < 0 ? 0 : len;
+}
+
+char32_t decode_utf8(std::string_view s, std::size_t i, int length) {
+    static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t cp = static_cast<unsigned char>(s[i]) & kLeadMask[length];
+    for (int k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    return cp;
+}
+
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);

@@ -19,6 +19,11 @@ bool valid_utf8(std::string_view s, Utf8Fault* fault = nullptr);
 // `s` with every invalid sequence replaced by U+FFFD.
 std::string lossy_utf8(std::string_view s);
 
+// The length of the valid UTF-8 sequence starting at s[i] (1 to 4), or 0 when the bytes there are not one.
+int utf8_sequence_length(std::string_view s, std::size_t i);
+// The code point of the valid sequence of `length` bytes starting at s[i].
+char32_t decode_utf8(std::string_view s, std::size_t i, int length);
+
 // Appends the UTF-8 bytes of a code point.
 void append_utf8(std::string& out, char32_t cp);
 

@@ -2,22 +2,13 @@
 
 #include <fmt/format.h>
 
-#include "ombrelix/core/debug_string.hpp"
 #include "ombrelix/base/overloaded.hpp"
+#include "ombrelix/core/debug_formatter.hpp"
 
 namespace ombrelix::simulator {
 namespace {
 
 using E = SimulatorError;
-
-std::string list_debug(const std::vector<SimulatorError>& errors) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < errors.size(); ++i) {
-        if (i > 0) out += ", ";
-        out += errors[i].debug_text();
-    }
-    return out + "]";
-}
 
 }  // namespace
 
@@ -26,9 +17,11 @@ std::string EnvVarError::text() const {
     return "environment variable was not valid unicode: " + core::debug_quoted(raw_value);
 }
 
-std::string EnvVarError::debug_text() const {
-    if (kind == Kind::NotPresent) return "NotPresent";
-    return "NotUnicode(" + core::debug_quoted(raw_value) + ")";
+std::string EnvVarError::debug_text() const { return core::debug_string(*this); }
+
+void EnvVarError::write_debug(core::DebugFormatter& f) const {
+    if (kind == Kind::NotPresent) return f.unit("NotPresent");
+    f.tuple("NotUnicode").field(raw_value).finish();
 }
 
 std::string SimulatorError::text() const {
@@ -43,7 +36,7 @@ std::string SimulatorError::text() const {
             [](const E::Async& e) { return "Async: " + e.error.message; },
             [](const E::Connection& e) { return "Connection error: " + e.error.message(); },
             [](const E::Generic& e) { return "Generic error: " + e.error.message(); },
-            [](const E::Generics& e) { return "Generic errors: " + list_debug(e.errors); },
+            [](const E::Generics& e) { return "Generic errors: " + core::debug_string(core::debug_list(e.errors)); },
             [](const E::Dalvorin& e) { return "Dalvorin error: " + e.error.message(); },
             [](const E::UnvalidatedField& e) { return "Unvalidated field in report: " + e.report.debug_text(); },
             [](const E::Proxy&) { return std::string("Proxy error"); },
@@ -64,32 +57,35 @@ std::string SimulatorError::text() const {
         kind_);
 }
 
-std::string SimulatorError::debug_text() const {
-    return std::visit(
+std::string SimulatorError::debug_text() const { return core::debug_string(*this); }
+
+void SimulatorError::write_debug(core::DebugFormatter& f) const {
+    using core::DebugRaw;
+    const auto one = [&f](std::string_view name, const auto& value) { f.tuple(name).field(value).finish(); };
+    std::visit(
         Overloaded{
-            [](const E::EnvironmentVariable& e) {
-                return "EnvironmentVariable { source: " + e.source.debug_text() + ", name: " + core::debug_quoted(e.name) +
-                       " }";
+            [&](const E::EnvironmentVariable& e) {
+                f.record("EnvironmentVariable").field("source", e.source).field("name", e.name).finish();
             },
-            [](const E::UnderRangeBlockRetrieve&) { return std::string("UnderRangeBlockRetrieve"); },
-            [](const E::PoolNotFound& e) { return "PoolNotFound(" + e.asset.debug_text() + ")"; },
-            [](const E::IO& e) { return "IO(" + core::debug_quoted(e.error.message) + ")"; },
-            [](const E::Async& e) { return "Async(" + core::debug_quoted(e.error.message) + ")"; },
-            [](const E::Connection& e) { return "Connection(" + e.error.debug_text() + ")"; },
-            [](const E::Generic& e) { return "Generic(" + e.error.debug_text() + ")"; },
-            [](const E::Generics& e) { return "Generics(" + list_debug(e.errors) + ")"; },
-            [](const E::Dalvorin& e) { return "Dalvorin(" + e.error.debug_text() + ")"; },
-            [](const E::UnvalidatedField& e) { return "UnvalidatedField(" + e.report.debug_text() + ")"; },
-            [](const E::Proxy&) { return std::string("Proxy"); },
-            [](const E::Json& e) { return "Json(" + core::debug_quoted(e.error.text()) + ")"; },
-            [](const E::Spot& e) { return "Spot(" + e.error.debug_text() + ")"; },
-            [](const E::UnknownActor& e) { return "UnknownActor(" + e.name.debug_text() + ")"; },
-            [](const E::InvalidTimeStamp& e) { return "InvalidTimeStamp(" + std::to_string(e.timestamp) + ")"; },
-            [](const E::MismatchedBlockIntervalBounds&) { return std::string("MismatchedBlockIntervalBounds"); },
-            [](const E::ContractNotFoundAtBlock& e) {
-                return "ContractNotFoundAtBlock(" + e.asset.debug_text() + ", " + std::to_string(e.block) + ")";
+            [&](const E::UnderRangeBlockRetrieve&) { f.unit("UnderRangeBlockRetrieve"); },
+            [&](const E::PoolNotFound& e) { one("PoolNotFound", e.asset); },
+            [&](const E::IO& e) { one("IO", e.error.message); },
+            [&](const E::Async& e) { one("Async", e.error.message); },
+            [&](const E::Connection& e) { one("Connection", DebugRaw{e.error.debug_text()}); },
+            [&](const E::Generic& e) { one("Generic", DebugRaw{e.error.debug_text()}); },
+            [&](const E::Generics& e) { one("Generics", core::debug_list(e.errors)); },
+            [&](const E::Dalvorin& e) { one("Dalvorin", DebugRaw{e.error.debug_text()}); },
+            [&](const E::UnvalidatedField& e) { one("UnvalidatedField", e.report); },
+            [&](const E::Proxy&) { f.unit("Proxy"); },
+            [&](const E::Json& e) { one("Json", e.error.text()); },
+            [&](const E::Spot& e) { one("Spot", e.error); },
+            [&](const E::UnknownActor& e) { one("UnknownActor", e.name); },
+            [&](const E::InvalidTimeStamp& e) { one("InvalidTimeStamp", e.timestamp); },
+            [&](const E::MismatchedBlockIntervalBounds&) { f.unit("MismatchedBlockIntervalBounds"); },
+            [&](const E::ContractNotFoundAtBlock& e) {
+                f.tuple("ContractNotFoundAtBlock").field(e.asset).field(e.block).finish();
             },
-            [](const E::BlockNotFound& e) { return "BlockNotFound(" + std::to_string(e.block) + ")"; },
+            [&](const E::BlockNotFound& e) { one("BlockNotFound", e.block); },
         },
         kind_);
 }

@@ -27,6 +27,7 @@ struct EnvVarError {
     std::string text() const;
     // NotPresent, or NotUnicode("...").
     std::string debug_text() const;
+    void write_debug(core::DebugFormatter& f) const;
     friend bool operator==(const EnvVarError&, const EnvVarError&) = default;
 };
 
@@ -117,6 +118,7 @@ public:
     std::string text() const;
     // The variant's name and its payload: BlockNotFound(42), Generics([Proxy, BlockNotFound(3)]), ...
     std::string debug_text() const;
+    void write_debug(core::DebugFormatter& f) const;
 
     // The general error whose message is text(); the value stays reachable through from_error.
     Error into_error() &&;

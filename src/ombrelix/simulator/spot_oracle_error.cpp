@@ -2,24 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "ombrelix/core/debug_string.hpp"
 #include "ombrelix/base/overloaded.hpp"
+#include "ombrelix/core/debug_formatter.hpp"
 
 namespace ombrelix::simulator {
-namespace {
-
-
-std::string pairs_debug(const std::vector<core::TokenSymbolPair>& pairs) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        if (i > 0) out += ", ";
-        out += pairs[i].debug_text();
-    }
-    return out + "]";
-}
-
-}  // namespace
-
 std::string SpotOracleError::text() const {
     using E = SpotOracleError;
     return std::visit(
@@ -28,7 +14,7 @@ std::string SpotOracleError::text() const {
             [](const E::MissingMandatoryToken& e) { return "Missing mandatory token " + std::string(e.token.text()); },
             [](const E::MissingAsset& e) { return "Pool info missing token symbol: " + e.asset.debug_text(); },
             [](const E::MissingTokenSymbol& e) { return "Pool info missing token symbol: " + e.token.debug_text(); },
-            [](const E::DuplicateProcesses& e) { return "Duplicate processes: " + pairs_debug(e.pairs); },
+            [](const E::DuplicateProcesses& e) { return "Duplicate processes: " + core::debug_string(core::debug_list(e.pairs)); },
             [](const E::BadGraph&) { return std::string("Spot Oracle pairs do not form a single acyclic graph"); },
             [](const E::DecodeTokenError&) { return std::string("failed to convert &str into the expected type"); },
             [](const E::MissingEndTimestamp&) { return std::string("Missing end timestamp"); },
@@ -43,27 +29,28 @@ std::string SpotOracleError::text() const {
         kind_);
 }
 
-std::string SpotOracleError::debug_text() const {
+std::string SpotOracleError::debug_text() const { return core::debug_string(*this); }
+
+void SpotOracleError::write_debug(core::DebugFormatter& f) const {
     using E = SpotOracleError;
-    return std::visit(
+    const auto one = [&f](std::string_view name, const auto& value) { f.tuple(name).field(value).finish(); };
+    std::visit(
         Overloaded{
-            [](const E::ValidationError& e) { return "ValidationError(" + e.report.debug_text() + ")"; },
-            [](const E::MissingMandatoryToken& e) { return "MissingMandatoryToken(" + e.token.debug_text() + ")"; },
-            [](const E::MissingAsset& e) { return "MissingAsset(" + e.asset.debug_text() + ")"; },
-            [](const E::MissingTokenSymbol& e) { return "MissingTokenSymbol(" + e.token.debug_text() + ")"; },
-            [](const E::DuplicateProcesses& e) { return "DuplicateProcesses(" + pairs_debug(e.pairs) + ")"; },
-            [](const E::BadGraph&) { return std::string("BadGraph"); },
-            [](const E::DecodeTokenError&) { return std::string("DecodeTokenError"); },
-            [](const E::MissingEndTimestamp&) { return std::string("MissingEndTimestamp"); },
-            [](const E::ProcessMisConfigured& e) { return "ProcessMisConfigured(" + core::debug_quoted(e.message) + ")"; },
-            [](const E::SpotOracleMisConfigured& e) {
-                return "SpotOracleMisConfigured(" + core::debug_quoted(e.message) + ")";
+            [&](const E::ValidationError& e) { one("ValidationError", e.report); },
+            [&](const E::MissingMandatoryToken& e) { one("MissingMandatoryToken", e.token); },
+            [&](const E::MissingAsset& e) { one("MissingAsset", e.asset); },
+            [&](const E::MissingTokenSymbol& e) { one("MissingTokenSymbol", e.token); },
+            [&](const E::DuplicateProcesses& e) { one("DuplicateProcesses", core::debug_list(e.pairs)); },
+            [&](const E::BadGraph&) { f.unit("BadGraph"); },
+            [&](const E::DecodeTokenError&) { f.unit("DecodeTokenError"); },
+            [&](const E::MissingEndTimestamp&) { f.unit("MissingEndTimestamp"); },
+            [&](const E::ProcessMisConfigured& e) { one("ProcessMisConfigured", e.message); },
+            [&](const E::SpotOracleMisConfigured& e) { one("SpotOracleMisConfigured", e.message); },
+            [&](const E::NoDataSourceForThisPair& e) { one("NoDataSourceForThisPair", e.pair); },
+            [&](const E::TimestampLengthsNotEqualPathsLength& e) {
+                f.tuple("TimestampLengthsNotEqualPathsLength").field(e.timestamps).field(e.values).finish();
             },
-            [](const E::NoDataSourceForThisPair& e) { return "NoDataSourceForThisPair(" + e.pair.debug_text() + ")"; },
-            [](const E::TimestampLengthsNotEqualPathsLength& e) {
-                return fmt::format("TimestampLengthsNotEqualPathsLength({}, {})", e.timestamps, e.values);
-            },
-            [](const E::TimestampOutOfBounds&) { return std::string("TimestampOutOfBounds"); },
+            [&](const E::TimestampOutOfBounds&) { f.unit("TimestampOutOfBounds"); },
         },
         kind_);
 }

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "ombrelix/core/debug_formatter.hpp"
 #include "ombrelix/core/token_symbol.hpp"
 #include "ombrelix/core/token_symbol_pair.hpp"
 #include "ombrelix/core/validation_report.hpp"
@@ -60,6 +61,7 @@ public:
     std::string text() const;
     // The variant's name, then its members' debug texts in parentheses.
     std::string debug_text() const;
+    void write_debug(core::DebugFormatter& f) const;
 
 private:
     Kind kind_;

@@ -51,6 +51,23 @@ TEST(SimulatorError, DisplayAndDebugTexts) {
     }
 }
 
+TEST(SimulatorError, MultiLineDebugTexts) {
+    const auto multi_line = [](const SimulatorError& e) { return core::debug_string(e, core::DebugLayout::multi_line); };
+    EXPECT_EQ(multi_line(SimulatorError::Generics{{SimulatorError::Proxy{}, SimulatorError::BlockNotFound{3}}}),
+              "Generics(\n"
+              "    [\n"
+              "        Proxy,\n"
+              "        BlockNotFound(\n"
+              "            3,\n"
+              "        ),\n"
+              "    ],\n"
+              ")");
+    EXPECT_EQ(multi_line(SimulatorError::EnvironmentVariable{EnvVarError{}, "X"}),
+              "EnvironmentVariable {\n    source: NotPresent,\n    name: \"X\",\n}");
+    EXPECT_EQ(multi_line(SimulatorError::Generics{}), "Generics(\n    [],\n)");
+    EXPECT_EQ(multi_line(SimulatorError::Proxy{}), "Proxy");
+}
+
 TEST(SimulatorError, SurvivesTheTripThroughTheGeneralError) {
     Error boxed = SimulatorError(SimulatorError::Generics{{SimulatorError::BlockNotFound{3}}}).into_error();
     EXPECT_EQ(boxed.message(), "Generic errors: [BlockNotFound(3)]");
