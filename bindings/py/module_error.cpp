@@ -2,17 +2,16 @@
 
 #include <array>
 
-#include <fmt/format.h>
-
 #include "bindings/py/convert.hpp"
 #include "bindings/py/exception_cell.hpp"
+#include "ombrelix/core/debug_formatter.hpp"
 
 namespace ombrelix::py {
 namespace {
 
 struct Variant {
     const char* name;         // the variant, as its debug form shows it
-    const char* field;        // its field in the debug form, or null
+    const char* field;        // its field in the debug form, or null; "timestamp" holds an integer
     const char* prefix;       // the message before the detail
     const char* suffix;       // the message after the detail
     ExceptionCell exception;  // "ombrelix.<Name>"
@@ -119,8 +118,16 @@ std::string ModuleError::text() const {
 
 std::string ModuleError::debug() const {
     const Variant& v = variant(kind_);
-    if (!v.field) return v.name;
-    return fmt::format("{} {{ {}: {:?} }}", v.name, v.field, detail_);
+    std::string out;
+    core::DebugFormatter f(out);
+    if (!v.field) {
+        f.unit(v.name);
+    } else if (kind_ == ModuleErrorKind::InvalidTimeStamp) {
+        f.record(v.name).field(v.field, core::DebugRaw{detail_}).finish();  // the decimal integer, unquoted
+    } else {
+        f.record(v.name).field(v.field, detail_).finish();
+    }
+    return out;
 }
 
 PyObject* module_error_type(ModuleErrorKind kind) {

@@ -46,7 +46,8 @@ inline constexpr int kModuleErrorKinds = 29;
 
 class ModuleError {
 public:
-    // `detail` is the text that follows the variant's prefix (empty for variants without one).
+    // `detail` is the text that follows the variant's prefix (empty for variants without one);
+    // InvalidTimeStamp is made by invalid_timestamp.
     explicit ModuleError(ModuleErrorKind kind, std::string detail = {}) : kind_(kind), detail_(std::move(detail)) {}
     // A general error value: its full cause chain (only its own message for ProtocolFactory).
     static ModuleError from_error(ModuleErrorKind kind, const Error& error);
@@ -60,7 +61,7 @@ public:
     ModuleErrorKind kind() const { return kind_; }
     const std::string& detail() const { return detail_; }
     std::string text() const;   // the exception's message
-    std::string debug() const;  // "Variant { field: \"...\" }"
+    std::string debug() const;  // Variant { field: "..." }, InvalidTimeStamp { timestamp: -5 }
 
 private:
     ModuleErrorKind kind_;

@@ -163,6 +163,10 @@ def test_module_error_messages():
     with pytest.raises(Exception, match="^Invalid timestamp: -42$"):
         bt.raise_invalid_timestamp(-42)
     assert bt.debug_of(SIMULATOR_RUN, 'a "b"') == 'SimulatorRun { source: "a \\"b\\"" }'
+    assert bt.debug_of(SIMULATOR_RUN, "x\u202e") == 'SimulatorRun { source: "x\\u{202e}" }'
+    assert bt.debug_of(MUTEX_LOCK_FAILED, "") == "MutexLockFailed"
+    assert bt.timestamp_debug(5) == "InvalidTimeStamp { timestamp: 5 }"
+    assert bt.timestamp_debug(-5) == "InvalidTimeStamp { timestamp: -5 }"
 
 
 def test_failed_user_call_carries_its_traceback():

@@ -4,6 +4,7 @@
 // since 1970-01-01T00:00:00Z (`TimestampConfig`, or the `UnixSeconds` form of a UtcDateTime field).
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "ombrelix/record/date_time.hpp"
@@ -14,6 +15,7 @@ namespace ombrelix::record {
 
 struct UInt64Config {
     std::uint64_t value = 0;
+    std::string debug_text() const { return "UInt64Config(" + std::to_string(value) + ")"; }
     friend bool operator==(const UInt64Config&, const UInt64Config&) = default;
 };
 Status record_read(Reader& r, UInt64Config& out);

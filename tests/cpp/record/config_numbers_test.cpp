@@ -43,6 +43,8 @@ TEST(ConfigNumbers, UInt64Config) {
     };
     for (const auto& [json, want] : cases) EXPECT_EQ(count(json), want) << json;
     EXPECT_EQ(to_json(UInt64Config{1000}), "1000");
+    EXPECT_EQ(UInt64Config{5}.debug_text(), "UInt64Config(5)");
+    EXPECT_EQ(UInt64Config{18446744073709551615u}.debug_text(), "UInt64Config(18446744073709551615)");
     // YAML plain scalars: 15e6 is a float, 1_000_000 a text.
     EXPECT_EQ(from_value<UInt64Config>(load_yaml("1_000_000")->root)->value, 1000000u);
     EXPECT_EQ(from_value<UInt64Config>(load_yaml("15e6")->root)->value, 15000000u);

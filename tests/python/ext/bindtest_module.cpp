@@ -82,6 +82,8 @@ std::string debug_of(const Args& a) {
     return py::ModuleError(static_cast<py::ModuleErrorKind>(a.get<int>(0)), a.get<std::string>(1)).debug();
 }
 
+std::string timestamp_debug(const Args& a) { return py::ModuleError::invalid_timestamp(a.get<std::int64_t>(0)).debug(); }
+
 void fault(const Args& a) { panic(a.get<std::string>(0)); }
 
 // ---- classes ----
@@ -209,6 +211,7 @@ PyObject* init() {
     m.add_function(py::function<&call_next>("call_next", "(obj)", ""));
     m.add_function(py::function<&check_methods>("check_methods", "(obj)", ""));
     m.add_function(py::function<&debug_of>("debug_of", "(kind, detail)", ""));
+    m.add_function(py::function<&timestamp_debug>("timestamp_debug", "(timestamp)", ""));
     m.add_function(py::function<&fault>("fault", "(text)", ""));
     m.add_function(py::function<&lend>("lend", "(fn)", ""));
     m.add_class<Counter>();
