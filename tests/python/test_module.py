@@ -1,8 +1,10 @@
 """Module start-up, build information, logging activation and exception types."""
 import inspect
 import os
+import pathlib
 import subprocess
 import sys
+import tomllib
 
 import pytest
 
@@ -46,8 +48,13 @@ def test_dalvorin_exception_type():
     assert not hasattr(ombrelix, "SimulatorRunError")
 
 
+def project_version():
+    with open(pathlib.Path(__file__).resolve().parents[2] / "pyproject.toml", "rb") as f:
+        return tomllib.load(f)["project"]["version"]
+
+
 def test_version():
-    assert ombrelix.version() == "0.1.0"
+    assert ombrelix.version() == project_version()
     assert str(inspect.signature(ombrelix.version)) == "()"
     assert ombrelix.version.__doc__ == "Return the version of the library"
     assert ombrelix.activate_log.__doc__ is None
@@ -62,7 +69,7 @@ def test_full_version_layout():
               "Commit description:", "Compiler version:", "Target:", "Profile:", "Features:"]
     for line, label in zip(lines[1:], labels):
         assert line.startswith(label.ljust(20)), line
-    assert lines[1] == "Package semver:     v0.1.0 [development]"
+    assert lines[1] == f"Package semver:     v{project_version()} [development]"
     assert lines[2].endswith("Z") and len(lines[2][20:]) == len("2026-05-01T16:00:45.755986300Z")
     assert lines[7].endswith(" [release]")
     assert lines[9] == "Profile:            release"

@@ -11,7 +11,7 @@ struct WideQuotient {
 };
 
 // d must not be zero (an internal fault); callers report their own error for it. When the quotient does
-// not fit, `value` and `remainder` are unspecified.
+// not fit, `value` and `remainder` mean nothing.
 WideQuotient wide_mul_div(const U256& a, const U256& b, const U256& d);
 
 }  // namespace ombrelix::num

@@ -119,7 +119,7 @@ TEST_F(PoolCallDecoder, ReadsOnlyTheLowBytesOfEachWord) {
               "-57896044618658097711785492504343953926634992332820282019728792003956564819968");
 }
 
-TEST_F(PoolCallDecoder, FailsWithTheSpecifiedTexts) {
+TEST_F(PoolCallDecoder, FailuresNameTheShortOrUnknownCall) {
     EXPECT_EQ(failure({0x3c, 0x8a, 0x7d}), "Call data too short: 3 bytes, need 4");
     EXPECT_EQ(failure({}), "Call data too short: 0 bytes, need 4");
     EXPECT_EQ(failure(CallData(0xdeadbeef).bytes), "Cannot match function selector 0xdeadbeef");

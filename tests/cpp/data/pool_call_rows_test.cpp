@@ -186,7 +186,7 @@ TEST(PoolCallArguments, ReadsTicksAsTwentyFourBitValues) {
     for (const Case& c : cases) EXPECT_EQ(tick_of(c.json), c.tick) << c.json;
 }
 
-TEST(PoolCallArguments, FailsWithTheSpecifiedMessages) {
+TEST(PoolCallArguments, BadArgumentsFailWithTheReaderMessages) {
     const std::string too_big128 = "\"340282366920938463463374607431768211456\"";
     const std::string two_255 = "\"57896044618658097711785492504343953926634992332820282019728792003956564819968\"";
     struct Case {

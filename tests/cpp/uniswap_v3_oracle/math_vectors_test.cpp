@@ -1,6 +1,6 @@
 // Every math vector computed by the compiled core contracts: the same result bit for bit, or a failure
-// where the contract reverts (with the same text when the contract gives a reason). Where the native
-// math is specified to differ, it follows the contract here:
+// where the contract reverts (with the same text when the contract gives a reason). Two cases where the
+// native math has a rule of its own agree with the contract too:
 // - computeSwapStep with zero amount remaining: the price unchanged and zero amounts, as on chain.
 // - getNextSqrtPriceFromOutput whose price leaves 160 bits: an error value, where the contract reverts.
 #include <functional>

@@ -1,7 +1,7 @@
 // Every pool scenario computed by the compiled core contracts, replayed on the native pool's state
 // transitions: after each mint, burn, swap and collect the results and the state equal the chain's, and
-// undoing an operation's change log gives back the state before it. Exceptions, each for a difference
-// the native pool is specified to have:
+// undoing an operation's change log gives back the state before it. Exceptions, each for a deliberate
+// difference of the native pool:
 // - observe, cardinality: the native pool offers neither (and never grows the oracle ring): skipped.
 // - fee_protocol: not a native operation; when the contract accepted it, it is applied to slot0 directly.
 // - collect_protocol: not a native operation; its result is subtracted from the protocol fees.
@@ -10,7 +10,7 @@
 // - an operation whose amounts reach 2^128 where the contract truncates silently (tokens owed of a burn,
 //   a swap's protocol fee): the native pool refuses it with "Uint conversion error"; the scenario ends
 //   there, since the chain's state went on from the truncated values.
-// - the oracle observation and the slot0 observation fields: the native oracle is specified differently
+// - the oracle observation and the slot0 observation fields: the native oracle works differently
 //   (it stores the refreshed newest observation and never grows), so they are not compared; neither are
 //   the ticks' oracle accumulators (tick cumulative, seconds per liquidity and seconds outside).
 // The transitions here run without the metrics hook, so no position is refreshed after a swap, and the

@@ -1,5 +1,5 @@
 // A test-only extension that exercises the binding layer through small functions and classes, so the real
-// module's surface stays as specified.
+// module's surface holds only its own functions and classes.
 #include <array>
 #include <cstring>
 #include <memory>

@@ -73,7 +73,7 @@ Result<ContractAbi, Error> parse_contract_abi(std::string_view text) {
     for (const json& entry : document) {
         if (!entry.is_object()) return err(Error("invalid ABI: an entry is not an object"));
         auto type = entry.find("type");
-        // Entries without a type are functions, as the ABI specification allows.
+        // Entries without a type are functions, as the ABI JSON format allows.
         const std::string kind = type != entry.end() && type->is_string() ? type->get<std::string>() : "function";
         if (kind == "function") {
             AbiFunction function = OMBRELIX_TRY(read_function(entry));
