@@ -12,7 +12,9 @@ namespace ombrelix::record {
 
 class ValueReader final : public Reader {
 public:
+    // The reader keeps pointers into the value: it must outlive the reader, so a temporary cannot be read.
     ValueReader(const Value& root, ValueFlavor flavor);
+    ValueReader(const Value&& root, ValueFlavor flavor) = delete;
 
     Result<Token, ReadError> next(Hint hint = Hint::Any) override;
     Result<bool, ReadError> next_is_null() override;

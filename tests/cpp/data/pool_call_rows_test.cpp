@@ -152,7 +152,8 @@ TEST(PoolCallArguments, ReadsTheNumberTexts) {
 
 // A tick read from a JSON value held in memory, or the read's message.
 std::string tick_of(std::string_view json_text) {
-    record::ValueReader r(json(json_text), record::ValueFlavor::json_value());
+    const record::Value value = json(json_text);
+    record::ValueReader r(value, record::ValueFlavor::json_value());
     std::int32_t tick = 0;
     auto st = I24Argument::read(r, tick);
     return st.ok() ? std::to_string(tick) : st.error().text();
