@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "bindings/docstrings.hpp"
 #include "bindings/py/module.hpp"
 #include "bindings/registration.hpp"
 #include "ombrelix/stats/calibration.hpp"
@@ -41,7 +42,7 @@ ClassDef class_def<CalibrationParams>() {
     ClassDef def;
     def.name = "CalibrationParams";
     def.module = "ombrelix.calibration";
-    def.doc = "GBM calibration result with 16 fields.";
+    def.doc = bindings::docs::calibration::CalibrationParams.text;
     def.native_path = "ombrelix::stats::CalibrationParams";
     def.frozen = true;
     def.getset = {
@@ -101,21 +102,12 @@ List log_returns(const py::Args& a) {
 }  // namespace
 
 void fill_calibration(py::ModuleBuilder& m) {
-    using py::function;
+    namespace doc = docs::calibration;
     m.add_class<stats::CalibrationParams>();
-    m.add_function(function<&calibrate_gbm>(
-        "calibrate_gbm", "(prices, observe_interval, blocks_per_year=...)",
-        "Calibrate GBM parameters from a historical price series.\n\nArgs:\n    prices: List of historical prices "
-        "(at least 3 values).\n    observe_interval: Blocks between observations (e.g. 100).\n    blocks_per_year: "
-        "Blocks per year (default: 2_628_000; assuming 1 block per 12 seconds).\n\nReturns:\n    CalibrationParams "
-        "with 16 fields."));
-    m.add_function(function<&hurst_exponent>(
-        "hurst_exponent", "(returns)",
-        "Hurst exponent via R/S analysis.\n\nReturns 0.5 for random walk, <0.5 mean-reverting, >0.5 trending."));
-    m.add_function(function<&jarque_bera>("jarque_bera", "(n, skewness, kurtosis)",
-                                          "Jarque-Bera normality test statistic.\n\nJB < 5.991 => normal at 5% "
-                                          "significance."));
-    m.add_function(function<&log_returns>("log_returns", "(prices)", "Compute log returns from a price series."));
+    m.add_function(documented<&calibrate_gbm>(doc::calibrate_gbm));
+    m.add_function(documented<&hurst_exponent>(doc::hurst_exponent));
+    m.add_function(documented<&jarque_bera>(doc::jarque_bera));
+    m.add_function(documented<&log_returns>(doc::log_returns));
 }
 
 }  // namespace ombrelix::bindings

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "bindings/build_info.hpp"
+#include "bindings/docstrings.hpp"
 #include "bindings/py/function.hpp"
 #include "bindings/py/module_error.hpp"
 #include "bindings/registration.hpp"
@@ -67,10 +68,10 @@ Result<void, py::ModuleError> activate_log() {
 }  // namespace
 
 void add_lib_functions(py::ModuleBuilder& module) {
-    module.add_function(py::function<&version>("version", "()", "Return the version of the library"));
-    module.add_function(py::function<&full_version>(
-        "full_version", "()", "Full version and build info\n\nReturn all build details about the library."));
-    module.add_function(py::function<&activate_log>("activate_log", "()", ""));
+    namespace doc = docs::ombrelix;
+    module.add_function(documented<&version>(doc::version));
+    module.add_function(documented<&full_version>(doc::full_version));
+    module.add_function(documented<&activate_log>(doc::activate_log));
 }
 
 }  // namespace ombrelix::bindings

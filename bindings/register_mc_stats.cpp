@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "bindings/docstrings.hpp"
 #include "bindings/py/function.hpp"
 #include "bindings/registration.hpp"
 #include "ombrelix/stats/distribution_summary.hpp"
@@ -93,46 +94,24 @@ py::Ref percentile_summary(const py::Args& a) {
 }  // namespace
 
 void fill_mc_stats(py::ModuleBuilder& m) {
-    using py::function;
-    m.add_function(function<&antithetic_estimator>(
-        "antithetic_estimator", "(normal, antithetic)",
-        "Antithetic estimator: average paired normal/antithetic samples.\n\nReturns (averaged_values, "
-        "variance_reduction_pct)."));
-    m.add_function(function<&confidence_interval_95>("confidence_interval_95", "(values)",
-                                                     "95% confidence interval: (lower, upper)."));
-    m.add_function(function<&control_variate_adjust>(
-        "control_variate_adjust", "(target, control, expected_control)",
-        "Control variate adjustment: reduces MC variance using a correlated control.\n\nReturns (adjusted_values, "
-        "beta, r_squared)."));
-    m.add_function(function<&cornish_fisher_var>(
-        "cornish_fisher_var", "(confidence, mean, std, skewness, kurtosis)",
-        "Cornish-Fisher adjusted VaR.\n\nReturns loss amount (positive = loss) adjusted for fat tails."));
-    m.add_function(function<&cornish_fisher_z>("cornish_fisher_z", "(z_normal, skewness, kurtosis)",
-                                               "Cornish-Fisher z-score adjustment for non-normality."));
-    m.add_function(function<&of_list<&stats::effective_sample_size>>(
-        "effective_sample_size", "(values)", "Effective sample size (autocorrelation-aware)."));
-    m.add_function(function<&of_list<&stats::mc_mean>>("mc_mean", "(values)", "Sample mean."));
-    m.add_function(function<&moment_match>("moment_match", "(values, target_mean, target_std)",
-                                           "Moment-match a sample to target mean and standard deviation."));
-    m.add_function(function<&normal_quantile>("normal_quantile", "(p)", "Normal quantile (inverse CDF)."));
-    m.add_function(function<&percentile_summary>(
-        "percentile_summary", "(values)",
-        "Full distributional summary: percentiles, robust stats, shape.\n\nReturns a Python dict with 19 keys: "
-        "count, min, p01..p99, max, mean, std,\niqr, mad, skewness, kurtosis, cv."));
-    m.add_function(function<&of_list_and_float<&stats::prob_above>>(
-        "prob_above", "(values, threshold)", "Fraction of samples strictly above threshold."));
-    m.add_function(function<&of_list_and_float<&stats::prob_below>>(
-        "prob_below", "(values, threshold)", "Fraction of samples strictly below threshold."));
-    m.add_function(function<&of_list_and_float<&stats::quantile>>(
-        "quantile", "(sorted, p)", "Quantile with linear interpolation (input must be sorted)."));
-    m.add_function(function<&of_list<&stats::running_mean>>(
-        "running_mean", "(values)", "Running mean over the sample (convergence diagnostic)."));
-    m.add_function(function<&of_list<&stats::running_stderr>>("running_stderr", "(values)",
-                                                              "Running standard error over the sample."));
-    m.add_function(function<&of_list<&stats::sample_std>>("sample_std", "(values)",
-                                                          "Sample standard deviation (Bessel-corrected)."));
-    m.add_function(function<&of_list<&stats::standard_error>>("standard_error", "(values)",
-                                                              "Standard error of the mean."));
+    namespace doc = docs::mc_stats;
+    m.add_function(documented<&antithetic_estimator>(doc::antithetic_estimator));
+    m.add_function(documented<&confidence_interval_95>(doc::confidence_interval_95));
+    m.add_function(documented<&control_variate_adjust>(doc::control_variate_adjust));
+    m.add_function(documented<&cornish_fisher_var>(doc::cornish_fisher_var));
+    m.add_function(documented<&cornish_fisher_z>(doc::cornish_fisher_z));
+    m.add_function(documented<&of_list<&stats::effective_sample_size>>(doc::effective_sample_size));
+    m.add_function(documented<&of_list<&stats::mc_mean>>(doc::mc_mean));
+    m.add_function(documented<&moment_match>(doc::moment_match));
+    m.add_function(documented<&normal_quantile>(doc::normal_quantile));
+    m.add_function(documented<&percentile_summary>(doc::percentile_summary));
+    m.add_function(documented<&of_list_and_float<&stats::prob_above>>(doc::prob_above));
+    m.add_function(documented<&of_list_and_float<&stats::prob_below>>(doc::prob_below));
+    m.add_function(documented<&of_list_and_float<&stats::quantile>>(doc::quantile));
+    m.add_function(documented<&of_list<&stats::running_mean>>(doc::running_mean));
+    m.add_function(documented<&of_list<&stats::running_stderr>>(doc::running_stderr));
+    m.add_function(documented<&of_list<&stats::sample_std>>(doc::sample_std));
+    m.add_function(documented<&of_list<&stats::standard_error>>(doc::standard_error));
 }
 
 }  // namespace ombrelix::bindings

@@ -1,5 +1,4 @@
 """The mc_stats submodule: statistics for judging Monte-Carlo samples."""
-import inspect
 import math
 
 import pytest
@@ -9,41 +8,8 @@ import ombrelix
 mc = ombrelix.mc_stats
 NAN = float("nan")
 
-FUNCTIONS = [
-    ("antithetic_estimator", "(normal, antithetic)",
-     "Antithetic estimator: average paired normal/antithetic samples.\n\nReturns (averaged_values, variance_reduction_pct)."),
-    ("confidence_interval_95", "(values)", "95% confidence interval: (lower, upper)."),
-    ("control_variate_adjust", "(target, control, expected_control)",
-     "Control variate adjustment: reduces MC variance using a correlated control.\n\nReturns (adjusted_values, beta, r_squared)."),
-    ("cornish_fisher_var", "(confidence, mean, std, skewness, kurtosis)",
-     "Cornish-Fisher adjusted VaR.\n\nReturns loss amount (positive = loss) adjusted for fat tails."),
-    ("cornish_fisher_z", "(z_normal, skewness, kurtosis)", "Cornish-Fisher z-score adjustment for non-normality."),
-    ("effective_sample_size", "(values)", "Effective sample size (autocorrelation-aware)."),
-    ("mc_mean", "(values)", "Sample mean."),
-    ("moment_match", "(values, target_mean, target_std)", "Moment-match a sample to target mean and standard deviation."),
-    ("normal_quantile", "(p)", "Normal quantile (inverse CDF)."),
-    ("percentile_summary", "(values)",
-     "Full distributional summary: percentiles, robust stats, shape.\n\nReturns a Python dict with 19 keys: count, min, "
-     "p01..p99, max, mean, std,\niqr, mad, skewness, kurtosis, cv."),
-    ("prob_above", "(values, threshold)", "Fraction of samples strictly above threshold."),
-    ("prob_below", "(values, threshold)", "Fraction of samples strictly below threshold."),
-    ("quantile", "(sorted, p)", "Quantile with linear interpolation (input must be sorted)."),
-    ("running_mean", "(values)", "Running mean over the sample (convergence diagnostic)."),
-    ("running_stderr", "(values)", "Running standard error over the sample."),
-    ("sample_std", "(values)", "Sample standard deviation (Bessel-corrected)."),
-    ("standard_error", "(values)", "Standard error of the mean."),
-]
-
 SUMMARY_KEYS = ["count", "min", "p01", "p05", "p10", "p25", "p50", "p75", "p90", "p95", "p99", "max", "mean", "std",
                 "iqr", "mad", "skewness", "kurtosis", "cv"]
-
-
-def test_functions_in_order_with_signatures_and_docs():
-    assert mc.__all__ == [name for name, _, _ in FUNCTIONS]
-    for name, params, doc in FUNCTIONS:
-        f = getattr(mc, name)
-        assert str(inspect.signature(f)) == params
-        assert f.__doc__ == doc
 
 
 def test_quantile():

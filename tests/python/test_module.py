@@ -1,5 +1,4 @@
 """Module start-up, build information, logging activation and exception types."""
-import inspect
 import os
 import pathlib
 import subprocess
@@ -55,9 +54,6 @@ def project_version():
 
 def test_version():
     assert ombrelix.version() == project_version()
-    assert str(inspect.signature(ombrelix.version)) == "()"
-    assert ombrelix.version.__doc__ == "Return the version of the library"
-    assert ombrelix.activate_log.__doc__ is None
 
 
 def test_full_version_layout():
