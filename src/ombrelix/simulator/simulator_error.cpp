@@ -12,18 +12,6 @@ using E = SimulatorError;
 
 }  // namespace
 
-std::string EnvVarError::text() const {
-    if (kind == Kind::NotPresent) return "environment variable not found";
-    return "environment variable was not valid unicode: " + core::debug_quoted(raw_value);
-}
-
-std::string EnvVarError::debug_text() const { return core::debug_string(*this); }
-
-void EnvVarError::write_debug(core::DebugFormatter& f) const {
-    if (kind == Kind::NotPresent) return f.unit("NotPresent");
-    f.tuple("NotUnicode").field(raw_value).finish();
-}
-
 std::string SimulatorError::text() const {
     return std::visit(
         Overloaded{

@@ -15,21 +15,11 @@
 #include "ombrelix/record/read_error.hpp"
 #include "ombrelix/simulator/asset.hpp"
 #include "ombrelix/simulator/spot_oracle_error.hpp"
+#include "ombrelix/util/env_var.hpp"
 
 namespace ombrelix::simulator {
 
-// Why an environment variable could not be read.
-struct EnvVarError {
-    enum class Kind : std::uint8_t { NotPresent, NotUnicode };
-    Kind kind = Kind::NotPresent;
-    std::string raw_value;  // NotUnicode: the value as found
-
-    std::string text() const;
-    // NotPresent, or NotUnicode("...").
-    std::string debug_text() const;
-    void write_debug(core::DebugFormatter& f) const;
-    friend bool operator==(const EnvVarError&, const EnvVarError&) = default;
-};
+using util::EnvVarError;
 
 // A failed input or output operation of the operating system.
 struct IoError {

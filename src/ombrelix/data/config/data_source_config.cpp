@@ -1,40 +1,17 @@
 #include "ombrelix/data/config/data_source_config.hpp"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "ombrelix/record/utf8.hpp"
+#include "ombrelix/util/file_read.hpp"
+#include "ombrelix/util/os_error.hpp"
 
 namespace ombrelix::data {
 
-namespace {
-
-Error os_error(int code) { return Error(std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")"); }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-Result<std::string, Error> read_whole_file(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return err(os_error(errno));
-    std::string content;
-    char buffer[8192];
-    while (true) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get());
-        content.append(buffer, n);
-        if (n < sizeof buffer) break;
-    }
-    if (std::ferror(file.get())) return err(os_error(errno));
-    return content;
-}
-
-}  // namespace
-
 Result<DataSource, Error> read_data_source_config(const std::string& path) {
-    const std::string text = OMBRELIX_TRY(read_whole_file(path));
+    auto read = util::read_whole_file(path);
+    if (!read) return err(Error(util::os_error_text(read.error().code)));
+    const std::string& text = *read;
     if (!record::valid_utf8(text)) return err(Error("stream did not contain valid UTF-8"));
     return parse_data_source_toml(text);
 }
