@@ -1,0 +1,101 @@
+#include "ombrelix/data/cache/cache_mismatch.hpp"
+
+#include <array>
+#include <random>
+
+#include <sys/random.h>
+
+#include "ombrelix/data/cache/cache_body.hpp"
+#include "ombrelix/data/cache/cache_file_writer.hpp"
+#include "ombrelix/data/cache/cache_status.hpp"
+#include "ombrelix/util/xoshiro256pp.hpp"
+
+namespace ombrelix::data {
+namespace {
+
+util::Xoshiro256PlusPlus seeded_generator() {
+    std::array<std::uint8_t, 32> seed{};
+    if (::getrandom(seed.data(), seed.size(), 0) != static_cast<ssize_t>(seed.size())) {
+        std::random_device device;
+        for (auto& byte : seed) byte = static_cast<std::uint8_t>(device());
+    }
+    return util::Xoshiro256PlusPlus::from_seed(seed);
+}
+
+// The extension of a path's last component: after its last dot, unless that dot starts the component.
+std::optional<std::size_t> extension_dot(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= name_at) return std::nullopt;
+    return dot;
+}
+
+std::string extension_of(const std::string& path) {
+    const auto dot = extension_dot(path);
+    return dot ? path.substr(*dot + 1) : std::string();
+}
+
+std::string with_extension(const std::string& path, std::string_view extension) {
+    const auto dot = extension_dot(path);
+    std::string out = dot ? path.substr(0, *dot) : path;
+    if (!extension.empty()) {
+        out += '.';
+        out += extension;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::uint32_t draw_mismatch_number() {
+    thread_local util::Xoshiro256PlusPlus generator = seeded_generator();
+    return static_cast<std::uint32_t>(generator.next() >> 32);
+}
+
+std::pair<std::string, std::string> mismatch_paths(const std::string& path, std::uint32_t number) {
+    const std::string tag = "mismatch_" + mismatch_number_text(number);
+    const std::string tagged = with_extension(path, extension_of(path) + tag);
+    const std::string tagged_extension = extension_of(tagged);
+    return {with_extension(tagged, tagged_extension + ".ref.json"),
+            with_extension(tagged, tagged_extension + ".call.json")};
+}
+
+template <CacheResult T>
+std::string verification_text(const T& result) {
+    if constexpr (std::is_same_v<T, TokenPairPoolsList>) {
+        // The query stamps its rows with its own time: comparing it would make every verification differ.
+        TokenPairPoolsList timeless = result;
+        for (auto& row : timeless) row.evaluated_at = {};
+        return encode_json_compact(timeless);
+    } else {
+        return encode_json_compact(result);
+    }
+}
+
+template <CacheResult T>
+void write_mismatch_files(std::string_view call, const std::string& path, std::uint32_t number, const T& reference,
+                          const T& fresh) {
+    const auto [reference_path, call_path] = mismatch_paths(path, number);
+    write_json_file(call, reference_path, reference);
+    write_json_file(call, call_path, fresh);
+}
+
+template <CacheResult T>
+std::optional<std::uint32_t> check_cache_mismatch(std::string_view call, const std::string& path, const T& reference,
+                                                  const T& fresh) {
+    if (verification_text(reference) == verification_text(fresh)) return std::nullopt;
+    const std::uint32_t number = draw_mismatch_number();
+    write_mismatch_files(call, path, number, reference, fresh);
+    return number;
+}
+
+#define OMBRELIX_DEFINE_CACHE_MISMATCH(T)                                                                         \
+    template std::optional<std::uint32_t> check_cache_mismatch<T>(std::string_view, const std::string&, const T&, \
+                                                                 const T&);                                      \
+    template std::string verification_text<T>(const T&);                                                         \
+    template void write_mismatch_files<T>(std::string_view, const std::string&, std::uint32_t, const T&, const T&);
+OMBRELIX_FOR_EACH_CACHE_RESULT(OMBRELIX_DEFINE_CACHE_MISMATCH)
+#undef OMBRELIX_DEFINE_CACHE_MISMATCH
+
+}  // namespace ombrelix::data
