@@ -1,5 +1,6 @@
 #include "ombrelix/record/forms.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -99,8 +100,12 @@ bool put_be(unsigned __int128 v, std::span<std::uint8_t> out) {
     return out.size() >= 16 || (v >> (8 * out.size())) == 0;
 }
 
-}  // namespace
+// Decimal digits only: a JSON number written without sign, fraction or exponent.
+bool is_integer_literal(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
+}  // namespace
 
 Status read_fixed_bytes(Reader& r, std::span<std::uint8_t> out) {
     const Token t = OMBRELIX_TRY(r.next(Hint::Any));
@@ -159,6 +164,13 @@ Status read_wide_uint(Reader& r, std::span<std::uint8_t> out, WideUintText text)
         case Kind::Str:
             if (t.utf8 && parse_uint_text(t.text, text, out)) return {};
             return err(r.invalid_value(t, expected));
+        case Kind::F64:
+            // A JSON integer literal beyond 64 bits arrives as a double: read its exact digits instead.
+            if (is_integer_literal(t.text)) {
+                if (parse_uint_text(t.text, text, out)) return {};
+                return err(r.invalid_value(t, expected));
+            }
+            return err(r.invalid_type(t, expected));
         case Kind::I64:
         case Kind::I128:
             if (text == WideUintText::Strict) return err(r.invalid_value(t, expected));

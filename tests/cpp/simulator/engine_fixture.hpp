@@ -19,6 +19,7 @@
 #include "ombrelix/record/record_desc.hpp"
 #include "ombrelix/simulator/shared_state.hpp"
 #include "ombrelix/util/log.hpp"
+#include "support/log_capture.hpp"
 
 namespace ombrelix::simulator::testing {
 
@@ -35,41 +36,7 @@ inline TokenMetadata metadata(std::string_view symbol, std::uint8_t decimals) {
     return TokenMetadata{core::SharedStr(std::string(symbol) + " coin"), token(symbol), decimals};
 }
 
-// Every log event of the process, from the first use on (the process-wide output can be installed once).
-class LogCapture final : public log::Output {
-public:
-    struct Line {
-        log::Level level;
-        std::string target;
-        std::string message;
-    };
-
-    static LogCapture& instance() {
-        static LogCapture* capture = [] {
-            auto owned = std::make_unique<LogCapture>();
-            LogCapture* raw = owned.get();
-            EXPECT_TRUE(log::set_global_default(std::move(owned)).ok());
-            return raw;
-        }();
-        return *capture;
-    }
-
-    bool enabled(log::Level, std::string_view) const override { return true; }
-    std::optional<log::Level> max_level() const override { return log::Level::Trace; }
-    void write(const log::Event& event, std::string_view) override {
-        std::lock_guard lock(mutex_);
-        lines_.push_back({event.level, std::string(event.target), std::string(event.message)});
-    }
-
-    std::vector<Line> take() {
-        std::lock_guard lock(mutex_);
-        return std::exchange(lines_, {});
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<Line> lines_;
-};
+using test_support::LogCapture;
 
 // A protocol state with a plain field and a map, enough to see every kind of record undone.
 struct CounterChange {
