@@ -58,12 +58,13 @@ private:
 class CacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ombrelix-cache-XXXXXX").string();
+        std::string pattern = (base_folder() / "ombrelix-cache-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         LogCapture::instance().take();
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
+    virtual std::filesystem::path base_folder() const { return std::filesystem::temp_directory_path(); }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     std::vector<LogCapture::Line> events() { return LogCapture::instance().take(); }
