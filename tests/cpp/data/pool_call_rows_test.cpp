@@ -64,6 +64,21 @@ TEST(PoolCallRow, KeepsTheKindsAndOrderOfTheArguments) {
               "invalid type: null, expected a map at line 1 column 151");
 }
 
+TEST(PoolCallRow, ReadsALargeArgumentObjectKeyByKey) {
+    // 40,000 members, the first given again at the end: it keeps its place and takes the last value.
+    std::string object = "{";
+    for (int i = 0; i < 40000; ++i) object += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    object += "\"k0\":-1}";
+    const std::string row = R"({"timestamp":"2024-01-01T00:00:00Z","block_number":1,"trace_index":0,"call_name":"x",)"
+                            R"("from":"0x)" + repeat("11", 20) + R"(","data":)" + object + "}";
+    const auto read = record::from_json<UniswapV3PoolCallsRowData>(row).value();
+    ASSERT_EQ(read.data.map_size(), 40000u);
+    EXPECT_EQ(read.data.value(0), Value::integer(-1));
+    EXPECT_EQ(read.data.key(39999).text(), "k39999");
+    const auto back = record::from_msgpack<UniswapV3PoolCallsRowData>(record::to_msgpack(read)).value();
+    EXPECT_EQ(back.data, read.data);
+}
+
 TEST(PoolCallRow, ReadsAbsentArgumentsAndRefusesBinaryOnes) {
     record::Bytes packed = record::to_msgpack(worked_burn_row());
     const std::size_t data_at = packed.size() - 40;  // the data map: 83 and its three members
