@@ -36,6 +36,23 @@ std::string trim_white_space(std::string_view text) {
     return std::string(text);
 }
 
+// A variable naming one variant of an enumeration (unset or empty: the fallback, silently).
+template <class E>
+E read_variant_setting(const char* variable, std::string_view target, std::optional<E> (*parse)(std::string_view),
+                       E fallback, std::string_view what, std::string_view fallback_text) {
+    auto value = util::env_var(variable);
+    if (value) {
+        if (value->empty()) return fallback;
+        if (auto parsed = parse(*value)) return *parsed;
+        OMBRELIX_WARN(target, "Invalid DALVORIN cache {} '{}': Matching variant not found; fallback to {}", what,
+                      *value, fallback_text);
+    } else if (not_unicode(value)) {
+        OMBRELIX_WARN(target, "DALVORIN cache {} error: {}; fallback to {}", what, value.error().text(),
+                      fallback_text);
+    }
+    return fallback;
+}
+
 }  // namespace
 
 std::optional<std::string> read_log_file_setting() {
@@ -50,17 +67,8 @@ std::optional<std::string> read_log_file_setting() {
 }
 
 CacheAction read_cache_action_setting() {
-    auto value = util::env_var("DALVORIN_CACHE_ACTION");
-    if (value) {
-        if (value->empty()) return CacheAction::Cache;
-        if (auto action = parse_cache_action(*value)) return *action;
-        OMBRELIX_WARN(kStoreTarget,
-                      "Invalid DALVORIN cache action '{}': Matching variant not found; fallback to default Cache",
-                      *value);
-    } else if (not_unicode(value)) {
-        OMBRELIX_WARN(kStoreTarget, "DALVORIN cache action error: {}; fallback to default Cache", value.error().text());
-    }
-    return CacheAction::Cache;
+    return read_variant_setting("DALVORIN_CACHE_ACTION", kStoreTarget, parse_cache_action, CacheAction::Cache, "action",
+                                "default Cache");
 }
 
 bool read_log_options_setting() {
@@ -86,18 +94,8 @@ std::optional<std::string> read_cache_dir_setting() {
 }
 
 CacheFormat read_cache_format_setting() {
-    auto value = util::env_var("DALVORIN_CACHE_FORMAT");
-    if (value) {
-        if (value->empty()) return CacheFormat::MessagePack;
-        if (auto format = parse_cache_format(*value)) return *format;
-        OMBRELIX_WARN(kSettingsTarget,
-                      "Invalid DALVORIN cache format '{}': Matching variant not found; fallback to MessagePack",
-                      *value);
-    } else if (not_unicode(value)) {
-        OMBRELIX_WARN(kSettingsTarget, "DALVORIN cache format error: {}; fallback to MessagePack",
-                      value.error().text());
-    }
-    return CacheFormat::MessagePack;
+    return read_variant_setting("DALVORIN_CACHE_FORMAT", kSettingsTarget, parse_cache_format, CacheFormat::MessagePack,
+                                "format", "MessagePack");
 }
 
 std::optional<std::string> read_correlation_id_setting() {
