@@ -41,16 +41,16 @@ void IdentifierOrAddr::write_debug(DebugFormatter& f) const {
 }
 
 std::string IdentifierOrAddrError::text() const {
-    if (const auto* address = std::get_if<EthAddrParseError>(&kind_)) return address->text();
-    return std::get<ValidationReport>(kind_).text();
+    if (const auto* address = as<EthAddrParseError>()) return address->text();
+    return std::get<ValidationReport>(kind()).text();
 }
 
 std::string IdentifierOrAddrError::debug_text() const { return debug_string(*this); }
 void IdentifierOrAddrError::write_debug(DebugFormatter& f) const {
-    if (const auto* address = std::get_if<EthAddrParseError>(&kind_)) {
+    if (const auto* address = as<EthAddrParseError>()) {
         f.tuple("InvalidAddress").field(*address).finish();
     } else {
-        f.tuple("InvalidIdentifier").field(std::get<ValidationReport>(kind_)).finish();
+        f.tuple("InvalidIdentifier").field(std::get<ValidationReport>(kind())).finish();
     }
 }
 

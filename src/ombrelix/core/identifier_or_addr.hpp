@@ -9,6 +9,7 @@
 #include "ombrelix/core/eth_address.hpp"
 #include "ombrelix/core/identifier.hpp"
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/base/variant_error.hpp"
 #include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/writer.hpp"
 #include "ombrelix/core/validation_report.hpp"
@@ -17,25 +18,17 @@ namespace ombrelix::core {
 
 class DebugFormatter;
 
-class IdentifierOrAddrError {
+// InvalidAddress or InvalidIdentifier.
+class IdentifierOrAddrError : public VariantError<KindsOf<EthAddrParseError, ValidationReport>> {
 public:
-    using Kind = std::variant<EthAddrParseError, ValidationReport>;  // InvalidAddress, InvalidIdentifier
+    using VariantError::VariantError;
 
-    IdentifierOrAddrError(EthAddrParseError error) : kind_(std::move(error)) {}
-    IdentifierOrAddrError(ValidationReport report) : kind_(std::move(report)) {}
-
-    bool is_invalid_address() const noexcept { return kind_.index() == 0; }
-    const Kind& kind() const noexcept { return kind_; }
+    bool is_invalid_address() const noexcept { return is<EthAddrParseError>(); }
     // The address message, or the identifier's report text.
     std::string text() const;
     // InvalidAddress(EthAddrParseError(...)) or InvalidIdentifier(ValidationReport(...)).
     std::string debug_text() const;
     void write_debug(DebugFormatter& f) const;
-
-    friend bool operator==(const IdentifierOrAddrError&, const IdentifierOrAddrError&) = default;
-
-private:
-    Kind kind_;
 };
 
 class IdentifierOrAddr {

@@ -46,7 +46,7 @@ std::string TokenSymbolPairError::text() const {
         }
         std::string operator()(const InvalidToken& e) const { return e.report.text(); }
     };
-    return std::visit(Text{}, kind_);
+    return std::visit(Text{}, kind());
 }
 
 std::string TokenSymbolPairError::debug_text() const { return debug_string(*this); }
@@ -59,7 +59,7 @@ void TokenSymbolPairError::write_debug(DebugFormatter& f) const {
         }
         void operator()(const InvalidToken& e) const { f.tuple("InvalidToken").field(e.report).finish(); }
     };
-    std::visit(Debug{f}, kind_);
+    std::visit(Debug{f}, kind());
 }
 
 record::Status record_read(record::Reader& r, TokenSymbolPair& out) {

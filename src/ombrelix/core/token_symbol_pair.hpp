@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/base/variant_error.hpp"
 #include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/writer.hpp"
 #include "ombrelix/core/token_symbol.hpp"
@@ -15,8 +16,7 @@ namespace ombrelix::core {
 
 class DebugFormatter;
 
-class TokenSymbolPairError {
-public:
+struct TokenSymbolPairErrorKinds {
     // The text has no "/"; holds the whole input.
     struct InvalidFormat {
         std::string input;
@@ -33,18 +33,14 @@ public:
         friend bool operator==(const InvalidToken&, const InvalidToken&) = default;
     };
     using Kind = std::variant<InvalidFormat, TokensCannotBeTheSame, InvalidToken>;
+};
 
-    TokenSymbolPairError(Kind kind) : kind_(std::move(kind)) {}
-
-    const Kind& kind() const noexcept { return kind_; }
+class TokenSymbolPairError : public VariantError<TokenSymbolPairErrorKinds> {
+public:
+    using VariantError::VariantError;
     std::string text() const;
     std::string debug_text() const;
     void write_debug(DebugFormatter& f) const;
-
-    friend bool operator==(const TokenSymbolPairError&, const TokenSymbolPairError&) = default;
-
-private:
-    Kind kind_;
 };
 
 class TokenSymbolPair {

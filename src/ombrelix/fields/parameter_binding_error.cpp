@@ -48,7 +48,7 @@ struct Debug {
 
 }  // namespace
 
-std::string ParameterBindingError::text() const { return std::visit(Text{}, kind_); }
-std::string ParameterBindingError::debug_text() const { return std::visit(Debug{}, kind_); }
+std::string ParameterBindingError::text() const { return std::visit(Text{}, kind()); }
+std::string ParameterBindingError::debug_text() const { return std::visit(Debug{}, kind()); }
 
 }  // namespace ombrelix::fields

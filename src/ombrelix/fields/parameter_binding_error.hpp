@@ -5,11 +5,11 @@
 #include <variant>
 
 #include "ombrelix/base/error.hpp"
+#include "ombrelix/base/variant_error.hpp"
 
 namespace ombrelix::fields {
 
-class ParameterBindingError {
-public:
+struct ParameterBindingErrorKinds {
     struct UnknownPositionalParameter {
         std::size_t position;
         std::string text;
@@ -38,21 +38,16 @@ public:
     };
     using Kind = std::variant<UnknownPositionalParameter, UnknownNamedParameter, MissingNamedParameter,
                               MissingNamedPosParameter, DuplicateParameter>;
+};
 
-    template <class K>
-    ParameterBindingError(K kind) : kind_(std::move(kind)) {}
-
-    const Kind& kind() const noexcept { return kind_; }
+class ParameterBindingError : public VariantError<ParameterBindingErrorKinds> {
+public:
+    using VariantError::VariantError;
     // For example "Missing named positional parameter token(0)".
     std::string text() const;
     // The variant name and its members in order, for example MissingNamedParameter("tick").
     std::string debug_text() const;
     Error to_error() const { return Error(text()); }
-
-    friend bool operator==(const ParameterBindingError&, const ParameterBindingError&) = default;
-
-private:
-    Kind kind_;
 };
 
 }  // namespace ombrelix::fields

@@ -24,7 +24,7 @@ std::string RegistryError::text() const {
                           [](const ParseError& e) { return "Error parsing field: " + e.error.message(); },
                           [](const InvalidIdentifier& e) { return "Invalid identifier " + e.name; },
                       },
-                      kind_);
+                      kind());
 }
 
 std::string RegistryError::debug_text() const {
@@ -35,11 +35,11 @@ std::string RegistryError::debug_text() const {
             [](const ParseError& e) { return "ParseError(" + error_debug(e.error) + ")"; },
             [](const InvalidIdentifier& e) { return "InvalidIdentifier(" + core::debug_quoted(e.name) + ")"; },
         },
-        kind_);
+        kind());
 }
 
 Error RegistryError::to_error() const {
-    if (const auto* parse = std::get_if<ParseError>(&kind_)) return Error(parse->error).context(text());
+    if (const auto* parse = as<ParseError>()) return Error(parse->error).context(text());
     return Error(text());
 }
 
@@ -52,7 +52,7 @@ std::string RegistryInsertError::text() const {
                               return "Actor already exists " + std::string(e.actor.text());
                           },
                       },
-                      kind_);
+                      kind());
 }
 
 std::string RegistryInsertError::debug_text() const {
@@ -62,7 +62,7 @@ std::string RegistryInsertError::debug_text() const {
                           },
                           [](const ActorAlreadyExists& e) { return "ActorAlreadyExists(" + e.actor.debug_text() + ")"; },
                       },
-                      kind_);
+                      kind());
 }
 
 }  // namespace ombrelix::fields

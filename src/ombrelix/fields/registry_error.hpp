@@ -4,13 +4,13 @@
 #include <variant>
 
 #include "ombrelix/base/error.hpp"
+#include "ombrelix/base/variant_error.hpp"
 #include "ombrelix/core/identifier.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
 
 namespace ombrelix::fields {
 
-class RegistryError {
-public:
+struct RegistryErrorKinds {
     struct UnknownProtocol {
         std::string name;
         friend bool operator==(const UnknownProtocol&, const UnknownProtocol&) = default;
@@ -30,11 +30,11 @@ public:
         friend bool operator==(const InvalidIdentifier&, const InvalidIdentifier&) = default;
     };
     using Kind = std::variant<UnknownProtocol, UnknownActor, ParseError, InvalidIdentifier>;
+};
 
-    template <class K>
-    RegistryError(K kind) : kind_(std::move(kind)) {}
-
-    const Kind& kind() const noexcept { return kind_; }
+class RegistryError : public VariantError<RegistryErrorKinds> {
+public:
+    using VariantError::VariantError;
     // "Unknown protocol p", "Unknown actor a", "Error parsing field: " and the parser error's outermost
     // text, "Invalid identifier a.b.c.d".
     std::string text() const;
@@ -42,15 +42,9 @@ public:
     std::string debug_text() const;
     // The general error value: the text above, with a parser error and its causes as the causes.
     Error to_error() const;
-
-    friend bool operator==(const RegistryError&, const RegistryError&) = default;
-
-private:
-    Kind kind_;
 };
 
-class RegistryInsertError {
-public:
+struct RegistryInsertErrorKinds {
     struct ProtocolAlreadyExists {
         core::IdentifierOrAddr protocol;
         friend bool operator==(const ProtocolAlreadyExists&, const ProtocolAlreadyExists&) = default;
@@ -60,20 +54,15 @@ public:
         friend bool operator==(const ActorAlreadyExists&, const ActorAlreadyExists&) = default;
     };
     using Kind = std::variant<ProtocolAlreadyExists, ActorAlreadyExists>;
+};
 
-    template <class K>
-    RegistryInsertError(K kind) : kind_(std::move(kind)) {}
-
-    const Kind& kind() const noexcept { return kind_; }
+class RegistryInsertError : public VariantError<RegistryInsertErrorKinds> {
+public:
+    using VariantError::VariantError;
     // "Protocol already exists p" or "Actor already exists a".
     std::string text() const;
     std::string debug_text() const;
     Error to_error() const { return Error(text()); }
-
-    friend bool operator==(const RegistryInsertError&, const RegistryInsertError&) = default;
-
-private:
-    Kind kind_;
 };
 
 }  // namespace ombrelix::fields

@@ -12,6 +12,7 @@
 
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/base/variant_error.hpp"
 #include "ombrelix/core/token_symbol.hpp"
 #include "ombrelix/core/token_symbol_pair.hpp"
 #include "ombrelix/core/validation_report.hpp"
@@ -56,25 +57,21 @@ struct WhitelistError {
 // Resolving a text against a whitelist: the text is no valid symbol (or pair), E being its parse error,
 // or it is valid but not listed.
 template <class E>
-class WhitelistLookupError {
+class WhitelistLookupError : public VariantError<KindsOf<E, WhitelistError>> {
 public:
-    WhitelistLookupError(E parse_error) : kind_(std::move(parse_error)) {}
-    WhitelistLookupError(WhitelistError not_listed) : kind_(std::move(not_listed)) {}
+    using Base = VariantError<KindsOf<E, WhitelistError>>;
+    using Base::Base;
 
-    const E* parse_error() const noexcept { return std::get_if<E>(&kind_); }
-    const WhitelistError* not_listed() const noexcept { return std::get_if<WhitelistError>(&kind_); }
+    const E* parse_error() const noexcept { return this->template as<E>(); }
+    const WhitelistError* not_listed() const noexcept { return this->template as<WhitelistError>(); }
 
     std::string text() const {
-        return std::visit([](const auto& e) { return e.text(); }, kind_);
+        return std::visit([](const auto& e) { return e.text(); }, this->kind());
     }
     std::string debug_text() const {
         if (const auto* e = parse_error()) return "SymbolParseError(" + e->debug_text() + ")";
         return "Whitelist(" + not_listed()->debug_text() + ")";
     }
-    friend bool operator==(const WhitelistLookupError&, const WhitelistLookupError&) = default;
-
-private:
-    std::variant<E, WhitelistError> kind_;
 };
 
 using TokenLookupError = WhitelistLookupError<core::ValidationReport>;

@@ -16,12 +16,16 @@ std::string positional(double x) {
 
 }  // namespace
 
-Result<void, std::string> validate_range(const Decimal& value, const DecimalRange& range) {
+std::string DecimalRangeError::text() const {
+    return (side == Side::BelowMin ? "lower than " : "greater than ") + positional(bound);
+}
+
+Result<void, DecimalRangeError> validate_range(const Decimal& value, const DecimalRange& range) {
     const double lo = range.min.value_or(std::numeric_limits<double>::lowest());
     const double hi = range.max.value_or(std::numeric_limits<double>::max());
     const double x = value.to_f64();
-    if (lo > x) return err("lower than " + positional(lo));
-    if (x > hi) return err("greater than " + positional(hi));
+    if (lo > x) return err(DecimalRangeError{DecimalRangeError::Side::BelowMin, lo});
+    if (x > hi) return err(DecimalRangeError{DecimalRangeError::Side::AboveMax, hi});
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The range check of decimal configuration values.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,8 +14,18 @@ struct DecimalRange {
     std::optional<double> max;
 };
 
-// Compares the value as a double with the bounds (absent ones are the extreme finite doubles): fails with
-// "lower than <min>" or "greater than <max>", the bound in its shortest form without exponent. NaN passes.
-Result<void, std::string> validate_range(const Decimal& value, const DecimalRange& range);
+// A value outside a range: "lower than <min>" or "greater than <max>", the bound in its shortest form
+// without exponent.
+struct DecimalRangeError {
+    enum class Side : std::uint8_t { BelowMin, AboveMax };
+    Side side;
+    double bound;
+
+    std::string text() const;
+    friend bool operator==(const DecimalRangeError&, const DecimalRangeError&) = default;
+};
+
+// Compares the value as a double with the bounds (absent ones are the extreme finite doubles). NaN passes.
+Result<void, DecimalRangeError> validate_range(const Decimal& value, const DecimalRange& range);
 
 }  // namespace ombrelix::num

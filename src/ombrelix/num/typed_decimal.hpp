@@ -46,10 +46,10 @@ struct TypedDecimal {
     SerializedDecimal serialized() const { return {Unit::kUnit, inner}; }
     // The amount of a serialized decimal of this unit; another unit fails with "expected Unscaled, found
     // Scaled" (for an Unscaled target).
-    static Result<TypedDecimal, std::string> from_serialized(const SerializedDecimal& s) {
+    static Result<TypedDecimal, record::ReadError> from_serialized(const SerializedDecimal& s) {
         if (s.unit != Unit::kUnit)
-            return err("expected " + std::string(unit_name(Unit::kUnit)) + ", found " +
-                       std::string(unit_name(s.unit)));
+            return err(record::ReadError("expected " + std::string(unit_name(Unit::kUnit)) + ", found " +
+                                         std::string(unit_name(s.unit))));
         return TypedDecimal{s.value};
     }
     // "TypedDecimal { inner: Normal(5), _marker: PhantomData<...::Unscaled> }"

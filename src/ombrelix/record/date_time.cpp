@@ -273,10 +273,7 @@ std::optional<UtcDateTime> parse_canonical(std::string_view s) {
     return utc_from_civil(CivilTime{y, mo, d, h, mi, sec, nanos});
 }
 
-}  // namespace
-
-Result<UtcDateTime, std::string> parse_rfc3339(std::string_view text) {
-    if (const auto fast = parse_canonical(text)) return *fast;
+Result<UtcDateTime, std::string> parse_rfc3339_text(std::string_view text) {
     Scanner s(text);
     CivilTime c;
     // The date: a year of one to four digits (or signed, any length), then "-" month "-" day.
@@ -344,13 +341,22 @@ Result<UtcDateTime, std::string> parse_rfc3339(std::string_view text) {
     return utc;
 }
 
+}  // namespace
+
+Result<UtcDateTime, ReadError> parse_rfc3339(std::string_view text) {
+    if (const auto fast = parse_canonical(text)) return *fast;
+    auto parsed = parse_rfc3339_text(text);
+    if (!parsed) return err(ReadError(std::move(parsed).error()));
+    return *parsed;
+}
+
 Status record_read(Reader& r, UtcDateTime& out) {
     static constexpr std::string_view expected = "an RFC 3339 formatted date and time string";
     const Token t = OMBRELIX_TRY(r.next(Hint::Str));
     if (t.kind != Kind::Str) return err(r.invalid_type(t, expected));
     if (!t.utf8) return err(r.utf8_error(t));
     auto parsed = parse_rfc3339(t.text);
-    if (!parsed) return err(r.error(std::move(parsed).error()));
+    if (!parsed) return err(r.error(std::move(parsed).error().message));
     out = *parsed;
     return {};
 }

@@ -41,9 +41,9 @@ std::optional<UtcDateTime> utc_from_civil(const CivilTime& t);
 CivilTime civil_from_utc(const UtcDateTime& t);
 
 std::string format_rfc3339(const UtcDateTime& t);
-// The parser's texts: "premature end of input", "input contains invalid characters", "trailing input",
-// "input is out of range".
-Result<UtcDateTime, std::string> parse_rfc3339(std::string_view text);
+// The parser's messages: "premature end of input", "input contains invalid characters", "trailing input",
+// "input is out of range" (without position).
+Result<UtcDateTime, ReadError> parse_rfc3339(std::string_view text);
 
 // The record form: the RFC 3339 text ("an RFC 3339 formatted date and time string").
 Status record_read(Reader& r, UtcDateTime& out);

@@ -42,7 +42,7 @@ std::string SimulatorError::text() const {
             },
             [](const E::BlockNotFound& e) { return "Block not found: " + std::to_string(e.block); },
         },
-        kind_);
+        kind());
 }
 
 std::string SimulatorError::debug_text() const { return core::debug_string(*this); }
@@ -75,7 +75,7 @@ void SimulatorError::write_debug(core::DebugFormatter& f) const {
             },
             [&](const E::BlockNotFound& e) { one("BlockNotFound", e.block); },
         },
-        kind_);
+        kind());
 }
 
 Error SimulatorError::into_error() && {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ombrelix/base/error.hpp"
+#include "ombrelix/base/variant_error.hpp"
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/core/validation_report.hpp"
 #include "ombrelix/record/read_error.hpp"
@@ -33,8 +34,9 @@ struct JoinError {
     friend bool operator==(const JoinError&, const JoinError&) = default;
 };
 
-class SimulatorError {
-public:
+class SimulatorError;
+
+struct SimulatorErrorKinds {
     struct EnvironmentVariable {
         EnvVarError source;
         std::string name;
@@ -89,20 +91,15 @@ public:
     using Kind = std::variant<EnvironmentVariable, UnderRangeBlockRetrieve, PoolNotFound, IO, Async, Connection,
                               Generic, Generics, Dalvorin, UnvalidatedField, Proxy, Json, Spot, UnknownActor,
                               InvalidTimeStamp, MismatchedBlockIntervalBounds, ContractNotFoundAtBlock, BlockNotFound>;
+};
 
-    template <class K>
-        requires(!std::is_same_v<std::decay_t<K>, SimulatorError> && std::is_constructible_v<Kind, K &&>)
-    SimulatorError(K&& kind) : kind_(std::forward<K>(kind)) {}
+class SimulatorError : public VariantError<SimulatorErrorKinds> {
+public:
+    using VariantError::VariantError;
 
     // The general error wrapped as Generic.
     static SimulatorError generic(Error error) { return SimulatorError(Generic{std::move(error)}); }
     static SimulatorError generic(std::string message) { return generic(Error(std::move(message))); }
-
-    const Kind& kind() const noexcept { return kind_; }
-    template <class K>
-    const K* as() const noexcept {
-        return std::get_if<K>(&kind_);
-    }
 
     // "Generic error: ...", "Block not found: 42", ...
     std::string text() const;
@@ -114,9 +111,6 @@ public:
     Error into_error() &&;
     // The engine error an error was made from, if any (context added on the way does not hide it).
     static const SimulatorError* from_error(const Error& error) noexcept { return error.source<SimulatorError>(); }
-
-private:
-    Kind kind_;
 };
 
 }  // namespace ombrelix::simulator

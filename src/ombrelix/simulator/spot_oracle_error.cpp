@@ -26,7 +26,7 @@ std::string SpotOracleError::text() const {
             },
             [](const E::TimestampOutOfBounds&) { return std::string("Timestamp out of bounds for interpolation"); },
         },
-        kind_);
+        kind());
 }
 
 std::string SpotOracleError::debug_text() const { return core::debug_string(*this); }
@@ -52,7 +52,7 @@ void SpotOracleError::write_debug(core::DebugFormatter& f) const {
             },
             [&](const E::TimestampOutOfBounds&) { f.unit("TimestampOutOfBounds"); },
         },
-        kind_);
+        kind());
 }
 
 }  // namespace ombrelix::simulator

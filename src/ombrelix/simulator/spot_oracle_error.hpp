@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "ombrelix/base/variant_error.hpp"
 #include "ombrelix/core/debug_formatter.hpp"
 #include "ombrelix/core/token_symbol.hpp"
 #include "ombrelix/core/token_symbol_pair.hpp"
@@ -13,8 +14,7 @@
 
 namespace ombrelix::simulator {
 
-class SpotOracleError {
-public:
+struct SpotOracleErrorKinds {
     struct ValidationError {
         core::ValidationReport report;
     };
@@ -52,19 +52,15 @@ public:
                               DuplicateProcesses, BadGraph, DecodeTokenError, MissingEndTimestamp,
                               ProcessMisConfigured, SpotOracleMisConfigured, NoDataSourceForThisPair,
                               TimestampLengthsNotEqualPathsLength, TimestampOutOfBounds>;
+};
 
-    template <class K>
-        requires std::is_constructible_v<Kind, K&&>
-    SpotOracleError(K&& kind) : kind_(std::forward<K>(kind)) {}
-
-    const Kind& kind() const noexcept { return kind_; }
+class SpotOracleError : public VariantError<SpotOracleErrorKinds> {
+public:
+    using VariantError::VariantError;
     std::string text() const;
     // The variant's name, then its members' debug texts in parentheses.
     std::string debug_text() const;
     void write_debug(core::DebugFormatter& f) const;
-
-private:
-    Kind kind_;
 };
 
 }  // namespace ombrelix::simulator

@@ -44,7 +44,7 @@ std::string WalletError::text() const {
             [](const E::Conversion&) { return std::string("Failed to convert value"); },
             [](const E::MissingToken&) { return std::string("Missing token id"); },
         },
-        kind_);
+        kind());
 }
 
 std::string WalletError::debug_text() const {
@@ -68,7 +68,7 @@ std::string WalletError::debug_text() const {
             [](const E::Conversion& e) { return "Conversion(" + kind_name(e.kind) + ")"; },
             [](const E::MissingToken& e) { return "MissingToken { token_name: " + core::debug_quoted(e.token_name) + " }"; },
         },
-        kind_);
+        kind());
 }
 
 }  // namespace ombrelix::simulator

@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "ombrelix/base/variant_error.hpp"
 #include "ombrelix/core/identifier.hpp"
 #include "ombrelix/core/token_symbol.hpp"
 
@@ -13,8 +14,7 @@ namespace ombrelix::simulator {
 // Why an amount could not be used.
 enum class ConversionErrorKind : std::uint8_t { Overflow, Negative, NonInteger, NaN };
 
-class WalletError {
-public:
+struct WalletErrorKinds {
     // Amounts are float views (whole tokens) of the amount asked for and of the balance.
     struct InsufficientBalances {
         double amount = 0.0;
@@ -41,24 +41,16 @@ public:
     };
 
     using Kind = std::variant<InsufficientBalances, InsufficientLiquidity, MissingERC721, Conversion, MissingToken>;
+};
 
-    template <class K>
-        requires(!std::is_same_v<std::decay_t<K>, WalletError> && std::is_constructible_v<Kind, K &&>)
-    WalletError(K&& kind) : kind_(std::forward<K>(kind)) {}
-
-    const Kind& kind() const noexcept { return kind_; }
-    template <class K>
-    const K* as() const noexcept {
-        return std::get_if<K>(&kind_);
-    }
+class WalletError : public VariantError<WalletErrorKinds> {
+public:
+    using VariantError::VariantError;
 
     // "Insufficient balance: 2 USDC required, 1 available for actor alice action None", ...
     std::string text() const;
     // The variant's name and its fields in braces (Conversion(Negative)).
     std::string debug_text() const;
-
-private:
-    Kind kind_;
 };
 
 }  // namespace ombrelix::simulator

@@ -14,9 +14,9 @@ constexpr std::string_view kLarge = "number too large to fit in target type";
 constexpr std::string_view kSmall = "number too small to fit in target type";
 
 template <class T>
-std::string_view reason(std::string_view text) {
+std::string reason(std::string_view text) {
     auto r = parse_table_integer<T>(text);
-    return r.ok() ? std::string_view("ok") : r.error();
+    return r.ok() ? "ok" : r.error().detail;
 }
 
 TEST(TableInteger, ReadsTheStandardDecimalGrammar) {
@@ -55,9 +55,9 @@ TEST(TableFloat, ReadsDecimalsInfinitiesAndNan) {
     EXPECT_EQ(parse_table_float("-Infinity").value(), -INFINITY);
     EXPECT_EQ(parse_table_float("inf").value(), INFINITY);
     EXPECT_TRUE(std::isnan(parse_table_float("NaN").value()));
-    EXPECT_EQ(parse_table_float("").error(), "cannot parse float from empty string");
+    EXPECT_EQ(parse_table_float("").error().detail, "cannot parse float from empty string");
     for (std::string_view bad : {".", "e5", "1e", "1e+", "1.2.3", " 1", "0x10", "nan(1)", "+", "1,5", "infin"})
-        EXPECT_EQ(parse_table_float(bad).error(), "invalid float literal") << bad;
+        EXPECT_EQ(parse_table_float(bad).error().detail, "invalid float literal") << bad;
 }
 
 TEST(TableDate, ReadsTheTableLayoutToTheSecond) {
@@ -89,7 +89,7 @@ TEST(TableDate, GivesTheParserReasons) {
         {"2023-01-01 00:00:00\r", "trailing input"},
         {"2023-01-01 00:00:00Z", "trailing input"},
     };
-    for (const Case& c : cases) EXPECT_EQ(parse_table_date(c.text).error(), c.reason) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(parse_table_date(c.text).error().detail, c.reason) << c.text;
 }
 
 }  // namespace

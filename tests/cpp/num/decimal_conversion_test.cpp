@@ -114,10 +114,10 @@ TEST(DecimalConversion, ToU128ChecksNanSignFractionInThatOrder) {
 
 TEST(DecimalRangeCheck, BoundsAsShortestPositionalDoubles) {
     EXPECT_TRUE(validate_range(dec("5"), {0.0, 10.0}).ok());
-    EXPECT_EQ(validate_range(dec("-1"), {0.0, std::nullopt}).error(), "lower than 0");
-    EXPECT_EQ(validate_range(dec("11"), {std::nullopt, 10.0}).error(), "greater than 10");
-    EXPECT_EQ(validate_range(dec("1"), {1.5, std::nullopt}).error(), "lower than 1.5");
-    EXPECT_EQ(validate_range(dec("1e28"), {std::nullopt, 1e21}).error(), "greater than 1000000000000000000000");
+    EXPECT_EQ(validate_range(dec("-1"), {0.0, std::nullopt}).error().text(), "lower than 0");
+    EXPECT_EQ(validate_range(dec("11"), {std::nullopt, 10.0}).error().text(), "greater than 10");
+    EXPECT_EQ(validate_range(dec("1"), {1.5, std::nullopt}).error().text(), "lower than 1.5");
+    EXPECT_EQ(validate_range(dec("1e28"), {std::nullopt, 1e21}).error().text(), "greater than 1000000000000000000000");
     EXPECT_TRUE(validate_range(Decimal::nan(), {0.0, 1.0}).ok());
     EXPECT_TRUE(validate_range(dec("-79228162514264337593543950335"), {}).ok());
 }

@@ -10,7 +10,7 @@ TEST(TypedDecimal, UnitMustMatchTheSerializedTag) {
     const auto ok = TypedDecimal<Unscaled>::from_serialized({DecimalUnit::Unscaled, dec("5")});
     ASSERT_TRUE(ok.ok());
     EXPECT_EQ(ok->inner, dec("5"));
-    EXPECT_EQ(TypedDecimal<Unscaled>::from_serialized({DecimalUnit::Scaled, dec("5")}).error(),
+    EXPECT_EQ(TypedDecimal<Unscaled>::from_serialized({DecimalUnit::Scaled, dec("5")}).error().text(),
               "expected Unscaled, found Scaled");
     EXPECT_EQ(TypedDecimal<Scaled>{dec("1.5")}.serialized().unit, DecimalUnit::Scaled);
 }

@@ -13,7 +13,7 @@ UtcDateTime at(std::int64_t y, unsigned mo, unsigned d, unsigned h, unsigned mi,
 
 std::string parse_text(std::string_view text) {
     auto r = parse_rfc3339(text);
-    return r.ok() ? format_rfc3339(*r) : "error: " + r.error();
+    return r.ok() ? format_rfc3339(*r) : "error: " + r.error().text();
 }
 
 }  // namespace

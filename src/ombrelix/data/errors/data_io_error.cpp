@@ -24,7 +24,7 @@ std::string DataIoError::text() const {
                           [](const Transport& e) { return "gRPC transport error: " + e.kind_text; },
                           [](const InvalidArgument& e) { return "Invalid argument: " + e.message; },
                       },
-                      value);
+                      kind());
 }
 
 std::vector<std::string> DataIoError::source_chain() const {
@@ -49,7 +49,7 @@ std::vector<std::string> DataIoError::source_chain() const {
                           },
                           [](const InvalidArgument&) { return std::vector<std::string>{}; },
                       },
-                      value);
+                      kind());
 }
 
 std::string DataIoError::debug_text() const {
@@ -68,7 +68,7 @@ std::string DataIoError::debug_text() const {
                           [](const Transport& e) { return "Transport(" + debug_quoted(e.kind_text) + ")"; },
                           [](const InvalidArgument& e) { return "InvalidArgument(" + debug_quoted(e.message) + ")"; },
                       },
-                      value);
+                      kind());
 }
 
 Error DataIoError::to_error() const { return Error(text(), source_chain()); }

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "ombrelix/base/error.hpp"
+#include "ombrelix/base/variant_error.hpp"
 #include "ombrelix/data/errors/data_format_error.hpp"
 
 namespace ombrelix::data {
 
-struct DataIoError {
+struct DataIoErrorKinds {
     // The operating system's I/O error, by its message.
     struct Io {
         std::string message;
@@ -43,7 +44,12 @@ struct DataIoError {
         std::string message;
     };
 
-    std::variant<Io, Parquet, Common, Address, Internal, Status, Transport, InvalidArgument> value;
+    using Kind = std::variant<Io, Parquet, Common, Address, Internal, Status, Transport, InvalidArgument>;
+};
+
+class DataIoError : public VariantError<DataIoErrorKinds> {
+public:
+    using VariantError::VariantError;
 
     // The variant's prefix followed by the payload's display text.
     std::string text() const;

@@ -44,8 +44,8 @@ num::U256 u256_of(unsigned __int128 v) {
 
 }  // namespace
 
-Result<num::I256, std::string> parse_i256_text(std::string_view text) {
-    const std::string too_large = "number does not fit in the integer size";
+Result<num::I256, DataFormatError> parse_i256_text(std::string_view text) {
+    const auto too_large = [] { return DataFormatError::conversion("number does not fit in the integer size"); };
     bool negative = false;
     if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
         negative = text[0] == '-';
@@ -59,16 +59,17 @@ Result<num::I256, std::string> parse_i256_text(std::string_view text) {
             continue;
         }
         const int d = ascii::digit_value(text[i]);
-        if (d < 0) return err("invalid digit: " + std::string(char_at(text, i)));
-        if (static_cast<unsigned>(d) >= base) return err(fmt::format("digit {} is out of range for base {}", d, base));
+        if (d < 0) return err(DataFormatError::conversion("invalid digit: " + std::string(char_at(text, i))));
+        if (static_cast<unsigned>(d) >= base)
+            return err(DataFormatError::conversion(fmt::format("digit {} is out of range for base {}", d, base)));
         auto shifted = checked_mul(magnitude, num::U256(base));
         auto next = shifted ? checked_add(*shifted, num::U256(static_cast<unsigned>(d))) : std::nullopt;
-        if (!next) return err(too_large);
+        if (!next) return err(too_large());
         magnitude = *next;
         ++i;
     }
     const num::U256 limit = num::U256::power_of_two(255);
-    if (negative ? magnitude > limit : magnitude >= limit) return err(too_large);
+    if (negative ? magnitude > limit : magnitude >= limit) return err(too_large());
     const num::I256 value = num::I256::from_bits(magnitude);
     return negative ? -value : value;
 }
@@ -90,7 +91,7 @@ Status I256Argument::read(record::Reader& r, num::I256& out) {
         case Kind::Str:
             if (t.utf8) {
                 auto parsed = parse_i256_text(t.text);
-                if (!parsed.ok()) return err(r.error(parsed.error()));
+                if (!parsed.ok()) return err(r.error(parsed.error().detail));
                 out = parsed.value();
                 return {};
             }

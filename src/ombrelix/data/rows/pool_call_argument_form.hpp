@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/data/errors/data_format_error.hpp"
 #include "ombrelix/num/int.hpp"
 #include "ombrelix/num/uint.hpp"
 #include "ombrelix/record/reader.hpp"
@@ -34,13 +35,13 @@ struct SaturatingU128Argument {
 };
 
 // Signed 256 bits ("a 256 bit signed integer"): an optional sign, then the unsigned text forms. Its texts
-// fail with plain messages: "number does not fit in the integer size", "invalid digit: <c>", "digit <d> is
-// out of range for base <b>".
+// fail with a conversion error whose detail is the reader's message: "number does not fit in the integer
+// size", "invalid digit: <c>", "digit <d> is out of range for base <b>".
 struct I256Argument {
     static record::Status read(record::Reader& r, num::I256& out);
     static void write(record::Writer& w, const num::I256& v);
 };
-Result<num::I256, std::string> parse_i256_text(std::string_view text);
+Result<num::I256, DataFormatError> parse_i256_text(std::string_view text);
 
 // A tick: read as a signed 256-bit value, then narrowed to 24 bits. Values from 8388608 to 16777215 are
 // 24-bit patterns of negative ticks; "Invalid overflow value for I24" above, "Invalid underflow value for

@@ -39,7 +39,7 @@ Result<KnownTokenRow, Error> read_token_row(const std::vector<std::string_view>&
     row.name = fields[2];
     auto decimals = parse_table_integer<std::uint8_t>(fields[3]);
     if (!decimals.ok())
-        return err(row_fault(line, "invalid decimals '" + std::string(fields[3]) + "': " + std::string(decimals.error())));
+        return err(row_fault(line, "invalid decimals '" + std::string(fields[3]) + "': " + decimals.error().detail));
     row.decimals = *decimals;
     const std::string verified = ascii_lower(fields[4]);
     if (verified != "true" && verified != "false")

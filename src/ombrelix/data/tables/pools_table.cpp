@@ -51,7 +51,7 @@ public:
     }
 
 private:
-    static std::string reason_text(std::string_view reason) { return std::string(reason); }
+    static std::string reason_text(const DataFormatError& e) { return e.detail; }
     static std::string reason_text(const AddressParseError& e) { return e.text(); }
 
     Error fault(std::size_t column, std::string_view name, const std::string& reason) const {

@@ -18,10 +18,8 @@ constexpr std::string_view kInvalidDigit = "invalid digit found in string";
 constexpr std::string_view kTooLarge = "number too large to fit in target type";
 constexpr std::string_view kTooSmall = "number too small to fit in target type";
 
-}  // namespace
-
 template <class T>
-Result<T, std::string_view> parse_table_integer(std::string_view field) {
+Result<T, std::string_view> integer_or_reason(std::string_view field) {
     if (field.empty()) return err(kEmptyInteger);
     bool negative = false;
     if (field.front() == '+' || (std::is_signed_v<T> && field.front() == '-')) {
@@ -44,13 +42,6 @@ Result<T, std::string_view> parse_table_integer(std::string_view field) {
     }
     return value;
 }
-
-template Result<std::uint8_t, std::string_view> parse_table_integer(std::string_view);
-template Result<std::uint32_t, std::string_view> parse_table_integer(std::string_view);
-template Result<std::uint64_t, std::string_view> parse_table_integer(std::string_view);
-template Result<std::int64_t, std::string_view> parse_table_integer(std::string_view);
-
-namespace {
 
 constexpr std::string_view kEmptyFloat = "cannot parse float from empty string";
 constexpr std::string_view kInvalidFloat = "invalid float literal";
@@ -99,9 +90,7 @@ double c_locale_strtod(const std::string& text) {
     return strtod_l(text.c_str(), nullptr, c_locale);
 }
 
-}  // namespace
-
-Result<double, std::string_view> parse_table_float(std::string_view field) {
+Result<double, std::string_view> float_or_reason(std::string_view field) {
     if (field.empty()) return err(kEmptyFloat);
     const bool negative = field.front() == '-';
     std::string_view body = field;
@@ -113,8 +102,6 @@ Result<double, std::string_view> parse_table_float(std::string_view field) {
     if (!is_decimal_literal(body)) return err(kInvalidFloat);
     return c_locale_strtod(std::string(field));
 }
-
-namespace {
 
 constexpr std::string_view kOutOfRange = "input is out of range";
 constexpr std::string_view kInvalid = "input contains invalid characters";
@@ -181,9 +168,7 @@ Result<std::int64_t, std::string_view> in_range(Result<std::int64_t, std::string
     return v;
 }
 
-}  // namespace
-
-Result<record::UtcDateTime, std::string_view> parse_table_date(std::string_view field) {
+Result<record::UtcDateTime, std::string_view> date_or_reason(std::string_view field) {
     DateScanner scan(field);
     record::CivilTime t;
     t.year = OMBRELIX_TRY(in_range(scan.year(), record::kMinYear, record::kMaxYear));
@@ -204,6 +189,31 @@ Result<record::UtcDateTime, std::string_view> parse_table_date(std::string_view 
     const auto utc = record::utc_from_civil(t);
     if (!utc) return err(kOutOfRange);
     return *utc;
+}
+
+// A parser's reason as the data layer's conversion error.
+template <class T>
+Result<T, DataFormatError> with_reason(Result<T, std::string_view> parsed) {
+    if (!parsed.ok()) return err(DataFormatError::conversion(std::string(parsed.error())));
+    return std::move(parsed).value();
+}
+
+}  // namespace
+
+template <class T>
+Result<T, DataFormatError> parse_table_integer(std::string_view field) {
+    return with_reason(integer_or_reason<T>(field));
+}
+
+template Result<std::uint8_t, DataFormatError> parse_table_integer(std::string_view);
+template Result<std::uint32_t, DataFormatError> parse_table_integer(std::string_view);
+template Result<std::uint64_t, DataFormatError> parse_table_integer(std::string_view);
+template Result<std::int64_t, DataFormatError> parse_table_integer(std::string_view);
+
+Result<double, DataFormatError> parse_table_float(std::string_view field) { return with_reason(float_or_reason(field)); }
+
+Result<record::UtcDateTime, DataFormatError> parse_table_date(std::string_view field) {
+    return with_reason(date_or_reason(field));
 }
 
 }  // namespace ombrelix::data
