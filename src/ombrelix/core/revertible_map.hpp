@@ -34,10 +34,8 @@ record::Status record_read(record::Reader& r, RevertibleMap<K, V, Hash, Eq>& out
     OMBRELIX_TRY(record::begin_map(r, "a map"));
     auto entries = [&]() -> record::Status {
         while (OMBRELIX_TRY(r.next_entry())) {
-            K key{};
-            OMBRELIX_TRY(record::Codec<K>::read(r, key));
-            V value{};
-            OMBRELIX_TRY(record::Codec<V>::read(r, value));
+            K key = OMBRELIX_TRY(record::read_new<K>(r));
+            V value = OMBRELIX_TRY(record::read_new<V>(r));
             out.insert_or_assign(std::move(key), std::move(value));
         }
         return {};

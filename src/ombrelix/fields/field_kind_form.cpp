@@ -66,7 +66,10 @@ const record::EnumDesc& describe(record::Tag<ActorAnyProtocolForm>) {
 
 }  // namespace
 
-record::Status record_read(record::Reader& r, GlobalField& out) { return record::read_enum(r, global_field_desc(), &out.kind); }
+record::Status record_read(record::Reader& r, GlobalField& out) {
+    out.kind = OMBRELIX_TRY(record::read_enum<GlobalField::Kind>(r, global_field_desc()));
+    return {};
+}
 void record_write(record::Writer& w, const GlobalField& value) { record::write_enum(w, global_field_desc(), &value.kind); }
 
 record::Status record_read(record::Reader& r, CommonField& out) {

@@ -48,10 +48,14 @@ struct TokenOptionalTextOptional {
 template <class T, class Names>
 const record::RecordDesc& describe_members(const char* name) {
     static const auto desc = [&] {
+        constexpr bool has_token = requires(T t) { t.token; };
+        constexpr bool has_text = requires(T t) { t.text; };
+        const std::string text_key(Names::kText);
         record::RecordBuilder<T> builder(name);
-        if constexpr (requires(T t) { t.token; }) builder.field("token", &T::token);
-        if constexpr (requires(T t) { t.text; }) builder.field(std::string(Names::kText), &T::text);
-        return builder.build();
+        if constexpr (has_token && has_text)
+            return std::move(builder).field("token", &T::token).field(text_key, &T::text).build();
+        else if constexpr (has_token) return std::move(builder).field("token", &T::token).build();
+        else return std::move(builder).field(text_key, &T::text).build();
     }();
     return desc;
 }

@@ -7,11 +7,14 @@
 // to it,
 //     record::Status record_read(record::Reader&, T&);
 //     void record_write(record::Writer&, const T&);
+// A type without an empty value (a validated name, say) is built by its reader instead, which declares
+//     Result<T, record::ReadError> record_read(record::Reader&, record::Tag<T>);
 // A field that needs a form other than its type's default names a codec struct with `record::with<F>`; F has
-//     static record::Status read(record::Reader&, T&);
+//     static record::Status read(record::Reader&, T&);   // or: static Result<T, ReadError> read(Reader&, Tag<T>)
 //     static void write(record::Writer&, const T&);
 //
-// Readers always read into a default-constructed value.
+// A codec fills in a value built beforehand, or builds the value (`Tag<T>`) when T has no empty value; read
+// through `read_new<T>` (a new value) and `read_into` (an existing one), which take either kind.
 #include <algorithm>
 #include <concepts>
 #include <cstdint>
@@ -19,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -35,6 +39,9 @@ template <class T>
 struct Tag {};
 
 template <class T>
+struct Codec;
+
+template <class T>
 concept HasRecordDesc = requires {
     { describe(Tag<T>{}) } -> std::same_as<const RecordDesc&>;
 };
@@ -47,34 +54,103 @@ concept HasFormHooks = requires(Reader& r, Writer& w, T& t, const T& ct) {
     { record_read(r, t) } -> std::same_as<Status>;
     record_write(w, ct);
 };
+template <class T>
+concept HasBuildHooks = requires(Reader& r, Writer& w, const T& ct) {
+    { record_read(r, Tag<T>{}) } -> std::same_as<Result<T, ReadError>>;
+    record_write(w, ct);
+};
+
+// The two ways a codec C reads a T: into a value built beforehand, or building the value.
+template <class C, class T>
+concept FillsIn = requires(Reader& r, T& out) {
+    { C::read(r, out) } -> std::same_as<Status>;
+};
+template <class C, class T>
+concept Builds = requires(Reader& r) {
+    { C::read(r, Tag<T>{}) } -> std::same_as<Result<T, ReadError>>;
+};
+
+// Reads a new T through the codec C (its own codec by default).
+template <class T, class C = Codec<T>>
+Result<T, ReadError> read_new(Reader& r) {
+    if constexpr (Builds<C, T>) {
+        return C::read(r, Tag<T>{});
+    } else {
+        T out{};
+        OMBRELIX_TRY(C::read(r, out));
+        return out;
+    }
+}
+// Reads a T through the codec C into `out` (replaced whole when C builds its values).
+template <class T, class C = Codec<T>>
+Status read_into(Reader& r, T& out) {
+    if constexpr (FillsIn<C, T>) {
+        return C::read(r, out);
+    } else {
+        out = OMBRELIX_TRY(C::read(r, Tag<T>{}));
+        return {};
+    }
+}
 
 // The generic readers and writers behind every record and enum (record_codec.cpp, enum_codec.cpp).
+// read_record fills in a record built beforehand; build_record builds one whose type has no empty value
+// into `out`, a std::optional of its type; read_enum_into reads an enum into `slot`, a std::optional of its
+// type.
 Status read_record(Reader& r, const RecordDesc& desc, void* out);
+Status build_record(Reader& r, const RecordDesc& desc, void* out);
 void write_record(Writer& w, const RecordDesc& desc, const void* in);
-Status read_enum(Reader& r, const EnumDesc& desc, void* out);
+Status read_enum_into(Reader& r, const EnumDesc& desc, void* slot);
 void write_enum(Writer& w, const EnumDesc& desc, const void* in);
 
-template <class T>
-struct Codec;
-
+// A record whose type has an empty value is filled in; one whose type has none is built from its fields.
 template <class T>
     requires HasRecordDesc<T>
 struct Codec<T> {
-    static Status read(Reader& r, T& out) { return read_record(r, describe(Tag<T>{}), &out); }
+    static Status read(Reader& r, T& out)
+        requires std::is_default_constructible_v<T>
+    {
+        return read_record(r, describe(Tag<T>{}), &out);
+    }
+    static Result<T, ReadError> read(Reader& r, Tag<T>)
+        requires(!std::is_default_constructible_v<T>)
+    {
+        std::optional<T> out;
+        OMBRELIX_TRY(build_record(r, describe(Tag<T>{}), &out));
+        return std::move(*out);
+    }
     static void write(Writer& w, const T& v) { write_record(w, describe(Tag<T>{}), &v); }
 };
 
 template <class T>
     requires HasEnumDesc<T>
 struct Codec<T> {
-    static Status read(Reader& r, T& out) { return read_enum(r, describe(Tag<T>{}), &out); }
+    static Result<T, ReadError> read(Reader& r, Tag<T>) {
+        std::optional<T> slot;
+        OMBRELIX_TRY(read_enum_into(r, describe(Tag<T>{}), &slot));
+        return std::move(*slot);
+    }
+    static Status read(Reader& r, T& out)
+        requires std::is_default_constructible_v<T>
+    {
+        out = OMBRELIX_TRY(read(r, Tag<T>{}));
+        return {};
+    }
     static void write(Writer& w, const T& v) { write_enum(w, describe(Tag<T>{}), &v); }
 };
 
 template <class T>
-    requires HasFormHooks<T> && (!HasRecordDesc<T>) && (!HasEnumDesc<T>)
+    requires(HasFormHooks<T> || HasBuildHooks<T>) && (!HasRecordDesc<T>) && (!HasEnumDesc<T>)
 struct Codec<T> {
-    static Status read(Reader& r, T& out) { return record_read(r, out); }
+    static Status read(Reader& r, T& out)
+        requires HasFormHooks<T>
+    {
+        return record_read(r, out);
+    }
+    static Result<T, ReadError> read(Reader& r, Tag<T> tag)
+        requires HasBuildHooks<T>
+    {
+        return record_read(r, tag);
+    }
     static void write(Writer& w, const T& v) { record_write(w, v); }
 };
 
@@ -134,7 +210,9 @@ struct OptionalOf {
             out.reset();
             return {};
         }
-        return F::read(r, out.emplace());
+        if constexpr (FillsIn<F, T> && std::is_default_constructible_v<T>) return F::read(r, out.emplace());
+        out.emplace(OMBRELIX_TRY((read_new<T, F>(r))));
+        return {};
     }
     template <class T>
     static void write(Writer& w, const std::optional<T>& v) {
@@ -155,7 +233,7 @@ struct SeqOf {
             auto more = r.next_element();
             if (!more) return err(r.fail(std::move(more).error(), level));
             if (!*more) return {};
-            auto st = F::read(r, out.emplace_back());
+            auto st = read_element(r, out);
             if (!st) return err(r.fail(std::move(st).error(), level));
         }
     }
@@ -164,6 +242,14 @@ struct SeqOf {
         w.begin_seq(v.size());
         for (const T& x : v) F::write(w, x);
         w.end_seq();
+    }
+
+private:
+    template <class T>
+    static Status read_element(Reader& r, std::vector<T>& out) {
+        if constexpr (FillsIn<F, T> && std::is_default_constructible_v<T>) return F::read(r, out.emplace_back());
+        out.push_back(OMBRELIX_TRY((read_new<T, F>(r))));
+        return {};
     }
 };
 
@@ -178,13 +264,11 @@ struct MapOf {
             auto more = r.next_entry();
             if (!more) return err(r.fail(std::move(more).error(), level));
             if (!*more) return {};
-            Key key{};
-            auto st = K::read(r, key);
-            if (!st) return err(r.fail(std::move(st).error(), level));
-            Val val{};
-            st = V::read(r, val);
-            if (!st) return err(r.fail(std::move(st).error(), level));
-            out.insert_or_assign(std::move(key), std::move(val));
+            auto key = read_new<Key, K>(r);
+            if (!key) return err(r.fail(std::move(key).error(), level));
+            auto val = read_new<Val, V>(r);
+            if (!val) return err(r.fail(std::move(val).error(), level));
+            out.insert_or_assign(std::move(*key), std::move(*val));
         }
     }
     template <class Key, class Val, class Cmp, class Alloc>
@@ -205,17 +289,24 @@ struct Codec<std::vector<T>> : SeqOf<Codec<T>> {};
 template <class K, class V, class C, class A>
 struct Codec<std::map<K, V, C, A>> : MapOf<Codec<K>, Codec<V>> {};
 
-// Tuples: a sequence of exactly N elements ("a tuple of size N").
+// Tuples: a sequence of exactly N elements ("a tuple of size N"), built from its elements.
 Status tuple_missing(Reader& r, std::size_t got, std::size_t n, std::size_t level);
 template <class... Ts>
 struct Codec<std::tuple<Ts...>> {
-    static Status read(Reader& r, std::tuple<Ts...>& out) {
+    static Result<std::tuple<Ts...>, ReadError> read(Reader& r, Tag<std::tuple<Ts...>>) {
         const std::size_t level = r.depth();
         OMBRELIX_TRY(begin_seq(r, tuple_expectation()));
-        Status st = read_elements(r, out, level, std::index_sequence_for<Ts...>{});
-        if (!st) return st;
+        std::tuple<std::optional<Ts>...> slots;
+        Status st = read_elements(r, slots, level, std::index_sequence_for<Ts...>{});
+        if (!st) return err(std::move(st).error());
         auto end = r.end_seq(sizeof...(Ts));
         if (!end) return err(r.fail(std::move(end).error(), level));
+        return std::apply([](std::optional<Ts>&... xs) { return std::tuple<Ts...>(std::move(*xs)...); }, slots);
+    }
+    static Status read(Reader& r, std::tuple<Ts...>& out)
+        requires(std::is_default_constructible_v<Ts> && ...)
+    {
+        out = OMBRELIX_TRY(read(r, Tag<std::tuple<Ts...>>{}));
         return {};
     }
     static void write(Writer& w, const std::tuple<Ts...>& v) {
@@ -227,28 +318,34 @@ struct Codec<std::tuple<Ts...>> {
 private:
     static std::string tuple_expectation() { return "a tuple of size " + std::to_string(sizeof...(Ts)); }
     template <std::size_t... I>
-    static Status read_elements(Reader& r, std::tuple<Ts...>& out, std::size_t level, std::index_sequence<I...>) {
+    static Status read_elements(Reader& r, std::tuple<std::optional<Ts>...>& slots, std::size_t level,
+                                std::index_sequence<I...>) {
         Status st;
-        (void)((st = read_element<I>(r, std::get<I>(out), level), st.ok()) && ...);
+        (void)((st = read_element<I>(r, std::get<I>(slots), level), st.ok()) && ...);
         return st;
     }
     template <std::size_t I, class T>
-    static Status read_element(Reader& r, T& x, std::size_t level) {
+    static Status read_element(Reader& r, std::optional<T>& slot, std::size_t level) {
         auto more = r.next_element();
         if (!more) return err(r.fail(std::move(more).error(), level));
         if (!*more) return tuple_missing(r, I, sizeof...(Ts), level);
-        auto st = Codec<T>::read(r, x);
-        if (!st) return err(r.fail(std::move(st).error(), level));
+        auto x = read_new<T>(r);
+        if (!x) return err(r.fail(std::move(x).error(), level));
+        slot.emplace(std::move(*x));
         return {};
     }
 };
 
 template <class A, class B>
 struct Codec<std::pair<A, B>> {
-    static Status read(Reader& r, std::pair<A, B>& out) {
-        std::tuple<A, B> t;
-        OMBRELIX_TRY(Codec<std::tuple<A, B>>::read(r, t));
-        out = {std::move(std::get<0>(t)), std::move(std::get<1>(t))};
+    static Result<std::pair<A, B>, ReadError> read(Reader& r, Tag<std::pair<A, B>>) {
+        auto t = OMBRELIX_TRY((Codec<std::tuple<A, B>>::read(r, Tag<std::tuple<A, B>>{})));
+        return std::pair<A, B>(std::move(std::get<0>(t)), std::move(std::get<1>(t)));
+    }
+    static Status read(Reader& r, std::pair<A, B>& out)
+        requires std::is_default_constructible_v<A> && std::is_default_constructible_v<B>
+    {
+        out = OMBRELIX_TRY(read(r, Tag<std::pair<A, B>>{}));
         return {};
     }
     static void write(Writer& w, const std::pair<A, B>& v) {

@@ -34,42 +34,42 @@ Result<const VariantDesc*, ReadError> match_variant(Reader& r, const EnumDesc& d
     return err(r.invalid_type(name, "variant identifier"));
 }
 
-// Reads the payload of variant `v` into `obj` from `r`.
-Status read_payload(Reader& r, const VariantDesc& v, void* obj, bool external) {
+// Reads the payload of variant `v` from `r` into `slot` (a std::optional of the enum's type).
+Status read_payload(Reader& r, const VariantDesc& v, void* slot, bool external) {
     switch (v.kind) {
         case VariantKind::Unit:
             OMBRELIX_TRY(read_unit(r));
-            v.select(obj, v);
+            v.set_unit(slot, v);
             return {};
-        case VariantKind::Newtype: return v.read(r, v.select(obj, v));
+        case VariantKind::Newtype: return v.read_newtype(r, slot);
         case VariantKind::Struct: {
             // Externally tagged from buffered values, a payload that is neither a map nor a sequence is
             // refused as "struct variant" plainly.
             const RecordNames names{v.expecting, v.expecting_len,
                                     external && r.value_like() ? std::string_view("struct variant") : std::string_view()};
-            return read_record(r, *v.record(), v.select(obj, v), names);
+            return v.read_struct(r, slot, names);
         }
     }
     return {};
 }
 
-Status read_external(Reader& r, const EnumDesc& d, void* obj) {
+Status read_external(Reader& r, const EnumDesc& d, void* slot) {
     const std::size_t level = r.depth();
     const EnumHead head = OMBRELIX_TRY(r.enum_head());
     const VariantDesc* v = OMBRELIX_TRY(match_variant(r, d, head.name));
     if (!head.tagged) {
         switch (v->kind) {
-            case VariantKind::Unit: v->select(obj, *v); return {};
+            case VariantKind::Unit: v->set_unit(slot, *v); return {};
             case VariantKind::Newtype: return err(ReadError("invalid type: unit variant, expected newtype variant"));
             case VariantKind::Struct: return err(ReadError("invalid type: unit variant, expected struct variant"));
         }
     }
-    Status st = read_payload(r, *v, obj, true);
+    Status st = read_payload(r, *v, slot, true);
     if (!st) return err(r.fail(std::move(st).error(), level));
     return r.enum_end();
 }
 
-Status read_internal(Reader& r, const EnumDesc& d, void* obj) {
+Status read_internal(Reader& r, const EnumDesc& d, void* slot) {
     const std::size_t level = r.depth();
     const Token head = OMBRELIX_TRY(r.next(Hint::Any));
     const VariantDesc* v = nullptr;
@@ -104,13 +104,13 @@ Status read_internal(Reader& r, const EnumDesc& d, void* obj) {
     // The variant is read from what was buffered; its errors carry no position.
     ValueReader vr(rest, r.buffered_flavor());
     if (v->kind == VariantKind::Unit) {
-        v->select(obj, *v);
+        v->set_unit(slot, *v);
         return {};
     }
-    return read_payload(vr, *v, obj, false);
+    return read_payload(vr, *v, slot, false);
 }
 
-Status read_adjacent(Reader& r, const EnumDesc& d, void* obj) {
+Status read_adjacent(Reader& r, const EnumDesc& d, void* slot) {
     const std::size_t level = r.depth();
     const Token head = OMBRELIX_TRY(r.next(Hint::Any));
     const std::string expecting = "adjacently tagged enum " + d.name;
@@ -138,13 +138,13 @@ Status read_adjacent(Reader& r, const EnumDesc& d, void* obj) {
                 v = OMBRELIX_TRY(match_variant(r, d, OMBRELIX_TRY(r.next(Hint::Str))));
                 if (held) {
                     ValueReader vr(*held, r.buffered_flavor());
-                    OMBRELIX_TRY(read_payload(vr, *v, obj, false));
+                    OMBRELIX_TRY(read_payload(vr, *v, slot, false));
                     content_read = true;
                 }
             } else {
                 if (content_read || held) return err(ReadError(msg::duplicate_field(d.content)));
                 if (v) {
-                    OMBRELIX_TRY(read_payload(r, *v, obj, false));
+                    OMBRELIX_TRY(read_payload(r, *v, slot, false));
                     content_read = true;
                 } else {
                     held = OMBRELIX_TRY(read_value(r));
@@ -154,7 +154,7 @@ Status read_adjacent(Reader& r, const EnumDesc& d, void* obj) {
         if (!v) return err(ReadError(msg::missing_field(d.tag)));
         if (!content_read) {
             if (v->kind != VariantKind::Unit) return err(ReadError(msg::missing_field(d.content)));
-            v->select(obj, *v);
+            v->set_unit(slot, *v);
         }
         return {};
     };
@@ -162,7 +162,7 @@ Status read_adjacent(Reader& r, const EnumDesc& d, void* obj) {
         if (!OMBRELIX_TRY(r.next_element())) return err(ReadError(msg::invalid_length(0, expecting)));
         v = OMBRELIX_TRY(match_variant(r, d, OMBRELIX_TRY(r.next(Hint::Str))));
         if (!OMBRELIX_TRY(r.next_element())) return err(ReadError(msg::invalid_length(1, expecting)));
-        OMBRELIX_TRY(read_payload(r, *v, obj, false));
+        OMBRELIX_TRY(read_payload(r, *v, slot, false));
         return r.end_seq(2);
     };
     if (head.kind != Kind::Map && head.kind != Kind::Seq) return err(r.invalid_type(head, expecting));
@@ -172,12 +172,12 @@ Status read_adjacent(Reader& r, const EnumDesc& d, void* obj) {
     return {};
 }
 
-Status read_untagged(Reader& r, const EnumDesc& d, void* obj) {
+Status read_untagged(Reader& r, const EnumDesc& d, void* slot) {
     const Value buffered = OMBRELIX_TRY(read_value(r));
     const ValueFlavor flavor = r.buffered_flavor();
     for (const VariantDesc& v : d.variants) {
         ValueReader vr(buffered, flavor);
-        if (read_payload(vr, v, obj, false).ok()) return {};
+        if (read_payload(vr, v, slot, false).ok()) return {};
     }
     return err(ReadError("data did not match any variant of untagged enum " + d.name));
 }
@@ -216,12 +216,12 @@ std::size_t find_alternative(const EnumDesc& desc, std::size_t alternative) {
 
 }  // namespace detail
 
-Status read_enum(Reader& r, const EnumDesc& d, void* out) {
+Status read_enum_into(Reader& r, const EnumDesc& d, void* slot) {
     switch (d.tagging) {
-        case Tagging::External: return read_external(r, d, out);
-        case Tagging::Internal: return read_internal(r, d, out);
-        case Tagging::Adjacent: return read_adjacent(r, d, out);
-        case Tagging::Untagged: return read_untagged(r, d, out);
+        case Tagging::External: return read_external(r, d, slot);
+        case Tagging::Internal: return read_internal(r, d, slot);
+        case Tagging::Adjacent: return read_adjacent(r, d, slot);
+        case Tagging::Untagged: return read_untagged(r, d, slot);
     }
     return {};
 }

@@ -22,9 +22,11 @@
 // key), internal (a tag key among the record's own keys), adjacent (a tag key and a content key), untagged
 // (the variants are tried in order on the buffered value).
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -36,13 +38,15 @@ namespace ombrelix::record {
 enum class Tagging : std::uint8_t { External, Internal, Adjacent, Untagged };
 enum class VariantKind : std::uint8_t { Unit, Newtype, Struct };
 
+// The reading functions take the enum's slot: a std::optional of the enum's type, which they make hold the
+// variant read.
 struct VariantDesc {
     std::string name;
     VariantKind kind = VariantKind::Unit;
-    // Makes `obj` hold this variant (with a default payload) and returns its payload (null for a unit).
-    void* (*select)(void* obj, const VariantDesc& self) = nullptr;
+    void (*set_unit)(void* slot, const VariantDesc& self) = nullptr;
+    Status (*read_newtype)(Reader&, void* slot) = nullptr;
+    Status (*read_struct)(Reader&, void* slot, const RecordNames& names) = nullptr;
     const void* (*payload)(const void* obj) = nullptr;
-    Status (*read)(Reader&, void* payload) = nullptr;       // newtype variants
     void (*write)(Writer&, const void* payload) = nullptr;  // newtype variants
     const RecordDesc* (*record)() = nullptr;                // struct variants
     std::int64_t unit_value = 0;  // enum class variants: the value; std::variant: the alternative index
@@ -75,18 +79,44 @@ template <class T>
 using variant_of = std::remove_reference_t<decltype(as_variant(std::declval<T&>()))>;
 
 template <class T, std::size_t I>
-void* select_alternative(void* obj, const VariantDesc&) {
-    auto& alt = as_variant(*static_cast<T*>(obj)).template emplace<I>();
-    return &alt;
+using alternative_t = std::variant_alternative_t<I, variant_of<T>>;
+
+// Makes the slot hold alternative I built empty, and gives it.
+template <class T, std::size_t I>
+alternative_t<T, I>& emplace_empty(void* slot) {
+    return std::get<I>(as_variant(static_cast<std::optional<T>*>(slot)->emplace(std::in_place_index<I>)));
+}
+template <class T, std::size_t I>
+void emplace_alternative(void* slot, alternative_t<T, I>&& value) {
+    static_cast<std::optional<T>*>(slot)->emplace(std::in_place_index<I>, std::move(value));
+}
+
+template <class T, std::size_t I>
+void set_unit_alternative(void* slot, const VariantDesc&) {
+    emplace_empty<T, I>(slot);
+}
+template <class T>
+void set_unit_value(void* slot, const VariantDesc& self) {
+    static_cast<std::optional<T>*>(slot)->emplace(static_cast<T>(self.unit_value));
+}
+template <class T, std::size_t I, class C>
+Status read_newtype_alternative(Reader& r, void* slot) {
+    using Alt = alternative_t<T, I>;
+    if constexpr (FillsIn<C, Alt> && std::is_default_constructible_v<Alt>) return C::read(r, emplace_empty<T, I>(slot));
+    emplace_alternative<T, I>(slot, OMBRELIX_TRY((read_new<Alt, C>(r))));
+    return {};
+}
+template <class T, std::size_t I>
+Status read_struct_alternative(Reader& r, void* slot, const RecordNames& names) {
+    using Alt = alternative_t<T, I>;
+    const RecordDesc& desc = describe(Tag<Alt>{});
+    if constexpr (std::is_default_constructible_v<Alt>) return read_record(r, desc, &emplace_empty<T, I>(slot), names);
+    emplace_alternative<T, I>(slot, OMBRELIX_TRY(build_record_as<Alt>(r, desc, names)));
+    return {};
 }
 template <class T, std::size_t I>
 const void* alternative(const void* obj) {
     return &std::get<I>(as_variant(*static_cast<const T*>(obj)));
-}
-template <class T>
-void* select_unit_value(void* obj, const VariantDesc& self) {
-    *static_cast<T*>(obj) = static_cast<T>(self.unit_value);
-    return nullptr;
 }
 // Fills the expectation texts and checks a description once it is complete.
 void finish_enum(EnumDesc& desc);
@@ -123,7 +153,7 @@ public:
         v.name = std::move(name);
         v.kind = VariantKind::Unit;
         v.unit_value = static_cast<std::int64_t>(value);
-        v.select = &detail::select_unit_value<T>;
+        v.set_unit = &detail::set_unit_value<T>;
         desc_.variants.push_back(std::move(v));
         return *this;
     }
@@ -131,14 +161,16 @@ public:
     // Variants of a std::variant, by alternative index.
     template <std::size_t I>
     EnumBuilder& unit(std::string name) {
-        return add<I>(std::move(name), VariantKind::Unit);
+        add<I>(std::move(name), VariantKind::Unit);
+        desc_.variants.back().set_unit = &detail::set_unit_alternative<T, I>;
+        return *this;
     }
     template <std::size_t I, class... Opts>
     EnumBuilder& newtype(std::string name, Opts...) {
         using Alt = std::variant_alternative_t<I, detail::variant_of<T>>;
         using C = typename detail::FieldCodec<Alt, Opts...>::type;
         add<I>(std::move(name), VariantKind::Newtype);
-        desc_.variants.back().read = &detail::read_member<C, Alt>;
+        desc_.variants.back().read_newtype = &detail::read_newtype_alternative<T, I, C>;
         desc_.variants.back().write = &detail::write_member<C, Alt>;
         // An internally tagged newtype variant writes its record's fields beside the tag.
         if constexpr (HasRecordDesc<Alt>) desc_.variants.back().record = &detail::record_desc_of<Alt>;
@@ -150,6 +182,7 @@ public:
     EnumBuilder& struct_variant(std::string name, std::string label = {}) {
         using Alt = std::variant_alternative_t<I, detail::variant_of<T>>;
         add<I>(std::move(name), VariantKind::Struct);
+        desc_.variants.back().read_struct = &detail::read_struct_alternative<T, I>;
         desc_.variants.back().record = &detail::record_desc_of<Alt>;
         desc_.variants.back().label = std::move(label);
         return *this;
@@ -203,7 +236,6 @@ private:
         v.name = std::move(name);
         v.kind = kind;
         v.unit_value = static_cast<std::int64_t>(I);  // the alternative index
-        v.select = &detail::select_alternative<T, I>;
         v.payload = &detail::alternative<T, I>;
         desc_.variants.push_back(std::move(v));
         return *this;
@@ -211,5 +243,13 @@ private:
 
     EnumDesc desc_;
 };
+
+// Reads a value of T, the enum `desc` describes (for enums read through a description of their own).
+template <class T>
+Result<T, ReadError> read_enum(Reader& r, const EnumDesc& desc) {
+    std::optional<T> slot;
+    OMBRELIX_TRY(read_enum_into(r, desc, &slot));
+    return std::move(*slot);
+}
 
 }  // namespace ombrelix::record

@@ -39,13 +39,11 @@ struct Codec<OrderedMap<K, V>> {
             auto more = r.next_entry();
             if (!more) return err(r.fail(std::move(more).error(), level));
             if (!*more) return {};
-            K key{};
-            auto st = Codec<K>::read(r, key);
-            if (!st) return err(r.fail(std::move(st).error(), level));
-            V val{};
-            st = Codec<V>::read(r, val);
-            if (!st) return err(r.fail(std::move(st).error(), level));
-            out.set(std::move(key), std::move(val));
+            auto key = read_new<K>(r);
+            if (!key) return err(r.fail(std::move(key).error(), level));
+            auto val = read_new<V>(r);
+            if (!val) return err(r.fail(std::move(val).error(), level));
+            out.set(std::move(*key), std::move(*val));
         }
     }
     static void write(Writer& w, const OrderedMap<K, V>& m) {

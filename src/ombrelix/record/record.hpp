@@ -20,10 +20,14 @@
 
 namespace ombrelix::record {
 
-// Reads one T from a reader, through its codec.
+// Reads one T from a reader, through its codec: into `out`, or as a new value.
 template <class T>
 Status read(Reader& r, T& out) {
-    return Codec<T>::read(r, out);
+    return read_into(r, out);
+}
+template <class T>
+Result<T, ReadError> read(Reader& r) {
+    return read_new<T>(r);
 }
 template <class T>
 void write(Writer& w, const T& v) {
@@ -34,8 +38,7 @@ void write(Writer& w, const T& v) {
 template <class T>
 Result<T, ReadError> from_json(std::string_view text) {
     JsonTextReader r(text);
-    T out{};
-    OMBRELIX_TRY(Codec<T>::read(r, out));
+    T out = OMBRELIX_TRY(read_new<T>(r));
     OMBRELIX_TRY(r.finish());
     return out;
 }
@@ -44,8 +47,7 @@ Result<T, ReadError> from_json(std::string_view text) {
 template <class T>
 Result<T, ReadError> from_msgpack(std::span<const std::uint8_t> bytes) {
     MsgpackReader r(bytes);
-    T out{};
-    OMBRELIX_TRY(Codec<T>::read(r, out));
+    T out = OMBRELIX_TRY(read_new<T>(r));
     return out;
 }
 
@@ -53,8 +55,7 @@ Result<T, ReadError> from_msgpack(std::span<const std::uint8_t> bytes) {
 template <class T>
 Result<T, ReadError> from_value(const Value& v, ValueFlavor flavor = ValueFlavor::buffered(true)) {
     ValueReader r(v, flavor);
-    T out{};
-    OMBRELIX_TRY(Codec<T>::read(r, out));
+    T out = OMBRELIX_TRY(read_new<T>(r));
     return out;
 }
 

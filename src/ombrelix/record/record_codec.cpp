@@ -15,8 +15,25 @@
 namespace ombrelix::record {
 namespace {
 
-void* member_of(void* obj, const FieldDesc& f) { return static_cast<char*>(obj) + f.offset; }
-const void* member_of(const void* obj, const FieldDesc& f) { return static_cast<const char*>(obj) + f.offset; }
+const void* member_of(const void* obj, const FieldDesc& f) { return f.member.in(obj); }
+
+// Where the fields being read go: the members of a record filled in, or the slots of one built from its
+// fields (one std::optional per field, in declaration order).
+class Fields {
+public:
+    static Fields of_record(void* obj) { return Fields(obj, nullptr); }
+    static Fields of_slots(void* const* slots) { return Fields(nullptr, slots); }
+
+    Status read(Reader& r, const RecordDesc& d, std::size_t i) const {
+        const FieldDesc& f = d.fields[i];
+        return slots_ ? f.read_slot(r, slots_[i]) : f.read(r, f.member.in(obj_));
+    }
+
+private:
+    Fields(void* obj, void* const* slots) : obj_(obj), slots_(slots) {}
+    void* obj_;
+    void* const* slots_;
+};
 
 std::vector<std::string_view> field_names(const RecordDesc& d) {
     std::vector<std::string_view> names;
@@ -72,7 +89,7 @@ Status settle_missing(const RecordDesc& d, std::uint64_t seen) {
     return {};
 }
 
-Status read_map_form(Reader& r, const RecordDesc& d, void* obj) {
+Status read_map_form(Reader& r, const RecordDesc& d, const Fields& out) {
     std::uint64_t seen = 0;
     for (;;) {
         if (!OMBRELIX_TRY(r.next_entry())) break;
@@ -85,12 +102,12 @@ Status read_map_form(Reader& r, const RecordDesc& d, void* obj) {
         const FieldDesc& f = d.fields[static_cast<std::size_t>(idx)];
         if (seen >> idx & 1) return err(ReadError(msg::duplicate_field(f.name)));
         seen |= std::uint64_t{1} << idx;
-        OMBRELIX_TRY(f.read(r, member_of(obj, f)));
+        OMBRELIX_TRY(out.read(r, d, static_cast<std::size_t>(idx)));
     }
     return settle_missing(d, seen);
 }
 
-Status read_seq_form(Reader& r, const RecordDesc& d, void* obj, const RecordNames& names) {
+Status read_seq_form(Reader& r, const RecordDesc& d, const Fields& out, const RecordNames& names) {
     const std::size_t n = d.fields.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (!OMBRELIX_TRY(r.next_element())) {
@@ -100,8 +117,7 @@ Status read_seq_form(Reader& r, const RecordDesc& d, void* obj, const RecordName
                     return err(ReadError(msg::invalid_length(j, names.expecting_len)));
             return {};
         }
-        const FieldDesc& f = d.fields[i];
-        OMBRELIX_TRY(f.read(r, member_of(obj, f)));
+        OMBRELIX_TRY(out.read(r, d, i));
     }
     return r.end_seq(n);
 }
@@ -151,7 +167,8 @@ bool picks_own_keys(const FieldDesc& f) {
     return f.flat_record || (f.flat_enum && f.flat_enum()->tagging == Tagging::External);
 }
 
-Status read_flat_part(Reader& r, const FieldDesc& f, void* obj, Leftovers& rest) {
+Status read_flat_part(Reader& r, const RecordDesc& d, std::size_t i, const Fields& out, Leftovers& rest) {
+    const FieldDesc& f = d.fields[i];
     const ValueFlavor flavor = r.buffered_flavor();
     Value sub;
     if (f.flat_record && !f.flat_record()->has_flatten) {
@@ -173,10 +190,10 @@ Status read_flat_part(Reader& r, const FieldDesc& f, void* obj, Leftovers& rest)
         sub = rest.collect([](const Value&) { return true; }, false);
     }
     ValueReader vr(sub, flavor);
-    return f.read(vr, member_of(obj, f));
+    return out.read(vr, d, i);
 }
 
-Status read_flat_form(Reader& r, const RecordDesc& d, void* obj) {
+Status read_flat_form(Reader& r, const RecordDesc& d, const Fields& out) {
     std::uint64_t seen = 0;
     Leftovers rest;
     for (;;) {
@@ -187,7 +204,7 @@ Status read_flat_form(Reader& r, const RecordDesc& d, void* obj) {
             const FieldDesc& f = d.fields[static_cast<std::size_t>(idx)];
             if (seen >> idx & 1) return err(ReadError(msg::duplicate_field(f.name)));
             seen |= std::uint64_t{1} << idx;
-            OMBRELIX_TRY(f.read(r, member_of(obj, f)));
+            OMBRELIX_TRY(out.read(r, d, static_cast<std::size_t>(idx)));
             continue;
         }
         if (!keepable_key(r, key)) return err(r.invalid_type(key, "field identifier"));
@@ -196,8 +213,8 @@ Status read_flat_form(Reader& r, const RecordDesc& d, void* obj) {
         rest.taken.push_back(false);
     }
     OMBRELIX_TRY(settle_missing(d, seen));
-    for (const FieldDesc& f : d.fields)
-        if (f.flatten) OMBRELIX_TRY(read_flat_part(r, f, obj, rest));
+    for (std::size_t i = 0; i < d.fields.size(); ++i)
+        if (d.fields[i].flatten) OMBRELIX_TRY(read_flat_part(r, d, i, out, rest));
     // A part offered every key left over (a free-form map) leaves nothing unknown.
     bool offered_all = false;
     for (const FieldDesc& f : d.fields) offered_all = offered_all || (f.flatten && !picks_own_keys(f));
@@ -253,6 +270,10 @@ void write_flat_entries(Writer& w, const RecordDesc& d, const void* obj, const s
 }  // namespace
 
 namespace detail {
+[[noreturn]] void fields_out_of_order(const RecordDesc& desc) {
+    panic("record " + desc.name + " declares its fields in another order than its members");
+}
+
 void finish_record(RecordDesc& desc) {
     OMBRELIX_CHECK(desc.fields.size() <= 64, "a record description holds at most 64 fields");
     desc.expecting = "struct " + desc.name;
@@ -261,7 +282,8 @@ void finish_record(RecordDesc& desc) {
 }
 }  // namespace detail
 
-Status read_record(Reader& r, const RecordDesc& d, void* out, const RecordNames& names) {
+namespace {
+Status read_fields(Reader& r, const RecordDesc& d, const Fields& out, const RecordNames& names) {
     const std::size_t level = r.depth();
     const Token head = OMBRELIX_TRY(r.next(Hint::Seq));
     if (head.kind == Kind::Map) {
@@ -279,9 +301,21 @@ Status read_record(Reader& r, const RecordDesc& d, void* out, const RecordNames&
     return err(r.invalid_type(head, names.expecting_other.empty() ? names.expecting : names.expecting_other));
 }
 
-Status read_record(Reader& r, const RecordDesc& d, void* out) {
-    return read_record(r, d, out, RecordNames{d.expecting, d.expecting_len, {}});
+RecordNames names_of(const RecordDesc& d) { return RecordNames{d.expecting, d.expecting_len, {}}; }
+}  // namespace
+
+Status read_record(Reader& r, const RecordDesc& d, void* out, const RecordNames& names) {
+    OMBRELIX_CHECK(!d.build, "record " + d.name + " is built from its fields, not filled in");
+    return read_fields(r, d, Fields::of_record(out), names);
 }
+
+Status read_record(Reader& r, const RecordDesc& d, void* out) { return read_record(r, d, out, names_of(d)); }
+
+Status read_record_slots(Reader& r, const RecordDesc& d, void* const* slots, const RecordNames& names) {
+    return read_fields(r, d, Fields::of_slots(slots), names);
+}
+
+Status build_record(Reader& r, const RecordDesc& d, void* out) { return d.build(r, d, out, names_of(d)); }
 
 void write_record_tagged(Writer& w, const RecordDesc* d, const void* in, std::string_view record_name,
                          std::string_view tag, std::string_view variant) {

@@ -27,8 +27,7 @@ template <class T>
 Result<T, ReadError> from_toml(std::string_view text) {
     const Value root = OMBRELIX_TRY(load_toml(text));
     ValueReader r(root, toml_flavor());
-    T out{};
-    OMBRELIX_TRY(Codec<T>::read(r, out));
+    T out = OMBRELIX_TRY(read_new<T>(r));
     return out;
 }
 

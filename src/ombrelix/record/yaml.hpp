@@ -35,8 +35,7 @@ template <class T>
 Result<T, ReadError> from_yaml(std::string_view text) {
     const YamlDocument doc = OMBRELIX_TRY(load_yaml(text));
     ValueReader r(doc.root, yaml_text_flavor());
-    T out{};
-    OMBRELIX_TRY(Codec<T>::read(r, out));
+    T out = OMBRELIX_TRY(read_new<T>(r));
     if (doc.more_documents) return err(ReadError(std::string(kYamlMoreThanOneDocument)));
     return out;
 }
