@@ -111,10 +111,11 @@ Status read_seq_form(Reader& r, const RecordDesc& d, const Fields& out, const Re
     const std::size_t n = d.fields.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (!OMBRELIX_TRY(r.next_element())) {
-            // The sequence ended: the remaining fields keep their defaults, up to the first that has none.
+            // The sequence ended after i elements: the remaining optional and defaulted fields are absent
+            // (their values stay empty or default); a remaining required field fails.
             for (std::size_t j = i; j < n; ++j)
-                if (d.fields[j].presence != Presence::Defaulted)
-                    return err(ReadError(msg::invalid_length(j, names.expecting_len)));
+                if (d.fields[j].presence == Presence::Required)
+                    return err(ReadError(msg::invalid_length(i, names.expecting_len)));
             return {};
         }
         OMBRELIX_TRY(out.read(r, d, i));

@@ -37,7 +37,7 @@ namespace ombrelix::record {
 
 enum class Presence : std::uint8_t {
     Required,   // missing: "missing field `x`"
-    Optional,   // std::optional: missing from a map gives none; missing from a sequence is an error
+    Optional,   // std::optional: missing (from a map or a sequence) or null gives none
     Defaulted,  // missing (from a map or a sequence) keeps the member's default
 };
 

@@ -140,7 +140,7 @@ TEST(BuiltRecord, ErrorsKeepTheirTexts) {
 }
 
 TEST(BuiltRecord, InContainers) {
-    const auto members = read_json<std::vector<Member>>(R"([{"name":"a"},["b",null]])");
+    const auto members = read_json<std::vector<Member>>(R"([{"name":"a"},["b"]])");
     ASSERT_EQ(members.size(), 2u);
     EXPECT_EQ(members[1].name, name("b"));
     const auto by_name = read_json<std::map<Name, std::uint32_t>>(R"({"x":1,"y":2})");

@@ -36,9 +36,12 @@ TEST(Record, OptionalAndDefaultedFields) {
     e = record::from_json<Endpoint>(R"(["u","k"])");
     ASSERT_TRUE(e.ok()) << e.error().text();
     EXPECT_EQ(*e, (Endpoint{"u", std::string("k"), false}));
-    // A missing optional element of the positional form is an error; a missing defaulted one is not.
-    EXPECT_EQ(json_error<Endpoint>(R"(["u"])"),
-              "invalid length 1, expected struct EndpointDescriptor with 3 elements at line 1 column 5");
+    // Missing optional and defaulted elements of the positional form are absent; a missing required one is not.
+    e = record::from_json<Endpoint>(R"(["u"])");
+    ASSERT_TRUE(e.ok()) << e.error().text();
+    EXPECT_EQ(*e, (Endpoint{"u", std::nullopt, false}));
+    EXPECT_EQ(json_error<Endpoint>(R"([])"),
+              "invalid length 0, expected struct EndpointDescriptor with 3 elements at line 1 column 2");
     EXPECT_EQ(json_error<Endpoint>(R"({"api-key":"k","enable-compression":true})"),
               "missing field `url` at line 1 column 41");
     // An optional field given as null still counts as given.

@@ -63,11 +63,12 @@ TEST(Toml, Refusals) {
         {"[grpc]\nurl = {a = 1}", "invalid type: map, expected a string"},
         {"grpc = \"x\"", "invalid type: string \"x\", expected struct EndpointDescriptor"},
         {"grpc = []", "invalid length 0, expected struct EndpointDescriptor with 3 elements"},
-        {"grpc = [\"u\"]", "invalid length 1, expected struct EndpointDescriptor with 3 elements"},
         {"grpc = 1979-05-27T07:32:00Z",
          "unknown field `$__toml_private_datetime`, expected one of `url`, `api-key`, `enable-compression`"},
     };
     for (const auto& [text, message] : cases) EXPECT_EQ(toml_message(text), message) << text;
+    // The positional form may leave out its optional and defaulted elements.
+    EXPECT_EQ(toml_message("grpc = [\"u\"]"), "<ok>");
     auto bad = record::from_toml<DataSource>("[grpc]\nurl = 5");
     EXPECT_EQ(bad.error().line, 2u);
     auto syntax = record::from_toml<DataSource>("a = ");
