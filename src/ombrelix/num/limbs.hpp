@@ -1,24 +1,54 @@
 #pragma once
 // Width-independent routines over little-endian arrays of 64-bit limbs. The fixed-width integer templates
-// call these for the operations that are too long to inline at every width (division, text conversion),
-// so each is compiled once instead of once per width.
+// call these for the operations that are too long to inline at every width (text conversion; division is
+// in long_division.hpp), so each is compiled once instead of once per width.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
 
 namespace ombrelix::num::detail {
+
+// a + b + carry for a carry of 0 or 1; the carry out into carry. Chains of these compile to add-with-carry
+// instructions where the processor has them.
+constexpr std::uint64_t add_with_carry(std::uint64_t a, std::uint64_t b, unsigned char& carry) {
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated()) {
+        unsigned long long out;
+        carry = _addcarry_u64(carry, a, b, &out);
+        return out;
+    }
+#endif
+    const std::uint64_t sum = a + b;
+    const std::uint64_t result = sum + carry;
+    carry = (sum < a || result < sum) ? 1 : 0;
+    return result;
+}
+
+// a - b - borrow for a borrow of 0 or 1; the borrow out into borrow.
+constexpr std::uint64_t subtract_with_borrow(std::uint64_t a, std::uint64_t b, unsigned char& borrow) {
+#if defined(__x86_64__)
+    if (!std::is_constant_evaluated()) {
+        unsigned long long out;
+        borrow = _subborrow_u64(borrow, a, b, &out);
+        return out;
+    }
+#endif
+    const std::uint64_t difference = a - b;
+    const std::uint64_t result = difference - borrow;
+    borrow = (a < b || difference < borrow) ? 1 : 0;
+    return result;
+}
 
 // Number of limbs up to and including the most significant non-zero one (0 for zero).
 constexpr std::size_t significant_limbs(const std::uint64_t* x, std::size_t n) {
     while (n > 0 && x[n - 1] == 0) --n;
     return n;
 }
-
-// Divides u (m limbs) by v (n limbs): quotient into q (m limbs), remainder into r (n limbs).
-// v must not be zero (checked: an internal fault). q and r must not alias u or v.
-void divmod_limbs(const std::uint64_t* u, std::size_t m, const std::uint64_t* v, std::size_t n,
-                  std::uint64_t* q, std::uint64_t* r);
 
 // Decimal digits of x, without leading zeros ("0" for zero).
 std::string limbs_to_decimal(const std::uint64_t* x, std::size_t n);

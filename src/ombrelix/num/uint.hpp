@@ -19,6 +19,7 @@
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/num/conversion_error.hpp"
 #include "ombrelix/num/limbs.hpp"
+#include "ombrelix/num/long_division.hpp"
 
 namespace ombrelix::num {
 
@@ -172,24 +173,16 @@ public:
     // Arithmetic modulo 2^N.
     friend constexpr Uint operator+(const Uint& a, const Uint& b) {
         Uint r;
-        Limb carry = 0;
-        for (std::size_t i = 0; i < limb_count; ++i) {
-            Limb s;
-            Limb c1 = __builtin_add_overflow(a.limbs_[i], b.limbs_[i], &s);
-            Limb c2 = __builtin_add_overflow(s, carry, &r.limbs_[i]);
-            carry = c1 | c2;
-        }
+        unsigned char carry = 0;
+        for (std::size_t i = 0; i < limb_count; ++i) r.limbs_[i] = detail::add_with_carry(a.limbs_[i], b.limbs_[i], carry);
         r.limbs_[limb_count - 1] &= top_mask;
         return r;
     }
     friend constexpr Uint operator-(const Uint& a, const Uint& b) {
         Uint r;
-        Limb borrow = 0;
+        unsigned char borrow = 0;
         for (std::size_t i = 0; i < limb_count; ++i) {
-            Limb d;
-            Limb b1 = __builtin_sub_overflow(a.limbs_[i], b.limbs_[i], &d);
-            Limb b2 = __builtin_sub_overflow(d, borrow, &r.limbs_[i]);
-            borrow = b1 | b2;
+            r.limbs_[i] = detail::subtract_with_borrow(a.limbs_[i], b.limbs_[i], borrow);
         }
         r.limbs_[limb_count - 1] &= top_mask;
         return r;
@@ -244,16 +237,16 @@ public:
         for (std::size_t i = 0; i < limb_count; ++i) r.limbs_[i] = a.limbs_[i] ^ b.limbs_[i];
         return r;
     }
-    // Shifts by N or more give zero.
+    // Shifts by N or more give zero. Each limb takes the bits of two source limbs; (x >> 1) >> (63 - b) is
+    // what a shift by 64 - b would give, and stays defined for b = 0.
     friend constexpr Uint operator<<(const Uint& a, unsigned s) {
         Uint r;
         if (s >= Bits) return r;
         const std::size_t limb_shift = s / 64;
         const unsigned bit_shift = s % 64;
-        for (std::size_t i = limb_count; i-- > limb_shift;) {
-            Limb v = a.limbs_[i - limb_shift] << bit_shift;
-            if (bit_shift != 0 && i > limb_shift) v |= a.limbs_[i - limb_shift - 1] >> (64 - bit_shift);
-            r.limbs_[i] = v;
+        for (std::size_t i = limb_shift; i < limb_count; ++i) {
+            const Limb below = i > limb_shift ? a.limbs_[i - limb_shift - 1] : 0;
+            r.limbs_[i] = (a.limbs_[i - limb_shift] << bit_shift) | ((below >> 1) >> (63 - bit_shift));
         }
         r.limbs_[limb_count - 1] &= top_mask;
         return r;
@@ -264,11 +257,8 @@ public:
         const std::size_t limb_shift = s / 64;
         const unsigned bit_shift = s % 64;
         for (std::size_t i = 0; i + limb_shift < limb_count; ++i) {
-            Limb v = a.limbs_[i + limb_shift] >> bit_shift;
-            if (bit_shift != 0 && i + limb_shift + 1 < limb_count) {
-                v |= a.limbs_[i + limb_shift + 1] << (64 - bit_shift);
-            }
-            r.limbs_[i] = v;
+            const Limb above = i + limb_shift + 1 < limb_count ? a.limbs_[i + limb_shift + 1] : 0;
+            r.limbs_[i] = (a.limbs_[i + limb_shift] >> bit_shift) | ((above << 1) << (63 - bit_shift));
         }
         return r;
     }
@@ -288,11 +278,18 @@ public:
         return diff == 0;
     }
     friend constexpr std::strong_ordering operator<=>(const Uint& a, const Uint& b) {
-        for (std::size_t i = limb_count; i-- > 0;) {
-            if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] <=> b.limbs_[i];
-        }
-        return std::strong_ordering::equal;
+        if (a == b) return std::strong_ordering::equal;
+        return a < b ? std::strong_ordering::less : std::strong_ordering::greater;
     }
+    // a < b exactly when a - b borrows: one subtract-with-borrow chain, no branch per limb.
+    friend constexpr bool operator<(const Uint& a, const Uint& b) {
+        unsigned char borrow = 0;
+        for (std::size_t i = 0; i < limb_count; ++i) detail::subtract_with_borrow(a.limbs_[i], b.limbs_[i], borrow);
+        return borrow != 0;
+    }
+    friend constexpr bool operator>(const Uint& a, const Uint& b) { return b < a; }
+    friend constexpr bool operator<=(const Uint& a, const Uint& b) { return !(b < a); }
+    friend constexpr bool operator>=(const Uint& a, const Uint& b) { return !(a < b); }
 
     // Checked arithmetic: no value when the exact result leaves [0, 2^N).
     friend constexpr std::optional<Uint> checked_add(const Uint& a, const Uint& b) {
@@ -321,8 +318,7 @@ private:
     friend class Uint;
 
     static void divmod_into(const Uint& a, const Uint& b, Uint& q, Uint& r) {
-        detail::divmod_limbs(a.limbs_.data(), limb_count, b.limbs_.data(), limb_count, q.limbs_.data(),
-                             r.limbs_.data());
+        detail::divmod_limbs(a.limbs_, b.limbs_, q.limbs_, r.limbs_);
     }
 
     std::array<Limb, limb_count> limbs_{};
@@ -349,10 +345,9 @@ constexpr Uint<2 * Bits> widening_mul(const Uint<Bits>& a, const Uint<Bits>& b) 
 // Quotient and remainder of a by a divisor of any width; a zero divisor is an internal fault.
 template <unsigned A, unsigned B>
 std::pair<Uint<A>, Uint<B>> divmod(const Uint<A>& a, const Uint<B>& b) {
-    std::array<std::uint64_t, Uint<A>::limb_count> q{};
-    std::array<std::uint64_t, Uint<B>::limb_count> r{};
-    detail::divmod_limbs(a.limbs().data(), Uint<A>::limb_count, b.limbs().data(), Uint<B>::limb_count, q.data(),
-                         r.data());
+    std::array<std::uint64_t, Uint<A>::limb_count> q;
+    std::array<std::uint64_t, Uint<B>::limb_count> r;
+    detail::divmod_limbs(a.limbs(), b.limbs(), q, r);
     return {Uint<A>::from_limbs(q), Uint<B>::from_limbs(r)};
 }
 

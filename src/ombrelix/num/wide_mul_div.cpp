@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 
 namespace ombrelix::num {
 namespace {
@@ -9,74 +10,84 @@ namespace {
 using u64 = std::uint64_t;
 using u128 = unsigned __int128;
 
-// p = a * b, eight limbs.
-void multiply(const U256& a, const U256& b, u64 (&p)[8]) {
-    for (u64& l : p) l = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
+// The product of a (na limbs) and b (nb limbs) into p[0, na + nb); returns its significant limbs, which
+// are na + nb or one fewer.
+std::size_t multiply_limbs(const U256& a, std::size_t na, const U256& b, std::size_t nb, u64* p) {
+    // The first row writes the product limbs, the others add to them.
+    u64 carry = 0;
+    const u64 a0 = a.limb(0);
+    for (std::size_t j = 0; j < nb; ++j) {
+        const u128 t = u128(a0) * b.limb(j) + carry;
+        p[j] = u64(t);
+        carry = u64(t >> 64);
+    }
+    p[nb] = carry;
+    for (std::size_t i = 1; i < na; ++i) {
         const u64 ai = a.limb(i);
-        if (ai == 0) continue;
-        u64 carry = 0;
-        for (std::size_t j = 0; j < 4; ++j) {
+        carry = 0;
+        for (std::size_t j = 0; j < nb; ++j) {
             const u128 t = u128(ai) * b.limb(j) + p[i + j] + carry;
             p[i + j] = u64(t);
             carry = u64(t >> 64);
         }
-        p[i + 4] = carry;
+        p[i + nb] = carry;
     }
+    return p[na + nb - 1] == 0 ? na + nb - 1 : na + nb;
 }
 
-// The quotient by 2^shift: a shift of the product.
-WideQuotient shift_quotient(const u64 (&p)[8], unsigned shift) {
-    const unsigned limb_shift = shift / 64;
-    const unsigned bit_shift = shift % 64;
-    auto at = [&](unsigned i) { return i < 8 ? p[i] : u64{0}; };
+// The quotient of p (pl limbs, pl + 1 readable) by 2^k: a shift.
+WideQuotient shift_quotient(const u64* p, std::size_t pl, unsigned k) {
+    const std::size_t limb_shift = k / 64;
+    const unsigned s = k % 64;
+    // The quotient fits when the product has at most 256 + k bits.
+    const std::size_t product_bits = pl * 64 - std::size_t(std::countl_zero(p[pl - 1]));
+    if (product_bits > 256 + k) return {U256(), false, false};
     std::array<u64, 4> q{};
-    for (unsigned i = 0; i < 4; ++i) {
-        q[i] = at(i + limb_shift) >> bit_shift;
-        if (bit_shift != 0) q[i] |= at(i + limb_shift + 1) << (64 - bit_shift);
+    for (std::size_t i = 0; i < 4 && i + limb_shift < pl; ++i) {
+        // (x << 1) << (63 - s) is what a shift by 64 - s would give, and stays defined for s = 0.
+        q[i] = (p[i + limb_shift] >> s) | ((p[i + limb_shift + 1] << 1) << (63 - s));
     }
-    // The quotient fits when nothing of the product lies at or above bit 256 + shift.
-    bool fits = true;
-    const unsigned top = 256 + shift;
-    for (unsigned i = top / 64; i < 8; ++i) {
-        const u64 mask = i == top / 64 ? ~u64{0} << (top % 64) : ~u64{0};
-        if ((p[i] & mask) != 0) fits = false;
-    }
-    bool remainder = false;
-    for (unsigned i = 0; i < limb_shift; ++i) remainder |= p[i] != 0;
-    if (bit_shift != 0) remainder |= (p[limb_shift] & ((u64{1} << bit_shift) - 1)) != 0;
-    return {U256::from_limbs(q), fits, remainder};
+    u64 below = limb_shift < pl ? p[limb_shift] & ((u64{1} << s) - 1) : 0;
+    for (std::size_t i = 0; i < limb_shift && i < pl; ++i) below |= p[i];
+    return {U256::from_limbs(q), true, below != 0};
 }
 
-bool is_power_of_two(const U256& d) {
-    unsigned nonzero = 0;
-    bool single_bit = true;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const u64 l = d.limb(i);
-        if (l == 0) continue;
-        ++nonzero;
-        single_bit = single_bit && (l & (l - 1)) == 0;
+// Whether p (eight limbs) has its high half (limbs 4 to 7) below d.
+bool high_half_below(const u64* p, const U256& d) {
+    for (std::size_t i = 4; i-- > 0;) {
+        if (p[i + 4] != d.limb(i)) return p[i + 4] < d.limb(i);
     }
-    return nonzero == 1 && single_bit;
+    return false;
 }
 
 }  // namespace
 
-WideQuotient wide_mul_div(const U256& a, const U256& b, const U256& d) {
-    OMBRELIX_CHECK(!d.is_zero(), "attempt to divide by zero");
-    u64 p[8];
-    multiply(a, b, p);
-    // Powers of two (Q96, Q128 denominators) are a shift.
-    if (is_power_of_two(d)) return shift_quotient(p, d.countr_zero());
 
-    // The quotient fits in 256 bits exactly when the high half of the product is below d.
-    const U256 high = U256::from_limbs({p[4], p[5], p[6], p[7]});
-    if (high >= d) return {U256(), false, false};
-    const std::size_t product_limbs = std::max<std::size_t>(detail::significant_limbs(p, 8), 1);
-    const std::size_t divisor_limbs = detail::significant_limbs(d.limbs().data(), 4);
-    u64 q[8] = {};
-    u64 r[4] = {};
-    detail::divmod_limbs(p, product_limbs, d.limbs().data(), divisor_limbs, q, r);
+WideQuotient detail::multi_limb_mul_div(const U256& a, const U256& b, const U256& d) {
+    const std::size_t dl = detail::significant_limbs(d.limbs().data(), 4);
+    OMBRELIX_CHECK(dl != 0, "attempt to divide by zero");
+    const std::size_t na = detail::significant_limbs(a.limbs().data(), 4);
+    const std::size_t nb = detail::significant_limbs(b.limbs().data(), 4);
+    if (na == 0 || nb == 0) return {U256(), true, false};
+    u64 p[9];
+    const std::size_t pl = multiply_limbs(a, na, b, nb, p);
+    p[pl] = 0;
+
+    // Powers of two (Q96, Q128 denominators) are a shift.
+    const u64 top = d.limb(dl - 1);
+    if ((top & (top - 1)) == 0 && (dl == 1 || detail::significant_limbs(d.limbs().data(), dl - 1) == 0)) {
+        return shift_quotient(p, pl, unsigned(64 * (dl - 1)) + unsigned(std::countr_zero(top)));
+    }
+    if (pl < dl) return {U256(), true, true};
+    // The quotient fits in 256 bits exactly when the high half of the product is below d; a product of at
+    // most four limbs has none.
+    if (pl > 4) {
+        for (std::size_t i = pl; i < 8; ++i) p[i] = 0;
+        if (!high_half_below(p, d)) return {U256(), false, false};
+    }
+    std::array<u64, 8> q{};
+    std::array<u64, 4> r{};
+    detail::divide_limbs(p, pl, d.limbs().data(), dl, q.data(), r.data());
     return {U256::from_limbs({q[0], q[1], q[2], q[3]}), true, (r[0] | r[1] | r[2] | r[3]) != 0};
 }
 

@@ -126,6 +126,32 @@ TEST(Uint, DivisionAgreesWithBuiltin128) {
     }
 }
 
+TEST(Uint, AdditionSubtractionAndOrderAgreeWithBuiltin128) {
+    std::mt19937_64 rng(12);
+    for (int i = 0; i < 2000; ++i) {
+        const unsigned __int128 x = ((unsigned __int128)rng() << 64 | rng()) >> (rng() % 128);
+        const unsigned __int128 y = i % 7 == 0 ? x : ((unsigned __int128)rng() << 64 | rng()) >> (rng() % 128);
+        const U128 a = U128::from_limbs({std::uint64_t(x), std::uint64_t(x >> 64)});
+        const U128 b = U128::from_limbs({std::uint64_t(y), std::uint64_t(y >> 64)});
+        const unsigned __int128 sum = x + y;
+        const unsigned __int128 difference = x - y;
+        EXPECT_EQ(a + b, U128::from_limbs({std::uint64_t(sum), std::uint64_t(sum >> 64)}));
+        EXPECT_EQ(a - b, U128::from_limbs({std::uint64_t(difference), std::uint64_t(difference >> 64)}));
+        EXPECT_EQ(a < b, x < y);
+        EXPECT_EQ(a <= b, x <= y);
+        EXPECT_EQ(a > b, x > y);
+        EXPECT_EQ(a >= b, x >= y);
+        EXPECT_EQ(a <=> b, x <=> y);
+        const unsigned s = unsigned(rng() % 130);
+        EXPECT_EQ(a << s, s >= 128 ? U128() : U128::from_limbs({std::uint64_t(x << s), std::uint64_t((x << s) >> 64)}));
+        EXPECT_EQ(a >> s, s >= 128 ? U128() : U128::from_limbs({std::uint64_t(x >> s), std::uint64_t((x >> s) >> 64)}));
+    }
+    // The same operations evaluated by the compiler.
+    static_assert(U256::from_literal("0xffffffffffffffff") + U256(1u) == U256::power_of_two(64));
+    static_assert(U256::power_of_two(64) - U256(1u) == U256::from_literal("0xffffffffffffffff"));
+    static_assert(U256(3u) < U256::power_of_two(200) && !(U256::power_of_two(200) < U256(3u)));
+}
+
 TEST(Uint, DivisionByZeroIsAnInternalFault) {
     EXPECT_THROW((void)(U256(1u) / U256()), InternalFault);
 }
