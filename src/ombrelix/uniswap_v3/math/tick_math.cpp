@@ -1,6 +1,8 @@
 #include "ombrelix/uniswap_v3/math/tick_math.hpp"
 
 #include <array>
+#include <bit>
+#include <cmath>
 
 namespace ombrelix::uniswap_v3 {
 namespace {
@@ -19,19 +21,14 @@ constexpr std::array<U128, 20> kTickFactors = {
     U128::from_literal("0x2216e584f5fa1ea926041bedfe98"),    U128::from_literal("0x48a170391f7dc42444e8fa2"),
 };
 
-// Turns a Q64.64 base-2 logarithm into a Q128.128 logarithm to base sqrt(1.0001).
-constexpr I256 kLogMultiplier = I256::from_bits(U256::from_literal("255738958999603826347141"));
-// The error bounds of that logarithm, one below and one above the true tick.
-constexpr I256 kLowTickCorrection = I256::from_bits(U256::from_literal("3402992956809132418596140100660247210"));
-constexpr I256 kHighTickCorrection =
-    I256::from_bits(U256::from_literal("291339464771989622907027621153398088495"));
+// Ticks per unit of base-2 logarithm of a square-root price: 2 / log2(1.0001).
+constexpr double kTicksPerLog2 = 13863.636746827591;
 
-std::int32_t to_tick(const I256& value) {
-    // The logarithm's bounds keep both candidates within 24 bits.
-    auto narrowed = value.to_i64();
-    OMBRELIX_CHECK(narrowed && *narrowed >= -(1 << 23) && *narrowed < (1 << 23),
-                   "Uint conversion error: Value is too large for Int<24>");
-    return static_cast<std::int32_t>(*narrowed);
+// log2(x) for x > 0, from its top 64 bits (the rest is below the double's precision anyway).
+double log2_of(const U160& x) {
+    const unsigned width = x.bit_width();
+    const unsigned dropped = width > 64 ? width - 64 : 0;
+    return std::log2(double((x >> dropped).low_u64())) + double(dropped);
 }
 
 }  // namespace
@@ -40,20 +37,18 @@ Result<U160, PoolError> get_sqrt_ratio_at_tick(std::int32_t tick) {
     const std::uint32_t abs_tick = tick < 0 ? std::uint32_t(-std::int64_t(tick)) : std::uint32_t(tick);
     if (abs_tick > std::uint32_t(MAX_TICK)) return err(PoolError::code("T"));
 
-    // ratio = prod over set bits k of factor k, each product shifted right by 128 (Q128.128). A ratio of
-    // exactly one (no bit set yet) is kept apart: multiplying by one and shifting is the identity.
-    bool ratio_is_one = true;
-    U128 ratio;
-    for (unsigned k = 0; k < 20; ++k) {
-        if ((abs_tick & (1u << k)) == 0) continue;
-        if (ratio_is_one) {
-            ratio = kTickFactors[k];
-            ratio_is_one = false;
-        } else {
-            ratio = (num::widening_mul(ratio, kTickFactors[k]) >> 128).truncate<128>();
+    // ratio = product over the set bits k of abs_tick, lowest first, of factor k, each product shifted right
+    // by 128 (Q128.128). The product starts at one (2^128), and one times a factor shifted back is that
+    // factor: the first set bit's factor is taken as it is.
+    U256 wide = Q128;
+    if (abs_tick != 0) {
+        std::uint32_t bits = abs_tick;
+        U128 ratio = kTickFactors[std::countr_zero(bits)];
+        for (bits &= bits - 1; bits != 0; bits &= bits - 1) {
+            ratio = (num::widening_mul(ratio, kTickFactors[std::countr_zero(bits)]) >> 128).truncate<128>();
         }
+        wide = U256(ratio);
     }
-    U256 wide = ratio_is_one ? Q128 : U256(ratio);
     if (tick > 0) wide = U256::max() / wide;
 
     // Q128.128 to Q64.96, rounding up.
@@ -66,25 +61,14 @@ Result<U160, PoolError> get_sqrt_ratio_at_tick(std::int32_t tick) {
 Result<std::int32_t, PoolError> get_tick_at_sqrt_ratio(const U160& sqrt_price_x96) {
     if (sqrt_price_x96 < MIN_SQRT_RATIO || sqrt_price_x96 >= MAX_SQRT_RATIO) return err(PoolError::code("R"));
 
-    const U256 ratio = U256(sqrt_price_x96) << 32;  // Q128.128
-    const unsigned msb = ratio.bit_width() - 1;
-    // r in [2^127, 2^128): the mantissa of the ratio.
-    U128 r = (msb >= 128 ? ratio >> (msb - 127) : ratio << (127 - msb)).truncate<128>();
-
-    I256 log_2 = I256(std::int64_t(msb) - 128) << 64;  // Q64.64
-    for (unsigned bit = 63; bit >= 50; --bit) {
-        const U256 square = num::widening_mul(r, r) >> 127;
-        const unsigned f = square.bit(128) ? 1 : 0;
-        log_2 |= I256(std::int64_t(f)) << bit;
-        r = (square >> f).truncate<128>();
-    }
-
-    const I256 log_sqrt10001 = log_2 * kLogMultiplier;  // Q128.128
-    const std::int32_t tick_low = to_tick((log_sqrt10001 - kLowTickCorrection) >> 128);
-    const std::int32_t tick_high = to_tick((log_sqrt10001 + kHighTickCorrection) >> 128);
-    if (tick_low == tick_high) return tick_low;
-    const U160 high_price = OMBRELIX_TRY(get_sqrt_ratio_at_tick(tick_high));
-    return high_price <= sqrt_price_x96 ? tick_high : tick_low;
+    // The tick as a real number is log base sqrt(1.0001) of sqrt_price_x96 / 2^96. Its floating-point estimate
+    // is within 1e-9 of it, and the price of a tick rounded to an integer moves it by less than 1e-5: the
+    // greatest tick whose price does not exceed sqrt_price_x96 is the estimate's nearest integer or the one
+    // below, and the price at the nearest integer tells which.
+    const double estimate = (log2_of(sqrt_price_x96) - 96.0) * kTicksPerLog2;
+    const auto nearest = static_cast<std::int32_t>(std::lround(estimate));
+    const U160 nearest_price = OMBRELIX_TRY(get_sqrt_ratio_at_tick(nearest));
+    return nearest_price <= sqrt_price_x96 ? nearest : nearest - 1;
 }
 
 }  // namespace ombrelix::uniswap_v3
