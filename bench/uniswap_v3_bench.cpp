@@ -13,7 +13,8 @@
 namespace ombrelix::uniswap_v3 {
 namespace {
 
-// Each operation is one transaction with its own change log, committed (dropped) when it succeeds.
+// Each operation is one transaction recording into a change log that is committed when it succeeds; the
+// log keeps its buffer from one transaction to the next, as the simulator's does.
 using ChangeLog = core::ChangeLog<UniswapV3StateChange>;
 
 constexpr std::int64_t kStartTime = 1700000000;
@@ -29,11 +30,12 @@ UniswapV3State pool_with_positions(const PoolParameters& pool) {
     state.slot0.unlocked = true;
     state.observations[0] = Observation{std::uint32_t(kStartTime), {}, {}, true};
     const U128 liquidity = *U128::parse("1000000000000000000000");
+    ChangeLog log;
     for (std::int32_t i = -50; i < 50; ++i) {
-        ChangeLog log;
         auto minted = mint(UniswapV3StateRef(state, log.recorder()), pool, kOwner, TickRange{600 * i, 600 * i + 1200},
                            liquidity, kStartTime);
         if (!minted) throw std::runtime_error(minted.error().text());
+        log.commit();
     }
     return state;
 }
@@ -44,18 +46,19 @@ void BM_Swap(benchmark::State& bench) {
     const UniswapV3State initial = pool_with_positions(pool);
     const I256 base = *I256::parse("10000000000000000000");
     constexpr int kSwaps = 3000;
+    ChangeLog log;
     for (auto _ : bench) {
         bench.PauseTiming();
         UniswapV3State state = initial;
         bench.ResumeTiming();
         for (int i = 0; i < kSwaps; ++i) {
-            ChangeLog log;
             const SwapRequest request{i % 2 == 0, base + I256(i), std::nullopt};
             auto outcome = swap(UniswapV3StateRef(state, log.recorder()), pool, request, kStartTime + 12 * (i + 1));
             if (!outcome) {
                 bench.SkipWithError(outcome.error().text().c_str());
                 return;
             }
+            log.commit();
             benchmark::DoNotOptimize(outcome);
         }
     }

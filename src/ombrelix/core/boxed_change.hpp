@@ -1,14 +1,18 @@
 #pragma once
-// A change record of some concrete change type in one heap allocation, with the identity of that type.
-// It lets one log hold the records of states whose types the log's owner does not know.
+// A change record of some concrete change type in a box of its own, with the identity of that type. It lets
+// one log hold the records of states whose types the log's owner does not know. The box is a heap
+// allocation, or a place in a change log's arena (box_in): such a box lives only as long as that log's
+// records, which is where boxes are kept.
 //
 // A change type that is boxed names itself for diagnostics, either with a member
 // `static constexpr std::string_view type_name` or by specializing `change_type_name`.
 #include <memory>
+#include <new>
 #include <string_view>
 #include <utility>
 
 #include "ombrelix/base/internal_fault.hpp"
+#include "ombrelix/core/change_arena.hpp"
 
 namespace ombrelix::core {
 
@@ -23,7 +27,15 @@ public:
     template <class C>
     static BoxedChange box(C change) {
         BoxedChange boxed;
-        boxed.holder_ = std::make_unique<HolderOf<C>>(std::move(change));
+        boxed.holder_.reset(new HolderOf<C>(std::move(change), false));
+        return boxed;
+    }
+    // The same box, placed in `arena` instead of the heap.
+    template <class C>
+    static BoxedChange box_in(ChangeArena& arena, C change) {
+        void* place = arena.allocate(sizeof(HolderOf<C>), alignof(HolderOf<C>));
+        BoxedChange boxed;
+        boxed.holder_.reset(new (place) HolderOf<C>(std::move(change), true));
         return boxed;
     }
 
@@ -55,17 +67,27 @@ private:
     static constexpr Type type_of{change_type_name<C>};
 
     struct Holder {
-        explicit Holder(const Type* t) : type(t) {}
+        Holder(const Type* t, bool arena) : type(t), in_arena(arena) {}
         virtual ~Holder() = default;
         const Type* type;
+        bool in_arena;  // destroyed in place: the arena owns the memory
     };
     template <class C>
     struct HolderOf final : Holder {
-        explicit HolderOf(C c) : Holder(&type_of<C>), change(std::move(c)) {}
+        HolderOf(C c, bool arena) : Holder(&type_of<C>, arena), change(std::move(c)) {}
         C change;
     };
+    struct Release {
+        void operator()(Holder* holder) const noexcept {
+            if (holder->in_arena) {
+                holder->~Holder();
+            } else {
+                delete holder;
+            }
+        }
+    };
 
-    std::unique_ptr<Holder> holder_;
+    std::unique_ptr<Holder, Release> holder_;
 };
 
 }  // namespace ombrelix::core

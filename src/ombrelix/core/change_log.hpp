@@ -1,13 +1,18 @@
 #pragma once
-// The records of one checkpoint (one transaction), in recording order. Opening a checkpoint is building an
-// empty log and committing is dropping it: neither allocates nor touches the state. Undoing reverts every
-// record on the target, newest first. The lock only lets recorders share the log; it is never contended.
+// The records of one checkpoint (one transaction), in recording order. Undoing reverts every record on the
+// target, newest first; committing destroys the records without undoing them. Either leaves the log empty
+// with its storage kept, so that one log serves checkpoint after checkpoint: recording allocates only when
+// the buffer grows (a log dropped after one checkpoint is the same as a commit).
+//
+// A log is fed from one thread at a time and takes no lock: the state it records is borrowed exclusively
+// while a transaction runs, and recording through a Python protocol's lent state is serialized by the
+// lending cell's lock.
 #include <cstddef>
-#include <mutex>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "ombrelix/core/change_arena.hpp"
 #include "ombrelix/core/change_recorder.hpp"
 #include "ombrelix/core/revertible.hpp"
 
@@ -21,43 +26,50 @@ public:
     ChangeLog() = default;
     ChangeLog(const ChangeLog&) = delete;
     ChangeLog& operator=(const ChangeLog&) = delete;
-
-    void record(C change) {
-        std::lock_guard lock(mutex_);
-        records_.push_back(std::move(change));
+    ChangeLog(ChangeLog&&) noexcept = default;
+    ChangeLog& operator=(ChangeLog&& other) noexcept {
+        commit();  // this log's boxes go before its arena does
+        arena_ = std::move(other.arena_);
+        records_ = std::move(other.records_);
+        return *this;
     }
+
+    void record(C&& change) { records_.push_back(std::move(change)); }
+    void record(const C& change) { records_.push_back(change); }
     // A recorder appending to this log; valid while the log lives.
     ChangeRecorder<C> recorder() { return ChangeRecorder<C>::into(*this); }
+    // Where the boxed records of this log are placed (BoxedChange::box_in); freed by commit and undo_all.
+    ChangeArena& arena() noexcept { return arena_; }
 
-    bool empty() const {
-        std::lock_guard lock(mutex_);
-        return records_.empty();
-    }
-    std::size_t size() const {
-        std::lock_guard lock(mutex_);
-        return records_.size();
-    }
-    // The records, oldest first; for inspection while no recorder is in use.
+    bool empty() const noexcept { return records_.empty(); }
+    std::size_t size() const noexcept { return records_.size(); }
+    // The records, oldest first.
     const std::vector<C>& records() const noexcept { return records_; }
 
-    // Reverts every record on `target`, newest first, destroying each once applied; the log is then empty.
+    // Destroys the records without undoing them.
+    void commit() noexcept {
+        records_.clear();
+        arena_.reset();
+    }
+
+    // Reverts every record on `target`, newest first, destroying each once applied. The log is then empty,
+    // also when a revert fails (an internal fault): the records left are dropped.
     template <class T>
     void undo_all(T& target) {
         static_assert(std::is_same_v<ChangeOf<T>, C>, "the log holds changes of another type");
-        std::vector<C> records;
-        {
-            std::lock_guard lock(mutex_);
-            records.swap(records_);
-        }
-        while (!records.empty()) {
-            C change = std::move(records.back());
-            records.pop_back();
+        struct CommitOnExit {
+            ChangeLog& log;
+            ~CommitOnExit() { log.commit(); }
+        } rest{*this};
+        while (!records_.empty()) {
+            C change = std::move(records_.back());
+            records_.pop_back();
             revert_change(target, std::move(change));
         }
     }
 
 private:
-    mutable std::mutex mutex_;
+    ChangeArena arena_;  // declared first: boxes in it are destroyed with the records, before it
     std::vector<C> records_;
 };
 

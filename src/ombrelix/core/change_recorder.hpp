@@ -16,7 +16,8 @@ class ChangeRecorder {
 public:
     using Change = C;
 
-    void record(C change) const { deliver_(*this, std::move(change)); }
+    void record(C&& change) const { deliver_(*this, std::move(change)); }
+    void record(const C& change) const { deliver_(*this, C(change)); }
 
     // Appends to `sink`, anything with `record(C)` (a ChangeLog).
     template <class Sink>

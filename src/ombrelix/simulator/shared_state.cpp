@@ -1,6 +1,5 @@
 #include "ombrelix/simulator/shared_state.hpp"
 
-#include "ombrelix/core/change_log.hpp"
 #include "ombrelix/util/eip55.hpp"
 #include "ombrelix/util/log.hpp"
 
@@ -18,15 +17,23 @@ const ProtocolState& SharedState::get_protocol(const Protocol& protocol) const {
 
 Result<void, Error> SharedState::execute_transaction(const SimulationTime& time, std::uint64_t block,
                                                      TxRequest&& request) {
-    // The checkpoint: two empty logs. Committing drops them; failing replays them backwards.
-    core::ChangeLog<AddressBookChange> address_book_log;
-    core::ChangeLog<ProtocolStatesChange> protocol_states_log;
+    // The checkpoint: the two logs, empty. Committing empties them; failing replays them backwards.
+    OMBRELIX_CHECK(!in_transaction_, "transactions do not nest");
+    in_transaction_ = true;
+    struct CloseOnExit {
+        SharedState& shared;
+        ~CloseOnExit() {
+            shared.address_book_log_.commit();
+            shared.protocol_states_log_.commit();
+            shared.in_transaction_ = false;
+        }
+    } close{*this};
     const core::EthAddr sender = request.sender;
     const core::IdentifierOrAddr protocol_id = request.protocol;
 
     Result<void, Error> outcome;
     {
-        SharedStateCtx ctx(*this, address_book_log.recorder(), protocol_states_log.recorder());
+        SharedStateCtx ctx(*this, address_book_log_, protocol_states_log_);
         const auto protocol = protocols.find(protocol_id);
         if (protocol == protocols.end()) {
             outcome = err(Error("Transaction created by " + std::string(request.source.view()) + " requested protocol " +
@@ -44,8 +51,8 @@ Result<void, Error> SharedState::execute_transaction(const SimulationTime& time,
     if (outcome.ok()) return outcome;
 
     OMBRELIX_ERROR("simulator::shared_state", "Error during transaction: {}", outcome.error().full_chain());
-    address_book_log.undo_all(address_book);
-    protocol_states_log.undo_all(protocol_states);
+    address_book_log_.undo_all(address_book);
+    protocol_states_log_.undo_all(protocol_states);
     return outcome;
 }
 

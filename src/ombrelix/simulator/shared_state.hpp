@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "ombrelix/core/change_log.hpp"
 #include "ombrelix/core/change_recorder.hpp"
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
@@ -61,6 +62,12 @@ public:
 
     // SharedState { address_book: ..., ... }; the data client shows as Some(..) or None, never its contents.
     std::string debug_text() const;
+
+private:
+    // The undo records of the running transaction, in buffers kept from one transaction to the next.
+    core::ChangeLog<AddressBookChange> address_book_log_;
+    core::ChangeLog<ProtocolStatesChange> protocol_states_log_;
+    bool in_transaction_ = false;
 };
 
 struct SharedStateRef {
@@ -84,16 +91,19 @@ inline SharedStateRef SharedState::as_ref() const {
 
 class SharedStateCtx {
 public:
-    SharedStateCtx(SharedState& shared, core::ChangeRecorder<AddressBookChange> address_book_recorder,
-                   core::ChangeRecorder<ProtocolStatesChange> protocol_states_recorder)
-        : address_book(shared.address_book, address_book_recorder),
-          protocol_states(shared.protocol_states, protocol_states_recorder),
+    // Records into the two logs of the transaction; the protocol states' boxed records are placed in the
+    // protocol-state log's arena.
+    SharedStateCtx(SharedState& shared, core::ChangeLog<AddressBookChange>& address_book_log,
+                   core::ChangeLog<ProtocolStatesChange>& protocol_states_log)
+        : address_book(shared.address_book, address_book_log.recorder()),
+          protocol_states(shared.protocol_states, protocol_states_log.recorder()),
           protocols(shared.protocols),
           runtime(shared.runtime),
           dalvorin_client(shared.dalvorin_client),
           registry(shared.registry),
           spot_oracle(shared.spot_oracle),
-          states_(shared.protocol_states) {}
+          states_(shared.protocol_states),
+          boxes_(&protocol_states_log.arena()) {}
     SharedStateCtx(const SharedStateCtx&) = delete;
     SharedStateCtx& operator=(const SharedStateCtx&) = delete;
 
@@ -121,7 +131,7 @@ public:
         if (typed == nullptr) panic(kMissingProtocolState);
         return core::RevertibleRef<S>(typed->state_for_recording(),
                                       core::ChangeRecorder<core::ChangeOf<S>>::template lifting<&lift_state_change<S>>(
-                                          protocol_states.recorder(), entry->first));
+                                          protocol_states.recorder(), entry->first, boxes_));
     }
     template <class S>
     core::RevertibleRef<S> get_protocol_mut(const Protocol& protocol) {
@@ -139,11 +149,13 @@ public:
 
 private:
     template <class S>
-    static ProtocolStatesChange lift_state_change(const core::IdentifierOrAddr& id, core::ChangeOf<S>&& change) {
-        return ProtocolStatesChange::Update{id, core::BoxedChange::box(std::move(change))};
+    static ProtocolStatesChange lift_state_change(const core::IdentifierOrAddr& id, core::ChangeArena* const& boxes,
+                                                  core::ChangeOf<S>&& change) {
+        return ProtocolStatesChange::Update{id, core::BoxedChange::box_in(*boxes, std::move(change))};
     }
 
     ProtocolStates& states_;
+    core::ChangeArena* boxes_;
 };
 
 }  // namespace ombrelix::simulator

@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,34 @@ TEST(DynRevertible, ChangeOfAnotherTypeIsAnInternalFaultNamingTheExpectedType) {
                   "problem somewhere");
     }
     EXPECT_EQ(Counted::live, 0);
+}
+
+// A log serving checkpoint after checkpoint, its boxes placed in its own arena: both are reused once the
+// records are gone, whether committed or undone.
+TEST(DynRevertible, ALogKeepsItsStorageFromOneCheckpointToTheNext) {
+    States states = two_pools();
+    ChangeLog<ChangeOf<States>> log;
+    auto record_in_arena = [&](int value) {
+        auto& counter = static_cast<CounterState&>(*states.at(key("pool_a")));
+        log.record(MapChange<IdentifierOrAddr, std::unique_ptr<ProtocolState>>::Update{
+            key("pool_a"), BoxedChange::box_in(log.arena(), CounterState::value_was(std::exchange(counter.value, value)))});
+    };
+    for (int i = 1; i <= 100; ++i) record_in_arena(i);
+    const std::size_t capacity = log.records().capacity();
+    EXPECT_EQ(Counted::live, 100);
+    log.commit();
+    EXPECT_EQ(Counted::live, 0);
+    EXPECT_EQ(value_of(states, "pool_a"), 100);
+
+    void* first_box = log.arena().allocate(1, 1);
+    log.commit();
+    for (int i = 1; i <= 100; ++i) record_in_arena(1000 + i);
+    EXPECT_EQ(log.records().capacity(), capacity);
+    log.undo_all(states);
+    EXPECT_EQ(value_of(states, "pool_a"), 100);
+    EXPECT_EQ(Counted::live, 0);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(log.arena().allocate(1, 1), first_box);
 }
 
 }  // namespace
