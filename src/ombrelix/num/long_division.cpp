@@ -169,7 +169,18 @@ void divide_by_two_limbs(const u64* u, std::size_t ul, const u64* v, u64* q, u64
     // below the divisor), then u's top limb; each further limb is shifted in as it is reached.
     u64 r1 = shifted_out_left(u[ul - 1], s);
     u64 r0 = shift_left_into(u[ul - 1], u[ul - 2], s);
-    for (std::size_t j = ul - 2; j > 0; --j) {
+    std::size_t j = ul - 2;
+    if (r1 == 0 && j > 0) {
+        // When the top three limbs are below the divisor, the top quotient limb is zero: start one lower.
+        const u64 next = shift_left_into(u[j], u[j - 1], s);
+        if (r0 < d1 || (r0 == d1 && next < d0)) {
+            q[j] = 0;
+            r1 = r0;
+            r0 = next;
+            --j;
+        }
+    }
+    for (; j > 0; --j) {
         q[j] = udivrem_3by2(r1, r0, shift_left_into(u[j], u[j - 1], s), d1, d0, inv, r1, r0);
     }
     q[0] = udivrem_3by2(r1, r0, u[0] << s, d1, d0, inv, r1, r0);

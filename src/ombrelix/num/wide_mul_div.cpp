@@ -35,21 +35,19 @@ std::size_t multiply_limbs(const U256& a, std::size_t na, const U256& b, std::si
     return p[na + nb - 1] == 0 ? na + nb - 1 : na + nb;
 }
 
-// The quotient of p (pl limbs, pl + 1 readable) by 2^k: a shift.
+// The quotient of p (pl limbs, then zeros up to nine) by 2^k: a shift.
 WideQuotient shift_quotient(const u64* p, std::size_t pl, unsigned k) {
-    const std::size_t limb_shift = k / 64;
-    const unsigned s = k % 64;
     // The quotient fits when the product has at most 256 + k bits.
     const std::size_t product_bits = pl * 64 - std::size_t(std::countl_zero(p[pl - 1]));
     if (product_bits > 256 + k) return {U256(), false, false};
-    std::array<u64, 4> q{};
-    for (std::size_t i = 0; i < 4 && i + limb_shift < pl; ++i) {
-        // (x << 1) << (63 - s) is what a shift by 64 - s would give, and stays defined for s = 0.
-        q[i] = (p[i + limb_shift] >> s) | ((p[i + limb_shift + 1] << 1) << (63 - s));
-    }
-    u64 below = limb_shift < pl ? p[limb_shift] & ((u64{1} << s) - 1) : 0;
-    for (std::size_t i = 0; i < limb_shift && i < pl; ++i) below |= p[i];
-    return {U256::from_limbs(q), true, below != 0};
+    const std::size_t limb_shift = k / 64;
+    const unsigned s = k % 64;
+    const u64* from = p + limb_shift;
+    // (x << 1) << (63 - s) is what a shift by 64 - s would give, and stays defined for s = 0.
+    auto limb = [&](std::size_t i) { return (from[i] >> s) | ((from[i + 1] << 1) << (63 - s)); };
+    u64 below = from[0] & ((u64{1} << s) - 1);
+    for (std::size_t i = 0; i < limb_shift; ++i) below |= p[i];
+    return {U256::from_limbs({limb(0), limb(1), limb(2), limb(3)}), true, below != 0};
 }
 
 // Whether p (eight limbs) has its high half (limbs 4 to 7) below d.
@@ -69,9 +67,8 @@ WideQuotient detail::multi_limb_mul_div(const U256& a, const U256& b, const U256
     const std::size_t na = detail::significant_limbs(a.limbs().data(), 4);
     const std::size_t nb = detail::significant_limbs(b.limbs().data(), 4);
     if (na == 0 || nb == 0) return {U256(), true, false};
-    u64 p[9];
+    u64 p[9] = {};
     const std::size_t pl = multiply_limbs(a, na, b, nb, p);
-    p[pl] = 0;
 
     // Powers of two (Q96, Q128 denominators) are a shift.
     const u64 top = d.limb(dl - 1);
@@ -81,10 +78,7 @@ WideQuotient detail::multi_limb_mul_div(const U256& a, const U256& b, const U256
     if (pl < dl) return {U256(), true, true};
     // The quotient fits in 256 bits exactly when the high half of the product is below d; a product of at
     // most four limbs has none.
-    if (pl > 4) {
-        for (std::size_t i = pl; i < 8; ++i) p[i] = 0;
-        if (!high_half_below(p, d)) return {U256(), false, false};
-    }
+    if (pl > 4 && !high_half_below(p, d)) return {U256(), false, false};
     std::array<u64, 8> q{};
     std::array<u64, 4> r{};
     detail::divide_limbs(p, pl, d.limbs().data(), dl, q.data(), r.data());

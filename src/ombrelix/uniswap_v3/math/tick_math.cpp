@@ -21,6 +21,24 @@ constexpr std::array<U128, 20> kTickFactors = {
     U128::from_literal("0x2216e584f5fa1ea926041bedfe98"),    U128::from_literal("0x48a170391f7dc42444e8fa2"),
 };
 
+// (a * b) >> 128: the product of two Q128.128 values below one.
+constexpr U128 multiply_q128(const U128& a, const U128& b) {
+    return (num::widening_mul(a, b) >> 128).truncate<128>();
+}
+
+// The product over the set bits of the low ten bits of |tick|, for every value of them: entry b is what
+// multiplying the factors of b's bits, lowest first, leaves (entry 0, the product of no factor, is unused).
+constexpr unsigned kTableBits = 10;
+constexpr auto kLowBitProducts = [] {
+    std::array<U128, 1u << kTableBits> table{};
+    for (std::uint32_t b = 1; b < table.size(); ++b) {
+        const auto top = unsigned(std::bit_width(b) - 1);
+        const std::uint32_t lower = b & ~(1u << top);
+        table[b] = lower == 0 ? kTickFactors[top] : multiply_q128(table[lower], kTickFactors[top]);
+    }
+    return table;
+}();
+
 // Ticks per unit of base-2 logarithm of a square-root price: 2 / log2(1.0001).
 constexpr double kTicksPerLog2 = 13863.636746827591;
 
@@ -38,14 +56,17 @@ Result<U160, PoolError> get_sqrt_ratio_at_tick(std::int32_t tick) {
     if (abs_tick > std::uint32_t(MAX_TICK)) return err(PoolError::code("T"));
 
     // ratio = product over the set bits k of abs_tick, lowest first, of factor k, each product shifted right
-    // by 128 (Q128.128). The product starts at one (2^128), and one times a factor shifted back is that
-    // factor: the first set bit's factor is taken as it is.
+    // by 128 (Q128.128); the low bits' part comes from the table. The product starts at one (2^128), and one
+    // times a factor shifted back is that factor: the first factor is taken as it is.
     U256 wide = Q128;
     if (abs_tick != 0) {
-        std::uint32_t bits = abs_tick;
-        U128 ratio = kTickFactors[std::countr_zero(bits)];
-        for (bits &= bits - 1; bits != 0; bits &= bits - 1) {
-            ratio = (num::widening_mul(ratio, kTickFactors[std::countr_zero(bits)]) >> 128).truncate<128>();
+        const std::uint32_t low_bits = abs_tick & ((1u << kTableBits) - 1);
+        bool is_one = low_bits == 0;
+        U128 ratio = kLowBitProducts[low_bits];
+        for (std::uint32_t bits = abs_tick >> kTableBits << kTableBits; bits != 0; bits &= bits - 1) {
+            const U128& factor = kTickFactors[std::countr_zero(bits)];
+            ratio = is_one ? factor : multiply_q128(ratio, factor);
+            is_one = false;
         }
         wide = U256(ratio);
     }
@@ -66,7 +87,7 @@ Result<std::int32_t, PoolError> get_tick_at_sqrt_ratio(const U160& sqrt_price_x9
     // greatest tick whose price does not exceed sqrt_price_x96 is the estimate's nearest integer or the one
     // below, and the price at the nearest integer tells which.
     const double estimate = (log2_of(sqrt_price_x96) - 96.0) * kTicksPerLog2;
-    const auto nearest = static_cast<std::int32_t>(std::lround(estimate));
+    const auto nearest = static_cast<std::int32_t>(estimate < 0 ? estimate - 0.5 : estimate + 0.5);
     const U160 nearest_price = OMBRELIX_TRY(get_sqrt_ratio_at_tick(nearest));
     return nearest_price <= sqrt_price_x96 ? nearest : nearest - 1;
 }
