@@ -2,6 +2,9 @@
 // of each tick, and the tick at that price, one below it and one above it.
 #include <array>
 #include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -59,25 +62,42 @@ std::int32_t contract_tick_at_sqrt_ratio(const U160& sqrt_price_x96) {
     return contract_sqrt_ratio_at_tick(tick_high) <= sqrt_price_x96 ? tick_high : tick_low;
 }
 
-TEST(TickMathSweep, EveryTickAndTheNeighboursOfItsPrice) {
+// The ticks in [first, last] whose price or neighbouring tick disagrees with the contract's (at most ten).
+std::vector<std::string> mismatches_in(std::int32_t first, std::int32_t last) {
     const U160 one(1u);
-    int mismatches = 0;
-    for (std::int32_t tick = MIN_TICK; tick <= MAX_TICK && mismatches < 10; ++tick) {
+    std::vector<std::string> found;
+    for (std::int32_t tick = first; tick <= last && found.size() < 10; ++tick) {
         const U160 price = contract_sqrt_ratio_at_tick(tick);
         const auto computed = get_sqrt_ratio_at_tick(tick);
         if (!computed || *computed != price) {
-            ADD_FAILURE() << "price of tick " << tick;
-            ++mismatches;
+            found.push_back("price of tick " + std::to_string(tick));
             continue;
         }
         for (const U160& p : {price - one, price, price + one}) {
             if (p < MIN_SQRT_RATIO || p >= MAX_SQRT_RATIO) continue;
             const auto tick_at = get_tick_at_sqrt_ratio(p);
             if (!tick_at || *tick_at != contract_tick_at_sqrt_ratio(p)) {
-                ADD_FAILURE() << "tick at price " << p.to_string() << " (tick " << tick << ")";
-                ++mismatches;
+                found.push_back("tick at price " + p.to_string() + " (tick " + std::to_string(tick) + ")");
             }
         }
+    }
+    return found;
+}
+
+TEST(TickMathSweep, EveryTickAndTheNeighboursOfItsPrice) {
+    // Four slices of the tick range side by side: the contract's algorithms are slow to run 1.8 million times.
+    constexpr std::int32_t kSlices = 4;
+    const std::int64_t span = std::int64_t(MAX_TICK) - MIN_TICK + 1;
+    std::vector<std::vector<std::string>> found(kSlices);
+    std::vector<std::thread> workers;
+    for (std::int32_t i = 0; i < kSlices; ++i) {
+        const auto first = std::int32_t(MIN_TICK + span * i / kSlices);
+        const auto last = std::int32_t(MIN_TICK + span * (i + 1) / kSlices - 1);
+        workers.emplace_back([&found, i, first, last] { found[i] = mismatches_in(first, last); });
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (const auto& slice : found) {
+        for (const std::string& mismatch : slice) ADD_FAILURE() << mismatch;
     }
 }
 
