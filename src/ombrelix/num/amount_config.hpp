@@ -13,6 +13,8 @@ struct AmountConfig {
     double to_f64() const { return value.to_f64(); }
     // "AmountConfig(NaN)", "AmountConfig(Normal(1.5))".
     std::string debug_string() const { return "AmountConfig(" + value.debug_string() + ")"; }
+
+    friend bool operator==(const AmountConfig&, const AmountConfig&) = default;
 };
 
 inline Result<void, record::ReadError> record_read(record::Reader& r, AmountConfig& out) {

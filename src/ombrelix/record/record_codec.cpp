@@ -293,7 +293,7 @@ Status read_fields(Reader& r, const RecordDesc& d, const Fields& out, const Reco
         if (!st) return err(r.fail(std::move(st).error(), level));
         return {};
     }
-    if (head.kind == Kind::Seq && !d.has_flatten) {
+    if (head.kind == Kind::Seq && !d.has_flatten && !d.map_only) {
         OMBRELIX_TRY(r.enter(head));
         Status st = read_seq_form(r, d, out, names);
         if (!st) return err(r.fail(std::move(st).error(), level));
@@ -321,7 +321,7 @@ Status build_record(Reader& r, const RecordDesc& d, void* out) { return d.build(
 void write_record_tagged(Writer& w, const RecordDesc* d, const void* in, std::string_view record_name,
                          std::string_view tag, std::string_view variant) {
     const std::size_t extra = tag.empty() ? 0 : 1;
-    if (d && d->has_flatten) {
+    if (d && (d->has_flatten || d->map_only)) {
         // Flattened parts make the record a map, in every format.
         std::size_t entries = extra;
         const std::vector<Value> parts = flat_parts(w, *d, in, entries);

@@ -74,6 +74,7 @@ public:
     std::vector<FieldDesc> fields;
     bool deny_unknown = false;
     bool has_flatten = false;
+    bool map_only = false;  // no sequence form: read only from a map, written as a map in every format
     // Records built from their fields: reads the fields, then builds the record into `out`, a
     // std::optional of its type. Null for records filled in.
     Status (*build)(Reader&, const RecordDesc&, void* out, const RecordNames&) = nullptr;
@@ -238,6 +239,13 @@ public:
     // Keys that name no field fail ("unknown field `x`, expected ...") instead of being skipped.
     [[nodiscard]] RecordBuilder deny_unknown_fields() && {
         desc_.deny_unknown = true;
+        return std::move(*this);
+    }
+
+    // The record has no sequence form: a sequence is refused like any other non-map value, and every
+    // format writes it as a map (MessagePack included), as records with flattened parts always are.
+    [[nodiscard]] RecordBuilder map_only() && {
+        desc_.map_only = true;
         return std::move(*this);
     }
 

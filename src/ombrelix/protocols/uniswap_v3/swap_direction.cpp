@@ -1,0 +1,51 @@
+#include "ombrelix/protocols/uniswap_v3/swap_direction.hpp"
+
+#include "ombrelix/simulator/generic_payload.hpp"
+#include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
+#include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
+
+namespace ombrelix::protocols {
+namespace {
+
+template <class P>
+const P* payload_of(const simulator::TxRequestPayload& payload) {
+    const auto* typed = dynamic_cast<const simulator::PayloadOf<P>*>(&payload);
+    return typed ? &typed->value() : nullptr;
+}
+
+std::optional<SwapDirection> generic_swap_direction(const simulator::GenericPayload& generic) {
+    if (generic.name.view() != "raw_swap") return std::nullopt;
+    const record::Value* zero_for_one = generic.args.find(core::SharedStr("zero_for_one"));
+    if (zero_for_one == nullptr || zero_for_one->kind() != record::Kind::Bool) return std::nullopt;
+    const bool has_limit = generic.args.find(core::SharedStr("sqrt_price_limit_x96")) != nullptr;
+    return SwapDirection{zero_for_one->as_bool(), has_limit};
+}
+
+}  // namespace
+
+std::optional<SwapDirection> swap_direction(const simulator::TxRequestPayload& payload) {
+    if (const auto* user = payload_of<uniswap_v3::PyUniswapV3Action>(payload)) {
+        const auto* swap = std::get_if<uniswap_v3::py_action::Swap>(user);
+        if (swap == nullptr) return std::nullopt;
+        return SwapDirection{swap->amount.zero_for_one(), swap->limit.has_limit()};
+    }
+    if (const auto* raw = payload_of<uniswap_v3::RawUniswapV3Action>(payload)) {
+        const auto* swap = std::get_if<uniswap_v3::RawSwap>(raw);
+        if (swap == nullptr) return std::nullopt;
+        return SwapDirection{swap->zero_for_one, swap->sqrt_price_limit_x96.has_value()};
+    }
+    if (const auto* generic = payload_of<simulator::GenericPayload>(payload)) return generic_swap_direction(*generic);
+    return std::nullopt;
+}
+
+std::optional<bool> applicable_swap(bool apply_to_unprotected_only, const simulator::TxRequest& request,
+                                    const PoolSqrtPrices& pools) {
+    if (request.payload == nullptr) return std::nullopt;
+    const auto direction = swap_direction(*request.payload);
+    if (!direction) return std::nullopt;
+    if (direction->has_limit && apply_to_unprotected_only) return std::nullopt;
+    if (!pools.contains(request.protocol)) return std::nullopt;
+    return direction->zero_for_one;
+}
+
+}  // namespace ombrelix::protocols

@@ -1,0 +1,34 @@
+#pragma once
+// Which transactions are swaps, in which direction, and whether they carry a price limit: what the native
+// pool's execution-cost transformer asks before it gives a swap a limit.
+#include <optional>
+#include <unordered_map>
+
+#include "ombrelix/core/identifier_or_addr.hpp"
+#include "ombrelix/num/uint.hpp"
+#include "ombrelix/simulator/tx_request.hpp"
+
+namespace ombrelix::protocols {
+
+struct SwapDirection {
+    bool zero_for_one = false;  // token0 is sold for token1
+    bool has_limit = false;     // the swap carries its own price limit (it is "protected")
+
+    friend bool operator==(const SwapDirection&, const SwapDirection&) = default;
+};
+
+// The direction of a swap payload: a user-level swap (Amount0In and Amount1Out sell token0; a limit as a
+// price or a square-root price), a RawSwap (its flag; a limit when sqrt_price_limit_x96 is present), or a
+// generic payload named exactly "raw_swap" (its "zero_for_one" argument when that is a boolean; a limit
+// when a "sqrt_price_limit_x96" argument is present, whatever its value). Anything else: none.
+std::optional<SwapDirection> swap_direction(const simulator::TxRequestPayload& payload);
+
+// The current square-root price of each native pool, by protocol.
+using PoolSqrtPrices = std::unordered_map<core::IdentifierOrAddr, num::U160>;
+
+// The direction of a swap the transformer acts on: the request's payload is a swap, it carries no limit
+// or `apply_to_unprotected_only` is false, and its protocol is one of `pools`; none otherwise.
+std::optional<bool> applicable_swap(bool apply_to_unprotected_only, const simulator::TxRequest& request,
+                                    const PoolSqrtPrices& pools);
+
+}  // namespace ombrelix::protocols

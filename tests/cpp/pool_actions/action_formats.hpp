@@ -1,0 +1,78 @@
+#pragma once
+// Reads one JSON case in the four forms pool actions arrive in: JSON text, YAML text (the same text, a YAML
+// flow document), MessagePack (the JSON value packed) and Python objects (the JSON value read with the
+// Python flavour). Errors are compared without the position a text source adds.
+#include <array>
+#include <regex>
+#include <string>
+#include <string_view>
+
+#include "ombrelix/record/record.hpp"
+#include "ombrelix/record/yaml.hpp"
+
+namespace ombrelix::uniswap_v3::testing {
+
+enum class Format { Json, Yaml, MsgPack, Python };
+inline constexpr std::array<Format, 4> kFormats = {Format::Json, Format::Yaml, Format::MsgPack, Format::Python};
+
+inline std::string format_name(Format f) {
+    switch (f) {
+        case Format::Json: return "JSON";
+        case Format::Yaml: return "YAML";
+        case Format::MsgPack: return "MessagePack";
+        case Format::Python: return "Python";
+    }
+    return {};
+}
+
+inline std::string without_position(std::string text) {
+    static const std::regex position(" at line [0-9]+ column [0-9]+$");
+    return std::regex_replace(text, position, "");
+}
+
+template <class T>
+Result<T, std::string> read_as(Format format, std::string_view json) {
+    auto value = record::from_json<record::Value>(json);
+    if (!value.ok()) return err("test case is no JSON: " + value.error().text());
+    Result<T, record::ReadError> read = err(record::ReadError(""));
+    switch (format) {
+        case Format::Json: read = record::from_json<T>(json); break;
+        case Format::Yaml: read = record::from_yaml<T>(json); break;
+        case Format::MsgPack: {
+            const record::Bytes packed = record::to_msgpack(*value);
+            read = record::from_msgpack<T>(packed);
+            break;
+        }
+        case Format::Python: read = record::from_value<T>(*value, record::ValueFlavor::python()); break;
+    }
+    if (!read.ok()) return err(without_position(read.error().text()));
+    return std::move(read).value();
+}
+
+// The error of reading `json` as T, or "ok".
+template <class T>
+std::string error_as(Format format, std::string_view json) {
+    auto read = read_as<T>(format, json);
+    return read.ok() ? std::string("ok") : read.error();
+}
+
+// Writes `value` in `format` and reads it back.
+template <class T>
+Result<T, std::string> round_trip(Format format, const T& value) {
+    Result<T, record::ReadError> back = err(record::ReadError(""));
+    switch (format) {
+        case Format::Json: back = record::from_json<T>(record::to_json(value)); break;
+        case Format::Yaml: back = record::from_yaml<T>(record::to_json(value, record::JsonLayout::indented())); break;
+        case Format::MsgPack: back = record::from_msgpack<T>(record::to_msgpack(value)); break;
+        case Format::Python: {
+            auto written = record::to_value(value);
+            if (!written.ok()) return err(written.error().text());
+            back = record::from_value<T>(*written, record::ValueFlavor::python());
+            break;
+        }
+    }
+    if (!back.ok()) return err(back.error().text());
+    return std::move(back).value();
+}
+
+}  // namespace ombrelix::uniswap_v3::testing
