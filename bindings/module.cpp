@@ -1,6 +1,7 @@
 // The module's start-up: `import ombrelix` runs PyInit_ombrelix once per process.
 #include "bindings/py/lending.hpp"
 #include "bindings/registration.hpp"
+#include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/util/log.hpp"
 
 namespace ombrelix::bindings {
@@ -56,6 +57,8 @@ PyObject* init() {
     }
     if (g_module) return py::Ref::borrow(g_module).release();
     py::install_lending_wait_hook();
+    // Open-family members of the layers above the simulator join their registries before anything is read.
+    protocols::register_pool_action_payloads();
     py::Ref module = py::Ref::check(PyModule_Create(&g_module_def));
     py::ModuleBuilder builder(module.get());
     module_body(builder);

@@ -3,12 +3,22 @@
 // flow document), MessagePack (the JSON value packed) and Python objects (the JSON value read with the
 // Python flavour). Errors are compared without the position a text source adds.
 #include <array>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <string_view>
 
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/record/yaml.hpp"
+#include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
+#include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
+
+namespace ombrelix::uniswap_v3 {
+// Failing comparisons show the actions' debug texts.
+inline void PrintTo(const RawUniswapV3Action& action, std::ostream* os) { *os << action.debug_text(); }
+inline void PrintTo(const PyUniswapV3Action& action, std::ostream* os) { *os << action.debug_text(); }
+inline void PrintTo(const AmountRequested& amounts, std::ostream* os) { *os << amounts.debug_text(); }
+}  // namespace ombrelix::uniswap_v3
 
 namespace ombrelix::uniswap_v3::testing {
 
@@ -28,6 +38,12 @@ inline std::string format_name(Format f) {
 inline std::string without_position(std::string text) {
     static const std::regex position(" at line [0-9]+ column [0-9]+$");
     return std::regex_replace(text, position, "");
+}
+
+// {"name":N,"args":A} as {"args":A,"name":N}; other texts unchanged.
+inline std::string args_first(const std::string& json) {
+    static const std::regex envelope(R"(^\{"name":("[^"]*"|[0-9]+),"args":(.*)\}$)");
+    return std::regex_replace(json, envelope, R"({"args":$2,"name":$1})");
 }
 
 template <class T>

@@ -62,10 +62,12 @@ TEST(PyActionForms, AlternativesByKeys) {
          "amount0_in: AmountConfig(Normal(1)) } }"},
     };
     for (Format f : kFormats) {
-        for (const auto& [json, expected] : cases) {
-            auto read = read_as<PyUniswapV3Action>(f, json);
-            ASSERT_TRUE(read.ok()) << format_name(f) << " " << json << ": " << read.error();
-            EXPECT_EQ(read->debug_text(), expected) << format_name(f) << " " << json;
+        for (const auto& [name_first, expected] : cases) {
+            for (const std::string& json : {name_first, args_first(name_first)}) {
+                auto read = read_as<PyUniswapV3Action>(f, json);
+                ASSERT_TRUE(read.ok()) << format_name(f) << " " << json << ": " << read.error();
+                EXPECT_EQ(read->debug_text(), expected) << format_name(f) << " " << json;
+            }
         }
     }
 }
@@ -114,9 +116,11 @@ TEST(PyActionForms, ReadingErrors) {
         {R"(["swap"])", "invalid length 1, expected adjacently tagged enum PyUniswapV3Action"},
         {R"("swap")", R"(invalid type: string "swap", expected adjacently tagged enum PyUniswapV3Action)"},
     };
+    // "args" before "name" fails the same way.
     for (Format f : kFormats)
-        for (const auto& [json, error] : cases)
-            EXPECT_EQ(error_as<PyUniswapV3Action>(f, json), error) << format_name(f) << " " << json;
+        for (const auto& [name_first, error] : cases)
+            for (const std::string& json : {name_first, args_first(name_first)})
+                EXPECT_EQ(error_as<PyUniswapV3Action>(f, json), error) << format_name(f) << " " << json;
 }
 
 TEST(PyActionForms, VariantIndexWhereTheSourceCarriesIntegers) {

@@ -4,6 +4,7 @@
 #include "action_formats.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/simulator/open_families.hpp"
+#include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
 
 namespace ombrelix::uniswap_v3::testing {
@@ -78,10 +79,12 @@ TEST(RawAction, ReadsInEveryFormat) {
          RawCollect{std::nullopt, {1, 2}, {}}},
     };
     for (Format f : kFormats) {
-        for (const auto& [json, expected] : cases) {
-            auto read = read_as<RawUniswapV3Action>(f, json);
-            ASSERT_TRUE(read.ok()) << format_name(f) << " " << json << ": " << read.error();
-            EXPECT_EQ(*read, expected) << format_name(f) << " " << json << ": " << read->debug_text();
+        for (const auto& [name_first, expected] : cases) {
+            for (const std::string& json : {name_first, args_first(name_first)}) {
+                auto read = read_as<RawUniswapV3Action>(f, json);
+                ASSERT_TRUE(read.ok()) << format_name(f) << " " << json << ": " << read.error();
+                EXPECT_EQ(*read, expected) << format_name(f) << " " << json;
+            }
         }
     }
 }
@@ -133,8 +136,11 @@ TEST(RawAction, ReadingErrors) {
         {R"(["raw_burn"])", "invalid length 1, expected adjacently tagged enum RawUniswapV3Action"},
         {"true", "invalid type: boolean `true`, expected adjacently tagged enum RawUniswapV3Action"},
     };
+    // "args" before "name" fails the same way.
     for (Format f : kFormats)
-        for (const auto& [json, error] : cases) EXPECT_EQ(error_as<RawUniswapV3Action>(f, json), error) << format_name(f) << " " << json;
+        for (const auto& [name_first, error] : cases)
+            for (const std::string& json : {name_first, args_first(name_first)})
+                EXPECT_EQ(error_as<RawUniswapV3Action>(f, json), error) << format_name(f) << " " << json;
 }
 
 TEST(RawAction, VariantIndexWhereTheSourceCarriesIntegers) {
@@ -202,6 +208,9 @@ TEST(RawAction, TransactionPayload) {
         EXPECT_EQ(raw->value(), swap_of("-2500000"));
         EXPECT_EQ(error_as<TaggedPayload>(f, R"({"RawUniswapV3Action":{"name":"raw_swap","args":{}}})"),
                   "missing field `zero_for_one`");
+        auto user = read_as<TaggedPayload>(f, R"({"PyUniswapV3Action":{"name":"swap","args":{"amount0_in":1}}})");
+        ASSERT_TRUE(user.ok()) << format_name(f) << ": " << user.error();
+        EXPECT_NE(dynamic_cast<const simulator::PayloadOf<PyUniswapV3Action>*>(user->payload.get()), nullptr);
     }
 }
 

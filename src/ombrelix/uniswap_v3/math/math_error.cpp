@@ -1,5 +1,7 @@
 #include "ombrelix/uniswap_v3/math/math_error.hpp"
 
+#include "ombrelix/core/debug_string.hpp"
+
 namespace ombrelix::uniswap_v3 {
 
 std::string MathError::text() const {
@@ -8,6 +10,16 @@ std::string MathError::text() const {
         case Kind::Zero: return "zero";
         case Kind::Overflow: return "ovewrflow";
         case Kind::Custom: return std::string("failed condition: ") + (condition ? condition : "");
+    }
+    return {};
+}
+
+std::string MathError::debug_text() const {
+    switch (kind) {
+        case Kind::DivisionByZero: return "DivisionByZero";
+        case Kind::Zero: return "Zero";
+        case Kind::Overflow: return "Overflow";
+        case Kind::Custom: return "Custom(" + core::debug_quoted(condition ? condition : "") + ")";
     }
     return {};
 }

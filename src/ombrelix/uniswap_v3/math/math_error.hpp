@@ -19,6 +19,8 @@ struct MathError {
 
     // "division by zero", "zero", "ovewrflow" (sic, the system's own text), "failed condition: " + condition.
     std::string text() const;
+    // "DivisionByZero", "Zero", "Overflow", or "Custom" and the condition as a quoted text in parentheses.
+    std::string debug_text() const;
 
     friend bool operator==(const MathError& a, const MathError& b) { return a.text() == b.text(); }
 };
