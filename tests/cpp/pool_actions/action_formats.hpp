@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/record/yaml.hpp"
 #include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
@@ -46,20 +48,25 @@ inline std::string args_first(const std::string& json) {
     return std::regex_replace(json, envelope, R"({"args":$2,"name":$1})");
 }
 
+// A value as MessagePack or as Python objects would deliver it.
+template <class T>
+Result<T, std::string> read_as(Format format, const record::Value& value) {
+    Result<T, record::ReadError> read = err(record::ReadError("a text format needs the text"));
+    if (format == Format::MsgPack) read = record::from_msgpack<T>(record::to_msgpack(value));
+    if (format == Format::Python) read = record::from_value<T>(value, record::ValueFlavor::python());
+    if (!read.ok()) return err(without_position(read.error().text()));
+    return std::move(read).value();
+}
+
 template <class T>
 Result<T, std::string> read_as(Format format, std::string_view json) {
-    auto value = record::from_json<record::Value>(json);
-    if (!value.ok()) return err("test case is no JSON: " + value.error().text());
     Result<T, record::ReadError> read = err(record::ReadError(""));
-    switch (format) {
-        case Format::Json: read = record::from_json<T>(json); break;
-        case Format::Yaml: read = record::from_yaml<T>(json); break;
-        case Format::MsgPack: {
-            const record::Bytes packed = record::to_msgpack(*value);
-            read = record::from_msgpack<T>(packed);
-            break;
-        }
-        case Format::Python: read = record::from_value<T>(*value, record::ValueFlavor::python()); break;
+    if (format == Format::Json) read = record::from_json<T>(json);
+    else if (format == Format::Yaml) read = record::from_yaml<T>(json);
+    else {
+        auto value = record::from_json<record::Value>(json);
+        if (!value.ok()) return err("test case is no JSON: " + value.error().text());
+        return read_as<T>(format, *value);
     }
     if (!read.ok()) return err(without_position(read.error().text()));
     return std::move(read).value();
@@ -89,6 +96,22 @@ Result<T, std::string> round_trip(Format format, const T& value) {
     }
     if (!back.ok()) return err(back.error().text());
     return std::move(back).value();
+}
+
+// Integer action names, where the sources differ: JSON text has no integer tags and YAML reads the plain
+// scalar as the name's text, while MessagePack and Python objects select the variant by its index.
+// `unknown_4` is the unknown-variant error of the name "4"; `burn` an action named 1 (the burn).
+template <class Action>
+void expect_integer_names(const std::string& unknown_4, const std::string& burn) {
+    const std::string json = R"({"name":4,"args":{}})";
+    EXPECT_EQ(error_as<Action>(Format::Json, json), "invalid type: integer `4`, expected variant identifier");
+    EXPECT_EQ(error_as<Action>(Format::Yaml, json), unknown_4);
+    for (Format f : {Format::MsgPack, Format::Python}) {
+        EXPECT_EQ(error_as<Action>(f, json), "invalid value: integer `4`, expected variant index 0 <= i < 4");
+        auto read = read_as<Action>(f, burn);
+        ASSERT_TRUE(read.ok()) << read.error();
+        EXPECT_EQ(read->index(), 1u);
+    }
 }
 
 }  // namespace ombrelix::uniswap_v3::testing

@@ -123,17 +123,9 @@ TEST(PyActionForms, ReadingErrors) {
                 EXPECT_EQ(error_as<PyUniswapV3Action>(f, json), error) << format_name(f) << " " << json;
 }
 
-TEST(PyActionForms, VariantIndexWhereTheSourceCarriesIntegers) {
-    const std::string json = R"({"name":4,"args":{}})";
-    EXPECT_EQ(error_as<PyUniswapV3Action>(Format::Json, json), "invalid type: integer `4`, expected variant identifier");
-    EXPECT_EQ(error_as<PyUniswapV3Action>(Format::Yaml, json),
-              "unknown variant `4`, expected one of `mint`, `burn`, `swap`, `collect`");
-    for (Format f : {Format::MsgPack, Format::Python}) {
-        EXPECT_EQ(error_as<PyUniswapV3Action>(f, json), "invalid value: integer `4`, expected variant index 0 <= i < 4");
-        auto burn = read_as<PyUniswapV3Action>(f, R"({"name":1,"args":{"tick_lower":1,"tick_upper":2,"amount":3}})");
-        ASSERT_TRUE(burn.ok()) << burn.error();
-        EXPECT_TRUE(std::holds_alternative<py_action::Burn>(*burn));
-    }
+TEST(PyActionForms, IntegerNames) {
+    expect_integer_names<PyUniswapV3Action>("unknown variant `4`, expected one of `mint`, `burn`, `swap`, `collect`",
+                                            R"({"name":1,"args":{"tick_lower":1,"tick_upper":2,"amount":3}})");
 }
 
 num::AmountConfig amount(const char* text) { return {*num::Decimal::from_str(text)}; }

@@ -143,18 +143,12 @@ TEST(RawAction, ReadingErrors) {
                 EXPECT_EQ(error_as<RawUniswapV3Action>(f, json), error) << format_name(f) << " " << json;
 }
 
-TEST(RawAction, VariantIndexWhereTheSourceCarriesIntegers) {
-    // JSON text has no integer tags; YAML reads the plain scalar as the name's text.
-    const std::string json = R"({"name":4,"args":{}})";
-    EXPECT_EQ(error_as<RawUniswapV3Action>(Format::Json, json), "invalid type: integer `4`, expected variant identifier");
-    EXPECT_EQ(error_as<RawUniswapV3Action>(Format::Yaml, json),
-              "unknown variant `4`, expected one of `raw_mint`, `raw_burn`, `raw_swap`, `raw_collect`");
-    for (Format f : {Format::MsgPack, Format::Python}) {
-        EXPECT_EQ(error_as<RawUniswapV3Action>(f, json), "invalid value: integer `4`, expected variant index 0 <= i < 4");
-        auto burn = read_as<RawUniswapV3Action>(f, R"({"name":1,"args":{"tick_lower":1,"tick_upper":2,"amount":"3"}})");
-        ASSERT_TRUE(burn.ok()) << burn.error();
-        EXPECT_TRUE(std::holds_alternative<RawBurn>(*burn));
-        // A raw swap's own keys may be given by position.
+TEST(RawAction, IntegerNamesAndKeys) {
+    expect_integer_names<RawUniswapV3Action>(
+        "unknown variant `4`, expected one of `raw_mint`, `raw_burn`, `raw_swap`, `raw_collect`",
+        R"({"name":1,"args":{"tick_lower":1,"tick_upper":2,"amount":"3"}})");
+    // A raw swap's own keys may be given by position where a source has integer keys.
+    {
         record::Value args = record::Value::map();
         args.push_entry(record::Value::u64(1), record::Value::boolean(true));
         args.push_entry(record::Value::u64(2), record::Value::str("-7"));
@@ -162,9 +156,11 @@ TEST(RawAction, VariantIndexWhereTheSourceCarriesIntegers) {
         record::Value envelope = record::Value::map();
         envelope.push_entry(record::Value::str("name"), record::Value::str("raw_swap"));
         envelope.push_entry(record::Value::str("args"), std::move(args));
-        auto swap = record::from_value<RawUniswapV3Action>(envelope, record::ValueFlavor::python());
-        ASSERT_TRUE(swap.ok()) << swap.error().text();
-        EXPECT_EQ(*swap, swap_of("-7"));
+        for (Format f : {Format::MsgPack, Format::Python}) {
+            auto swap = read_as<RawUniswapV3Action>(f, envelope);
+            ASSERT_TRUE(swap.ok()) << format_name(f) << ": " << swap.error();
+            EXPECT_EQ(*swap, swap_of("-7"));
+        }
     }
 }
 

@@ -1,6 +1,5 @@
 #include "ombrelix/uniswap_v3/actions/py_burn_amount.hpp"
 
-#include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/uniswap_v3/actions/debug_fields.hpp"
 #include "ombrelix/uniswap_v3/actions/liquidity_amounts.hpp"
 #include "ombrelix/uniswap_v3/actions/token_amounts.hpp"
@@ -25,16 +24,12 @@ Result<U256, ActionError> liquidity_of_token1(std::pair<U256, U256> range, const
 
 }  // namespace
 
+std::string burn_amount::AmountRatio::debug_text() const {
+    return detail::debug_one_field("AmountRatio", "amount_ratio", amount_ratio);
+}
+
 std::string PyUniswapV3BurnAmount::debug_text() const {
-    using detail::debug_one_field;
-    return std::visit(
-        Overloaded{
-            [](const burn_amount::Amount& a) { return debug_one_field("Amount", "amount", a.amount); },
-            [](const burn_amount::Amount0& a) { return debug_one_field("Amount0", "amount0", a.amount0); },
-            [](const burn_amount::Amount1& a) { return debug_one_field("Amount1", "amount1", a.amount1); },
-            [](const burn_amount::AmountRatio& a) { return debug_one_field("AmountRatio", "amount_ratio", a.amount_ratio); },
-        },
-        *this);
+    return std::visit([](const auto& amount) { return amount.debug_text(); }, *this);
 }
 
 Result<U128, ActionError> resolve_burn_amount(const PyUniswapV3BurnAmount& amount, std::uint8_t decimals0,
@@ -62,24 +57,6 @@ Result<U128, ActionError> resolve_burn_amount(const PyUniswapV3BurnAmount& amoun
 }
 
 namespace burn_amount {
-const record::RecordDesc& describe(record::Tag<Amount>) {
-    static const auto desc =
-        record::RecordBuilder<burn_amount::Amount>("Amount").field("amount", &burn_amount::Amount::amount).build();
-    return desc;
-}
-
-const record::RecordDesc& describe(record::Tag<Amount0>) {
-    static const auto desc =
-        record::RecordBuilder<burn_amount::Amount0>("Amount0").field("amount0", &burn_amount::Amount0::amount0).build();
-    return desc;
-}
-
-const record::RecordDesc& describe(record::Tag<Amount1>) {
-    static const auto desc =
-        record::RecordBuilder<burn_amount::Amount1>("Amount1").field("amount1", &burn_amount::Amount1::amount1).build();
-    return desc;
-}
-
 const record::RecordDesc& describe(record::Tag<AmountRatio>) {
     static const auto desc = record::RecordBuilder<burn_amount::AmountRatio>("AmountRatio")
                                  .field("amount_ratio", &burn_amount::AmountRatio::amount_ratio)

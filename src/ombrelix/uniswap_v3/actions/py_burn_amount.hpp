@@ -12,32 +12,22 @@
 #include "ombrelix/num/amount_config.hpp"
 #include "ombrelix/record/enum_desc.hpp"
 #include "ombrelix/uniswap_v3/actions/action_error.hpp"
+#include "ombrelix/uniswap_v3/actions/single_amounts.hpp"
 #include "ombrelix/uniswap_v3/actions/amount_ratio_config.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 
 namespace ombrelix::uniswap_v3 {
 
 namespace burn_amount {
-struct Amount {
-    num::AmountConfig amount;
-    friend bool operator==(const Amount&, const Amount&) = default;
-};
-struct Amount0 {
-    num::AmountConfig amount0;
-    friend bool operator==(const Amount0&, const Amount0&) = default;
-};
-struct Amount1 {
-    num::AmountConfig amount1;
-    friend bool operator==(const Amount1&, const Amount1&) = default;
-};
+using single_amount::Amount;
+using single_amount::Amount0;
+using single_amount::Amount1;
 struct AmountRatio {
     AmountRatioConfig amount_ratio;
+    std::string debug_text() const;
     friend bool operator==(const AmountRatio&, const AmountRatio&) = default;
 };
 
-const record::RecordDesc& describe(record::Tag<Amount>);
-const record::RecordDesc& describe(record::Tag<Amount0>);
-const record::RecordDesc& describe(record::Tag<Amount1>);
 const record::RecordDesc& describe(record::Tag<AmountRatio>);
 }  // namespace burn_amount
 

@@ -4,8 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "ombrelix/base/overloaded.hpp"
-#include "ombrelix/uniswap_v3/actions/debug_fields.hpp"
 #include "ombrelix/uniswap_v3/actions/liquidity_amounts.hpp"
 #include "ombrelix/uniswap_v3/actions/token_amounts.hpp"
 
@@ -68,20 +66,16 @@ Result<U128, ActionError> mint_liquidity(std::pair<U256, U256> range, const U256
 
 }  // namespace
 
+namespace mint_amount {
+std::string AmountDesired::debug_text() const {
+    return fmt::format("AmountDesired {{ amount0_desired: {}, amount1_desired: {}, amount0_min: {}, amount1_min: {} }}",
+                       amount0_desired.debug_string(), amount1_desired.debug_string(), amount0_min.debug_string(),
+                       amount1_min.debug_string());
+}
+}  // namespace mint_amount
+
 std::string PyUniswapV3MintAmount::debug_text() const {
-    return std::visit(Overloaded{
-                          [](const mint_amount::Amount& a) { return detail::debug_one_field("Amount", "amount", a.amount); },
-                          [](const mint_amount::Amount0& a) { return detail::debug_one_field("Amount0", "amount0", a.amount0); },
-                          [](const mint_amount::Amount1& a) { return detail::debug_one_field("Amount1", "amount1", a.amount1); },
-                          [](const mint_amount::AmountDesired& a) {
-                              return fmt::format(
-                                  "AmountDesired {{ amount0_desired: {}, amount1_desired: {}, amount0_min: {}, "
-                                  "amount1_min: {} }}",
-                                  a.amount0_desired.debug_string(), a.amount1_desired.debug_string(),
-                                  a.amount0_min.debug_string(), a.amount1_min.debug_string());
-                          },
-                      },
-                      *this);
+    return std::visit([](const auto& amount) { return amount.debug_text(); }, *this);
 }
 
 Result<U128, ActionError> resolve_mint_liquidity(const PyUniswapV3MintAmount& amount, std::uint8_t decimals0,
@@ -112,24 +106,6 @@ Result<U128, ActionError> resolve_mint_liquidity(const PyUniswapV3MintAmount& am
 }
 
 namespace mint_amount {
-const record::RecordDesc& describe(record::Tag<Amount>) {
-    static const auto desc =
-        record::RecordBuilder<mint_amount::Amount>("Amount").field("amount", &mint_amount::Amount::amount).build();
-    return desc;
-}
-
-const record::RecordDesc& describe(record::Tag<Amount0>) {
-    static const auto desc =
-        record::RecordBuilder<mint_amount::Amount0>("Amount0").field("amount0", &mint_amount::Amount0::amount0).build();
-    return desc;
-}
-
-const record::RecordDesc& describe(record::Tag<Amount1>) {
-    static const auto desc =
-        record::RecordBuilder<mint_amount::Amount1>("Amount1").field("amount1", &mint_amount::Amount1::amount1).build();
-    return desc;
-}
-
 const record::RecordDesc& describe(record::Tag<AmountDesired>) {
     using D = mint_amount::AmountDesired;
     static const auto desc = record::RecordBuilder<D>("AmountDesired")

@@ -12,34 +12,24 @@
 #include "ombrelix/num/amount_config.hpp"
 #include "ombrelix/record/enum_desc.hpp"
 #include "ombrelix/uniswap_v3/actions/action_error.hpp"
+#include "ombrelix/uniswap_v3/actions/single_amounts.hpp"
 #include "ombrelix/uniswap_v3/math/constants.hpp"
 
 namespace ombrelix::uniswap_v3 {
 
 namespace mint_amount {
-struct Amount {
-    num::AmountConfig amount;
-    friend bool operator==(const Amount&, const Amount&) = default;
-};
-struct Amount0 {
-    num::AmountConfig amount0;
-    friend bool operator==(const Amount0&, const Amount0&) = default;
-};
-struct Amount1 {
-    num::AmountConfig amount1;
-    friend bool operator==(const Amount1&, const Amount1&) = default;
-};
+using single_amount::Amount;
+using single_amount::Amount0;
+using single_amount::Amount1;
 struct AmountDesired {
     num::AmountConfig amount0_desired;
     num::AmountConfig amount1_desired;
     num::AmountConfig amount0_min;
     num::AmountConfig amount1_min;
+    std::string debug_text() const;
     friend bool operator==(const AmountDesired&, const AmountDesired&) = default;
 };
 
-const record::RecordDesc& describe(record::Tag<Amount>);
-const record::RecordDesc& describe(record::Tag<Amount0>);
-const record::RecordDesc& describe(record::Tag<Amount1>);
 const record::RecordDesc& describe(record::Tag<AmountDesired>);
 }  // namespace mint_amount
 
