@@ -170,6 +170,9 @@ TEST(Resolution, MintLiquidity) {
                                                PyUniswapV3MintAmount(desired("0", "0"))})
         EXPECT_EQ(mint_liquidity(sized, {60, 60}, 600), "0") << sized.debug_text();
     EXPECT_EQ(mint_liquidity(one0, {-900000, 0}, 0), "T");
+    const auto tick_error = resolve_mint_liquidity(one0, 18, 6, {-900000, 0}, U160(1u));
+    ASSERT_NE(tick_error.error().as<PoolError>(), nullptr);  // the tick math's error, kept typed
+    EXPECT_TRUE(resolve_mint_liquidity(one0, 18, 6, range, b.truncate<160>()).error().is<ActionError::OneTokenCannotFund>());
     EXPECT_EQ(mint_liquidity(mint_amount::Amount0{amount("79228162514")}, {886020, 886080}, 0),
               "Uint conversion error: Value is too large for Uint<128>");
     EXPECT_EQ(text_of(resolve_mint_liquidity(mint_amount::Amount{amount("1")}, 6, 9, range, U160())),

@@ -24,7 +24,7 @@ Result<U256, ActionError> liquidity_for_amount0(const U256& a, const U256& b, co
     check_order(a, b);
     if (a == b) return U256();
     auto intermediate = mul_div(a, b, Q96);
-    if (!intermediate.ok()) return err(ActionError("Overflow in liquidity_for_amount0: " + intermediate.error().text()));
+    if (!intermediate.ok()) return err(ActionError(ActionError::LiquidityOverflow{0, intermediate.error()}));
     return OMBRELIX_TRY(mul_div(amount0, *intermediate, b - a));
 }
 
@@ -32,7 +32,7 @@ Result<U256, ActionError> liquidity_for_amount1(const U256& a, const U256& b, co
     check_order(a, b);
     if (a == b) return U256();
     auto liquidity = mul_div(amount1, Q96, b - a);
-    if (!liquidity.ok()) return err(ActionError("Overflow in liquidity_for_amount1: " + liquidity.error().text()));
+    if (!liquidity.ok()) return err(ActionError(ActionError::LiquidityOverflow{1, liquidity.error()}));
     return *liquidity;
 }
 

@@ -31,7 +31,7 @@ std::int32_t price_to_tick(double price, std::uint8_t decimals0, std::uint8_t de
 
 Result<std::int32_t, ActionError> tick_of_decimal_price(const num::Decimal& price, std::uint8_t decimals0,
                                                         std::uint8_t decimals1, std::int32_t tick_spacing) {
-    if (price.is_nan() || price.signum() < 0) return err(ActionError("Invalid price"));
+    if (price.is_nan() || price.signum() < 0) return err(ActionError(ActionError::InvalidPrice{}));
     return price_to_tick(price.to_f64(), decimals0, decimals1, tick_spacing);
 }
 

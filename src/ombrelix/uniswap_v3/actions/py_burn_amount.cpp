@@ -39,7 +39,7 @@ Result<U128, ActionError> resolve_burn_amount(const PyUniswapV3BurnAmount& amoun
         return parse_liquidity_amount(liquidity->amount.value, decimals0, decimals1);
     if (const auto* share = std::get_if<burn_amount::AmountRatio>(&amount)) {
         const Position* position = state.positions.find_position(owner, TickRange{ticks.first, ticks.second});
-        if (share->amount_ratio.value.is_nan()) return err(ActionError("Invalid amount ratio"));
+        if (share->amount_ratio.value.is_nan()) return err(ActionError(ActionError::InvalidBurnRatio{}));
         return apply_ratio(position ? position->liquidity : U128(), share->amount_ratio.value);
     }
     const auto range = OMBRELIX_TRY(sqrt_ratios_for_ticks(ticks.first, ticks.second));

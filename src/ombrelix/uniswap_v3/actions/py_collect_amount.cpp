@@ -8,7 +8,7 @@ namespace ombrelix::uniswap_v3 {
 namespace {
 
 Result<SimUint128Config, ActionError> share_of(const U128& owed, const AmountRatioConfig& ratio) {
-    if (ratio.value.is_nan()) return err(ActionError("Invalid amount_ratio"));
+    if (ratio.value.is_nan()) return err(ActionError(ActionError::InvalidCollectRatio{}));
     return SimUint128Config{apply_ratio(owed, ratio.value)};
 }
 

@@ -25,7 +25,7 @@ struct Desired {
 // that many fraction digits.
 Result<U256, ActionError> unlimited_amount(std::uint8_t decimals) {
     if (const auto largest = num::Decimal::max_with_scale(decimals)) return parse_token_amount_u256(*largest, decimals);
-    return err(ActionError("Amount with decimal overflow"));
+    return err(ActionError(ActionError::DecimalOverflow{}));
 }
 
 Result<U128, ActionError> mint_liquidity(std::pair<U256, U256> range, const U256& price, const Desired& desired,
@@ -35,7 +35,7 @@ Result<U128, ActionError> mint_liquidity(std::pair<U256, U256> range, const U256
     U256 liquidity;
     if (price <= a) {
         if (funding == Funding::Token1Only)
-            return err(ActionError("Cannot mint with amount1 alone: the price is at or below the range"));
+            return err(ActionError(ActionError::OneTokenCannotFund{1}));
         liquidity = OMBRELIX_TRY(liquidity_for_amount0(a, b, desired.amount0));
     } else if (price < b) {
         const U256 from0 = OMBRELIX_TRY(liquidity_for_amount0(price, b, desired.amount0));
@@ -43,7 +43,7 @@ Result<U128, ActionError> mint_liquidity(std::pair<U256, U256> range, const U256
         liquidity = std::min(from0, from1);
     } else {
         if (funding == Funding::Token0Only)
-            return err(ActionError("Cannot mint with amount0 alone: the price is at or above the range"));
+            return err(ActionError(ActionError::OneTokenCannotFund{0}));
         liquidity = OMBRELIX_TRY(liquidity_for_amount1(a, b, desired.amount1));
     }
     if (liquidity == U256()) return U128();

@@ -12,10 +12,10 @@ U256 u256_of(unsigned __int128 v) {
 }  // namespace
 
 Result<U256, ActionError> parse_token_amount_u256(const num::Decimal& amount, std::uint8_t decimals) {
-    if (amount.is_nan()) return err(ActionError("Invalid amount"));
+    if (amount.is_nan()) return err(ActionError(ActionError::InvalidAmount{}));
     const num::Decimal scaled = amount.rescaled(decimals);
-    if (scaled.scale() != decimals) return err(ActionError("Amount with decimal overflow"));
-    if (scaled.is_sign_negative()) return err(ActionError("Negative amount"));
+    if (scaled.scale() != decimals) return err(ActionError(ActionError::DecimalOverflow{}));
+    if (scaled.is_sign_negative()) return err(ActionError(ActionError::NegativeAmount{}));
     return u256_of(scaled.mantissa());
 }
 
@@ -27,7 +27,7 @@ Result<U128, ActionError> parse_token_amount(const num::Decimal& amount, std::ui
 Result<U128, ActionError> parse_liquidity_amount(const num::Decimal& amount, std::uint8_t decimals0,
                                                  std::uint8_t decimals1) {
     const auto sum = static_cast<std::uint8_t>(decimals0 + decimals1);
-    if (sum % 2 != 0) return err(ActionError("Odd decimals is not supported yet"));
+    if (sum % 2 != 0) return err(ActionError(ActionError::OddDecimals{}));
     return parse_token_amount(amount, static_cast<std::uint8_t>(sum / 2));
 }
 
