@@ -32,13 +32,8 @@ std::string EthAddrParseError::text() const {
 std::string EthAddrParseError::debug_text() const { return debug_string(*this); }
 void EthAddrParseError::write_debug(DebugFormatter& f) const { f.tuple("EthAddrParseError").field(text_).finish(); }
 
-record::Status record_read(record::Reader& r, EthAddress& out) {
-    std::string text;
-    OMBRELIX_TRY(read_text(r, text));
-    auto value = EthAddress::create(text);
-    if (!value) return err(r.error(value.error().text()));
-    out = std::move(value).value();
-    return {};
+Result<EthAddress, record::ReadError> record_read(record::Reader& r, record::Tag<EthAddress>) {
+    return read_validated_text<EthAddress>(r, &EthAddress::create);
 }
 
 void record_write(record::Writer& w, const EthAddress& value) { w.str(value.text()); }

@@ -36,8 +36,6 @@ class EthAddress {
 public:
     static constexpr std::string_view kPattern = "^0x[0-9a-fA-F]{40}$";
 
-    // An empty placeholder that readers fill in; it is not a valid value.
-    EthAddress() = default;
 
     static Result<EthAddress, EthAddrParseError> create(std::string_view text);
     static bool is_valid(std::string_view text) noexcept;
@@ -61,8 +59,8 @@ private:
     EthAddr addr_;  // decoded once, so comparing and hashing never re-read the text
 };
 
-// Stored form: the bare text; reading goes through the constructor, whose error text is the read error.
-record::Status record_read(record::Reader& r, EthAddress& out);
+// Stored form: the bare text; reading builds the value through `create`, whose error text is the read error.
+Result<EthAddress, record::ReadError> record_read(record::Reader& r, record::Tag<EthAddress>);
 void record_write(record::Writer& w, const EthAddress& value);
 
 }  // namespace ombrelix::core

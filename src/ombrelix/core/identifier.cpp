@@ -31,13 +31,8 @@ void Identifier::validate(const Identifier& value, const ValidationPath& path, V
 std::string Identifier::debug_text() const { return debug_string(*this); }
 void Identifier::write_debug(DebugFormatter& f) const { f.tuple("Identifier").field(text_).finish(); }
 
-record::Status record_read(record::Reader& r, Identifier& out) {
-    std::string text;
-    OMBRELIX_TRY(read_text(r, text));
-    auto value = Identifier::create(text);
-    if (!value) return err(r.error(value.error().text()));
-    out = std::move(value).value();
-    return {};
+Result<Identifier, record::ReadError> record_read(record::Reader& r, record::Tag<Identifier>) {
+    return read_validated_text<Identifier>(r, &Identifier::create);
 }
 
 void record_write(record::Writer& w, const Identifier& value) { w.str(value.text()); }

@@ -20,8 +20,6 @@ class Identifier {
 public:
     static constexpr std::string_view kPattern = "^[a-zA-Z_][a-zA-Z0-9_]*$";
 
-    // An empty placeholder that readers fill in; it is not a valid value.
-    Identifier() = default;
 
     // Fails with a one-entry report under the path [0].
     static Result<Identifier, ValidationReport> create(std::string_view text);
@@ -44,8 +42,8 @@ private:
     SharedStr text_;
 };
 
-// Stored form: the bare text; reading goes through the constructor, whose error text is the read error.
-record::Status record_read(record::Reader& r, Identifier& out);
+// Stored form: the bare text; reading builds the value through `create`, whose error text is the read error.
+Result<Identifier, record::ReadError> record_read(record::Reader& r, record::Tag<Identifier>);
 void record_write(record::Writer& w, const Identifier& value);
 
 }  // namespace ombrelix::core

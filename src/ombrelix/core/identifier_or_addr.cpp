@@ -54,13 +54,8 @@ void IdentifierOrAddrError::write_debug(DebugFormatter& f) const {
     }
 }
 
-record::Status record_read(record::Reader& r, IdentifierOrAddr& out) {
-    std::string text;
-    OMBRELIX_TRY(read_text(r, text));
-    auto value = IdentifierOrAddr::create(text);
-    if (!value) return err(r.error(value.error().text()));
-    out = std::move(value).value();
-    return {};
+Result<IdentifierOrAddr, record::ReadError> record_read(record::Reader& r, record::Tag<IdentifierOrAddr>) {
+    return read_validated_text<IdentifierOrAddr>(r, &IdentifierOrAddr::create);
 }
 
 void record_write(record::Writer& w, const IdentifierOrAddr& value) { w.str(value.text()); }

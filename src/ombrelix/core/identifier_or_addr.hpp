@@ -33,8 +33,6 @@ public:
 
 class IdentifierOrAddr {
 public:
-    // An empty placeholder that readers fill in; it is not a valid value.
-    IdentifierOrAddr() : value_(Identifier()) {}
     IdentifierOrAddr(EthAddress address) : value_(std::move(address)) {}
     IdentifierOrAddr(Identifier identifier) : value_(std::move(identifier)) {}
 
@@ -58,8 +56,8 @@ private:
     std::variant<EthAddress, Identifier> value_;
 };
 
-// Stored form: the bare text; reading goes through the constructor, whose error text is the read error.
-record::Status record_read(record::Reader& r, IdentifierOrAddr& out);
+// Stored form: the bare text; reading builds the value through `create`, whose error text is the read error.
+Result<IdentifierOrAddr, record::ReadError> record_read(record::Reader& r, record::Tag<IdentifierOrAddr>);
 void record_write(record::Writer& w, const IdentifierOrAddr& value);
 
 }  // namespace ombrelix::core

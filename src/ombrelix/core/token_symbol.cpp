@@ -25,13 +25,8 @@ void TokenSymbol::validate(const TokenSymbol& value, const ValidationPath& path,
 std::string TokenSymbol::debug_text() const { return debug_string(*this); }
 void TokenSymbol::write_debug(DebugFormatter& f) const { f.tuple("TokenSymbol").field(text_).finish(); }
 
-record::Status record_read(record::Reader& r, TokenSymbol& out) {
-    std::string text;
-    OMBRELIX_TRY(read_text(r, text));
-    auto value = TokenSymbol::create(text);
-    if (!value) return err(r.error(value.error().text()));
-    out = std::move(value).value();
-    return {};
+Result<TokenSymbol, record::ReadError> record_read(record::Reader& r, record::Tag<TokenSymbol>) {
+    return read_validated_text<TokenSymbol>(r, &TokenSymbol::create);
 }
 
 void record_write(record::Writer& w, const TokenSymbol& value) { w.str(value.text()); }

@@ -20,8 +20,6 @@ class TokenSymbol {
 public:
     static constexpr std::string_view kPattern = "^[^/]+$";
 
-    // An empty placeholder that readers fill in; it is not a valid value.
-    TokenSymbol() = default;
 
     // Fails with a one-entry report under the path [0].
     static Result<TokenSymbol, ValidationReport> create(std::string_view text);
@@ -43,8 +41,8 @@ private:
     SharedStr text_;
 };
 
-// Stored form: the bare text; reading goes through the constructor, whose error text is the read error.
-record::Status record_read(record::Reader& r, TokenSymbol& out);
+// Stored form: the bare text; reading builds the value through `create`, whose error text is the read error.
+Result<TokenSymbol, record::ReadError> record_read(record::Reader& r, record::Tag<TokenSymbol>);
 void record_write(record::Writer& w, const TokenSymbol& value);
 
 }  // namespace ombrelix::core

@@ -62,13 +62,8 @@ void TokenSymbolPairError::write_debug(DebugFormatter& f) const {
     std::visit(Debug{f}, kind());
 }
 
-record::Status record_read(record::Reader& r, TokenSymbolPair& out) {
-    std::string text;
-    OMBRELIX_TRY(read_text(r, text));
-    auto pair = TokenSymbolPair::parse(text);
-    if (!pair) return err(r.error(pair.error().text()));
-    out = std::move(pair).value();
-    return {};
+Result<TokenSymbolPair, record::ReadError> record_read(record::Reader& r, record::Tag<TokenSymbolPair>) {
+    return read_validated_text<TokenSymbolPair>(r, &TokenSymbolPair::parse);
 }
 
 void record_write(record::Writer& w, const TokenSymbolPair& value) { w.str(value.text()); }

@@ -45,8 +45,6 @@ public:
 
 class TokenSymbolPair {
 public:
-    // An empty placeholder that readers fill in; it is not a valid value.
-    TokenSymbolPair() = default;
 
     // Splits at the first "/": everything after it is the quote (so a further "/" makes the quote fail).
     static Result<TokenSymbolPair, TokenSymbolPairError> parse(std::string_view text);
@@ -71,7 +69,7 @@ private:
 
 // Stored form: the text base/quote; reading goes through TokenSymbolPair::parse, whose error text is the
 // read error.
-record::Status record_read(record::Reader& r, TokenSymbolPair& out);
+Result<TokenSymbolPair, record::ReadError> record_read(record::Reader& r, record::Tag<TokenSymbolPair>);
 void record_write(record::Writer& w, const TokenSymbolPair& value);
 
 }  // namespace ombrelix::core

@@ -22,7 +22,7 @@ struct ActorVariable {
     friend bool operator==(const ActorVariable&, const ActorVariable&) = default;
 };
 
-record::Status record_read(record::Reader& r, ActorVariable& out);
+Result<ActorVariable, record::ReadError> record_read(record::Reader& r, record::Tag<ActorVariable>);
 void record_write(record::Writer& w, const ActorVariable& value);
 
 }  // namespace ombrelix::fields

@@ -105,7 +105,9 @@ void record_write(record::Writer& w, const ActorAnyProtocolField& value) {
 }
 
 // ActorVariable: a one-element record around the name, which the formats write as the name alone.
-record::Status record_read(record::Reader& r, ActorVariable& out) { return record::Codec<core::Identifier>::read(r, out.name); }
+Result<ActorVariable, record::ReadError> record_read(record::Reader& r, record::Tag<ActorVariable>) {
+    return ActorVariable{OMBRELIX_TRY(record::read_new<core::Identifier>(r))};
+}
 void record_write(record::Writer& w, const ActorVariable& value) { record::Codec<core::Identifier>::write(w, value.name); }
 
 }  // namespace ombrelix::fields

@@ -20,9 +20,7 @@ namespace {
 
 template <class T>
 Result<DynField, record::ReadError> read_field(record::Reader& r) {
-    T value{};
-    OMBRELIX_TRY(record_read(r, value));
-    return DynField::make(std::move(value));
+    return DynField::make(OMBRELIX_TRY(record::read_new<T>(r)));
 }
 
 template <class P>

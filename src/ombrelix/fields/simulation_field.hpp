@@ -45,9 +45,6 @@ class SimulationField {
 public:
     using Variant = std::variant<BaseField, ProtocolField, ActorProtocolField>;
 
-    // The global field current_time: a placeholder that readers fill in (they read into a built value).
-    SimulationField();
-
     SimulationField(BaseField f) : value_(std::move(f)) {}
     SimulationField(ProtocolField f) : value_(std::move(f)) {}
     SimulationField(ActorProtocolField f) : value_(std::move(f)) {}
@@ -84,7 +81,7 @@ private:
 // Stored form: the enumeration SimulationField of three struct variants, {"BaseField": {"field": ..}},
 // {"ProtocolField": {"field": .., "protocol": ".."}}, {"ActorProtocolField": {.., "actor": ".."}}, the
 // field object in its type-tag envelope. MessagePack writes the variants' members as arrays.
-record::Status record_read(record::Reader& r, SimulationField& out);
+Result<SimulationField, record::ReadError> record_read(record::Reader& r, record::Tag<SimulationField>);
 void record_write(record::Writer& w, const SimulationField& value);
 
 }  // namespace ombrelix::fields

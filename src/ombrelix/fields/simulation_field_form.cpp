@@ -1,5 +1,5 @@
-// The stored form of a simulation field, read through a mirror whose members the record layer can build
-// empty and fill (a field object is held by its shared pointer until the whole value is read).
+// The stored form of a simulation field, read through a mirror of its variants (a field object is held by
+// its shared pointer until the whole value is read).
 #include <memory>
 #include <variant>
 
@@ -7,6 +7,7 @@
 #include "ombrelix/fields/global_field.hpp"
 #include "ombrelix/fields/simulation_field.hpp"
 #include "ombrelix/record/enum_desc.hpp"
+#include "ombrelix/record/record.hpp"
 #include "ombrelix/record/record_desc.hpp"
 
 namespace ombrelix::fields {
@@ -62,25 +63,20 @@ const record::EnumDesc& describe(record::Tag<SimulationFieldForm>) {
 
 }  // namespace
 
-SimulationField::SimulationField() : value_(BaseField{DynField::make(GlobalField{})}) {}
-
-record::Status record_read(record::Reader& r, SimulationField& out) {
-    SimulationFieldForm form;
-    OMBRELIX_TRY(record::Codec<SimulationFieldForm>::read(r, form));
+Result<SimulationField, record::ReadError> record_read(record::Reader& r, record::Tag<SimulationField>) {
+    SimulationFieldForm form = OMBRELIX_TRY(record::read<SimulationFieldForm>(r));
     switch (form.index()) {
-        case 0: out = BaseField{DynField(std::move(std::get<0>(form).field))}; break;
+        case 0: return SimulationField(BaseField{DynField(std::move(std::get<0>(form).field))});
         case 1: {
             auto& f = std::get<1>(form);
-            out = ProtocolField{DynField(std::move(f.field)), std::move(f.protocol)};
-            break;
+            return SimulationField(ProtocolField{DynField(std::move(f.field)), std::move(f.protocol)});
         }
         default: {
             auto& f = std::get<2>(form);
-            out = ActorProtocolField{DynField(std::move(f.field)), std::move(f.protocol), std::move(f.actor)};
-            break;
+            return SimulationField(
+                ActorProtocolField{DynField(std::move(f.field)), std::move(f.protocol), std::move(f.actor)});
         }
     }
-    return {};
 }
 
 void record_write(record::Writer& w, const SimulationField& value) {

@@ -34,10 +34,11 @@ struct EntriesForm {
             auto more = r.next_entry();
             if (!more) return err(r.fail(std::move(more).error(), level));
             if (!*more) return {};
-            auto& entry = out.emplace_back();
-            auto st = record::Codec<core::IdentifierOrAddr>::read(r, entry.first);
-            if (st) st = record::Codec<EntryForm>::read(r, entry.second);
-            if (!st) return err(r.fail(std::move(st).error(), level));
+            auto key = record::read_new<core::IdentifierOrAddr>(r);
+            if (!key) return err(r.fail(std::move(key).error(), level));
+            auto entry = record::read_new<EntryForm>(r);
+            if (!entry) return err(r.fail(std::move(entry).error(), level));
+            out.emplace_back(std::move(*key), std::move(*entry));
         }
     }
     static void write(record::Writer& w, const Entries& entries) {

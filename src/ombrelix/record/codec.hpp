@@ -36,9 +36,6 @@ class RecordDesc;
 class EnumDesc;
 
 template <class T>
-struct Tag {};
-
-template <class T>
 struct Codec;
 
 template <class T>

@@ -16,6 +16,10 @@ namespace ombrelix::record {
 
 using Status = Result<void, ReadError>;
 
+// Names a type where no value of it is at hand: `describe(Tag<T>)`, `record_read(r, Tag<T>)`.
+template <class T>
+struct Tag {};
+
 enum class SourceKind : std::uint8_t { JsonText, MsgPack, Yaml, Toml, Buffered, JsonValue, Python };
 
 // How a buffered value (record::Value) read back through a ValueReader behaves; a reader that has to buffer

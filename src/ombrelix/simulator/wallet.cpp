@@ -66,7 +66,7 @@ std::string list_debug(const std::vector<T>& items, Text text) {
 Wallet Wallet::from_holdings(std::unordered_map<core::TokenSymbol, num::Decimal> holdings,
                              std::unordered_map<core::TokenSymbol, TokenMetadata> metadata,
                              std::vector<uniswap_v3::LPTokenUniv3> erc721_tokens, core::Identifier actor) {
-    Wallet wallet;
+    Wallet wallet{.actor_name = std::move(actor)};
     for (auto& [token, whole] : holdings) {
         const auto known = metadata.find(token);
         if (known == metadata.end()) continue;
@@ -77,7 +77,6 @@ Wallet Wallet::from_holdings(std::unordered_map<core::TokenSymbol, num::Decimal>
     wallet.tokens_metadata.insert(std::make_move_iterator(metadata.begin()), std::make_move_iterator(metadata.end()));
     wallet.erc721_tokens.assign(std::make_move_iterator(erc721_tokens.begin()),
                                 std::make_move_iterator(erc721_tokens.end()));
-    wallet.actor_name = std::move(actor);
     return wallet;
 }
 

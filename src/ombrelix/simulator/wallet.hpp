@@ -82,12 +82,13 @@ struct Wallet {
     using Change = WalletChange;
     using Ref = core::RevertibleRef<Wallet>;
 
-    Holdings holdings;
-    TokensMetadata tokens_metadata;
-    Erc721Tokens erc721_tokens;
+    // Built with its owner's name (`Wallet{.actor_name = name}`): a wallet has no empty value.
+    Holdings holdings{};
+    TokensMetadata tokens_metadata{};
+    Erc721Tokens erc721_tokens{};
     core::Identifier actor_name;
-    MappingTokenIds mapping_token_ids;
-    UserMetadataStore user_metadata_store;
+    MappingTokenIds mapping_token_ids{};
+    UserMetadataStore user_metadata_store{};
 
     // A wallet of `actor` holding `holdings` (whole tokens), converted to smallest units with the decimals of
     // `metadata`; tokens without metadata are left out, amounts that cannot be converted become NaN.

@@ -1,6 +1,7 @@
 // The stored forms of the core value types and revertible containers.
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,13 @@ std::string json_error(std::string_view text) {
     auto r = record::from_json<T>(text);
     return r ? "ok" : r.error().text();
 }
+
+// The validated types have no empty value: readers build them, so an invalid one cannot exist.
+static_assert(!std::is_default_constructible_v<Identifier>);
+static_assert(!std::is_default_constructible_v<TokenSymbol>);
+static_assert(!std::is_default_constructible_v<EthAddress>);
+static_assert(!std::is_default_constructible_v<IdentifierOrAddr>);
+static_assert(!std::is_default_constructible_v<TokenSymbolPair>);
 
 TEST(CoreRecords, TextTypesAreBareStringsReadThroughTheirConstructors) {
     EXPECT_EQ(record::to_json(Identifier::create("pool_1").value()), "\"pool_1\"");

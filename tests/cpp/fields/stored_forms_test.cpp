@@ -1,12 +1,14 @@
 // Stored forms of simulation fields, field objects and parsers: exact JSON and MessagePack, round trips,
 // and the reader's failure texts.
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ombrelix/fields/actor_uniswap_v3_field.hpp"
 #include "ombrelix/fields/field_types.hpp"
+#include "ombrelix/fields/global_field.hpp"
 #include "ombrelix/fields/simulator_registry.hpp"
 #include "ombrelix/fields/uniswap_v3_field.hpp"
 #include "ombrelix/record/record.hpp"
@@ -20,10 +22,12 @@ const MetricRegistry& registry() {
     return r;
 }
 
+static_assert(!std::is_default_constructible_v<SimulationField>);  // readers build it
+
 SimulationField parse(const std::string& text) {
     auto field = SimulationField::parse(registry().registry(), text);
     EXPECT_TRUE(field.ok()) << text;
-    return field.ok() ? *field : SimulationField();
+    return field.ok() ? *field : SimulationField(BaseField{DynField::make(GlobalField{})});
 }
 
 std::string read_error(std::string_view json) {

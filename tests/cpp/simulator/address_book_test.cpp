@@ -35,8 +35,7 @@ TEST(AddressBook, CreateWalletDerivesTheAddressOnceAndReplacesTheWallet) {
     EXPECT_EQ(*first, address_from_name("alice"));
     EXPECT_EQ(book.address_of(ident("alice")), *first);
 
-    Wallet second;
-    second.actor_name = ident("alice");
+    Wallet second{.actor_name = ident("alice")};
     second.user_metadata_store.emplace("note", std::vector<std::uint8_t>{1});
     EXPECT_EQ(book.create_wallet(ident("alice"), second).value(), *first);
     EXPECT_EQ(book.wallets.size(), 1u);

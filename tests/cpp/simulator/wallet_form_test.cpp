@@ -28,8 +28,7 @@ uniswap_v3::LPTokenUniv3 position_one() {
 }
 
 Wallet alice_wallet() {
-    Wallet wallet;
-    wallet.actor_name = ident("alice");
+    Wallet wallet{.actor_name = ident("alice")};
     wallet.holdings.emplace(token("USDC"), amount("100.5"));
     wallet.erc721_tokens.push_back(position_one());
     return wallet;
@@ -42,8 +41,7 @@ constexpr std::string_view kAliceJson =
     R"("mapping_token_ids":{},"user_metadata_store":{}})";
 
 TEST(WalletRecord, EmptyWalletInNamedMessagePack) {
-    Wallet empty;
-    empty.actor_name = ident("a");
+    const Wallet empty{.actor_name = ident("a")};
     const Bytes expected = text_bytes({"\x86", "\xa8", "holdings", "\x80", "\xaf", "tokens_metadata", "\x80", "\xad",
                                        "erc721_tokens", "\x90", "\xaa", "actor_name", "\xa1", "a", "\xb1",
                                        "mapping_token_ids", "\x80", "\xb3", "user_metadata_store", "\x80"});
