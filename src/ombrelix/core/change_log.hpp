@@ -37,7 +37,7 @@ public:
     void record(C&& change) { records_.push_back(std::move(change)); }
     void record(const C& change) { records_.push_back(change); }
     // A recorder appending to this log; valid while the log lives.
-    ChangeRecorder<C> recorder() { return ChangeRecorder<C>::into(*this); }
+    ChangeRecorder<C> recorder() { return ChangeRecorder<C>::appending_to(records_); }
     // Where the boxed records of this log are placed (BoxedChange::box_in); freed by commit and undo_all.
     ChangeArena& arena() noexcept { return arena_; }
 

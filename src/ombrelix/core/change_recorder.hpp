@@ -1,13 +1,15 @@
 #pragma once
-// Where a value's change records go. A recorder either appends to a sink (a change log), or lifts each
+// Where a value's change records go. A recorder either appends to a change log's buffer, or lifts each
 // record into its parent's change type (adding the key, index or field that names the child) and hands it
-// to the parent's recorder. It is a small copyable value with no allocation and one indirect call per level.
+// to the parent's recorder. It is a small copyable value with no allocation and one indirect call per
+// lifting level; appending is a direct call.
 //
 // A lifting recorder refers to its parent recorder and to the key it adds (which lives in the container's
 // node, next to the value): it is valid as long as the parent's RevertibleRef and the entry are.
 #include <cstddef>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace ombrelix::core {
 
@@ -16,13 +18,20 @@ class ChangeRecorder {
 public:
     using Change = C;
 
-    void record(C&& change) const { deliver_(*this, std::move(change)); }
-    void record(const C& change) const { deliver_(*this, C(change)); }
+    void record(C&& change) const {
+        if (buffer_ != nullptr) {
+            buffer_->push_back(std::move(change));
+        } else {
+            deliver_(*this, std::move(change));
+        }
+    }
+    void record(const C& change) const { record(C(change)); }
 
-    // Appends to `sink`, anything with `record(C)` (a ChangeLog).
-    template <class Sink>
-    static ChangeRecorder into(Sink& sink) {
-        return ChangeRecorder(&deliver_to_sink<Sink>, &sink);
+    // Appends to `buffer`, a change log's records.
+    static ChangeRecorder appending_to(std::vector<C>& buffer) {
+        ChangeRecorder recorder(nullptr, nullptr);
+        recorder.buffer_ = &buffer;
+        return recorder;
     }
     // Records `Lift(change)` into `parent`.
     template <auto Lift, class P>
@@ -54,10 +63,6 @@ private:
                    const void* second = nullptr)
         : deliver_(deliver), target_(target), first_(first), second_(second) {}
 
-    template <class Sink>
-    static void deliver_to_sink(const ChangeRecorder& self, C&& change) {
-        static_cast<Sink*>(const_cast<void*>(self.target_))->record(std::move(change));
-    }
     template <auto Lift, class P>
     static void deliver_lifted(const ChangeRecorder& self, C&& change) {
         static_cast<const ChangeRecorder<P>*>(self.target_)->record(std::invoke(Lift, std::move(change)));
@@ -80,6 +85,7 @@ private:
             ->record(std::invoke(Lift, self.index_, std::move(change)));
     }
 
+    std::vector<C>* buffer_ = nullptr;
     Deliver deliver_;
     const void* target_;
     const void* first_;

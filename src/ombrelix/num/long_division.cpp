@@ -199,7 +199,9 @@ void divide_long(const u64* u, std::size_t ul, const u64* v, std::size_t vl, u64
     const u64 d1 = vn[vl - 1];
     const u64 d0 = vn[vl - 2];
     const u64 inv = reciprocal_3by2(d1, d0);
-    for (std::size_t j = ul - vl + 1; j-- > 0;) {
+    std::size_t j = ul - vl + 1;
+    if (un[ul] == 0 && un[ul - 1] < d1) q[--j] = 0;  // the top limbs are below the divisor's
+    while (j-- > 0) {
         u64* window = un + j;  // the vl + 1 limbs of the partial remainder that this quotient limb reduces
         const u64 u2 = window[vl];
         const u64 u1 = window[vl - 1];

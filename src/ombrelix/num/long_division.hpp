@@ -55,6 +55,7 @@ inline void divide_limbs(const std::uint64_t* u, std::size_t ul, const std::uint
 template <std::size_t M, std::size_t N>
 void divmod_limbs(const std::array<std::uint64_t, M>& u, const std::array<std::uint64_t, N>& v,
                   std::array<std::uint64_t, M>& q, std::array<std::uint64_t, N>& r) {
+    static_assert(M <= 16 && N <= 16, "long division works on at most 16 limbs");
     const std::size_t vl = significant_limbs(v.data(), N);
     OMBRELIX_CHECK(vl != 0, "attempt to divide by zero");
     const std::size_t ul = significant_limbs(u.data(), M);

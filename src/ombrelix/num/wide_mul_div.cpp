@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <utility>
 
 namespace ombrelix::num {
 namespace {
@@ -10,28 +11,32 @@ namespace {
 using u64 = std::uint64_t;
 using u128 = unsigned __int128;
 
-// The product of a (na limbs) and b (nb limbs) into p[0, na + nb); returns its significant limbs, which
-// are na + nb or one fewer.
-std::size_t multiply_limbs(const U256& a, std::size_t na, const U256& b, std::size_t nb, u64* p) {
-    // The first row writes the product limbs, the others add to them.
-    u64 carry = 0;
-    const u64 a0 = a.limb(0);
-    for (std::size_t j = 0; j < nb; ++j) {
-        const u128 t = u128(a0) * b.limb(j) + carry;
-        p[j] = u64(t);
-        carry = u64(t >> 64);
-    }
-    p[nb] = carry;
-    for (std::size_t i = 1; i < na; ++i) {
-        const u64 ai = a.limb(i);
-        carry = 0;
-        for (std::size_t j = 0; j < nb; ++j) {
-            const u128 t = u128(ai) * b.limb(j) + p[i + j] + carry;
+// p = a * b for a of NA limbs and b of NB limbs, p of NA + NB limbs: schoolbook rows, unrolled.
+template <std::size_t NA, std::size_t NB>
+void multiply_rows(const u64* a, const u64* b, u64* p) {
+    for (std::size_t i = 0; i < NA; ++i) {
+        u64 carry = 0;
+        for (std::size_t j = 0; j < NB; ++j) {
+            const u128 t = u128(a[i]) * b[j] + (i == 0 ? 0 : p[i + j]) + carry;
             p[i + j] = u64(t);
             carry = u64(t >> 64);
         }
-        p[i + nb] = carry;
+        p[i + NB] = carry;
     }
+}
+
+using MultiplyRows = void (*)(const u64*, const u64*, u64*);
+
+template <std::size_t... I>
+constexpr std::array<MultiplyRows, 16> multiply_table(std::index_sequence<I...>) {
+    return {&multiply_rows<I / 4 + 1, I % 4 + 1>...};
+}
+
+// The product of a (na limbs) and b (nb limbs), both non-zero, into p[0, na + nb); returns its significant
+// limbs, which are na + nb or one fewer.
+std::size_t multiply_limbs(const U256& a, std::size_t na, const U256& b, std::size_t nb, u64* p) {
+    static constexpr std::array<MultiplyRows, 16> kByLimbCounts = multiply_table(std::make_index_sequence<16>());
+    kByLimbCounts[(na - 1) * 4 + (nb - 1)](a.limbs().data(), b.limbs().data(), p);
     return p[na + nb - 1] == 0 ? na + nb - 1 : na + nb;
 }
 
