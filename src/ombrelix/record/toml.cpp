@@ -5,6 +5,8 @@
 
 #include <toml++/toml.h>
 
+#include "ombrelix/record/toml_nesting.hpp"
+
 namespace ombrelix::record {
 namespace {
 
@@ -12,9 +14,16 @@ Value::Position position_of(const toml::source_region& r) {
     return Value::Position{static_cast<std::uint32_t>(r.begin.line), static_cast<std::uint32_t>(r.begin.column)};
 }
 
-Value convert(const toml::node& n);
+ReadError too_deep(const toml::node& n) {
+    const auto& b = n.source().begin;
+    return ReadError("recursion limit exceeded", static_cast<std::uint32_t>(b.line), static_cast<std::uint32_t>(b.column));
+}
 
-Value convert_table(const toml::table& t) {
+// `depth` counts the tables and arrays from the root table (1) down to the node.
+Result<Value, ReadError> convert(const toml::node& n, int depth);
+
+Result<Value, ReadError> convert_table(const toml::table& t, int depth) {
+    if (depth >= kTomlMaxDepth) return err(too_deep(t));
     // toml++ keeps keys sorted; the document order is the order of their positions.
     std::vector<std::pair<const toml::key*, const toml::node*>> entries;
     for (auto&& [k, v] : t) entries.emplace_back(&k, &v);
@@ -28,7 +37,7 @@ Value convert_table(const toml::table& t) {
     for (const auto& [k, v] : entries) {
         Value key = Value::str(std::string(k->str()));
         key.set_position(position_of(k->source()));
-        m.push_entry(std::move(key), convert(*v));
+        m.push_entry(std::move(key), OMBRELIX_TRY(convert(*v, depth + 1)));
     }
     return m;
 }
@@ -40,13 +49,14 @@ std::string printed(const T& v) {
     return os.str();
 }
 
-Value convert(const toml::node& n) {
+Result<Value, ReadError> convert(const toml::node& n, int depth) {
     Value v;
     switch (n.type()) {
-        case toml::node_type::table: return convert_table(*n.as_table());
+        case toml::node_type::table: return convert_table(*n.as_table(), depth);
         case toml::node_type::array: {
+            if (depth >= kTomlMaxDepth) return err(too_deep(n));
             v = Value::seq();
-            for (const toml::node& x : *n.as_array()) v.push(convert(x));
+            for (const toml::node& x : *n.as_array()) v.push(OMBRELIX_TRY(convert(x, depth + 1)));
             break;
         }
         case toml::node_type::string: v = Value::str(std::string(n.as_string()->get())); break;
@@ -73,9 +83,10 @@ Value convert(const toml::node& n) {
 }  // namespace
 
 Result<Value, ReadError> load_toml(std::string_view text) {
+    OMBRELIX_TRY(check_toml_nesting(text));
     try {
         const toml::table root = toml::parse(text);
-        return convert_table(root);
+        return convert_table(root, 1);
     } catch (const toml::parse_error& e) {
         const auto& b = e.source().begin;
         return err(ReadError(std::string(e.description()), static_cast<std::uint32_t>(b.line),

@@ -75,3 +75,60 @@ TEST(Toml, Refusals) {
     ASSERT_FALSE(syntax.ok());
     EXPECT_TRUE(syntax.error().positioned());
 }
+
+namespace {
+
+std::string repeated(std::string_view part, std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) s += part;
+    return s;
+}
+
+// "a.a.a" with n segments.
+std::string dotted(std::size_t n) {
+    std::string key = repeated("a.", n);
+    key.pop_back();
+    return key;
+}
+
+std::string load_message(const std::string& text) {
+    auto r = record::load_toml(text);
+    return r.ok() ? "<ok>" : r.error().text();
+}
+
+}  // namespace
+
+// Tables and arrays nest at most 128 deep, the root table included; deeper texts are refused before the
+// TOML library sees them, whose parser would overflow the stack.
+TEST(Toml, NestingLimit) {
+    const std::string too_deep = "recursion limit exceeded at line ";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {dotted(127) + " = 1", "<ok>"},
+        {dotted(128) + " = 1", too_deep + "1 column 253"},
+        {dotted(100'000) + " = 1", too_deep + "1 column 253"},
+        {"x = 0\n[" + dotted(126) + "]\nb = 1", "<ok>"},
+        {"x = 0\n[" + dotted(127) + "]\nb = 1", too_deep + "2 column 254"},
+        {"[" + dotted(100'000) + "]", too_deep + "1 column 254"},
+        {"[[" + dotted(100'000) + "]]", too_deep + "1 column 255"},
+        // Table headers and dotted keys below them add up, and so do inline tables and arrays.
+        {"[" + dotted(100) + "]\n" + dotted(27) + " = 1", "<ok>"},
+        {"[" + dotted(100) + "]\n" + dotted(28) + " = 1", too_deep + "2 column 53"},
+        {"a = " + repeated("[", 126) + repeated("]", 126), "<ok>"},
+        {"a = " + repeated("[", 127) + repeated("]", 127), too_deep + "1 column 131"},
+        {"a = " + repeated("{b = ", 127) + "1" + repeated("}", 127), too_deep + "1 column 635"},
+        {"a = [{" + dotted(127) + " = 1}]", too_deep + "1 column 255"},
+        {"[a]\nb = [\n  1,\n  {" + dotted(200) + " = 1},\n]", too_deep + "4 column 250"},
+        // Arrays of tables nest twice per segment; the conversion counts those.
+        {repeated("[[" + dotted(1) + "]]\n", 1) + "[[" + dotted(64) + "]]", "<ok>"},
+        // Dots in strings and comments are not keys.
+        {"\"" + dotted(300) + "\" = '" + dotted(300) + "' # " + dotted(300), "<ok>"},
+        {"a = \"\"\"\n" + dotted(300) + " = 1\n\"\"\"\nb = '''x''''\nc = \"\\\"" + dotted(300) + "\"", "<ok>"},
+    };
+    for (const auto& [text, message] : cases) EXPECT_EQ(load_message(text), message) << text.substr(0, 80);
+}
+
+TEST(Toml, ArraysOfTablesNestingLimit) {
+    std::string text;
+    for (std::size_t n = 1; n <= 64; ++n) text += "[[" + dotted(n) + "]]\n";
+    EXPECT_EQ(load_message(text), "recursion limit exceeded at line 64 column 1");
+}
