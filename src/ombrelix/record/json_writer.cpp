@@ -92,17 +92,23 @@ bool JsonWriter::before_value() {
     return key;
 }
 
-void JsonWriter::scalar(std::string_view text, bool quote_in_key) {
-    if (before_value() && quote_in_key) {
-        out_ += '"';
-        out_ += text;
-        out_ += '"';
-    } else {
-        out_ += text;
-    }
+void JsonWriter::before_non_key() {
+    if (before_value() && !failure_) failure_ = "key must be a string";
 }
 
-void JsonWriter::null() { scalar("null", true); }
+void JsonWriter::scalar(std::string_view text, bool may_be_key) {
+    if (!may_be_key) {
+        before_non_key();
+        out_ += text;
+        return;
+    }
+    const bool key = before_value();
+    if (key) out_ += '"';
+    out_ += text;
+    if (key) out_ += '"';
+}
+
+void JsonWriter::null() { scalar("null", false); }
 void JsonWriter::boolean(bool v) { scalar(v ? "true" : "false", true); }
 
 void JsonWriter::u64(std::uint64_t v) {
@@ -121,9 +127,9 @@ void JsonWriter::u128(unsigned __int128 v) { scalar(u128_text(v), true); }
 void JsonWriter::i128(__int128 v) { scalar(i128_text(v), true); }
 
 void JsonWriter::f64(double v) {
-    if (!std::isfinite(v)) return scalar("null", true);
+    if (!std::isfinite(v)) return scalar("null", false);
     char buf[40];
-    scalar(std::string_view(buf, json_float_chars(buf, v)), true);
+    scalar(std::string_view(buf, json_float_chars(buf, v)), false);
 }
 
 void JsonWriter::str(std::string_view v) {
@@ -138,14 +144,8 @@ void JsonWriter::bytes(std::string_view v) {
 }
 
 void JsonWriter::open(char bracket, bool map) {
-    const bool key = before_value();
-    Frame f;
-    f.map = map;
-    if (key) {
-        f.key_capture = true;
-        f.capture_start = out_.size();
-    }
-    frames_.push_back(f);
+    before_non_key();
+    frames_.push_back(Frame{map, 0});
     out_ += bracket;
 }
 
@@ -154,11 +154,6 @@ void JsonWriter::close(char bracket) {
     frames_.pop_back();
     if (layout_.pretty && f.count > 0) newline_indent(frames_.size());
     out_ += bracket;
-    if (f.key_capture) {
-        const std::string text = out_.substr(f.capture_start);
-        out_.resize(f.capture_start);
-        append_json_string(out_, text);
-    }
 }
 
 void JsonWriter::begin_seq(std::size_t) { open('[', false); }

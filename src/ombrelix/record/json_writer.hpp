@@ -1,8 +1,10 @@
 #pragma once
 // The JSON writer: compact (no whitespace at all) or pretty (each element on its own line, indented by a
 // unit per level, ": " between key and value, "[]" and "{}" for empty containers). Doubles use the shortest
-// round-trip text; NaN and the infinities are written as null. Map keys that are not text are written as
-// their text between quotes.
+// round-trip text; NaN and the infinities are written as null. A map key must be text; integer and boolean keys
+// are written as their text between quotes, and any other key (null, a float, bytes, a sequence, a map or a
+// record) fails the whole write with "key must be a string".
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,9 @@ class JsonWriter final : public Writer {
 public:
     explicit JsonWriter(std::string& out, JsonLayout layout = {});
 
+    // The first reason the text written is not the value's JSON ("key must be a string"), if any.
+    const std::optional<std::string>& failure() const { return failure_; }
+
     void null() override;
     void boolean(bool v) override;
     void u64(std::uint64_t v) override;
@@ -46,13 +51,14 @@ public:
 private:
     struct Frame {
         bool map = false;
-        bool key_capture = false;  // a compound written where a key is due: quoted once complete
-        std::uint32_t count = 0;   // values written (keys and values for maps)
-        std::size_t capture_start = 0;
+        std::uint32_t count = 0;  // values written (keys and values for maps)
     };
     // Writes the separator due before a value; true when the value stands where a map key is due.
     bool before_value();
-    void scalar(std::string_view text, bool quote_in_key);
+    // A value that cannot stand as a key: a key where one is due fails the write.
+    void before_non_key();
+    // A scalar written as `text`; one that may be a key is written between quotes where a key is due.
+    void scalar(std::string_view text, bool may_be_key);
     void open(char bracket, bool map);
     void close(char bracket);
     void newline_indent(std::size_t depth);
@@ -60,6 +66,7 @@ private:
     std::string& out_;
     JsonLayout layout_;
     std::vector<Frame> frames_;
+    std::optional<std::string> failure_;
 };
 
 }  // namespace ombrelix::record

@@ -3,7 +3,7 @@
 // record::Value, and write it back. YAML and TOML texts are read through yaml.hpp and toml.hpp.
 //
 //     auto rows = record::from_json<std::vector<BlockInfo>>(text);           // Result<T, ReadError>
-//     std::string body = record::to_json(rows, record::JsonLayout::indented());
+//     std::string body = OMBRELIX_TRY(record::to_json(rows, record::JsonLayout::indented()));
 //     record::Bytes packed = record::to_msgpack(rows);
 #include <span>
 #include <string>
@@ -59,12 +59,14 @@ Result<T, ReadError> from_value(const Value& v, ValueFlavor flavor = ValueFlavor
     return out;
 }
 
+// JSON text; a map key that cannot be text fails ("key must be a string").
 template <class T>
-std::string to_json(const T& v, JsonLayout layout = {}) {
+Result<std::string, ReadError> to_json(const T& v, JsonLayout layout = {}) {
     std::string out;
     out.reserve(128);
     JsonWriter w(out, layout);
     Codec<T>::write(w, v);
+    if (w.failure()) return err(ReadError(*w.failure()));
     return out;
 }
 

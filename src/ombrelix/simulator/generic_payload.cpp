@@ -40,7 +40,8 @@ std::string GenericPayload::debug_text() const {
     std::string out = "GenericPayload { name: " + name.debug_text() + ", args: {";
     bool first = true;
     for (const auto& [key, value] : args.entries) {
-        out += (first ? "" : ", ") + key.debug_text() + ": " + record::to_json(value);
+        const auto json = record::to_json(value);
+        out += (first ? "" : ", ") + key.debug_text() + ": " + (json.ok() ? json.value() : json.error().text());
         first = false;
     }
     return out + "} }";

@@ -15,7 +15,10 @@ template <class P>
 Result<TxRequest, Error> tx_request_from_json(const core::IdentifierOrAddr& protocol, core::SharedStr source,
                                               const core::EthAddr& sender, double order, const record::Value& json) {
     auto payload = record::from_value<P>(json, record::ValueFlavor::json_value());
-    if (!payload.ok()) return err(Error(payload.error().text()).context("value: " + record::to_json(json)));
+    if (!payload.ok()) {
+        const auto text = record::to_json(json);
+        return err(Error(payload.error().text()).context("value: " + (text.ok() ? text.value() : text.error().text())));
+    }
     return TxRequest{protocol, std::move(source), sender, order, make_payload(std::move(payload).value())};
 }
 

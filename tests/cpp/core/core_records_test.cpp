@@ -41,15 +41,15 @@ static_assert(!std::is_default_constructible_v<IdentifierOrAddr>);
 static_assert(!std::is_default_constructible_v<TokenSymbolPair>);
 
 TEST(CoreRecords, TextTypesAreBareStringsReadThroughTheirConstructors) {
-    EXPECT_EQ(record::to_json(Identifier::create("pool_1").value()), "\"pool_1\"");
+    EXPECT_EQ(record::to_json(Identifier::create("pool_1").value()).value(), "\"pool_1\"");
     EXPECT_EQ(record::from_json<Identifier>("\"pool_1\"").value().text(), "pool_1");
     EXPECT_EQ(record::from_json<TokenSymbol>("\"USD Coin\"").value().text(), "USD Coin");
-    EXPECT_EQ(record::to_json(TokenSymbolPair::parse("ETH/USDC").value()), "\"ETH/USDC\"");
+    EXPECT_EQ(record::to_json(TokenSymbolPair::parse("ETH/USDC").value()).value(), "\"ETH/USDC\"");
     EXPECT_EQ(record::from_json<TokenSymbolPair>("\"ETH/USDC\"").value().quote().text(), "USDC");
-    EXPECT_EQ(record::to_json(EthAddress::create(kUpper).value()), "\"" + kUpper + "\"");  // case kept
+    EXPECT_EQ(record::to_json(EthAddress::create(kUpper).value()).value(), "\"" + kUpper + "\"");  // case kept
     EXPECT_TRUE(record::from_json<IdentifierOrAddr>("\"" + kUpper + "\"").value().is_address());
     EXPECT_EQ(record::from_json<SharedStr>("\"text\"").value().view(), "text");
-    EXPECT_EQ(record::to_json(SharedStr("text")), "\"text\"");
+    EXPECT_EQ(record::to_json(SharedStr("text")).value(), "\"text\"");
 
     // Bytes that are UTF-8 are text too.
     const record::Bytes bin = {0xc4, 0x03, 'a', '_', '1'};
@@ -73,7 +73,7 @@ TEST(CoreRecords, RejectedTextsAreReadErrorsWithTheConstructorsText) {
 
 TEST(CoreRecords, EthAddrIsLowerCaseTextOrTwentyBytes) {
     const EthAddr addr = EthAddr::parse(kUpper).value();
-    EXPECT_EQ(record::to_json(addr), "\"" + kLower + "\"");
+    EXPECT_EQ(record::to_json(addr).value(), "\"" + kLower + "\"");
     const record::Bytes packed = record::to_msgpack(addr);
     ASSERT_EQ(packed.size(), 22u);
     EXPECT_EQ(packed[0], 0xc4);
@@ -84,7 +84,7 @@ TEST(CoreRecords, EthAddrIsLowerCaseTextOrTwentyBytes) {
 }
 
 TEST(CoreRecords, OneFieldTupleRecords) {
-    EXPECT_EQ(record::to_json(BlockNumber{17000000}), "17000000");
+    EXPECT_EQ(record::to_json(BlockNumber{17000000}).value(), "17000000");
     EXPECT_EQ(record::from_json<BlockNumber>("17000000").value(), BlockNumber{17000000});
     EXPECT_EQ(record::from_json<BlockNumber>("[5]").value(), BlockNumber{5});
     EXPECT_EQ(json_error<BlockNumber>("[]"),
@@ -100,7 +100,7 @@ TEST(CoreRecords, OneFieldTupleRecords) {
 }
 
 TEST(CoreRecords, EmptyStateIsAUnitRecord) {
-    EXPECT_EQ(record::to_json(EmptyState{}), "null");
+    EXPECT_EQ(record::to_json(EmptyState{}).value(), "null");
     EXPECT_EQ(record::to_msgpack(EmptyState{}), record::Bytes{0xc0});
     EXPECT_TRUE(record::from_json<EmptyState>("null"));
     EXPECT_EQ(json_error<EmptyState>("1"),
@@ -125,7 +125,7 @@ TEST(CoreRecords, RevertibleContainersAreStoredAsTheirPlainContainers) {
     holder.names.emplace("a", Identifier::create("x").value());
     holder.lists["b"] = {1, 2};
     holder.lists["a"] = {};
-    const std::string json = record::to_json(holder);
+    const std::string json = record::to_json(holder).value();
     EXPECT_EQ(json, R"({"names":{"a":"x"},"lists":{"a":[],"b":[1,2]}})");
     EXPECT_EQ(record::from_json<Holder>(json).value(), holder);
     EXPECT_EQ(record::from_msgpack<Holder>(record::to_msgpack(holder)).value(), holder);

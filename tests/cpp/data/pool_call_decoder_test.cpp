@@ -46,7 +46,7 @@ class PoolCallDecoder : public ::testing::Test {
 protected:
     Result<DecodedPoolCall, Error> decode(const Bytes& data) { return decode_pool_call(abi_, data); }
     // The arguments object as compact JSON.
-    std::string args_of(const Bytes& data) { return record::to_json(decode(data).value().arguments); }
+    std::string args_of(const Bytes& data) { return record::to_json(decode(data).value().arguments).value(); }
     std::string failure(const Bytes& data) { return decode(data).error().message(); }
 
     ContractAbi abi_ = uniswap_v3_pool_abi().value();
@@ -70,7 +70,7 @@ TEST_F(PoolCallDecoder, DecodesMintWithOrWithoutItsTrailingData) {
     const DecodedPoolCall call = decode(mint.bytes).value();
     EXPECT_EQ(call.function->name, "mint");
     EXPECT_EQ(call.kind, PoolCallKind::Mint);
-    EXPECT_EQ(record::to_json(call.arguments), expected);
+    EXPECT_EQ(record::to_json(call.arguments).value(), expected);
     // The dynamic `data` argument (offset, length, content) after the four words is not read.
     mint.u256("160").u256("3").raw(32, 0xab);
     EXPECT_EQ(args_of(mint.bytes), expected);
@@ -92,7 +92,7 @@ TEST_F(PoolCallDecoder, DecodesBurnSwapAndCollect) {
     const DecodedPoolCall call = decode(collect.bytes).value();
     EXPECT_EQ(call.kind, PoolCallKind::Collect);
     EXPECT_EQ(pool_call_name(call.kind), "Collect");
-    EXPECT_EQ(record::to_json(call.arguments),
+    EXPECT_EQ(record::to_json(call.arguments).value(),
               R"({"recipient":)" + kAddr11 +
                   R"(,"tickLower":"-192590","tickUpper":"-189990","amount0Requested":"1854123549784282689045322",)"
                   R"("amount1Requested":"992474589509599"})");

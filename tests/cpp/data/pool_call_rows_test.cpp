@@ -33,10 +33,10 @@ TEST(PoolCallRow, WritesTheWorkedRowByteForByte) {
                                 repeat("11", 20) + "83 a9 7469636b4c6f776572 a3 2d3630 a9 7469636b5570706572 a2 3630" +
                                 "a6 616d6f756e74 a4 31303030"));
     EXPECT_EQ(record::from_msgpack<UniswapV3PoolCallsRowData>(packed).value(), row);
-    EXPECT_EQ(record::to_json(row), R"({"timestamp":"1970-01-01T00:00:00Z","block_number":17000000,"trace_index":3,)"
+    EXPECT_EQ(record::to_json(row).value(), R"({"timestamp":"1970-01-01T00:00:00Z","block_number":17000000,"trace_index":3,)"
                                     R"("call_name":"burn","from":"0x)" + repeat("11", 20) +
                                         R"(","data":{"tickLower":"-60","tickUpper":"60","amount":"1000"}})");
-    EXPECT_EQ(record::to_json(std::vector{row}, record::JsonLayout::indented()),
+    EXPECT_EQ(record::to_json(std::vector{row}, record::JsonLayout::indented()).value(),
               "[\n  {\n    \"timestamp\": \"1970-01-01T00:00:00Z\",\n    \"block_number\": 17000000,\n"
               "    \"trace_index\": 3,\n    \"call_name\": \"burn\",\n    \"from\": \"0x" + repeat("11", 20) +
                   "\",\n    \"data\": {\n      \"tickLower\": \"-60\",\n      \"tickUpper\": \"60\",\n"
@@ -53,13 +53,13 @@ TEST(PoolCallRow, KeepsTheKindsAndOrderOfTheArguments) {
     const record::Bytes data = hex_bytes("83 a3 6f6e65 01 a6 646f75626c65 cb 3ff0000000000000 a3 6e6567 d0 df");
     EXPECT_TRUE(std::equal(data.begin(), data.end(), packed.end() - data.size()));
     EXPECT_EQ(record::from_msgpack<UniswapV3PoolCallsRowData>(packed).value(), row);
-    EXPECT_EQ(record::from_json<UniswapV3PoolCallsRowData>(record::to_json(row)).value(), row);
+    EXPECT_EQ(record::from_json<UniswapV3PoolCallsRowData>(record::to_json(row).value()).value(), row);
 
     // A repeated key keeps its first place and takes the last value.
     const std::string head = R"({"timestamp":"1970-01-01T00:00:00Z","block_number":1,"trace_index":0,"call_name":"swap",)"
                              R"("from":"0x)" + repeat("11", 20) + R"(","data":)";
     const auto read = record::from_json<UniswapV3PoolCallsRowData>(head + R"({"b":1,"a":2,"b":3}})").value();
-    EXPECT_EQ(record::to_json(read.data), R"({"b":3,"a":2})");
+    EXPECT_EQ(record::to_json(read.data).value(), R"({"b":3,"a":2})");
     EXPECT_EQ(record::from_json<UniswapV3PoolCallsRowData>(head + "null}").error().text(),
               "invalid type: null, expected a map at line 1 column 151");
 }

@@ -49,12 +49,12 @@ TEST(PoolInfoRow, WritesTheShortestFormsAndReadsBack) {
     EXPECT_EQ(packed, hex_bytes("9a c4 14" + repeat("22", 20) + "c4 14" + repeat("33", 20) + "a3 414141 c0 12 06 b8" +
                                 text_hex("2021-05-04T19:52:36.500Z") + "ce 00bcbf4b cd 0bb8 d1 ff38"));
     EXPECT_EQ(record::from_msgpack<UniswapV3PoolInfo>(packed).value(), info);
-    EXPECT_EQ(record::to_json(info),
+    EXPECT_EQ(record::to_json(info).value(),
               R"({"token0":"0x)" + repeat("22", 20) + R"(","token1":"0x)" + repeat("33", 20) +
                   R"(","token0_symbol":"AAA","token1_symbol":null,"token0_decimals":18,"token1_decimals":6,)"
                   R"("created_at_timestamp":"2021-05-04T19:52:36.500Z","created_at_block":12369739,"fee_tier":3000,)"
                   R"("tick_spacing":-200})");
-    EXPECT_EQ(record::from_json<UniswapV3PoolInfo>(record::to_json(info)).value(), info);
+    EXPECT_EQ(record::from_json<UniswapV3PoolInfo>(record::to_json(info).value()).value(), info);
     EXPECT_EQ(record::to_msgpack(std::optional<UniswapV3PoolInfo>()), hex_bytes("c0"));
 }
 
@@ -77,7 +77,7 @@ TEST(PoolInfoRow, FeeTiersAndTickSpacingsTakeTheirShortestForms) {
 }
 
 TEST(PoolInfoRow, ReadsANegativeCreationBlockAsZero) {
-    std::string json = record::to_json(sample_pool_info());
+    std::string json = record::to_json(sample_pool_info()).value();
     const auto with_block = [&](std::string_view block) {
         std::string text = json;
         text.replace(text.find("12369739"), 8, block);
@@ -105,7 +105,7 @@ TEST(LiquidityPositionRow, WritesTheExampleRow) {
     const record::Bytes packed = record::to_msgpack(row);
     EXPECT_EQ(packed.size(), 44u);
     EXPECT_EQ(packed, hex_bytes("95 05 c4 14" + repeat("00", 19) + "01 f6 14 c4 10" + repeat("00", 14) + "03 e8"));
-    EXPECT_EQ(record::to_json(row), R"({"token_id":5,"owner":"0x)" + repeat("0", 39) +
+    EXPECT_EQ(record::to_json(row).value(), R"({"token_id":5,"owner":"0x)" + repeat("0", 39) +
                                         R"(1","tick_lower":-10,"tick_upper":20,"lp_amount":"0x3e8"})");
     EXPECT_EQ(record::from_msgpack<UniswapV3PoolLiquidityPositionsRowData>(packed).value(), row);
     const std::string keyed = R"({"owner":"0x)" + repeat("0", 39) + R"(1","tick_lower":-10,"tick_upper":20,"lp_amount":)";
@@ -123,10 +123,10 @@ TEST(ExchangeRateRow, WritesTheExampleRowAndKeepsNonFiniteRates) {
     const UniswapV3PoolExchangeRateRowData row{at("2024-01-01T00:00:00Z"), 17000000, 1.5};
     EXPECT_EQ(record::to_msgpack(row),
               hex_bytes("93 b4" + text_hex("2024-01-01T00:00:00Z") + "ce 01036640 cb 3ff8000000000000"));
-    EXPECT_EQ(record::to_json(row), R"({"timestamp":"2024-01-01T00:00:00Z","block_number":17000000,"exchange_rate":1.5})");
+    EXPECT_EQ(record::to_json(row).value(), R"({"timestamp":"2024-01-01T00:00:00Z","block_number":17000000,"exchange_rate":1.5})");
     const UniswapV3PoolExchangeRateRowData infinite{at("2024-01-01T00:00:00Z"), 1, INFINITY};
     EXPECT_EQ(record::from_msgpack<UniswapV3PoolExchangeRateRowData>(record::to_msgpack(infinite)).value(), infinite);
-    const std::string json = record::to_json(infinite);
+    const std::string json = record::to_json(infinite).value();
     EXPECT_NE(json.find(R"("exchange_rate":null)"), std::string::npos);
     EXPECT_TRUE(std::isnan(record::from_json<UniswapV3PoolExchangeRateRowData>(json).value().exchange_rate));
     EXPECT_EQ(record::from_json<UniswapV3PoolExchangeRateRowData>(R"(["2024-01-01T00:00:00Z",1,2])").value().exchange_rate,
@@ -143,14 +143,14 @@ TEST(TokenPairPoolsRow, WritesTheExampleRow) {
                                 text_hex("2024-01-02T03:04:05.123Z") + "cb 4136e36080000000" + "cb" +
                                 repeat("00", 8) + "cb" + repeat("00", 8)));
     EXPECT_EQ(record::from_msgpack<UniswapV3TokenPairPoolsRowData>(packed).value(), row);
-    const std::string json = record::to_json(row);
+    const std::string json = record::to_json(row).value();
     EXPECT_NE(json.find(R"("total_value_locked_usd":1500000.5,"volume_usd":0.0,"fees_usd":0.0})"), std::string::npos);
 
     // Every shipped pool has an unknown TVL: NaN, written to JSON as null and read back as NaN.
     UniswapV3TokenPairPoolsRowData unknown = row;
     unknown.total_value_locked_usd = NAN;
     const auto back = record::from_json<std::vector<UniswapV3TokenPairPoolsRowData>>(
-                          record::to_json(std::vector{unknown}, record::JsonLayout::indented()))
+                          record::to_json(std::vector{unknown}, record::JsonLayout::indented()).value())
                           .value();
     ASSERT_EQ(back.size(), 1u);
     EXPECT_TRUE(std::isnan(back[0].total_value_locked_usd));

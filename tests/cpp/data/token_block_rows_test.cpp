@@ -22,10 +22,10 @@ TEST(TokenInfoRow, WritesTheExampleTokenInMessagePackAndJson) {
     const record::Bytes packed = record::to_msgpack(token);
     EXPECT_EQ(packed.size(), 34u);
     EXPECT_EQ(packed, hex_bytes("95 c4 14" + repeat("00", 19) + "01 a7 4578616d706c65 c0 12 c3"));
-    EXPECT_EQ(record::to_json(token),
+    EXPECT_EQ(record::to_json(token).value(),
               R"({"address":"0x)" + repeat("0", 39) + R"(1","name":"Example","symbol":null,"decimals":18,"verified":true})");
     EXPECT_EQ(record::from_msgpack<TokenInfo>(packed).value(), token);
-    EXPECT_EQ(record::from_json<std::optional<TokenInfo>>(record::to_json(std::optional<TokenInfo>(token))).value(), token);
+    EXPECT_EQ(record::from_json<std::optional<TokenInfo>>(record::to_json(std::optional<TokenInfo>(token)).value()).value(), token);
 }
 
 TEST(TokenInfoRow, ReadsTheKeyedFormsAndNamesWhatIsMissing) {
@@ -46,7 +46,7 @@ TEST(BlockInfoRow, WritesBlock17000000) {
     const BlockInfo block{17000000, record::parse_rfc3339("2023-04-01T12:00:00Z").value()};
     const record::Bytes packed = record::to_msgpack(block);
     EXPECT_EQ(packed, hex_bytes("92 ce 01036640 b4" + text_hex("2023-04-01T12:00:00Z")));
-    EXPECT_EQ(record::to_json(block), R"({"number":17000000,"timestamp":"2023-04-01T12:00:00Z"})");
+    EXPECT_EQ(record::to_json(block).value(), R"({"number":17000000,"timestamp":"2023-04-01T12:00:00Z"})");
     EXPECT_EQ(record::from_msgpack<BlockInfo>(packed).value(), block);
     EXPECT_EQ(record::from_json<BlockInfo>(R"({"timestamp":"2023-04-01 14:00:00+02:00","number":17000000})").value(),
               block);

@@ -71,7 +71,7 @@ TEST(StoredForms, EveryKindInEveryVariantRoundTrips) {
         for (const SimulationField& field : {SimulationField(BaseField{object}), SimulationField(ProtocolField{object, key}),
                                              SimulationField(ActorProtocolField{object, key, actor})}) {
             SCOPED_TRACE(name + " as " + field.debug_text());
-            const std::string json = record::to_json(field);
+            const std::string json = record::to_json(field).value();
             auto from_json = record::from_json<SimulationField>(json);
             ASSERT_TRUE(from_json.ok()) << from_json.error().text() << "\n" << json;
             EXPECT_EQ(*from_json, field);
@@ -83,21 +83,21 @@ TEST(StoredForms, EveryKindInEveryVariantRoundTrips) {
 }
 
 TEST(StoredForms, ExactTexts) {
-    EXPECT_EQ(record::to_json(parse("current_time")), R"({"BaseField":{"field":{"GlobalField":"CurrentTime"}}})");
-    EXPECT_EQ(record::to_json(parse("pool.total_holdings:{USDC}")),
+    EXPECT_EQ(record::to_json(parse("current_time")).value(), R"({"BaseField":{"field":{"GlobalField":"CurrentTime"}}})");
+    EXPECT_EQ(record::to_json(parse("pool.total_holdings:{USDC}")).value(),
               R"({"ProtocolField":{"field":{"FieldUniswapV3":{"TotalHoldings":{"token":[0,null]}}},"protocol":"pool"}})");
-    EXPECT_EQ(record::to_json(parse("pool.total_fees")),
+    EXPECT_EQ(record::to_json(parse("pool.total_fees")).value(),
               R"({"ProtocolField":{"field":{"FieldUniswapV3":{"TotalFees":{"token":null}}},"protocol":"pool"}})");
-    EXPECT_EQ(record::to_json(parse("alice.pool.token_amount:{WETH}")),
+    EXPECT_EQ(record::to_json(parse("alice.pool.token_amount:{WETH}")).value(),
               R"({"ActorProtocolField":{"field":{"FieldActorUniswapV3":{"TokenAmount":{"token":[1,null],"position":null}}},)"
               R"("protocol":"pool","actor":"alice"}})");
     EXPECT_EQ(json_of<TaggedField>(parse("common.market_spot:{pair=\"WETH/USDC\"}").field().shared()),
               R"({"CommonField":{"MarketSpot":{"pair":{"base":[1,null],"quote":[0,null]}}}})");
-    EXPECT_EQ(record::to_json(parse("bob.all.net_position")),
+    EXPECT_EQ(record::to_json(parse("bob.all.net_position")).value(),
               R"({"ActorProtocolField":{"field":{"ActorAnyProtocolField":"NetPosition"},"protocol":"all","actor":"bob"}})");
-    EXPECT_EQ(record::to_json(parse("alice.variables.cash")),
+    EXPECT_EQ(record::to_json(parse("alice.variables.cash")).value(),
               R"({"ActorProtocolField":{"field":{"ActorVariable":"cash"},"protocol":"variables","actor":"alice"}})");
-    EXPECT_EQ(record::to_json(parse("alice.cfg.token_amount:{WETH}")),
+    EXPECT_EQ(record::to_json(parse("alice.cfg.token_amount:{WETH}")).value(),
               R"({"ActorProtocolField":{"field":{"ConfigField":{"index":2,"options":[{"TokenId":[1,null]},"None"]}},)"
               R"("protocol":"cfg","actor":"alice"}})");
 
@@ -192,7 +192,7 @@ TEST(StoredForms, OptionalMembersAndIndices) {
 
 TEST(StoredForms, RegistryRoundTrip) {
     const auto& original = registry().registry();
-    const std::string json = record::to_json(registry());
+    const std::string json = record::to_json(registry()).value();
     EXPECT_EQ(json.substr(0, 101),
               R"({"base_parser":{"GlobalFieldParser":{}},"actors":["alice","bob"],"parsers":{"all":{"actor":{"ActorAny)");
     EXPECT_NE(json.find(R"("common":{"actor":{"EmptyFieldParser":null},"protocol":{"CommonFieldParser":{"whitelist":["USDC","WETH"]}}})"),
@@ -209,7 +209,7 @@ TEST(StoredForms, RegistryRoundTrip) {
     // Fields read back name the same metrics through the registry read back.
     for (const char* name : {"alice.cfg.token_amount:{token=\"USDC\",position=\"p1\"}", "common.market_spot:{pair=\"WETH/USDC\"}"}) {
         const auto field = *SimulationField::parse(original, name);
-        EXPECT_EQ(*back->registry().metric_name(*record::from_json<SimulationField>(record::to_json(field))), name);
+        EXPECT_EQ(*back->registry().metric_name(*record::from_json<SimulationField>(record::to_json(field).value())), name);
     }
 }
 

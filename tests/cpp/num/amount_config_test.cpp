@@ -62,7 +62,7 @@ TEST(AmountConfig, InfinityIsNanAndDoublesAreNearest) {
     EXPECT_TRUE(r->value.is_nan());
     EXPECT_TRUE(std::isnan(r->to_f64()));
     EXPECT_EQ(AmountConfig{*Decimal::from_str("1.5")}.to_f64(), 1.5);
-    EXPECT_EQ(record::to_json(AmountConfig{*Decimal::from_str("2.50")}), "\"2.50\"");
+    EXPECT_EQ(record::to_json(AmountConfig{*Decimal::from_str("2.50")}).value(), "\"2.50\"");
 }
 
 }  // namespace

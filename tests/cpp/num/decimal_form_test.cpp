@@ -34,8 +34,8 @@ void append_str(record::Bytes& out, std::string_view s) {
 }
 
 TEST(DecimalForms, WrittenAsTheDisplayText) {
-    EXPECT_EQ(record::to_json(dec("1.50")), "\"1.50\"");
-    EXPECT_EQ(record::to_json(Decimal::nan()), "\"NaN\"");
+    EXPECT_EQ(record::to_json(dec("1.50")).value(), "\"1.50\"");
+    EXPECT_EQ(record::to_json(Decimal::nan()).value(), "\"NaN\"");
     record::Bytes packed = bytes({});
     append_str(packed, "1.50");
     EXPECT_EQ(record::to_msgpack(dec("1.50")), packed);
@@ -100,8 +100,8 @@ TEST(DecimalForms, ListsAndMessagePackNumbers) {
 
 TEST(SerializedDecimalForms, WrittenTaggedInEveryLayout) {
     const Amount five{dec("5")};
-    EXPECT_EQ(record::to_json(five), R"({"type":"Unscaled","value":"5"})");
-    EXPECT_EQ(record::to_json(Amount{Decimal::nan()}), R"({"type":"Unscaled","value":"NaN"})");
+    EXPECT_EQ(record::to_json(five).value(), R"({"type":"Unscaled","value":"5"})");
+    EXPECT_EQ(record::to_json(Amount{Decimal::nan()}).value(), R"({"type":"Unscaled","value":"NaN"})");
 
     record::Bytes named = bytes({0x82});
     append_str(named, "type");
@@ -211,7 +211,7 @@ TEST(DecimalForms, ReadFromYaml) {
 TEST(DecimalForms, SchemaIsANumberOrADecimalText) {
     EXPECT_EQ(Decimal::schema_name(), "Decimal");
     EXPECT_EQ(Decimal::kSchemaPattern.size(), 54u);
-    EXPECT_EQ(record::to_json(decimal_json_schema()),
+    EXPECT_EQ(record::to_json(decimal_json_schema()).value(),
               R"({"oneOf":[{"type":"number"},{"type":"string","pattern":"^-?[0-9][0-9_]*(\\.[0-9][0-9_]*)?((e|E)-?[0-9][0-9_]*)?"}]})");
 }
 

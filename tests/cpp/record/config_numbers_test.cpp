@@ -42,7 +42,7 @@ TEST(ConfigNumbers, UInt64Config) {
         {"null", "invalid type: null" + expected},
     };
     for (const auto& [json, want] : cases) EXPECT_EQ(count(json), want) << json;
-    EXPECT_EQ(to_json(UInt64Config{1000}), "1000");
+    EXPECT_EQ(to_json(UInt64Config{1000}).value(), "1000");
     EXPECT_EQ(UInt64Config{5}.debug_text(), "UInt64Config(5)");
     EXPECT_EQ(UInt64Config{18446744073709551615u}.debug_text(), "UInt64Config(18446744073709551615)");
     // YAML plain scalars: 15e6 is a float, 1_000_000 a text.
@@ -53,7 +53,7 @@ TEST(ConfigNumbers, UInt64Config) {
 TEST(ConfigNumbers, UnixSecondsTimestamps) {
     EXPECT_EQ(format_rfc3339(from_json<TimestampConfig>("0")->instant), "1970-01-01T00:00:00Z");
     EXPECT_EQ(format_rfc3339(from_json<TimestampConfig>("-1")->instant), "1969-12-31T23:59:59Z");
-    EXPECT_EQ(to_json(*from_json<TimestampConfig>("-1")), "-1");
+    EXPECT_EQ(to_json(*from_json<TimestampConfig>("-1")).value(), "-1");
     EXPECT_EQ(from_json<TimestampConfig>("0.5").error().text(),
               "invalid type: floating point `0.5`, expected a unix timestamp in seconds at line 1 column 3");
     EXPECT_EQ(from_json<TimestampConfig>(R"("1700000000")").error().message,

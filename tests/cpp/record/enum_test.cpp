@@ -182,18 +182,18 @@ TEST(Enum, ExternalFromJsonText) {
     };
     for (const auto& [text, error] : cases) EXPECT_EQ(json_error<Mode>(text), error) << text;
     EXPECT_EQ(json_error<Two>(R"("c")"), "unknown variant `c`, expected `a` or `b` at line 1 column 3");
-    EXPECT_EQ(record::to_json(Mode::Replay), R"("Replay")");
+    EXPECT_EQ(record::to_json(Mode::Replay).value(), R"("Replay")");
 }
 
 TEST(Enum, ExternalWithData) {
     const BlockRow block{7, *record::parse_rfc3339("2024-01-02T03:04:05.500Z")};
     for (const Payload& p : {Payload{}, Payload{std::uint64_t{5}}, Payload{block}}) {
-        EXPECT_EQ(*record::from_json<Payload>(record::to_json(p)), p);
+        EXPECT_EQ(*record::from_json<Payload>(record::to_json(p).value()), p);
         EXPECT_EQ(*record::from_msgpack<Payload>(record::to_msgpack(p)), p);
         EXPECT_EQ(*record::from_value<Payload>(*record::to_value(p)), p);
     }
-    EXPECT_EQ(record::to_json(Payload{std::uint64_t{5}}), R"({"count":5})");
-    EXPECT_EQ(record::to_json(Payload{}), R"("none")");
+    EXPECT_EQ(record::to_json(Payload{std::uint64_t{5}}).value(), R"({"count":5})");
+    EXPECT_EQ(record::to_json(Payload{}).value(), R"("none")");
     EXPECT_EQ(json_error<Payload>(R"("count")"), "invalid type: unit variant, expected newtype variant");
     EXPECT_EQ(json_error<Payload>(R"({"block":5})"),
               "invalid type: integer `5`, expected struct variant Payload::Block at line 1 column 10");
@@ -220,11 +220,11 @@ TEST(Enum, Adjacent) {
         ASSERT_TRUE(b.ok()) << text << ": " << b.error().text();
         EXPECT_EQ(std::get<Mint>(*b), mint);
     }
-    EXPECT_EQ(record::to_json(Action{mint}), R"({"name":"mint","args":{"tick_lower":-5,"tick_upper":10}})");
+    EXPECT_EQ(record::to_json(Action{mint}).value(), R"({"name":"mint","args":{"tick_lower":-5,"tick_upper":10}})");
     const Mint full{address_of(1), Ticks{1, 2}, std::string("")};
-    EXPECT_EQ(record::to_json(Action{full}),
+    EXPECT_EQ(record::to_json(Action{full}).value(),
               R"({"name":"mint","args":{"from":"0x0102030405060708090a0b0c0d0e0f1011121314","tick_lower":1,"tick_upper":2,"token_id":""}})");
-    EXPECT_EQ(*record::from_json<Action>(record::to_json(Action{full})), Action{full});
+    EXPECT_EQ(*record::from_json<Action>(record::to_json(Action{full}).value()), Action{full});
     EXPECT_EQ(*record::from_msgpack<Action>(record::to_msgpack(Action{full})), Action{full});
     const std::vector<std::pair<std::string, std::string>> cases = {
         {R"({"name":"mint"})", "missing field `args`"},
@@ -254,7 +254,7 @@ TEST(Enum, Untagged) {
     EXPECT_EQ(std::get<std::string>(*record::from_json<Either>(R"("x")")), "x");
     EXPECT_EQ(std::get<BlockRow>(*record::from_json<Either>(R"([1,"2023-04-01T12:00:00Z"])")).number, 1u);
     EXPECT_EQ(json_error<Either>("[1,2]"), "data did not match any variant of untagged enum Either");
-    EXPECT_EQ(record::to_json(Either{std::string("x")}), R"("x")");
+    EXPECT_EQ(record::to_json(Either{std::string("x")}).value(), R"("x")");
 }
 
 TEST(Enum, InternallyTaggedEnvelope) {
@@ -289,8 +289,8 @@ TEST(Enum, InternallyTaggedEnvelope) {
     };
     for (const auto& [text, error] : cases) EXPECT_EQ(json_error<Envelope>(text), error) << text;
     // Written back: the tag beside the record's own keys, the flattened choice among them.
-    EXPECT_EQ(record::to_json(*ok), R"({"version":"1.0.0","common":{"url":"u","api-key":null,"enable-compression":false},"actors":[],"spot":null,"backtest_environment":{"tokens":["a"]}})");
-    EXPECT_EQ(*record::from_json<Envelope>(record::to_json(*ok)), *ok);
+    EXPECT_EQ(record::to_json(*ok).value(), R"({"version":"1.0.0","common":{"url":"u","api-key":null,"enable-compression":false},"actors":[],"spot":null,"backtest_environment":{"tokens":["a"]}})");
+    EXPECT_EQ(*record::from_json<Envelope>(record::to_json(*ok).value()), *ok);
 }
 
 TEST(Enum, PythonObjectTexts) {
@@ -359,7 +359,7 @@ TEST(Enum, FlattenedShapesAndRest) {
     EXPECT_EQ(std::get<PriceRange>(c->range), (PriceRange{1.5, 2.0}));
     EXPECT_EQ(c->amount.amount, 7u);
     // The free-form rest is offered every key left over; a key given twice keeps its place, takes the later value.
-    EXPECT_EQ(record::to_json(c->rest), R"({"price_lower":1.5,"price_upper":2,"x":2})");
+    EXPECT_EQ(record::to_json(c->rest).value(), R"({"price_lower":1.5,"price_upper":2,"x":2})");
     EXPECT_EQ(json_error<Call>(R"({"protocol":"p","tick_lower":1,"amount":7})"),
               "data did not match any variant of untagged enum Range at line 1 column 42");
     EXPECT_EQ(json_error<Call>(R"({"protocol":"p","tick_lower":1,"tick_upper":2})"), "missing field `amount` at line 1 column 46");
@@ -370,7 +370,7 @@ TEST(Enum, OrderedMapsAndJsonValues) {
     using Holdings = record::OrderedMap<std::string, std::uint64_t>;
     auto h = record::from_json<Holdings>(R"({"b":1,"a":2,"b":3})");
     ASSERT_TRUE(h.ok()) << h.error().text();
-    EXPECT_EQ(record::to_json(*h), R"({"b":3,"a":2})");
+    EXPECT_EQ(record::to_json(*h).value(), R"({"b":3,"a":2})");
     Value weird = Value::map();
     weird.push_entry(Value::u64(1), Value::f64(std::numeric_limits<double>::infinity()));
     Value out;
@@ -379,5 +379,5 @@ TEST(Enum, OrderedMapsAndJsonValues) {
     Value nan_list = Value::seq({Value::f64(std::nan("")), Value::i64(-1)});
     record::ValueReader vr2(nan_list, ValueFlavor::buffered(true));
     ASSERT_TRUE(record::JsonValueForm::read(vr2, out).ok());
-    EXPECT_EQ(record::to_json(out), "[null,-1]");
+    EXPECT_EQ(record::to_json(out).value(), "[null,-1]");
 }

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
+
+#include "ombrelix/record/yaml.hpp"
 
 #include "test_records.hpp"
 
@@ -155,9 +159,9 @@ TEST(JsonWrite, FloatTexts) {
         {-std::numeric_limits<double>::infinity(), "null"},
     };
     for (const auto& [v, text] : cases) {
-        EXPECT_EQ(to_json(v), text);
+        EXPECT_EQ(to_json(v).value(), text);
         if (std::isfinite(v)) {
-            const double back = *from_json<double>(to_json(v));
+            const double back = *from_json<double>(to_json(v).value());
             EXPECT_EQ(std::signbit(back), std::signbit(v));
             EXPECT_EQ(back, v);
         }
@@ -165,30 +169,69 @@ TEST(JsonWrite, FloatTexts) {
 }
 
 TEST(JsonWrite, Escapes) {
-    EXPECT_EQ(to_json(std::string("q\"b\\t\tc\x01" "d\x1b\x7f\xc3\xa9/")),
+    EXPECT_EQ(to_json(std::string("q\"b\\t\tc\x01" "d\x1b\x7f\xc3\xa9/")).value(),
               "\"q\\\"b\\\\t\\tc\\u0001d\\u001b\x7f\xc3\xa9/\"");
-    EXPECT_EQ(to_json(std::string("\b\f\n\r")), R"("\b\f\n\r")");
+    EXPECT_EQ(to_json(std::string("\b\f\n\r")).value(), R"("\b\f\n\r")");
 }
 
 TEST(JsonWrite, Layouts) {
     const std::vector<BlockRow> rows = {BlockRow{1, *record::parse_rfc3339("2021-05-05T10:00:00Z")}};
-    EXPECT_EQ(to_json(rows), R"([{"number":1,"timestamp":"2021-05-05T10:00:00Z"}])");
-    EXPECT_EQ(to_json(rows, record::JsonLayout::indented()),
+    EXPECT_EQ(to_json(rows).value(), R"([{"number":1,"timestamp":"2021-05-05T10:00:00Z"}])");
+    EXPECT_EQ(to_json(rows, record::JsonLayout::indented()).value(),
               "[\n  {\n    \"number\": 1,\n    \"timestamp\": \"2021-05-05T10:00:00Z\"\n  }\n]");
-    EXPECT_EQ(to_json(std::vector<BlockRow>{}, record::JsonLayout::indented()), "[]");
-    EXPECT_EQ(to_json(std::optional<BlockRow>{}), "null");
+    EXPECT_EQ(to_json(std::vector<BlockRow>{}, record::JsonLayout::indented()).value(), "[]");
+    EXPECT_EQ(to_json(std::optional<BlockRow>{}).value(), "null");
     record::Value args = record::Value::map();
-    const std::string empty = to_json(args, record::JsonLayout::indented());
+    const std::string empty = to_json(args, record::JsonLayout::indented()).value();
     EXPECT_EQ(empty, "{}");
     args.push_entry(record::Value::str("b"), record::Value::seq({record::Value::i64(-5), record::Value::map()}));
     args.push_entry(record::Value::str("a"), record::Value::f64(std::nan("")));
-    EXPECT_EQ(to_json(args), R"({"b":[-5,{}],"a":null})");
-    EXPECT_EQ(to_json(args, record::JsonLayout::indented()), "{\n  \"b\": [\n    -5,\n    {}\n  ],\n  \"a\": null\n}");
+    EXPECT_EQ(to_json(args).value(), R"({"b":[-5,{}],"a":null})");
+    EXPECT_EQ(to_json(args, record::JsonLayout::indented()).value(), "{\n  \"b\": [\n    -5,\n    {}\n  ],\n  \"a\": null\n}");
 }
 
-TEST(JsonWrite, NonTextKeysAreQuoted) {
-    record::Value m = record::Value::map();
-    m.push_entry(record::Value::u64(5), record::Value::boolean(true));
-    m.push_entry(record::Value::seq({record::Value::u64(1)}), record::Value());
-    EXPECT_EQ(to_json(m), R"({"5":true,"[1]":null})");
+// Keys are text: integers and booleans are written as their text, any other key fails the whole write.
+TEST(JsonWrite, MapKeys) {
+    using record::Value;
+    const auto with_key = [](Value key) {
+        Value m = Value::map();
+        m.push_entry(Value::str("a"), Value::u64(1));
+        Value inner = Value::map();
+        inner.push_entry(std::move(key), Value::boolean(true));
+        m.push_entry(Value::str("b"), std::move(inner));
+        const auto json = to_json(m);
+        return json.ok() ? json.value() : json.error().text();
+    };
+    const std::vector<std::pair<Value, std::string>> cases = {
+        {Value::str("k"), R"({"a":1,"b":{"k":true}})"},
+        {Value::u64(5), R"({"a":1,"b":{"5":true}})"},
+        {Value::i64(-5), R"({"a":1,"b":{"-5":true}})"},
+        {Value::u128(static_cast<unsigned __int128>(1) << 100), R"({"a":1,"b":{"1267650600228229401496703205376":true}})"},
+        {Value::boolean(false), R"({"a":1,"b":{"false":true}})"},
+        {Value(), "key must be a string"},
+        {Value::f64(1.5), "key must be a string"},
+        {Value::bytes("ab"), "key must be a string"},
+        {Value::seq({Value::u64(1)}), "key must be a string"},
+        {Value::map(), "key must be a string"},
+    };
+    for (const auto& [key, text] : cases) EXPECT_EQ(with_key(key), text) << text;
+}
+
+// Maps as keys of maps, 30 deep, from MessagePack and from YAML: once written with each key quoted and escaped
+// again at every level (2^30 bytes of text), now refused.
+TEST(JsonWrite, NestedMapKeysAreRefused) {
+    const std::string dir = std::string(OMBRELIX_TEST_DATA_DIR) + "/record/";
+    const auto file_text = [&](const std::string& name) {
+        std::ifstream in(dir + name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    record::Bytes packed;
+    const std::string hex = file_text("json_writer_nested_keys_30.msgpack.hex");
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) packed.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    const auto from_msgpack = record::from_msgpack<record::Value>(packed);
+    ASSERT_TRUE(from_msgpack.ok()) << from_msgpack.error().text();
+    EXPECT_EQ(to_json(*from_msgpack).error().text(), "key must be a string");
+    const auto from_yaml = record::from_yaml<record::Value>(file_text("json_writer_nested_keys_30.yaml"));
+    ASSERT_TRUE(from_yaml.ok()) << from_yaml.error().text();
+    EXPECT_EQ(to_json(*from_yaml, record::JsonLayout::indented()).error().text(), "key must be a string");
 }

@@ -86,7 +86,7 @@ TEST(Record, BufferedValueSources) {
 
 TEST(Record, WideAmounts) {
     const AmountRow zero{0, 1.5, -887272};
-    EXPECT_EQ(record::to_json(zero), R"({"lp_amount":"0x0","rate":1.5,"tick":-887272})");
+    EXPECT_EQ(record::to_json(zero).value(), R"({"lp_amount":"0x0","rate":1.5,"tick":-887272})");
     record::Bytes packed = record::to_msgpack(zero);
     record::Bytes want = {0x93, 0xc4, 0x10};
     want.insert(want.end(), 16, 0);
@@ -94,8 +94,8 @@ TEST(Record, WideAmounts) {
     EXPECT_EQ(packed, want);
     const unsigned __int128 big = (static_cast<unsigned __int128>(0x0123456789abcdefULL) << 64) | 0xfedcba9876543210ULL;
     const AmountRow row{big, -2.5, 60};
-    EXPECT_EQ(record::to_json(row), R"({"lp_amount":"0x123456789abcdeffedcba9876543210","rate":-2.5,"tick":60})");
-    EXPECT_EQ(*record::from_json<AmountRow>(record::to_json(row)), row);
+    EXPECT_EQ(record::to_json(row).value(), R"({"lp_amount":"0x123456789abcdeffedcba9876543210","rate":-2.5,"tick":60})");
+    EXPECT_EQ(*record::from_json<AmountRow>(record::to_json(row).value()), row);
     EXPECT_EQ(*record::from_msgpack<AmountRow>(record::to_msgpack(row)), row);
     EXPECT_EQ(record::from_json<AmountRow>(R"({"lp_amount":"1_000","rate":1,"tick":0})")->lp_amount, 1000u);
     EXPECT_EQ(record::from_json<AmountRow>(R"({"lp_amount":255,"rate":1,"tick":0})")->lp_amount, 255u);
@@ -114,12 +114,12 @@ TEST(Record, WideAmounts) {
 
 TEST(Record, PlainU128KeepsExactDigits) {
     const unsigned __int128 v = ~static_cast<unsigned __int128>(0) - 5;
-    const std::string text = record::to_json(v);
+    const std::string text = record::to_json(v).value();
     EXPECT_EQ(text, "340282366920938463463374607431768211450");
     EXPECT_TRUE(*record::from_json<unsigned __int128>(text) == v);
     EXPECT_TRUE(*record::from_msgpack<unsigned __int128>(record::to_msgpack(v)) == v);
     const __int128 neg = -(static_cast<__int128>(1) << 100);
-    EXPECT_TRUE(*record::from_json<__int128>(record::to_json(neg)) == neg);
+    EXPECT_TRUE(*record::from_json<__int128>(record::to_json(neg).value()) == neg);
     // Through a buffered value the literal's digits are kept too.
     EXPECT_TRUE(*record::from_value<unsigned __int128>(*record::from_json<Value>(text)) == v);
 }
@@ -144,7 +144,7 @@ TEST(Record, TuplesAndMaps) {
     EXPECT_EQ(json_error<Entry>(R"([1,"a"])"), "invalid length 2, expected a tuple of size 3 at line 1 column 7");
     EXPECT_EQ(json_error<Entry>(R"([1,"a",true,4])"), "trailing characters at line 1 column 13");
     const std::map<std::string, std::uint32_t> m = {{"a", 1}, {"b", 2}};
-    EXPECT_EQ(record::to_json(m), R"({"a":1,"b":2})");
+    EXPECT_EQ(record::to_json(m).value(), R"({"a":1,"b":2})");
     using Map = std::map<std::string, std::uint32_t>;
     EXPECT_EQ(*record::from_json<Map>(R"({"b":2,"a":0,"a":1})"), m);
     EXPECT_EQ(json_error<Map>("[]"), "invalid type: sequence, expected a map at line 1 column 0");

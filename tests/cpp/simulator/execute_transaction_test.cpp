@@ -184,7 +184,7 @@ TEST(TxRequest, FromJsonValue) {
                                                       address_from_name("alice"), 0.0, value);
     ASSERT_TRUE(built.ok());
     EXPECT_EQ(built->payload->type_tag(), "GenericPayload");
-    EXPECT_EQ(record::to_json(built->payload->json_value()), R"({"name":"swap","args":{"z":1,"a":[true,null]}})");
+    EXPECT_EQ(record::to_json(built->payload->json_value()).value(), R"({"name":"swap","args":{"z":1,"a":[true,null]}})");
 
     const auto bad = record::from_json<record::Value>(R"({"nme": "swap", "args": {}})").value();
     auto refused = tx_request_from_json<GenericPayload>(protocol_id("pool"), core::SharedStr("alice"),
@@ -197,7 +197,7 @@ TEST(TxRequest, FromJsonValue) {
 TEST(GenericPayload, KeepsTheOrderOfItsArguments) {
     const std::string json = R"({"name":"mint","args":{"z":1,"a":{"b":2.5},"m":"x"}})";
     const GenericPayload payload = record::from_json<GenericPayload>(json).value();
-    EXPECT_EQ(record::to_json(payload), json);
+    EXPECT_EQ(record::to_json(payload).value(), json);
     EXPECT_EQ(record::from_json<GenericPayload>(R"(["mint",{"z":1,"a":{"b":2.5},"m":"x"}])").value(), payload);
     EXPECT_EQ(record::from_msgpack<GenericPayload>(record::to_msgpack(payload)).value(), payload);
     EXPECT_EQ(record::from_json<GenericPayload>(R"(["mint"])").error().message,

@@ -156,17 +156,17 @@ TEST(SimulationTime, DebugTexts) {
 }
 
 TEST(SimulationTimeForm, WritesTheDeclaredOrder) {
-    EXPECT_EQ(record::to_json(SimulationTime::make(0, 10)),
+    EXPECT_EQ(record::to_json(SimulationTime::make(0, 10)).value(),
               R"({"start_block":0,"stop_block":10,"block_provider":{"Simulation":null}})");
     const SimulationTime fetched{core::BlockNumber{5}, std::nullopt,
                                  DalvorinBlockProvider{{{5, at("2015-07-30T15:26:13.5Z")},
                                                         {6, at("2015-07-30T15:26:25.000001Z")},
                                                         {7, at("2015-07-30T15:26:37.123456789Z")}}}};
-    EXPECT_EQ(record::to_json(fetched),
+    EXPECT_EQ(record::to_json(fetched).value(),
               R"({"start_block":5,"stop_block":null,"block_provider":{"Dalvorin":{"cache":[[5,"2015-07-30T15:26:13.500Z"],)"
               R"([6,"2015-07-30T15:26:25.000001Z"],[7,"2015-07-30T15:26:37.123456789Z"]]}}})");
-    EXPECT_EQ(record::to_json(BlockProvider(DalvorinBlockProvider{})), R"({"Dalvorin":{"cache":[]}})");
-    EXPECT_EQ(record::from_json<SimulationTime>(record::to_json(fetched)).value(), fetched);
+    EXPECT_EQ(record::to_json(BlockProvider(DalvorinBlockProvider{})).value(), R"({"Dalvorin":{"cache":[]}})");
+    EXPECT_EQ(record::from_json<SimulationTime>(record::to_json(fetched).value()).value(), fetched);
     EXPECT_EQ(record::from_msgpack<SimulationTime>(record::to_msgpack(fetched)).value(), fetched);
 }
 

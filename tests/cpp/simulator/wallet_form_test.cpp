@@ -63,7 +63,7 @@ TEST(WalletRecord, EmptyWalletInNamedMessagePack) {
 }
 
 TEST(WalletRecord, JsonForm) {
-    EXPECT_EQ(record::to_json(alice_wallet()), kAliceJson);
+    EXPECT_EQ(record::to_json(alice_wallet()).value(), kAliceJson);
     EXPECT_EQ(record::from_json<Wallet>(kAliceJson).value(), alice_wallet());
 }
 
@@ -74,7 +74,7 @@ TEST(WalletRecord, IssuedIdsInBothFormats) {
     ASSERT_TRUE(wallet.allocate_token_id("42", "pool").ok());
     wallet.user_metadata_store.emplace("note", std::vector<std::uint8_t>{0, 255});
 
-    const std::string json = record::to_json(wallet);
+    const std::string json = record::to_json(wallet).value();
     EXPECT_NE(json.find(R"("mapping_token_ids":[[["42","pool"],["42_#1","42_#2"]]])"), std::string::npos) << json;
     EXPECT_NE(json.find(R"("user_metadata_store":{"note":[0,255]})"), std::string::npos) << json;
     EXPECT_EQ(record::from_json<Wallet>(json).value(), wallet);
@@ -92,7 +92,7 @@ TEST(WalletRecord, ValueForms) {
     wallet.holdings[token("USDC")] = Amount{num::Decimal::nan()};
     wallet.erc721_tokens[0].liquidity = *num::BigUint::parse("4294967301");  // 2^32 + 5
     wallet.erc721_tokens[0].fee_growth_inside_0_last_x128 = std::nan("");
-    const std::string json = record::to_json(wallet);
+    const std::string json = record::to_json(wallet).value();
     EXPECT_NE(json.find(R"("USDC":{"type":"Unscaled","value":"NaN"})"), std::string::npos) << json;
     EXPECT_NE(json.find(R"("liquidity":[5,1])"), std::string::npos) << json;
     EXPECT_NE(json.find(R"("fee_growth_inside_0_last_x128":null)"), std::string::npos) << json;
@@ -126,7 +126,7 @@ TEST(WalletRecord, ReadingRules) {
 
 TEST(WalletRecord, TokenMetadataForms) {
     const TokenMetadata usdc = metadata("USDC", 6);
-    EXPECT_EQ(record::to_json(usdc), R"({"name":"USDC coin","symbol":"USDC","decimals":6})");
+    EXPECT_EQ(record::to_json(usdc).value(), R"({"name":"USDC coin","symbol":"USDC","decimals":6})");
     EXPECT_EQ(record::to_msgpack(usdc, record::MsgpackLayout{.named = true})[0], 0x83);
     EXPECT_EQ(record::to_msgpack(usdc)[0], 0x93);
     EXPECT_EQ(record::from_json<TokenMetadata>(R"(["USDC coin","USDC",6])").value(), usdc);

@@ -33,11 +33,11 @@ TEST(LPTokenUniv3, BigIntegersAreShortestDigitLists) {
     for (const Case& c : cases) {
         LPTokenUniv3 t = token();
         t.liquidity = *num::BigUint::parse(c.liquidity);
-        const std::string json = record::to_json(t);
+        const std::string json = record::to_json(t).value();
         EXPECT_NE(json.find(std::string("\"liquidity\":") + c.digits), std::string::npos) << json;
         EXPECT_EQ(*record::from_json<LPTokenUniv3>(json), t);
     }
-    std::string json = record::to_json(token());
+    std::string json = record::to_json(token()).value();
     const auto at = json.find("\"liquidity\":[5]");
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(record::from_json<LPTokenUniv3>(json.replace(at, 15, "\"liquidity\":[5,0]"))->liquidity, num::BigUint(5));
@@ -61,7 +61,7 @@ TEST(LPTokenUniv3, MessagePackLayouts) {
 }
 
 TEST(LPTokenUniv3, ReadingRules) {
-    const std::string json = record::to_json(token());
+    const std::string json = record::to_json(token()).value();
     EXPECT_EQ(*record::from_json<LPTokenUniv3>("{\"owner\":1," + json.substr(1)), token());
     const std::string without_lower = json.substr(0, json.find(",\"tick_lower\"")) + json.substr(json.find(",\"tick_upper\""));
     EXPECT_EQ(json_error(without_lower), "missing field `tick_lower`");

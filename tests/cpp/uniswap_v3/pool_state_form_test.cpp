@@ -22,10 +22,10 @@ std::string read_error_json(std::string_view json) {
 Bytes tail(const Bytes& bytes, std::size_t n) { return Bytes(bytes.end() - std::ptrdiff_t(n), bytes.end()); }
 
 TEST(PoolRecords, UnsignedValues) {
-    EXPECT_EQ(record::to_json(U128()), "\"0x0\"");
-    EXPECT_EQ(record::to_json(U128(1000000u)), "\"0xf4240\"");
+    EXPECT_EQ(record::to_json(U128()).value(), "\"0x0\"");
+    EXPECT_EQ(record::to_json(U128(1000000u)).value(), "\"0xf4240\"");
     EXPECT_EQ(record::to_msgpack(U128()), (Bytes{0xc4, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(record::to_json(Q96.truncate<160>()), "\"0x1000000000000000000000000\"");
+    EXPECT_EQ(record::to_json(Q96.truncate<160>()).value(), "\"0x1000000000000000000000000\"");
     for (const char* json : {"\"1000000\"", "1000000", "\"0xf4240\"", "\"0XF4240\""}) {
         EXPECT_EQ(*record::from_json<U128>(json), U128(1000000u)) << json;
     }
@@ -39,7 +39,7 @@ TEST(PoolRecords, UnsignedValues) {
 
 TEST(PoolRecords, SignedValuesAreDecimalTextEverywhere) {
     const TickRange range{-887272, 60};
-    EXPECT_EQ(record::to_json(range), R"({"lower":"-887272","upper":"60"})");
+    EXPECT_EQ(record::to_json(range).value(), R"({"lower":"-887272","upper":"60"})");
     const Bytes packed = record::to_msgpack(range);
     EXPECT_EQ(packed, (Bytes{0x92, 0xa7, '-', '8', '8', '7', '2', '7', '2', 0xa2, '6', '0'}));
     EXPECT_EQ(*record::from_msgpack<TickRange>(packed), range);
@@ -52,7 +52,7 @@ TEST(PoolRecords, TickFields) {
     Tick tick;
     tick.liquidity_net = I128(-5);
     tick.seconds_outside = 16;
-    const std::string json = record::to_json(tick);
+    const std::string json = record::to_json(tick).value();
     EXPECT_NE(json.find(R"("liquidity_net":"-5")"), std::string::npos) << json;
     EXPECT_NE(json.find(R"("seconds_outside":"0x10")"), std::string::npos) << json;
     // MessagePack: ..., seconds_outside as four bytes, initialized.
@@ -63,7 +63,7 @@ TEST(PoolRecords, TickFields) {
 TEST(PoolRecords, TicksAreWrittenInAscendingOrder) {
     TicksMap ticks;
     for (std::int32_t t : {60, -120, 0}) ticks[t] = Tick{};
-    const std::string json = record::to_json(ticks);
+    const std::string json = record::to_json(ticks).value();
     const auto a = json.find("\"-120\""), b = json.find("\"0\""), c = json.find("\"60\"");
     EXPECT_TRUE(a < b && b < c) << json;
     EXPECT_EQ(*record::from_json<TicksMap>(json), ticks);
@@ -92,28 +92,28 @@ UniswapV3State state_with_a_position() {
 TEST(PoolRecords, StateRoundTripsWithPositionsInBothFormats) {
     const UniswapV3State state = state_with_a_position();
     EXPECT_EQ(*record::from_msgpack<UniswapV3State>(record::to_msgpack(state)), state);
-    const std::string json = record::to_json(state);
+    const std::string json = record::to_json(state).value();
     EXPECT_NE(json.find(R"([[{"lower":"-60","upper":"60"},{"liquidity":"0x5",)"), std::string::npos) << json;
     EXPECT_EQ(*record::from_json<UniswapV3State>(json), state);
     // An owner without positions is an empty list; a map of ranges is read too.
     UniswapV3State empty_owner = fresh_pool();
     empty_owner.positions[kAlice];
-    EXPECT_NE(record::to_json(empty_owner).find("\":[]}"), std::string::npos);
+    EXPECT_NE(record::to_json(empty_owner).value().find("\":[]}"), std::string::npos);
     const std::string alice = core::EthAddr(kAlice).lower_hex();
     const auto from_map = record::from_msgpack<Positions>(record::to_msgpack(state.positions));
     EXPECT_EQ(*from_map, state.positions);
 }
 
 TEST(PoolRecords, StateReadingRules) {
-    const std::string json = record::to_json(fresh_pool());
+    const std::string json = record::to_json(fresh_pool()).value();
     const std::string without_collector = json.substr(0, json.find(",\"metrics_collector\"")) + "}";
     EXPECT_EQ(read_error_json<UniswapV3State>(without_collector).substr(0, 33), "missing field `metrics_collector`");
     EXPECT_TRUE(record::from_json<UniswapV3State>("{\"comment\":1," + json.substr(1)).ok());
     const UniswapV3State s = fresh_pool();
-    const std::string eight_values = "[" + record::to_json(s.liquidity) + "," + record::to_json(s.fee_growth_global_x128) +
-                                     "," + record::to_json(s.protocol_fees) + "," + record::to_json(s.positions) + "," +
-                                     record::to_json(s.ticks) + "," + record::to_json(s.tick_bitmap) + "," +
-                                     record::to_json(s.observations) + "," + record::to_json(s.slot0) + "]";
+    const std::string eight_values = "[" + record::to_json(s.liquidity).value() + "," + record::to_json(s.fee_growth_global_x128).value() +
+                                     "," + record::to_json(s.protocol_fees).value() + "," + record::to_json(s.positions).value() + "," +
+                                     record::to_json(s.ticks).value() + "," + record::to_json(s.tick_bitmap).value() + "," +
+                                     record::to_json(s.observations).value() + "," + record::to_json(s.slot0).value() + "]";
     EXPECT_EQ(read_error_json<UniswapV3State>(eight_values).substr(0, 64),
               "invalid length 8, expected struct UniswapV3State with 9 elements");
 }
@@ -197,7 +197,7 @@ TEST(PoolRecords, DebugForms) {
 TEST(PairRecord, FormAndErrors) {
     using P = core::Pair<std::uint8_t>;
     EXPECT_EQ(*record::from_json<P>("[1,2]"), (P{1, 2}));
-    EXPECT_EQ(record::to_json(P{1, 2}), "[1,2]");
+    EXPECT_EQ(record::to_json(P{1, 2}).value(), "[1,2]");
     EXPECT_EQ(record::to_msgpack(P{1, 2}), (Bytes{0x92, 1, 2}));
     EXPECT_EQ(read_error_json<P>("[]"), "invalid length 0, expected tuple struct Pair with 2 elements at line 1 column 2");
     EXPECT_EQ(read_error_json<P>("[1]"), "invalid length 1, expected tuple struct Pair with 2 elements at line 1 column 3");
