@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "ombrelix/fields/field_parse_error.hpp"
 #include "ombrelix/fields/global_field_parser.hpp"
+#include "ombrelix/record/utf8.hpp"
 
 namespace ombrelix::fields {
 
@@ -95,6 +97,12 @@ Result<SimulationField, RegistryError> SimulationField::from_composed_identifier
 }
 
 Result<SimulationField, Error> SimulationField::parse(const SimulatorRegistry& registry, std::string_view text) {
+    // Quoted options hold any bytes, but a field's stored form is text: refuse what could not be read back.
+    if (record::Utf8Fault fault; !record::valid_utf8(text, &fault)) {
+        auto error = FieldParseError::make(FieldParseError::Kind::InvalidSyntax, record::lossy_utf8(text), fault.text());
+        std::string message = error.text();
+        return err(Error::from_source(std::move(error), std::move(message)));
+    }
     auto name = core::parse_composed_identifier(text);
     if (!name.ok()) return err(Error(name.error().text()));
     auto field = from_composed_identifier(registry, *name);

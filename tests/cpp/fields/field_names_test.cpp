@@ -146,6 +146,11 @@ TEST(FieldNames, FailuresNameTheBadPart) {
         {"cfg.total_volume", "Error parsing field: Missing named positional parameter token(0)",
          {"Missing named positional parameter token(0)"}},
         {"", "Syntax Error: error at 1:1: expected composed identifier", {}},
+        // Bytes that are not UTF-8 in a quoted option: the field could not be stored and read back.
+        {"alice.cfg.token_amount:{USDC, position=\"p\xff\"}",
+         "Invalid metric syntax while parsing 'alice.cfg.token_amount:{USDC, position=\"p\xef\xbf\xbd\"}': "
+         "invalid utf-8 sequence of 1 bytes from index 41",
+         {}},
     };
     const auto& reg = registry().registry();
     for (const auto& c : cases) {
