@@ -14,7 +14,7 @@ using testing::kAlice;
 using testing::kTime;
 using testing::u128;
 
-const PoolParameters kPool = PoolParameters::make(10, 1);
+const PoolParameters kPool = PoolParameters::make(10, 1).value();
 
 TEST(PoolStateRevert, AFailedMintLeavesNoOwnerBehind) {
     UniswapV3State state = fresh_pool();

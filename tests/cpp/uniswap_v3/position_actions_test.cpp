@@ -15,7 +15,7 @@ using testing::kAlice;
 using testing::kTime;
 using testing::u128;
 
-const PoolParameters kPool = PoolParameters::make(3000, 60);
+const PoolParameters kPool = PoolParameters::make(3000, 60).value();
 
 class PositionActions : public ::testing::Test {
 protected:

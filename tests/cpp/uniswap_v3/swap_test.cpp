@@ -14,7 +14,7 @@ using testing::kAlice;
 using testing::kTime;
 using testing::u128;
 
-const PoolParameters kPool = PoolParameters::make(3000, 60);
+const PoolParameters kPool = PoolParameters::make(3000, 60).value();
 
 class Swap : public ::testing::Test {
 protected:

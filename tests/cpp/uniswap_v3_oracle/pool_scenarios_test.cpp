@@ -187,8 +187,10 @@ bool refused_truncation(const json& op, const Applied& applied) {
 
 // Replays one scenario; returns the first problem found, or nothing.
 std::optional<std::string> replay(const json& scenario) {
-    const PoolParameters pool = PoolParameters::make(std::uint32_t(to_i64(scenario.at("fee"))),
-                                                     std::int32_t(to_i64(scenario.at("tick_spacing"))));
+    const auto parameters = PoolParameters::make(std::uint32_t(to_i64(scenario.at("fee"))),
+                                                 std::int32_t(to_i64(scenario.at("tick_spacing"))));
+    if (!parameters.ok()) return parameters.error().text();
+    const PoolParameters& pool = parameters.value();
     UniswapV3State state = initialized_pool(scenario);
     int index = 0;
     for (const json& op : scenario.at("ops")) {
