@@ -37,7 +37,9 @@ struct SwapOutcome {
 
 // Fails with "AS" (zero amount), "LOK" (locked pool), "SPL" (limit not strictly between the price and the
 // extreme in the swap's direction), the math and tick errors, and "Uint conversion error: ..." where a
-// value leaves the width it is converted to. The pool is unlocked again before it returns.
+// value leaves the width it is converted to. A successful swap unlocks the pool again before it returns; a
+// failed one leaves it locked, with its other changes recorded, and the transaction's undo of those records
+// restores the pool as it was.
 Result<SwapOutcome, PoolError> swap(UniswapV3StateRef state, const PoolParameters& pool, const SwapRequest& request,
                                     std::int64_t block_time);
 
