@@ -93,7 +93,7 @@ void done(benchmark::State& state, std::size_t bytes) {
 void WriteJsonCompact(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
-        std::string text = record::to_json(rows());
+        std::string text = record::to_json(rows()).value();
         bytes = text.size();
         benchmark::DoNotOptimize(text);
     }
@@ -103,7 +103,7 @@ void WriteJsonCompact(benchmark::State& state) {
 void WriteJsonPretty(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
-        std::string text = record::to_json(rows(), record::JsonLayout::indented());
+        std::string text = record::to_json(rows(), record::JsonLayout::indented()).value();
         bytes = text.size();
         benchmark::DoNotOptimize(text);
     }
@@ -111,7 +111,7 @@ void WriteJsonPretty(benchmark::State& state) {
 }
 
 void ReadJson(benchmark::State& state) {
-    const std::string text = record::to_json(rows(), record::JsonLayout::indented());
+    const std::string text = record::to_json(rows(), record::JsonLayout::indented()).value();
     for (auto _ : state) {
         auto back = record::from_json<std::vector<PairPoolRow>>(text);
         if (!back.ok() || back->size() != kRows) state.SkipWithError("read failed");

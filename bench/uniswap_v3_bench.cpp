@@ -42,7 +42,7 @@ UniswapV3State pool_with_positions(const PoolParameters& pool) {
 
 // 3,000 exact-input swaps, the i-th of 10^19 + i, token0 in when i is even, with the extreme price limits.
 void BM_Swap(benchmark::State& bench) {
-    const PoolParameters pool = PoolParameters::make(3000, 60);
+    const PoolParameters pool = PoolParameters::make(3000, 60).value();
     const UniswapV3State initial = pool_with_positions(pool);
     const I256 base = *I256::parse("10000000000000000000");
     constexpr int kSwaps = 3000;
