@@ -152,29 +152,12 @@ private:
         }
     }
 
-    Status inline_table(int depth) {
+    // The key/value pairs of an inline table, or the values of an array, up to `close`.
+    template <class Element>
+    Status elements(char close, Element element) {
         for (;;) {
             skip_space(true);
-            if (peek() == '}') {
-                ++i_;
-                return {};
-            }
-            OMBRELIX_TRY(key_value(depth));
-            if (lost_) return {};
-            skip_space(true);
-            if (peek() == '}') continue;
-            if (peek() != ',') {
-                lost_ = true;
-                return {};
-            }
-            ++i_;
-        }
-    }
-
-    Status array(int depth) {
-        for (;;) {
-            skip_space(true);
-            if (peek() == ']') {
+            if (peek() == close) {
                 ++i_;
                 return {};
             }
@@ -182,16 +165,22 @@ private:
                 lost_ = true;
                 return {};
             }
-            OMBRELIX_TRY(value(depth));
+            OMBRELIX_TRY(element());
             if (lost_) return {};
             skip_space(true);
-            if (peek() == ']') continue;
+            if (peek() == close) continue;
             if (peek() != ',') {
                 lost_ = true;
                 return {};
             }
             ++i_;
         }
+    }
+    Status inline_table(int depth) {
+        return elements('}', [&] { return key_value(depth); });
+    }
+    Status array(int depth) {
+        return elements(']', [&] { return value(depth); });
     }
 
     // A basic or literal string, single- or multi-line, starting at its opening quote.
