@@ -182,12 +182,12 @@ TEST_F(CacheFileTest, JsonBodyOfPoolCallsAndLiquidityAmounts) {
     data.push_entry(record::Value::str("amount"), record::Value::str("0x10"));
     const PoolCallsList rows{{utc("2024-01-01T00:00:00Z"), 1, 0, "swap", core::EthAddr{}, data},
                              {utc("2024-01-01T00:00:00Z"), 2, 0, "burn", core::EthAddr{}, record::Value::map()}};
-    const std::string body = encode_json_body(rows);
+    const std::string body = encode_json_body(rows).value();
     EXPECT_NE(body.find("\n    \"data\": {\n      \"zeroForOne\": true,\n      \"amount\": \"0x10\"\n    }\n"),
               std::string::npos)
         << body;
     EXPECT_NE(body.find("\n    \"data\": {}\n"), std::string::npos) << body;
-    EXPECT_EQ(encode_json_compact(rows).find('\n'), std::string::npos);
+    EXPECT_EQ(encode_json_compact(rows).value().find('\n'), std::string::npos);
 
     // lp_amount is written as "0x" hex and read from hex, from a JSON integer of any size and from decimal text.
     const std::string owner = "\"owner\": \"0x" + std::string(40, '0') + "\"";
@@ -195,7 +195,7 @@ TEST_F(CacheFileTest, JsonBodyOfPoolCallsAndLiquidityAmounts) {
         auto rows = decode_json_body<LiquidityPositionsList>(
             "[{\"token_id\": null, " + owner + ", \"tick_lower\": -1, \"tick_upper\": 1, \"lp_amount\": " + amount + "}]");
         if (!rows) return rows.error().text();
-        return encode_json_compact(*rows).substr(encode_json_compact(*rows).find("lp_amount"));
+        return encode_json_compact(*rows).value().substr(encode_json_compact(*rows).value().find("lp_amount"));
     };
     EXPECT_EQ(amount_of("340282366920938463463374607431768211455"),
               "lp_amount\":\"0xffffffffffffffffffffffffffffffff\"}]");

@@ -37,11 +37,26 @@ TEST_F(VerifyTest, MismatchFilesAreCacheFilesOfBothValues) {
                                                  "uniswap_v3_pool_info-0011223344556677.mismatch_0000ABCD.ref.json"}));
     const auto [ref, fresh] = mismatch_paths(cache, 43981);
     EXPECT_EQ(read_file(ref), std::string(kCall) + "\ncount=0, size=4\n__DATA(JSON)__\nnull");
-    const std::string body = encode_json_body(OptionalPoolInfo{pool(500)});
+    const std::string body = encode_json_body(OptionalPoolInfo{pool(500)}).value();
     EXPECT_EQ(read_file(fresh), std::string(kCall) + "\ncount=0, size=" + std::to_string(body.size()) +
                                     "\n__DATA(JSON)__\n" + body);
     EXPECT_EQ(read_cache_entry<OptionalPoolInfo>(kCall, fresh).value(), pool(500));
     EXPECT_EQ(read_cache_entry<OptionalPoolInfo>(kCall, ref).value(), std::nullopt);
+}
+
+// A pool call's arguments read from MessagePack may have keys that are not text: JSON cannot hold them, so
+// no JSON file is written, and verification compares their MessagePack.
+TEST_F(VerifyTest, ArgumentsWithKeysThatAreNotTextAreComparedButNotWrittenAsJson) {
+    const auto calls = [](std::uint64_t key) {
+        UniswapV3PoolCallsRowData row;
+        row.data.push_entry(record::Value::seq({record::Value::u64(key)}), record::Value::u64(1));
+        return PoolCallsList{row};
+    };
+    EXPECT_EQ(encode_json_compact(calls(1)).error().text(), "key must be a string");
+    EXPECT_EQ(check_cache_mismatch("uniswap_v3_pool_calls", path("c"), calls(1), calls(1)), std::nullopt);
+    const auto number = check_cache_mismatch("uniswap_v3_pool_calls", path("c"), calls(1), calls(2));
+    ASSERT_TRUE(number.has_value());
+    EXPECT_TRUE(files().empty());
 }
 
 TEST_F(VerifyTest, ADifferenceDrawsANumberAndKeepsBoth) {

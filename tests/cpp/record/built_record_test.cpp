@@ -162,7 +162,7 @@ TEST(BuiltRecord, EnumVariantsAndFlattenedParts) {
 
     const Team team{name("core"), Member{name("ann"), std::nullopt, 2}};
     EXPECT_EQ(read_json<Team>(R"({"name":"ann","team":"core","weight":2})"), team);
-    EXPECT_EQ(record::from_json<Team>(record::to_json(team)).value(), team);
+    EXPECT_EQ(record::from_json<Team>(record::to_json(team).value()).value(), team);
     EXPECT_EQ(json_error<Team>(R"({"team":"core"})"), "missing field `name` at line 1 column 15");
 }
 

@@ -10,12 +10,12 @@ record::Bytes encode_msgpack_body(const T& result) {
 }
 
 template <CacheResult T>
-std::string encode_json_body(const T& result) {
+Result<std::string, record::ReadError> encode_json_body(const T& result) {
     return record::to_json(result, record::JsonLayout::indented());
 }
 
 template <CacheResult T>
-std::string encode_json_compact(const T& result) {
+Result<std::string, record::ReadError> encode_json_compact(const T& result) {
     return record::to_json(result, record::JsonLayout::compact());
 }
 
@@ -31,8 +31,8 @@ Result<T, record::ReadError> decode_json_body(std::string_view body) {
 
 #define OMBRELIX_DEFINE_CACHE_BODY(T)                                                  \
     template record::Bytes encode_msgpack_body<T>(const T&);                          \
-    template std::string encode_json_body<T>(const T&);                               \
-    template std::string encode_json_compact<T>(const T&);                            \
+    template Result<std::string, record::ReadError> encode_json_body<T>(const T&);    \
+    template Result<std::string, record::ReadError> encode_json_compact<T>(const T&); \
     template Result<T, record::ReadError> decode_msgpack_body<T>(std::span<const std::uint8_t>); \
     template Result<T, record::ReadError> decode_json_body<T>(std::string_view);
 OMBRELIX_FOR_EACH_CACHE_RESULT(OMBRELIX_DEFINE_CACHE_BODY)

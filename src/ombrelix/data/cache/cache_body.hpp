@@ -16,10 +16,12 @@ namespace ombrelix::data {
 
 template <CacheResult T>
 record::Bytes encode_msgpack_body(const T& result);
+// JSON fails on a map key that is not text ("key must be a string"), which a pool call's free-form
+// arguments read from MessagePack may hold.
 template <CacheResult T>
-std::string encode_json_body(const T& result);
+Result<std::string, record::ReadError> encode_json_body(const T& result);
 template <CacheResult T>
-std::string encode_json_compact(const T& result);
+Result<std::string, record::ReadError> encode_json_compact(const T& result);
 
 // One value from the first byte; bytes after it are not looked at.
 template <CacheResult T>
@@ -30,8 +32,8 @@ Result<T, record::ReadError> decode_json_body(std::string_view body);
 
 #define OMBRELIX_DECLARE_CACHE_BODY(T)                                                        \
     extern template record::Bytes encode_msgpack_body<T>(const T&);                          \
-    extern template std::string encode_json_body<T>(const T&);                               \
-    extern template std::string encode_json_compact<T>(const T&);                            \
+    extern template Result<std::string, record::ReadError> encode_json_body<T>(const T&);    \
+    extern template Result<std::string, record::ReadError> encode_json_compact<T>(const T&); \
     extern template Result<T, record::ReadError> decode_msgpack_body<T>(std::span<const std::uint8_t>); \
     extern template Result<T, record::ReadError> decode_json_body<T>(std::string_view);
 OMBRELIX_FOR_EACH_CACHE_RESULT(OMBRELIX_DECLARE_CACHE_BODY)

@@ -116,10 +116,15 @@ template <CacheResult T>
 void write_cache_entry(std::string_view call, const std::string& path, std::uint64_t count, const T& result,
                        CacheFormat format) {
     if (path_exists(path)) return;  // an existing file stays as it is, silently
-    if (format == CacheFormat::MessagePack)
-        write_cache_file(call, path, count, bytes_text(encode_msgpack_body(result)), format);
-    else
-        write_cache_file(call, path, count, encode_json_body(result), format);
+    if (format == CacheFormat::MessagePack) {
+        return write_cache_file(call, path, count, bytes_text(encode_msgpack_body(result)), format);
+    }
+    const auto body = encode_json_body(result);
+    if (!body.ok()) {
+        OMBRELIX_ERROR(kTarget, "Error serializing data for {} in '{}': {}", call, path, body.error().text());
+        return;
+    }
+    write_cache_file(call, path, count, body.value(), format);
 }
 
 template <CacheResult T>

@@ -61,15 +61,24 @@ std::pair<std::string, std::string> mismatch_paths(const std::string& path, std:
             with_extension(tagged, tagged_extension + ".call.json")};
 }
 
+// Compact JSON, or MessagePack for a result that JSON cannot hold (a map key that is not text).
+template <CacheResult T>
+std::string comparable_text(const T& result) {
+    auto json = encode_json_compact(result);
+    if (json.ok()) return std::move(json).value();
+    const record::Bytes packed = encode_msgpack_body(result);
+    return std::string(packed.begin(), packed.end());
+}
+
 template <CacheResult T>
 std::string verification_text(const T& result) {
     if constexpr (std::is_same_v<T, TokenPairPoolsList>) {
         // The query stamps its rows with its own time: comparing it would make every verification differ.
         TokenPairPoolsList timeless = result;
         for (auto& row : timeless) row.evaluated_at = {};
-        return encode_json_compact(timeless);
+        return comparable_text(timeless);
     } else {
-        return encode_json_compact(result);
+        return comparable_text(result);
     }
 }
 
