@@ -66,6 +66,7 @@ Result<Value, ReadError> convert(const toml::node& n, int depth) {
         case toml::node_type::date:
         case toml::node_type::time:
         case toml::node_type::date_time: {
+            if (depth >= kTomlMaxDepth) return err(too_deep(n));  // a map in the value: one level more
             std::string text;
             if (n.is_date()) text = printed(n.as_date()->get());
             else if (n.is_time()) text = printed(n.as_time()->get());

@@ -118,6 +118,9 @@ TEST(Toml, NestingLimit) {
         {"a = " + repeated("{b = ", 127) + "1" + repeated("}", 127), too_deep + "1 column 635"},
         {"a = [{" + dotted(127) + " = 1}]", too_deep + "1 column 255"},
         {"[a]\nb = [\n  1,\n  {" + dotted(200) + " = 1},\n]", too_deep + "4 column 250"},
+        // A date-time is a map in the value, one level more (found by fuzzing: its JSON could not be read).
+        {dotted(126) + " = 1979-05-27T07:32:00Z", "<ok>"},
+        {dotted(127) + " = 1979-05-27T07:32:00Z", too_deep + "1 column 257"},
         // Arrays of tables nest twice per segment; the conversion counts those.
         {repeated("[[" + dotted(1) + "]]\n", 1) + "[[" + dotted(64) + "]]", "<ok>"},
         // Dots in strings and comments are not keys.
