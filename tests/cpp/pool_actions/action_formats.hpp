@@ -84,8 +84,8 @@ template <class T>
 Result<T, std::string> round_trip(Format format, const T& value) {
     Result<T, record::ReadError> back = err(record::ReadError(""));
     switch (format) {
-        case Format::Json: back = record::from_json<T>(record::to_json(value)); break;
-        case Format::Yaml: back = record::from_yaml<T>(record::to_json(value, record::JsonLayout::indented())); break;
+        case Format::Json: back = record::from_json<T>(record::to_json(value).value()); break;
+        case Format::Yaml: back = record::from_yaml<T>(record::to_json(value, record::JsonLayout::indented()).value()); break;
         case Format::MsgPack: back = record::from_msgpack<T>(record::to_msgpack(value)); break;
         case Format::Python: {
             auto written = record::to_value(value);

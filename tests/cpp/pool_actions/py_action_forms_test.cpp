@@ -162,7 +162,7 @@ const std::vector<std::pair<PyUniswapV3Action, std::string>>& written_actions() 
 }
 
 TEST(PyActionForms, WrittenForm) {
-    for (const auto& [value, json] : written_actions()) EXPECT_EQ(record::to_json(value), json);
+    for (const auto& [value, json] : written_actions()) EXPECT_EQ(record::to_json(value).value(), json);
 }
 
 TEST(PyActionForms, WrittenActionsReadBack) {
@@ -171,7 +171,7 @@ TEST(PyActionForms, WrittenActionsReadBack) {
             auto back = round_trip(f, value);
             ASSERT_TRUE(back.ok()) << format_name(f) << " " << json << ": " << back.error();
             // Texts compare scales and NaN too, which decimal equality does not.
-            EXPECT_EQ(record::to_json(*back), json) << format_name(f);
+            EXPECT_EQ(record::to_json(*back).value(), json) << format_name(f);
         }
     }
 }

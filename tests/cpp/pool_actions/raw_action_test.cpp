@@ -30,13 +30,13 @@ RawUniswapV3Action swap_of(const std::string& amount_specified) {
 }
 
 TEST(RawAction, WrittenForm) {
-    EXPECT_EQ(record::to_json(swap_of("-2500000")),
+    EXPECT_EQ(record::to_json(swap_of("-2500000")).value(),
               R"({"name":"raw_swap","args":{"zero_for_one":true,"amount_specified":"-2500000"}})");
-    EXPECT_EQ(record::to_json(mint_of("1000")),
+    EXPECT_EQ(record::to_json(mint_of("1000")).value(),
               R"({"name":"raw_mint","args":{"tick_lower":-60,"tick_upper":60,"amount":"1000","token_id":null}})");
     const RawUniswapV3Action collect =
         RawCollect{kOwner, {-60, 60}, AmountRequested{{U128(7u)}, {U128::max()}}};
-    EXPECT_EQ(record::to_json(collect),
+    EXPECT_EQ(record::to_json(collect).value(),
               R"({"name":"raw_collect","args":{"from":")" + std::string(kOwnerHex) +
                   R"(","tick_lower":-60,"tick_upper":60,"amount_0_requested":"7",)"
                   R"("amount_1_requested":"340282366920938463463374607431768211455"}})");
@@ -193,7 +193,7 @@ TEST(RawAction, TransactionPayload) {
     protocols::register_pool_action_payloads();
     protocols::register_pool_action_payloads();  // a second call changes nothing
     const TaggedPayload tagged{simulator::make_payload(swap_of("-2500000"))};
-    const std::string json = record::to_json(tagged);
+    const std::string json = record::to_json(tagged).value();
     EXPECT_EQ(json,
               R"({"RawUniswapV3Action":{"name":"raw_swap","args":{"zero_for_one":true,"amount_specified":"-2500000"}}})");
     for (Format f : kFormats) {

@@ -32,7 +32,7 @@ std::string text_of(const Result<T, ActionError>& r) {
 }
 
 const core::EthAddr kBob{{0xb0, 0xb0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}};
-const PoolParameters kPool = PoolParameters::make(3000, 60);
+const PoolParameters kPool = PoolParameters::make(3000, 60).value();
 
 // A pool at price 1 (tick 0) where Alice holds liquidity 1001 over (-600, 600) and 3 over (-60, 60), and
 // the tokens a burn of 500 over (-600, 600) left her owed.
