@@ -32,6 +32,8 @@ void check_json_round_trip(const T& v) {
         return;
     }
     const auto back = record::from_json<T>(text.value());
+    // MessagePack nests up to 1024 levels, JSON text up to 128.
+    if (!back.ok() && back.error().message == "recursion limit exceeded") return;
     OMBRELIX_FUZZ_CHECK(back.ok());
     const auto again = record::to_json(back.value());
     OMBRELIX_FUZZ_CHECK(again.ok() && again.value() == text.value());
@@ -44,6 +46,14 @@ void check_msgpack_round_trip(const T& v) {
     const auto back = record::from_msgpack<T>(bytes);
     OMBRELIX_FUZZ_CHECK(back.ok());
     OMBRELIX_FUZZ_CHECK(record::to_msgpack(back.value()) == bytes);
+}
+
+// A value that was read writes and reads back in both formats.
+template <class T>
+void check_round_trips(const Result<T, record::ReadError>& read) {
+    if (!read.ok()) return;
+    check_json_round_trip(read.value());
+    check_msgpack_round_trip(read.value());
 }
 
 }  // namespace ombrelix::fuzz

@@ -12,18 +12,6 @@
 
 using namespace ombrelix;
 
-namespace {
-
-template <class T>
-void read_and_round_trip(std::span<const std::uint8_t> bytes) {
-    const auto v = record::from_msgpack<T>(bytes);
-    if (!v.ok()) return;
-    fuzz::check_msgpack_round_trip(v.value());
-    fuzz::check_json_round_trip(v.value());
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
     if (const auto v = record::from_msgpack<record::Value>(bytes); v.ok()) {
@@ -31,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // JSON nests at most 128 deep when read, MessagePack 1024: only the writing is checked here.
         (void)record::to_json(v.value());
     }
-    read_and_round_trip<std::vector<data::UniswapV3PoolCallsRowData>>(bytes);
-    read_and_round_trip<std::vector<data::UniswapV3PoolLiquidityPositionsRowData>>(bytes);
-    read_and_round_trip<uniswap_v3::UniswapV3State>(bytes);
-    read_and_round_trip<simulator::Wallet>(bytes);
+    fuzz::check_round_trips(record::from_msgpack<std::vector<data::UniswapV3PoolCallsRowData>>(bytes));
+    fuzz::check_round_trips(record::from_msgpack<std::vector<data::UniswapV3PoolLiquidityPositionsRowData>>(bytes));
+    fuzz::check_round_trips(record::from_msgpack<uniswap_v3::UniswapV3State>(bytes));
+    fuzz::check_round_trips(record::from_msgpack<simulator::Wallet>(bytes));
     return 0;
 }
