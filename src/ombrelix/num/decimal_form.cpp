@@ -1,8 +1,5 @@
 // The written forms of a decimal: the string of its display text, read back from every value kind a
 // format can deliver for a number or a text.
-#include <algorithm>
-
-#include "ombrelix/base/ascii.hpp"
 #include "ombrelix/num/decimal.hpp"
 #include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/writer.hpp"
@@ -13,15 +10,10 @@ namespace {
 
 constexpr std::string_view kExpected = "a Decimal type representing a fixed-point number";
 
-// Two floats arrive with the text they were written as: a JSON integer literal that did not fit 64 bits,
-// and a YAML plain scalar. Read from that text, a wei amount keeps all its digits instead of the 17 a
-// double holds (and 1.50 keeps its scale); a text that is no decimal (1e29, .inf) takes the double's way.
-// Other JSON floats go through the double, as their Part wants.
-bool is_integer_literal(std::string_view text) {
-    if (!text.empty() && text.front() == '-') text.remove_prefix(1);
-    return !text.empty() && std::all_of(text.begin(), text.end(), ascii::is_digit);
-}
-
+// Floats from texts arrive with the text they were written as (a JSON number, a YAML plain scalar). Read
+// from that text, a wei amount keeps all its digits instead of the 17 a double holds (and 1.50 keeps its
+// scale); a number written as its double's shortest text reads as that double would. A text that is no
+// decimal (1e29, .inf) takes the double's way, as do floats of binary formats, which have no text.
 Decimal from_wide_integer(unsigned __int128 magnitude, bool negative) {
     if (auto d = Decimal::from_parts(magnitude, 0, negative)) return *d;
     return Decimal::nan();  // beyond 96 bits, as the double of such an integer would be
@@ -44,7 +36,7 @@ Result<void, record::ReadError> record_read(record::Reader& r, Decimal& out) {
             return {};
         }
         case Kind::F64:
-            if (t.plain || is_integer_literal(t.text)) {
+            if (!t.text.empty()) {
                 if (auto exact = Decimal::from_str(t.text); exact.ok()) {
                     out = *exact;
                     return {};

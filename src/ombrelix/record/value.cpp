@@ -70,12 +70,10 @@ Value Value::from_token(const Token& t) {
         case Kind::I64: return i64(t.i);
         case Kind::U128: return u128(t.wide_u);
         case Kind::I128: return i128(t.wide_i);
-        case Kind::F64: {
-            // Keep the digits of an integer literal too long for 64 bits.
-            const bool integer_literal =
-                !t.text.empty() && t.text.find_first_of(".eE") == std::string_view::npos;
-            return integer_literal ? f64_literal(t.f, std::string(t.text)) : f64(t.f);
-        }
+        case Kind::F64:
+            // A JSON literal keeps its text: its digits (an integer beyond 64 bits, a long fraction) can be
+            // more than its double holds.
+            return t.text.empty() ? f64(t.f) : f64_literal(t.f, std::string(t.text));
         case Kind::Str: {
             if (!t.utf8) return bytes(std::string(t.text));
             Value v = str(std::string(t.text));

@@ -1,7 +1,7 @@
 #pragma once
 // record::Value: a value read once and held in memory (the buffered value of configuration texts, the
 // free-form JSON values of records, the parts an untagged or flattened reader buffers). It keeps integers
-// exact up to 128 bits, the literal text of JSON integers beyond 64 bits, maps in source order with
+// exact up to 128 bits, the literal text of JSON numbers read as floats, maps in source order with
 // duplicate and non-text keys, and each node's source position.
 #include <cstdint>
 #include <string>
@@ -29,7 +29,7 @@ public:
     static Value u128(unsigned __int128 v);
     static Value i128(__int128 v);
     static Value f64(double v);
-    // A float read from an integer literal too large for 64 bits, keeping the literal.
+    // A float read from a JSON literal, keeping the literal.
     static Value f64_literal(double v, std::string literal);
     static Value str(std::string v);
     static Value bytes(std::string v);
@@ -54,8 +54,8 @@ public:
     __int128 as_i128() const;
     double as_f64() const;
     std::int8_t ext_type() const;
-    // Str and Bytes: the content; Ext: the data; F64 read from a long integer literal, and YAML plain
-    // scalars: the text as written (empty otherwise).
+    // Str and Bytes: the content; Ext: the data; F64 read from a JSON literal, and YAML plain scalars: the
+    // text as written (empty otherwise).
     const std::string& text() const { return text_; }
     // A YAML plain scalar: text() is the scalar as written, whatever kind it resolved to.
     bool plain() const { return plain_; }

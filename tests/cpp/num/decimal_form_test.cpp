@@ -59,11 +59,22 @@ TEST(DecimalForms, ReadFromNumbersAndTexts) {
         {"123456789012345678901234567", "123456789012345678901234567"},
         {"-79228162514264337593543950335", "-79228162514264337593543950335"},
         {"79228162514264337593543950336", "NaN"},
+        // Fractions keep the digits written; a double's shortest text reads as that double.
+        {"1000000000000000000.5", "1000000000000000000.5"},
+        {"1.23456789012345678", "1.23456789012345678"},
+        {"2.5", "2.5"},
+        {"1.50", "1.50"},
+        {"-2.5e-3", "-0.0025"},
+        {"1e-40", "0"},  // no decimal holds it: the double's way
     };
     for (const auto& c : cases) {
         const auto r = record::from_json<Decimal>(c.json);
         ASSERT_TRUE(r.ok()) << c.json << ": " << r.error().text();
         EXPECT_EQ(r->to_string(), c.shown) << c.json;
+        // Through a buffered value the literal is kept as well.
+        const auto buffered = record::from_value<Decimal>(record::from_json<record::Value>(c.json).value());
+        ASSERT_TRUE(buffered.ok()) << c.json;
+        EXPECT_EQ(buffered->to_string(), c.shown) << c.json;
     }
 }
 
