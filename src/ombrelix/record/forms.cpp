@@ -209,7 +209,8 @@ void HexU128::write(Writer& w, const unsigned __int128& v) {
 }
 
 Status NullAsNaN::read(Reader& r, double& out) {
-    if (OMBRELIX_TRY(r.next_is_null())) {
+    // MessagePack keeps a non-finite double as it is, so nil there is no number.
+    if (r.source() != SourceKind::MsgPack && OMBRELIX_TRY(r.next_is_null())) {
         out = std::numeric_limits<double>::quiet_NaN();
         return {};
     }

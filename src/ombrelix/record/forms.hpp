@@ -35,7 +35,7 @@ struct HexU128 {
 };
 
 // A double that reads null back as NaN (text formats write every non-finite double as null), so that a
-// state the system saved always loads again.
+// state the system saved always loads again. MessagePack writes the double itself: nil there is refused.
 struct NullAsNaN {
     static Status read(Reader& r, double& out);
     static void write(Writer& w, const double& v);

@@ -136,6 +136,14 @@ TEST(Record, NullAsNaNReadsBackSavedStates) {
     EXPECT_TRUE(std::isnan(back));
     // The plain double form refuses null, as user texts must.
     EXPECT_EQ(json_error<double>("null"), "invalid type: null, expected f64 at line 1 column 4");
+    // MessagePack keeps the NaN itself, and nil is no number.
+    const record::Bytes packed = record::to_msgpack(nan);
+    record::MsgpackReader nan_reader(packed);
+    ASSERT_TRUE(record::NullAsNaN::read(nan_reader, back).ok());
+    EXPECT_TRUE(std::isnan(back));
+    const record::Bytes nil = {0xc0};
+    record::MsgpackReader nil_reader(nil);
+    EXPECT_EQ(record::NullAsNaN::read(nil_reader, back).error().text(), "invalid type: unit value, expected f64");
 }
 
 TEST(Record, TuplesAndMaps) {
