@@ -1,14 +1,18 @@
 // Rows per second of the record layer: a 100,000-row list of 13-field pool rows (addresses, date-times,
-// optional texts, integers, doubles) written and read in JSON and in MessagePack.
+// optional texts, integers, doubles) written and read in JSON and in MessagePack; and a 4 MB object of
+// 160,000 members read into a free-form JSON value (a record field) and into the generic value.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ombrelix/record/date_time.hpp"
 #include "ombrelix/record/forms.hpp"
+#include "ombrelix/record/json_reader.hpp"
+#include "ombrelix/record/msgpack_reader.hpp"
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/record/record_desc.hpp"
 
@@ -140,10 +144,68 @@ void ReadMsgpack(benchmark::State& state) {
     done(state, bytes.size());
 }
 
+// {"member_000000": 0, ...}: 160,000 members, about 4 MB of JSON.
+constexpr std::size_t kMembers = 160000;
+
+const std::string& big_object() {
+    static const std::string text = [] {
+        std::string t = "{";
+        char key[32];
+        for (std::size_t i = 0; i < kMembers; ++i) {
+            std::snprintf(key, sizeof key, "\"member_%06zu\":", i);
+            t += key;
+            t += std::to_string(i * 7919);
+            t += i + 1 < kMembers ? "," : "}";
+        }
+        return t;
+    }();
+    return text;
+}
+
+void members_done(benchmark::State& state, std::size_t bytes) {
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kMembers));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void ReadJsonObjectAsJsonValue(benchmark::State& state) {
+    const std::string& text = big_object();
+    for (auto _ : state) {
+        record::JsonTextReader r(text);
+        record::Value out;
+        if (!record::JsonValueForm::read(r, out).ok() || out.map_size() != kMembers) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(out);
+    }
+    members_done(state, text.size());
+}
+
+void ReadMsgpackObjectAsJsonValue(benchmark::State& state) {
+    const record::Bytes bytes = record::to_msgpack(record::from_json<record::Value>(big_object()).value());
+    for (auto _ : state) {
+        record::MsgpackReader r(bytes);
+        record::Value out;
+        if (!record::JsonValueForm::read(r, out).ok() || out.map_size() != kMembers) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(out);
+    }
+    members_done(state, bytes.size());
+}
+
+void ReadJsonObjectAsValue(benchmark::State& state) {
+    const std::string& text = big_object();
+    for (auto _ : state) {
+        auto out = record::from_json<record::Value>(text);
+        if (!out.ok() || out->map_size() != kMembers) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(out);
+    }
+    members_done(state, text.size());
+}
+
 BENCHMARK(WriteJsonCompact)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteJsonPretty)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteMsgpack)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadMsgpack)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadJsonObjectAsJsonValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadMsgpackObjectAsJsonValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadJsonObjectAsValue)->Unit(benchmark::kMillisecond);
 
 }  // namespace bench_rows

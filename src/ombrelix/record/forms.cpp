@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "ombrelix/base/ascii.hpp"
+#include "ombrelix/record/member_index.hpp"
 #include "ombrelix/record/utf8.hpp"
 #include "ombrelix/record/value.hpp"
 
@@ -237,8 +238,11 @@ Status JsonValueForm::read(Reader& r, Value& out) {
             }
         }
         case Kind::Map: {
-            OMBRELIX_TRY(r.enter(t));
             out = Value::map();
+            if (t.sized)
+                out.children().reserve(2 * std::min<std::size_t>(t.length, kPreallocBytes / (2 * sizeof(Value))));
+            OMBRELIX_TRY(r.enter(t));
+            MemberIndex members;
             for (;;) {
                 auto more = r.next_entry();
                 if (!more) return err(r.fail(std::move(more).error(), level));
@@ -249,14 +253,7 @@ Status JsonValueForm::read(Reader& r, Value& out) {
                 Value item;
                 st = read(r, item);
                 if (!st) return err(r.fail(std::move(st).error(), level));
-                bool replaced = false;
-                for (std::size_t i = 0; i < out.map_size() && !replaced; ++i) {
-                    if (out.key(i).text() == key) {
-                        out.value(i) = std::move(item);
-                        replaced = true;
-                    }
-                }
-                if (!replaced) out.push_entry(Value::str(std::move(key)), std::move(item));
+                members.set(out, std::move(key), std::move(item));
             }
         }
         case Kind::F64:

@@ -146,6 +146,27 @@ TEST(Record, NullAsNaNReadsBackSavedStates) {
     EXPECT_EQ(record::NullAsNaN::read(nil_reader, back).error().text(), "invalid type: unit value, expected f64");
 }
 
+TEST(Record, JsonValueObjectsKeepFirstPlacesAndLastValuesAtAnySize) {
+    // 40 members, then the first and the thirty-first given again (past the first few, keys are indexed).
+    std::string text = "{";
+    for (int i = 0; i < 40; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += R"("k0":-1,"k30":-2})";
+    const Value written = record::from_json<Value>(text).value();
+    EXPECT_EQ(written.map_size(), 42u);  // the generic value keeps every entry as written
+    const record::Bytes packed = record::to_msgpack(written);
+    record::JsonTextReader json(text);
+    record::MsgpackReader msgpack(packed);
+    for (record::Reader* r : {static_cast<record::Reader*>(&json), static_cast<record::Reader*>(&msgpack)}) {
+        Value object;
+        ASSERT_TRUE(record::JsonValueForm::read(*r, object).ok());
+        ASSERT_EQ(object.map_size(), 40u);
+        EXPECT_EQ(object.value(0), Value::integer(-1));
+        EXPECT_EQ(object.value(30), Value::integer(-2));
+        EXPECT_EQ(object.key(39).text(), "k39");
+        EXPECT_EQ(object.value(39), Value::integer(39));
+    }
+}
+
 TEST(Record, TuplesAndMaps) {
     using Entry = std::tuple<std::uint64_t, std::string, bool>;
     EXPECT_EQ(*record::from_json<Entry>(R"([1,"a",true])"), Entry(1, "a", true));

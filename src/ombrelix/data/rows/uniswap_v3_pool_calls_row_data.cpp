@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "ombrelix/record/codec.hpp"
+#include "ombrelix/record/member_index.hpp"
 #include "ombrelix/record/utf8.hpp"
 
 namespace ombrelix::data {
@@ -16,13 +16,7 @@ using record::Token;
 using record::Value;
 
 void set_member(Value& object, std::string key, Value value) {
-    for (std::size_t i = 0; i < object.map_size(); ++i) {
-        if (object.key(i).is_str() && object.key(i).text() == key) {
-            object.value(i) = std::move(value);
-            return;
-        }
-    }
-    object.push_entry(Value::str(std::move(key)), std::move(value));
+    record::MemberIndex().set(object, std::move(key), std::move(value));
 }
 
 namespace {
@@ -38,35 +32,13 @@ Result<std::string, record::ReadError> read_key(Reader& r, std::string_view expe
     return err(r.invalid_type(t, expected));
 }
 
-// Where each key of a map being read stands, so that a repeated key replaces its earlier value in place
-// without a scan of the map: an index only once the map is large enough for scans to cost.
-class MemberIndex {
-public:
-    void set(Value& object, std::string key, Value value) {
-        constexpr std::size_t kScanLimit = 16;
-        if (object.map_size() < kScanLimit) return set_member(object, std::move(key), std::move(value));
-        if (positions_.empty())
-            for (std::size_t i = 0; i < object.map_size(); ++i)
-                if (object.key(i).is_str()) positions_.emplace(object.key(i).text(), i);
-        const auto [at, added] = positions_.emplace(key, object.map_size());
-        if (!added) {
-            object.value(at->second) = std::move(value);
-            return;
-        }
-        object.push_entry(Value::str(std::move(key)), std::move(value));
-    }
-
-private:
-    std::unordered_map<std::string, std::size_t> positions_;
-};
-
 // The members of a map already announced by `head`, into `out`.
 Status read_members(Reader& r, const Token& head, Value& out, std::string_view key_expected) {
     const std::size_t level = r.depth();
     if (head.sized)
         out.children().reserve(2 * std::min<std::size_t>(head.length, record::kPreallocBytes / (2 * sizeof(Value))));
     OMBRELIX_TRY(r.enter(head));
-    MemberIndex index;
+    record::MemberIndex index;
     auto body = [&]() -> Status {
         while (OMBRELIX_TRY(r.next_entry())) {
             std::string key = OMBRELIX_TRY(read_key(r, key_expected));
