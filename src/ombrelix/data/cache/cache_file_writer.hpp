@@ -29,9 +29,6 @@ void write_json_file(std::string_view call, const std::string& path, const T& re
 // The three header lines for a body of `body_size` bytes.
 std::string cache_file_header(std::string_view call, std::uint64_t count, std::size_t body_size, CacheFormat format);
 
-// The temporary name a writer of `path` uses.
-std::string cache_temp_path(const std::string& path);
-
 #define OMBRELIX_DECLARE_CACHE_WRITER(T)                                                                      \
     extern template void write_cache_entry<T>(std::string_view, const std::string&, std::uint64_t, const T&, \
                                               CacheFormat);                                                  \

@@ -8,6 +8,7 @@
 #include "ombrelix/data/cache/cache_body.hpp"
 #include "ombrelix/data/cache/cache_file_writer.hpp"
 #include "ombrelix/data/cache/cache_status.hpp"
+#include "ombrelix/util/path_text.hpp"
 #include "ombrelix/util/xoshiro256pp.hpp"
 
 namespace ombrelix::data {
@@ -22,30 +23,6 @@ util::Xoshiro256PlusPlus seeded_generator() {
     return util::Xoshiro256PlusPlus::from_seed(seed);
 }
 
-// The extension of a path's last component: after its last dot, unless that dot starts the component.
-std::optional<std::size_t> extension_dot(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t name_at = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot <= name_at) return std::nullopt;
-    return dot;
-}
-
-std::string extension_of(const std::string& path) {
-    const auto dot = extension_dot(path);
-    return dot ? path.substr(*dot + 1) : std::string();
-}
-
-std::string with_extension(const std::string& path, std::string_view extension) {
-    const auto dot = extension_dot(path);
-    std::string out = dot ? path.substr(0, *dot) : path;
-    if (!extension.empty()) {
-        out += '.';
-        out += extension;
-    }
-    return out;
-}
-
 }  // namespace
 
 std::uint32_t draw_mismatch_number() {
@@ -55,10 +32,10 @@ std::uint32_t draw_mismatch_number() {
 
 std::pair<std::string, std::string> mismatch_paths(const std::string& path, std::uint32_t number) {
     const std::string tag = "mismatch_" + mismatch_number_text(number);
-    const std::string tagged = with_extension(path, extension_of(path) + tag);
-    const std::string tagged_extension = extension_of(tagged);
-    return {with_extension(tagged, tagged_extension + ".ref.json"),
-            with_extension(tagged, tagged_extension + ".call.json")};
+    const std::string tagged = util::with_extension(path, util::path_extension(path).value_or("") + tag);
+    const std::string tagged_extension = util::path_extension(tagged).value_or("");
+    return {util::with_extension(tagged, tagged_extension + ".ref.json"),
+            util::with_extension(tagged, tagged_extension + ".call.json")};
 }
 
 // Compact JSON, or MessagePack for a result that JSON cannot hold (a map key that is not text).
