@@ -2,6 +2,7 @@
 find_package(Threads REQUIRED)
 find_package(Python 3.12 EXACT REQUIRED COMPONENTS Interpreter Development.Module)
 find_package(fmt REQUIRED)
+find_package(CURL REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(YAML REQUIRED IMPORTED_TARGET yaml-0.1)
 pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)

@@ -1,0 +1,130 @@
+#include "ombrelix/data/node/canonical_json.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "ombrelix/record/float_text.hpp"
+#include "ombrelix/record/json_writer.hpp"
+#include "ombrelix/record/record.hpp"
+
+namespace ombrelix::data::node {
+namespace {
+
+using record::Kind;
+using record::Value;
+
+void append_canonical(std::string& out, const Value& v) {
+    switch (v.kind()) {
+        case Kind::Null: out += "null"; return;
+        case Kind::Bool: out += v.as_bool() ? "true" : "false"; return;
+        case Kind::U64: out += std::to_string(v.as_u64()); return;
+        case Kind::I64: out += std::to_string(v.as_i64()); return;
+        case Kind::U128: out += record::u128_text(v.as_u128()); return;
+        case Kind::I128: out += record::i128_text(v.as_i128()); return;
+        case Kind::F64:
+            if (std::isfinite(v.as_f64())) record::append_json_float(out, v.as_f64());
+            else out += "null";
+            return;
+        case Kind::Str:
+        case Kind::Bytes:
+        case Kind::Ext: record::append_json_string(out, v.text()); return;
+        case Kind::Seq:
+            out += '[';
+            for (std::size_t i = 0; i < v.items().size(); ++i) {
+                if (i > 0) out += ',';
+                append_canonical(out, v.items()[i]);
+            }
+            out += ']';
+            return;
+        case Kind::Map: {
+            std::vector<std::size_t> order(v.map_size());
+            std::iota(order.begin(), order.end(), 0);
+            // std::string compares as unsigned bytes, a prefix first.
+            std::stable_sort(order.begin(), order.end(),
+                             [&](std::size_t a, std::size_t b) { return v.key(a).text() < v.key(b).text(); });
+            out += '{';
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                if (i > 0) out += ',';
+                record::append_json_string(out, v.key(order[i]).text());
+                out += ':';
+                append_canonical(out, v.value(order[i]));
+            }
+            out += '}';
+            return;
+        }
+    }
+}
+
+// The three sorts of JSON numbers, and the other kinds.
+enum class Sort { Null, Bool, NonNegative, Negative, Float, Text, Array, Object };
+
+Sort sort_of(const Value& v) {
+    switch (v.kind()) {
+        case Kind::Null: return Sort::Null;
+        case Kind::Bool: return Sort::Bool;
+        case Kind::U64:
+        case Kind::U128: return Sort::NonNegative;
+        case Kind::I64:
+        case Kind::I128: return Sort::Negative;
+        case Kind::F64: return Sort::Float;
+        case Kind::Str:
+        case Kind::Bytes:
+        case Kind::Ext: return Sort::Text;
+        case Kind::Seq: return Sort::Array;
+        case Kind::Map: return Sort::Object;
+    }
+    return Sort::Null;
+}
+
+unsigned __int128 wide_unsigned(const Value& v) { return v.kind() == Kind::U64 ? v.as_u64() : v.as_u128(); }
+__int128 wide_signed(const Value& v) { return v.kind() == Kind::I64 ? v.as_i64() : v.as_i128(); }
+
+const Value* member(const Value& object, const std::string& key) {
+    for (std::size_t i = 0; i < object.map_size(); ++i)
+        if (object.key(i).text() == key) return &object.value(i);
+    return nullptr;
+}
+
+}  // namespace
+
+std::string canonical_json(const Value& value) {
+    std::string out;
+    out.reserve(128);
+    append_canonical(out, value);
+    return out;
+}
+
+std::string compact_json(const Value& value) { return record::to_json(value, record::JsonLayout::compact()); }
+
+std::string pretty_json(const Value& value) { return record::to_json(value, record::JsonLayout::indented()); }
+
+bool json_values_equal(const Value& a, const Value& b) {
+    const Sort sort = sort_of(a);
+    if (sort != sort_of(b)) return false;
+    switch (sort) {
+        case Sort::Null: return true;
+        case Sort::Bool: return a.as_bool() == b.as_bool();
+        case Sort::NonNegative: return wide_unsigned(a) == wide_unsigned(b);
+        case Sort::Negative: return wide_signed(a) == wide_signed(b);
+        case Sort::Float: return a.as_f64() == b.as_f64();
+        case Sort::Text: return a.text() == b.text();
+        case Sort::Array:
+            return a.items().size() == b.items().size() &&
+                   std::equal(a.items().begin(), a.items().end(), b.items().begin(), json_values_equal);
+        case Sort::Object: {
+            if (a.map_size() != b.map_size()) return false;
+            for (std::size_t i = 0; i < a.map_size(); ++i) {
+                const Value* other = member(b, a.key(i).text());
+                if (other == nullptr || !json_values_equal(a.value(i), *other)) return false;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+Result<Value, record::ReadError> parse_json(std::string_view text) { return record::from_json<Value>(text); }
+
+}  // namespace ombrelix::data::node

@@ -1,0 +1,158 @@
+#include "ombrelix/data/node/http_transport.hpp"
+
+#include <charconv>
+#include <mutex>
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include "ombrelix/base/overloaded.hpp"
+#include "ombrelix/data/node/node_url.hpp"
+#include "ombrelix/util/env_var.hpp"
+
+namespace ombrelix::data::node {
+namespace {
+
+void init_curl_once() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Exchange {
+    std::string body;
+    std::optional<std::uint32_t> retry_after;
+    const std::stop_token* stop = nullptr;
+};
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    static_cast<Exchange*>(user)->body.append(data, size * count);
+    return size * count;
+}
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+    std::string_view line(data, size * count);
+    constexpr std::string_view kName = "retry-after:";
+    if (line.size() > kName.size()) {
+        std::string lower(line.substr(0, kName.size()));
+        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (lower == kName) {
+            std::string_view value = line.substr(kName.size());
+            while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+            std::uint32_t seconds = 0;
+            if (std::from_chars(value.data(), value.data() + value.size(), seconds).ec == std::errc())
+                static_cast<Exchange*>(user)->retry_after = seconds;
+        }
+    }
+    return size * count;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const std::stop_token* stop = static_cast<Exchange*>(user)->stop;
+    return stop != nullptr && stop->stop_requested() ? 1 : 0;
+}
+
+std::string excerpt(std::string_view body) {
+    return std::string(body.substr(0, 200));
+}
+
+}  // namespace
+
+struct HttpTransport::Handle {
+    CURL* curl = curl_easy_init();
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    ~Handle() {
+        curl_slist_free_all(headers);
+        curl_easy_cleanup(curl);
+    }
+};
+
+HttpSettings HttpSettings::from_env() {
+    HttpSettings settings;
+    if (auto value = util::env_var("OMBRELIX_RPC_TIMEOUT_MS")) {
+        long ms = 0;
+        const auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), ms);
+        if (ec == std::errc() && end == value->data() + value->size() && ms > 0)
+            settings.attempt_timeout = std::chrono::milliseconds(ms);
+    }
+    return settings;
+}
+
+HttpTransport::HttpTransport(std::string url, std::optional<std::string> api_key, HttpSettings settings)
+    : url_(std::move(url)), api_key_(std::move(api_key)), settings_(settings) {
+    init_curl_once();
+}
+
+HttpTransport::~HttpTransport() = default;
+
+std::unique_ptr<HttpTransport::Handle> HttpTransport::take_handle() {
+    std::lock_guard lock(idle_mutex_);
+    if (idle_.empty()) return std::make_unique<Handle>();
+    auto handle = std::move(idle_.back());
+    idle_.pop_back();
+    return handle;
+}
+
+void HttpTransport::give_back(std::unique_ptr<Handle> handle) {
+    std::lock_guard lock(idle_mutex_);
+    idle_.push_back(std::move(handle));
+}
+
+Result<ResponsePacket, TransportError> HttpTransport::call(const RequestPacket& request, std::stop_token stop) {
+    const std::string body = std::visit(Overloaded{[](const RpcRequest& r) { return r.serialized; },
+                                                   [](const std::vector<RpcRequest>& batch) {
+                                                       std::string out = "[";
+                                                       for (const auto& r : batch) out += (out.size() > 1 ? "," : "") + r.serialized;
+                                                       return out + "]";
+                                                   }},
+                                        request);
+    auto handle = take_handle();
+    if (handle->curl == nullptr) return err(TransportError::make(TransportError::Kind::Connection, "out of memory"));
+    CURL* curl = handle->curl;
+    curl_easy_reset(curl);
+    Exchange exchange;
+    exchange.stop = &stop;
+    curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, handle->headers);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.connect_timeout.count()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(settings_.attempt_timeout.count()));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &exchange);
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    give_back(std::move(handle));
+
+    using Kind = TransportError::Kind;
+    if (code == CURLE_ABORTED_BY_CALLBACK) return err(TransportError::make(Kind::Cancelled, "request abandoned"));
+    if (code == CURLE_OPERATION_TIMEDOUT) {
+        // No status line yet: the connection did not come up in time.
+        if (status == 0 && exchange.body.empty())
+            return err(TransportError::make(
+                Kind::Timeout, fmt::format("HTTP connection timed out after {} ms", settings_.connect_timeout.count())));
+        return err(TransportError::make(
+            Kind::Timeout, fmt::format("HTTP request timed out after {} ms", settings_.attempt_timeout.count())));
+    }
+    if (code != CURLE_OK) return err(TransportError::make(Kind::Connection, curl_easy_strerror(code)));
+    if (status < 200 || status > 299) {
+        TransportError e = TransportError::make(
+            Kind::HttpStatus, fmt::format("HTTP error {}: {}", status, scrub_api_key(excerpt(exchange.body), api_key_)),
+            static_cast<int>(status));
+        if (status == 429) e.retry_after_seconds = exchange.retry_after;
+        return err(std::move(e));
+    }
+    auto packet = parse_response_body(exchange.body);
+    if (!packet) return err(TransportError::make(Kind::Deserialization, scrub_api_key(std::move(packet).error(), api_key_)));
+    return std::move(packet).value();
+}
+
+}  // namespace ombrelix::data::node

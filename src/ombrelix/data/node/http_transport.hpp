@@ -1,0 +1,45 @@
+#pragma once
+// The bottom of the node client's stack: each request packet is one HTTP POST of its JSON to the node's
+// URL (libcurl; the system's TLS and certificate store for https). A connection must be made within 10 s
+// and an attempt must end within 60 s (OMBRELIX_RPC_TIMEOUT_MS overrides the latter). The texts of its
+// errors never hold the URL or the API key.
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ombrelix/data/node/transport.hpp"
+
+namespace ombrelix::data::node {
+
+struct HttpSettings {
+    std::chrono::milliseconds connect_timeout{10'000};
+    std::chrono::milliseconds attempt_timeout{60'000};
+
+    // The defaults, with OMBRELIX_RPC_TIMEOUT_MS (a positive number of milliseconds) for the attempt.
+    static HttpSettings from_env();
+};
+
+class HttpTransport final : public Transport {
+public:
+    // `api_key` is the key inside `url`, kept only to scrub it from error texts.
+    HttpTransport(std::string url, std::optional<std::string> api_key, HttpSettings settings = {});
+    ~HttpTransport() override;
+
+    Result<ResponsePacket, TransportError> call(const RequestPacket& request, std::stop_token stop = {}) override;
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> take_handle();
+    void give_back(std::unique_ptr<Handle> handle);
+
+    std::string url_;
+    std::optional<std::string> api_key_;
+    HttpSettings settings_;
+    std::mutex idle_mutex_;
+    std::vector<std::unique_ptr<Handle>> idle_;  // easy handles kept for their open connections
+};
+
+}  // namespace ombrelix::data::node
