@@ -1,0 +1,66 @@
+#pragma once
+// The node tests' fixture: the call-cache fixture (own folder, no DALVORIN_ variable, captured events) and
+// one loopback node for the whole test program. Every test checks that the test key shows in no event.
+#include <atomic>
+#include <sstream>
+#include <memory>
+#include <string>
+
+#include "cache/cache_fixture.hpp"
+#include "node/fake_node.hpp"
+#include "ombrelix/data/node/cache_store.hpp"
+
+namespace ombrelix::data::node::test {
+
+using data::test::CacheTest;
+using test_support::LogCapture;
+using data::test::read_file;
+using data::test::write_file;
+
+inline FakeNode& fake_node() {
+    static FakeNode* node = [] {
+        std::string folder = (std::filesystem::temp_directory_path() / "ombrelix-node-XXXXXX").string();
+        if (::mkdtemp(folder.data()) == nullptr) std::abort();
+        return new FakeNode(folder + "/requests.jsonl");
+    }();
+    return *node;
+}
+
+// A path no other test uses, for scenarios that count their requests.
+inline std::string unique(const std::string& scenario) {
+    static std::atomic<int> next{0};
+    return scenario + "/" + std::to_string(::getpid()) + "-" + std::to_string(next++);
+}
+
+inline void expect_no_key(const std::string& text) {
+    EXPECT_EQ(text.find(kTestKey), std::string::npos) << text;
+    EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
+}
+
+class NodeTest : public CacheTest {
+protected:
+    void SetUp() override {
+        CacheTest::SetUp();
+        ASSERT_TRUE(fake_node().running()) << "the loopback node did not start";
+    }
+    void TearDown() override {
+        for (const auto& line : LogCapture::instance().take()) expect_no_key(line.message);
+        CacheTest::TearDown();
+    }
+    // A store over this test's folder.
+    std::shared_ptr<const CacheStore> store(CacheAction action, bool log = true) {
+        return std::make_shared<const FileCacheStore>("t", dir_.string(), log ? std::optional(path("calls.log")) : std::nullopt,
+                                                      action);
+    }
+    std::vector<std::string> log_lines() {
+        std::vector<std::string> lines;
+        std::istringstream in(read_file(path("calls.log")));
+        for (std::string line; std::getline(in, line);) {
+            expect_no_key(line);
+            lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+}  // namespace ombrelix::data::node::test
