@@ -45,6 +45,7 @@ protected:
     }
     void TearDown() override {
         for (const auto& line : LogCapture::instance().take()) expect_no_key(line.message);
+        log_lines();  // checks them for the key
         CacheTest::TearDown();
     }
     // A store over this test's folder.

@@ -11,7 +11,7 @@ the URL chooses a behaviour, so each test points its endpoint at the scenario it
     /status/<code>             an HTTP error status with a short body
     /ratelimit/<n>/<token>     HTTP 429 with Retry-After: 0 the first n times (counted per path), then answers
     /rpcerror/<code>/<n>/<token>  a JSON-RPC error of that code the first n times, then answers
-    /notjson  /noresult  /reverted  /blocknotfound  /short  /long  /batch  /cut
+    /notjson  /noresult  /reverted  /blocknotfound  /short  /long  /nothex  /batch  /cut
 """
 
 import argparse
@@ -145,6 +145,8 @@ def make_handler(node):
                 return self.answer(rid, result=node.slot0[:-2])
             elif scenario == "long":
                 return self.answer(rid, result=node.slot0 + "00" * 32)
+            elif scenario == "nothex":
+                return self.answer(rid, result="0x12z4")
             elif scenario == "batch":
                 return self.send(200, json.dumps([{"jsonrpc": "2.0", "id": rid, "result": "0x1"}]))
             elif scenario == "cut":
@@ -160,13 +162,21 @@ def make_handler(node):
     return Handler
 
 
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A client that gave up (an abandoned or timed-out request) is part of the tests.
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--record", required=True)
     parser.add_argument("--abi", default=str(Path(__file__).resolve().parents[3] / "data" / "uniswap_v3_pool_abi.json"))
     args = parser.parse_args()
-    server = ThreadingHTTPServer(("127.0.0.1", 0), make_handler(Node(args.record, args.abi)))
-    server.daemon_threads = True
+    server = Server(("127.0.0.1", 0), make_handler(Node(args.record, args.abi)))
     print(server.server_address[1], flush=True)
     server.serve_forever()
 

@@ -130,13 +130,14 @@ Result<ResponsePacket, TransportError> HttpTransport::call(const RequestPacket& 
     const CURLcode code = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_off_t connected_after = 0;
+    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected_after);
     give_back(std::move(handle));
 
     using Kind = TransportError::Kind;
     if (code == CURLE_ABORTED_BY_CALLBACK) return err(TransportError::make(Kind::Cancelled, "request abandoned"));
     if (code == CURLE_OPERATION_TIMEDOUT) {
-        // No status line yet: the connection did not come up in time.
-        if (status == 0 && exchange.body.empty())
+        if (connected_after == 0)
             return err(TransportError::make(
                 Kind::Timeout, fmt::format("HTTP connection timed out after {} ms", settings_.connect_timeout.count())));
         return err(TransportError::make(

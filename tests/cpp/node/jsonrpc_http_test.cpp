@@ -1,0 +1,122 @@
+#include <string>
+#include <vector>
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "node/node_fixture.hpp"
+#include "ombrelix/data/node/canonical_json.hpp"
+#include "ombrelix/data/node/node_client.hpp"
+#include "ombrelix/data/node/node_url.hpp"
+
+namespace ombrelix::data::node::test {
+namespace {
+
+class JsonRpcHttpTest : public NodeTest {
+protected:
+    // Logging, but no cache: every request goes to the node.
+    std::shared_ptr<const CacheStore> uncached() {
+        return std::make_shared<const FileCacheStore>("t", std::nullopt, path("calls.log"), CacheAction::Cache);
+    }
+    // A client of the loopback node's `scenario`, with the test key and no cache.
+    SharedNodeClient client(const std::string& scenario, HttpSettings http = {}) {
+        const std::string url = node_url({fake_node().url(scenario), std::string(kTestKey), false});
+        return std::make_shared<NodeClient>(url, std::string(kTestKey), uncached(), http);
+    }
+    std::string failure(const std::string& scenario, HttpSettings http = {}) {
+        auto node = client(scenario, http);
+        expect_no_key(node->debug_text());
+        auto answer = node->rpc().request("eth_blockNumber", std::nullopt);
+        if (answer.ok()) return "(answered " + *answer + ")";
+        expect_no_key(answer.error().message());
+        expect_no_key(answer.error().debug_text());
+        return answer.error().message();
+    }
+    int hits(const std::string& scenario) { return static_cast<int>(fake_node().requests_to("/" + scenario).size()); }
+};
+
+// A port on which nothing listens.
+int closed_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+TEST_F(JsonRpcHttpTest, SendsTheRequestWithTheKeyInTheQuery) {
+    const std::string scenario = unique("ok");
+    EXPECT_EQ(failure(scenario), "(answered \"0x1036640\")");
+    const auto requests = fake_node().requests_to("/" + scenario);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].find("query")->text(), "api-key=k3y-ombrelix%2F7f3a%2BSECRET");
+    EXPECT_EQ(requests[0].find("headers")->find("Content-Type")->text(), "application/json");
+    EXPECT_EQ(compact_json(*requests[0].find("body")), R"({"jsonrpc":"2.0","id":0,"method":"eth_blockNumber"})");
+}
+
+TEST_F(JsonRpcHttpTest, EachFailureHasItsText) {
+    EXPECT_EQ(failure(unique("status/500")).substr(0, 29), "HTTP error 500: node says no ");
+    EXPECT_EQ(failure(unique("status/500")).size(), 16u + 200u);  // at most 200 bytes of the body
+    EXPECT_EQ(failure(unique("status/401")).substr(0, 16), "HTTP error 401: ");
+    EXPECT_EQ(failure(unique("notjson")), "deserialization error: expected value at line 1 column 1");
+    EXPECT_EQ(failure(unique("noresult")), "deserialization error: missing field `result`");
+    EXPECT_EQ(failure(unique("reverted")), R"(error code 3: execution reverted, data: "0x08c379a0")");
+    EXPECT_EQ(failure(unique("blocknotfound")), "error code -32001: block not found");
+    EXPECT_EQ(failure(unique("batch")), "Batch requests are not supported yet");
+    EXPECT_EQ(failure(unique("cut")), "Transferred a partial file");
+    EXPECT_EQ(failure(unique("ok")).substr(0, 9), "(answered");
+
+    const std::string closed = "http://127.0.0.1:" + std::to_string(closed_port()) + "/";
+    auto node = std::make_shared<NodeClient>(node_url({closed, std::string(kTestKey), false}), std::string(kTestKey),
+                                             uncached());
+    const auto refused = node->rpc().request("eth_blockNumber", std::nullopt);
+    EXPECT_EQ(refused.error().message(), "Couldn't connect to server");
+    const auto* source = refused.error().source<RpcError>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->transport_kind, TransportError::Kind::Connection);
+}
+
+TEST_F(JsonRpcHttpTest, ASlowNodeTimesOutWithoutARetry) {
+    HttpSettings quick;
+    quick.attempt_timeout = std::chrono::milliseconds(300);
+    const std::string scenario = unique("delay/2000");
+    EXPECT_EQ(failure(scenario, quick), "HTTP request timed out after 300 ms");
+    EXPECT_EQ(hits(scenario), 1);
+    env_.set("OMBRELIX_RPC_TIMEOUT_MS", "250");
+    EXPECT_EQ(HttpSettings::from_env().attempt_timeout, std::chrono::milliseconds(250));
+    env_.set("OMBRELIX_RPC_TIMEOUT_MS", "soon");
+    EXPECT_EQ(HttpSettings::from_env().attempt_timeout, std::chrono::milliseconds(60'000));
+    env_.unset("OMBRELIX_RPC_TIMEOUT_MS");
+}
+
+TEST_F(JsonRpcHttpTest, RateLimitsAreRetried) {
+    const std::string three = unique("ratelimit/3");
+    EXPECT_EQ(failure(three), "(answered \"0x1036640\")");
+    EXPECT_EQ(hits(three), 4);
+    const std::string always = unique("ratelimit/100");
+    EXPECT_EQ(failure(always), "Max retries exceeded HTTP 429 Too Many Requests after 11 attempts");
+    EXPECT_EQ(hits(always), 11);
+    const std::string coded = unique("rpcerror/-32005/2");
+    // JSON-RPC refusals wait the initial backoff; a short one keeps the test quick.
+    RetrySettings fast;
+    fast.initial_backoff = std::chrono::milliseconds(10);
+    const std::string url = node_url({fake_node().url(coded), std::string(kTestKey), false});
+    NodeClient patient(url, std::string(kTestKey), uncached(), {}, fast);
+    EXPECT_EQ(patient.rpc().request("eth_blockNumber", std::nullopt).value(), "\"0x1036640\"");
+    const std::string coded_always = unique("rpcerror/429/100");
+    NodeClient refused(node_url({fake_node().url(coded_always), std::nullopt, false}), std::nullopt,
+                       uncached(), {}, fast);
+    EXPECT_EQ(refused.rpc().request("eth_blockNumber", std::nullopt).error().message(),
+              "Max retries exceeded error code 429: rate limited");
+    EXPECT_EQ(hits(coded_always), 11);
+}
+
+}  // namespace
+}  // namespace ombrelix::data::node::test
