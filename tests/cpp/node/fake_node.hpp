@@ -2,6 +2,7 @@
 // The loopback JSON-RPC node of the tests (tests/python/fakes/jsonrpc_node.py), started with the venv's
 // Python and stopped by its process id. The first path segment of a URL picks the node's behaviour.
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@ public:
         if (::pipe(pipe_fds) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // the node never outlives the test program
             ::dup2(pipe_fds[1], STDOUT_FILENO);
             ::close(pipe_fds[0]);
             ::execl(OMBRELIX_TEST_PYTHON, OMBRELIX_TEST_PYTHON, OMBRELIX_FAKE_NODE, "--record", record_path_.c_str(),

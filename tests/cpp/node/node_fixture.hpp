@@ -17,13 +17,19 @@ using test_support::LogCapture;
 using data::test::read_file;
 using data::test::write_file;
 
+// Started on first use, stopped (and its folder removed) when the test program ends.
 inline FakeNode& fake_node() {
-    static FakeNode* node = [] {
-        std::string folder = (std::filesystem::temp_directory_path() / "ombrelix-node-XXXXXX").string();
-        if (::mkdtemp(folder.data()) == nullptr) std::abort();
-        return new FakeNode(folder + "/requests.jsonl");
-    }();
-    return *node;
+    struct Home {
+        std::string folder = [] {
+            std::string pattern = (std::filesystem::temp_directory_path() / "ombrelix-node-XXXXXX").string();
+            if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+            return pattern;
+        }();
+        FakeNode node{folder + "/requests.jsonl"};
+        ~Home() { std::filesystem::remove_all(folder); }
+    };
+    static Home home;
+    return home.node;
 }
 
 // A path no other test uses, for scenarios that count their requests.
