@@ -15,7 +15,19 @@ namespace {
 using record::Kind;
 using record::Value;
 
-void append_canonical(std::string& out, const Value& v) {
+// How a value is written: members sorted by key or in their order; compact, or indented by two spaces.
+struct Layout {
+    bool sorted = false;
+    bool pretty = false;
+};
+
+void new_line(std::string& out, const Layout& layout, int depth) {
+    if (!layout.pretty) return;
+    out += '\n';
+    out.append(2 * static_cast<std::size_t>(depth), ' ');
+}
+
+void append_json(std::string& out, const Value& v, const Layout& layout, int depth) {
     switch (v.kind()) {
         case Kind::Null: out += "null"; return;
         case Kind::Bool: out += v.as_bool() ? "true" : "false"; return;
@@ -30,31 +42,45 @@ void append_canonical(std::string& out, const Value& v) {
         case Kind::Str:
         case Kind::Bytes:
         case Kind::Ext: record::append_json_string(out, v.text()); return;
-        case Kind::Seq:
+        case Kind::Seq: {
             out += '[';
-            for (std::size_t i = 0; i < v.items().size(); ++i) {
+            const auto& items = v.items();
+            for (std::size_t i = 0; i < items.size(); ++i) {
                 if (i > 0) out += ',';
-                append_canonical(out, v.items()[i]);
+                new_line(out, layout, depth + 1);
+                append_json(out, items[i], layout, depth + 1);
             }
+            if (!items.empty()) new_line(out, layout, depth);
             out += ']';
             return;
+        }
         case Kind::Map: {
             std::vector<std::size_t> order(v.map_size());
             std::iota(order.begin(), order.end(), 0);
             // std::string compares as unsigned bytes, a prefix first.
-            std::stable_sort(order.begin(), order.end(),
-                             [&](std::size_t a, std::size_t b) { return v.key(a).text() < v.key(b).text(); });
+            if (layout.sorted)
+                std::stable_sort(order.begin(), order.end(),
+                                 [&](std::size_t a, std::size_t b) { return v.key(a).text() < v.key(b).text(); });
             out += '{';
             for (std::size_t i = 0; i < order.size(); ++i) {
                 if (i > 0) out += ',';
+                new_line(out, layout, depth + 1);
                 record::append_json_string(out, v.key(order[i]).text());
-                out += ':';
-                append_canonical(out, v.value(order[i]));
+                out += layout.pretty ? ": " : ":";
+                append_json(out, v.value(order[i]), layout, depth + 1);
             }
+            if (!order.empty()) new_line(out, layout, depth);
             out += '}';
             return;
         }
     }
+}
+
+std::string json_text(const Value& value, Layout layout) {
+    std::string out;
+    out.reserve(128);
+    append_json(out, value, layout, 0);
+    return out;
 }
 
 // The three sorts of JSON numbers, and the other kinds.
@@ -89,16 +115,11 @@ const Value* member(const Value& object, const std::string& key) {
 
 }  // namespace
 
-std::string canonical_json(const Value& value) {
-    std::string out;
-    out.reserve(128);
-    append_canonical(out, value);
-    return out;
-}
+std::string canonical_json(const Value& value) { return json_text(value, {.sorted = true, .pretty = false}); }
 
-std::string compact_json(const Value& value) { return record::to_json(value, record::JsonLayout::compact()); }
+std::string compact_json(const Value& value) { return json_text(value, {.sorted = false, .pretty = false}); }
 
-std::string pretty_json(const Value& value) { return record::to_json(value, record::JsonLayout::indented()); }
+std::string pretty_json(const Value& value) { return json_text(value, {.sorted = false, .pretty = true}); }
 
 bool json_values_equal(const Value& a, const Value& b) {
     const Sort sort = sort_of(a);
