@@ -1,6 +1,7 @@
 // The module's start-up: `import ombrelix` runs PyInit_ombrelix once per process.
 #include "bindings/py/lending.hpp"
 #include "bindings/registration.hpp"
+#include "ombrelix/data/config/data_source_client.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/util/log.hpp"
 
@@ -36,6 +37,7 @@ void add_main_classes(py::ModuleBuilder&) {
 }
 
 void module_body(py::ModuleBuilder& module) {
+    data::register_data_source_client();
     add_main_classes(module);
     for (const auto& sub : kSubmodules) {
         py::Ref object = py::new_submodule(sub.name, "");

@@ -14,10 +14,14 @@ Result<TokenSymbolPair, TokenSymbolPairError> TokenSymbolPair::parse(std::string
     if (!base) return err(TokenSymbolPairError(TokenSymbolPairError::InvalidToken{std::move(base).error()}));
     auto quote = TokenSymbol::create(text.substr(slash + 1));
     if (!quote) return err(TokenSymbolPairError(TokenSymbolPairError::InvalidToken{std::move(quote).error()}));
-    if (base->text() == quote->text()) {
-        return err(TokenSymbolPairError(TokenSymbolPairError::TokensCannotBeTheSame{std::move(base).value()}));
+    return of(std::move(base).value(), std::move(quote).value());
+}
+
+Result<TokenSymbolPair, TokenSymbolPairError> TokenSymbolPair::of(TokenSymbol base, TokenSymbol quote) {
+    if (base.text() == quote.text()) {
+        return err(TokenSymbolPairError(TokenSymbolPairError::TokensCannotBeTheSame{std::move(base)}));
     }
-    return TokenSymbolPair(std::move(base).value(), std::move(quote).value());
+    return TokenSymbolPair(std::move(base), std::move(quote));
 }
 
 void TokenSymbolPair::validate(const TokenSymbolPair& pair, const ValidationPath& path,

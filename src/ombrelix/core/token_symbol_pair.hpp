@@ -48,11 +48,15 @@ public:
 
     // Splits at the first "/": everything after it is the quote (so a further "/" makes the quote fail).
     static Result<TokenSymbolPair, TokenSymbolPairError> parse(std::string_view text);
+    // The pair of two symbols; the same symbol twice is refused (TokensCannotBeTheSame).
+    static Result<TokenSymbolPair, TokenSymbolPairError> of(TokenSymbol base, TokenSymbol quote);
     // Checks base under "base" and then quote under "quote", below `path`.
     static void validate(const TokenSymbolPair& pair, const ValidationPath& path, ValidationReport& report);
 
     const TokenSymbol& base() const noexcept { return base_; }
     const TokenSymbol& quote() const noexcept { return quote_; }
+    // quote/base.
+    TokenSymbolPair reversed() const { return TokenSymbolPair(quote_, base_); }
     // base/quote.
     std::string text() const;
     // TokenSymbolPair { base: TokenSymbol(...), quote: TokenSymbol(...) }.

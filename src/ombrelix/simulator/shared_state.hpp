@@ -19,7 +19,7 @@
 #include "ombrelix/simulator/data_library_client.hpp"
 #include "ombrelix/simulator/protocol_states.hpp"
 #include "ombrelix/simulator/simulation_time.hpp"
-#include "ombrelix/simulator/spot_oracle.hpp"
+#include "ombrelix/simulator/spot/spot_oracle.hpp"
 #include "ombrelix/simulator/tx_request.hpp"
 
 namespace ombrelix::simulator {

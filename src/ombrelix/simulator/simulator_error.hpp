@@ -15,7 +15,7 @@
 #include "ombrelix/core/validation_report.hpp"
 #include "ombrelix/record/read_error.hpp"
 #include "ombrelix/simulator/asset.hpp"
-#include "ombrelix/simulator/spot_oracle_error.hpp"
+#include "ombrelix/simulator/spot/spot_oracle_error.hpp"
 #include "ombrelix/util/env_var.hpp"
 
 namespace ombrelix::simulator {

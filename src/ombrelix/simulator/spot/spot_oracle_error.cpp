@@ -1,4 +1,4 @@
-#include "ombrelix/simulator/spot_oracle_error.hpp"
+#include "ombrelix/simulator/spot/spot_oracle_error.hpp"
 
 #include <fmt/format.h>
 
