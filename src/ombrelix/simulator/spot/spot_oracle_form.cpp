@@ -6,7 +6,6 @@
 #include "ombrelix/core/pair_form.hpp"
 #include "ombrelix/record/forms.hpp"
 #include "ombrelix/simulator/asset_form.hpp"
-#include "ombrelix/simulator/prefetch_cache_form.hpp"
 
 namespace ombrelix::simulator {
 namespace {

@@ -15,6 +15,7 @@
 //   SpotDataSource: {"Historical" | "Custom": pool}
 #include "ombrelix/record/enum_desc.hpp"
 #include "ombrelix/record/record_desc.hpp"
+#include "ombrelix/simulator/prefetch_cache_form.hpp"
 #include "ombrelix/simulator/spot/price_processes_form.hpp"
 #include "ombrelix/simulator/spot/spot_oracle.hpp"
 
