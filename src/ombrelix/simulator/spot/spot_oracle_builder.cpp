@@ -46,27 +46,35 @@ std::int64_t process_start_timestamp(const SimulationTime& time) {
     return time.timestamp_or_first(start == 0 ? 0 : start - 1).seconds;
 }
 
+namespace {
+
+// White noise and Brownian motion: the parameter test, and a generator of their own from the seed.
+template <ProcessKind K>
+Result<SpotProcessEntry, SimulatorError> seeded_entry(const SimulationTime& time, core::TokenSymbolPair pair,
+                                                      const ProcessParameters& parameters, const SpotPoolLookup& pools,
+                                                      std::string_view refusal_prefix) {
+    SpotDataSource info = OMBRELIX_TRY(pool_of(pair, pools));
+    OMBRELIX_TRY(refuse_negative(parameters, refusal_prefix));
+    SeededProcess<K> process{util::PcgRng::seed_from_u64(parameters.seed), config_of<K>(pair, parameters),
+                             process_start_timestamp(time)};
+    return stochastic_entry(std::move(pair), std::move(info), std::move(process), parameters.seed);
+}
+
+}  // namespace
+
 Result<void, SimulatorError> SpotOracleBuilder::add_wgn_process(const SimulationTime& time, core::TokenSymbolPair pair,
                                                                 const ProcessParameters& parameters,
                                                                 const SpotPoolLookup& pools) {
-    SpotDataSource info = OMBRELIX_TRY(pool_of(pair, pools));
-    OMBRELIX_TRY(refuse_negative(parameters, "WGN process config calibrated error: "));
-    WGNProcess process{util::PcgRng::seed_from_u64(parameters.seed), config_of<ProcessKind::Wgn>(pair, parameters),
-                       process_start_timestamp(time)};
-    processes.push_back(OMBRELIX_TRY(stochastic_entry(std::move(pair), std::move(info), std::move(process),
-                                                      parameters.seed)));
+    processes.push_back(OMBRELIX_TRY(seeded_entry<ProcessKind::Wgn>(time, std::move(pair), parameters, pools,
+                                                                   "WGN process config calibrated error: ")));
     return {};
 }
 
 Result<void, SimulatorError> SpotOracleBuilder::add_gbm_process(const SimulationTime& time, core::TokenSymbolPair pair,
                                                                 const ProcessParameters& parameters,
                                                                 const SpotPoolLookup& pools) {
-    SpotDataSource info = OMBRELIX_TRY(pool_of(pair, pools));
-    OMBRELIX_TRY(refuse_negative(parameters, "GBM process config calibrated error: "));
-    GBMProcess process{util::PcgRng::seed_from_u64(parameters.seed), config_of<ProcessKind::Gbm>(pair, parameters),
-                       process_start_timestamp(time)};
-    processes.push_back(OMBRELIX_TRY(stochastic_entry(std::move(pair), std::move(info), std::move(process),
-                                                      parameters.seed)));
+    processes.push_back(OMBRELIX_TRY(seeded_entry<ProcessKind::Gbm>(time, std::move(pair), parameters, pools,
+                                                                   "GBM process config calibrated error: ")));
     return {};
 }
 
