@@ -111,6 +111,13 @@ TEST(PriceProcess, TheSourceRecordsThePoolOrThePairAlone) {
 }
 
 TEST(PriceProcess, TheSeedDecidesTheDraws) {
+    // One seed per process: its normal source and its own generator both start from it.
+    SpotOracleBuilder builder(symbol("USDC"));
+    ASSERT_TRUE(builder.add_gbm_process(kTime, pair("ETH/USDC"), {77, 1, 1, 1}, NoPoolLookup{}).ok());
+    const StochasticSpotOracle& source = only_stochastic(builder);
+    EXPECT_EQ(source.normal_process.rng, util::PcgRng::seed_from_u64(77));
+    EXPECT_EQ(std::get<GBMProcess>(source.process).rng, util::PcgRng::seed_from_u64(77));
+
     for (auto add : {&SpotOracleBuilder::add_wgn_process, &SpotOracleBuilder::add_gbm_process,
                      &SpotOracleBuilder::add_ou_process}) {
         EXPECT_EQ(path(add, 1, 5), path(add, 1, 5));
