@@ -37,7 +37,6 @@ void add_main_classes(py::ModuleBuilder&) {
 }
 
 void module_body(py::ModuleBuilder& module) {
-    data::register_data_source_client();
     add_main_classes(module);
     for (const auto& sub : kSubmodules) {
         py::Ref object = py::new_submodule(sub.name, "");
@@ -61,6 +60,7 @@ PyObject* init() {
     py::install_lending_wait_hook();
     // Open-family members of the layers above the simulator join their registries before anything is read.
     protocols::register_pool_action_payloads();
+    data::register_data_source_client();
     py::Ref module = py::Ref::check(PyModule_Create(&g_module_def));
     py::ModuleBuilder builder(module.get());
     module_body(builder);

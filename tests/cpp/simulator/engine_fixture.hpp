@@ -107,8 +107,9 @@ private:
 };
 
 inline SharedState make_shared_state() {
-    return SharedState(fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()), SpotOracle{}, nullptr,
-                       nullptr);
+    SpotOracle oracle{token("USDC"), ExecutionMode::Simulation, {token("USDC")}, {}, {}};
+    return SharedState(fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()), std::move(oracle),
+                       nullptr, nullptr);
 }
 
 inline TxRequest request_for(std::string_view protocol, const core::EthAddr& sender, double order = 0.0,

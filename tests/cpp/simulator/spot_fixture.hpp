@@ -35,11 +35,7 @@ inline StochasticSpotOracle stochastic(const GBMProcessConfigCalibrated& config,
 }
 
 inline HistoricalPoolInfo pool_info(std::string_view tokens) {
-    HistoricalPoolInfo info;
-    info.tokens = pair(tokens);
-    info.fee_tier = 3000;
-    info.tvl = 1.5e6;
-    return info;
+    return HistoricalPoolInfo{pair(tokens), {}, {18, 6}, {}, 3000, 1.5e6, PoolCalibrationParam::MaxTvl, false};
 }
 
 inline std::string error_text(const Result<double, SimulatorError>& r) { return r.ok() ? "no error" : r.error().text(); }

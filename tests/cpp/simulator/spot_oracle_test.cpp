@@ -14,11 +14,7 @@ using namespace testing;
 const SecondsClock kClock;
 
 HistoricalSpotOracle historical(std::string_view tokens, std::vector<ExchangeRate> rates) {
-    HistoricalSpotOracle source;
-    source.info = pool_info(tokens);
-    source.rates.entries = std::move(rates);
-    source.runtime = StateRuntime::shared().value();
-    return source;
+    return HistoricalSpotOracle{{}, ExchangeRates{std::move(rates)}, pool_info(tokens), StateRuntime::shared().value()};
 }
 
 // An oracle over A, B, C with the sources given, numeraire B.
