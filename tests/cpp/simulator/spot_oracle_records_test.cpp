@@ -37,7 +37,7 @@ std::string read_error(std::string_view json) {
 template <class T>
 std::string rewritten(std::string_view json) {
     auto read = record::from_json<T>(json);
-    return read.ok() ? record::to_json(*read) : "error: " + read.error().text();
+    return read.ok() ? record::to_json(*read).value() : "error: " + read.error().text();
 }
 
 constexpr std::string_view kRng = R"({"state":1,"increment":3})";
@@ -78,7 +78,7 @@ TEST_F(SpotOracleRecords, AWrittenStateReadsBackToTheSameText) {
     EXPECT_TRUE(stochastic.normal_process.use_antithetic_variates);
 
     const SpotOracle empty{symbol("USDC"), ExecutionMode::Simulation, {}, {}, {}};
-    EXPECT_EQ(record::to_json(empty), R"({"numeraire":"USDC","execution_mode":"Simulation","tokens":[],"processes":{},"paths":{}})");
+    EXPECT_EQ(record::to_json(empty).value(), R"({"numeraire":"USDC","execution_mode":"Simulation","tokens":[],"processes":{},"paths":{}})");
 }
 
 TEST_F(SpotOracleRecords, ReadsAnyKeyOrderUnknownKeysAndArrays) {
@@ -90,7 +90,7 @@ TEST_F(SpotOracleRecords, ReadsAnyKeyOrderUnknownKeysAndArrays) {
     EXPECT_EQ(record::from_json<GBMProcess>(array).value(), expected);
     // A Wgn process is written with the same keys.
     const WGNProcess wgn{expected.rng, WGNProcessConfigCalibrated{pair("ETH/USDC"), 2000.0, 0.05, 0.4}, 1438269973};
-    EXPECT_EQ(record::to_json(wgn), kGbm);
+    EXPECT_EQ(record::to_json(wgn).value(), kGbm);
     // An integer s0 reads as a float and is written as one.
     EXPECT_EQ(rewritten<GBMProcessConfigCalibrated>(R"({"pair":"A/B","s0":2,"mean":-1,"vol":1e-3})"),
               R"({"pair":"A/B","s0":2.0,"mean":-1.0,"vol":0.001})");
@@ -192,7 +192,7 @@ TEST_F(SpotOracleRecords, MarkersAndSpecialValuesWriteBackInTheirOwnForm) {
     EXPECT_EQ(rewritten<Cache<HistoricalFetcher>>(reordered), kCache);
     HistoricalPoolInfo info = record::from_json<HistoricalPoolInfo>(kPool).value();
     info.tvl = NAN;
-    const std::string with_null = record::to_json(info);
+    const std::string with_null = record::to_json(info).value();
     EXPECT_NE(with_null.find(R"("tvl":null)"), std::string::npos);
     EXPECT_TRUE(std::isnan(record::from_json<HistoricalPoolInfo>(with_null).value().tvl));
 }

@@ -45,7 +45,7 @@ TEST(PcgRng, SeedsFromA64BitSeed) {
 TEST(PcgRng, StoredFormRoundTripsAndContinues) {
     PcgRng rng = PcgRng::seed_from_u64(42);
     rng.next_u64();
-    const std::string json = record::to_json(rng);
+    const std::string json = record::to_json(rng).value();
     EXPECT_EQ(json, R"({"state":)" + decimal(rng.state) + R"(,"increment":)" + decimal(rng.increment) + "}");
     PcgRng restored = record::from_json<PcgRng>(json).value();
     EXPECT_EQ(restored, rng);
