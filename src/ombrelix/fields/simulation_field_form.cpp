@@ -7,7 +7,6 @@
 #include "ombrelix/fields/global_field.hpp"
 #include "ombrelix/fields/simulation_field.hpp"
 #include "ombrelix/record/enum_desc.hpp"
-#include "ombrelix/record/record.hpp"
 #include "ombrelix/record/record_desc.hpp"
 
 namespace ombrelix::fields {
@@ -64,7 +63,7 @@ const record::EnumDesc& describe(record::Tag<SimulationFieldForm>) {
 }  // namespace
 
 Result<SimulationField, record::ReadError> record_read(record::Reader& r, record::Tag<SimulationField>) {
-    SimulationFieldForm form = OMBRELIX_TRY(record::read<SimulationFieldForm>(r));
+    SimulationFieldForm form = OMBRELIX_TRY(record::read_new<SimulationFieldForm>(r));
     switch (form.index()) {
         case 0: return SimulationField(BaseField{DynField(std::move(std::get<0>(form).field))});
         case 1: {

@@ -20,14 +20,10 @@
 
 namespace ombrelix::record {
 
-// Reads one T from a reader, through its codec: into `out`, or as a new value.
+// Reads one T from a reader into `out`, through its codec (read_new<T>(r) reads a new value).
 template <class T>
 Status read(Reader& r, T& out) {
     return read_into(r, out);
-}
-template <class T>
-Result<T, ReadError> read(Reader& r) {
-    return read_new<T>(r);
 }
 template <class T>
 void write(Writer& w, const T& v) {

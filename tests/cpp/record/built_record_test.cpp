@@ -34,7 +34,7 @@ private:
     std::string text_;
 };
 ombrelix::Result<Name, record::ReadError> record_read(record::Reader& r, record::Tag<Name>) {
-    const std::string text = OMBRELIX_TRY(record::read<std::string>(r));
+    const std::string text = OMBRELIX_TRY(record::read_new<std::string>(r));
     auto name = Name::create(text);
     if (!name) return ombrelix::err(r.error("a name is never empty"));
     return std::move(*name);
