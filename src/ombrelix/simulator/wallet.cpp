@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "ombrelix/core/debug_string.hpp"
 #include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/simulator/float_texts.hpp"
@@ -203,7 +205,7 @@ std::string Wallet::debug_text() const {
                       [](const uniswap_v3::LPTokenUniv3& t) { return t.debug_text(); }) +
            ", actor_name: " + actor_name.debug_text() + ", mapping_token_ids: " +
            map_debug(mapping_token_ids,
-                     [&](const TokenIdKey& k) { return "(" + quoted(k.first) + ", " + quoted(k.second) + ")"; },
+                     [&](const TokenIdKey& k) { return fmt::format("({}, {})", quoted(k.first), quoted(k.second)); },
                      [&](const std::vector<std::string>& ids) { return list_debug(ids, quoted); }) +
            ", user_metadata_store: " +
            map_debug(user_metadata_store, quoted,

@@ -12,15 +12,21 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// Some(level), or Some(nullopt) for "off", or nullopt when the text names no level.
-std::optional<std::optional<Level>> parse_level(std::string_view text) {
+// What a directive's level text names: a level, "off", or nothing known.
+struct LevelText {
+    enum class Kind { Level, Off, Unknown };
+    Kind kind = Kind::Unknown;
+    Level level = Level::Error;  // for Kind::Level
+};
+
+LevelText parse_level(std::string_view text) {
     std::string lower;
     for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "off") return std::optional<Level>{};
+    if (lower == "off") return {LevelText::Kind::Off};
     for (Level l : {Level::Error, Level::Warn, Level::Info, Level::Debug, Level::Trace}) {
-        if (lower == level_name(l)) return std::optional<Level>{l};
+        if (lower == level_name(l)) return {LevelText::Kind::Level, l};
     }
-    return std::nullopt;
+    return {};
 }
 
 bool covers(std::string_view directive_target, std::string_view target) {
@@ -54,12 +60,13 @@ LogFilter LogFilter::parse(std::string_view text, std::vector<std::string>* note
             note(directive, "invalid target");
             continue;
         }
-        auto level = parse_level(level_text);
-        if (!level) {
+        const LevelText level = parse_level(level_text);
+        if (level.kind == LevelText::Kind::Unknown) {
             note(directive, "invalid level");
             continue;
         }
-        filter.directives_.push_back({std::string(target), *level});
+        const bool off = level.kind == LevelText::Kind::Off;
+        filter.directives_.push_back({std::string(target), off ? std::nullopt : std::optional<Level>(level.level)});
     }
     if (filter.directives_.empty()) filter.directives_.push_back({"", Level::Error});
     return filter;

@@ -11,10 +11,14 @@ using namespace testing;
 class FakeLookup final : public TokenLookup {
 public:
     Result<void, Error> runtime_state;
-    Result<std::optional<TokenLookupInfo>, Error> answer = std::optional<TokenLookupInfo>();
+    std::optional<TokenLookupInfo> info;  // what the lookup finds
+    std::optional<Error> failure;         // or how it fails
 
     Result<void, Error> runtime() override { return runtime_state; }
-    Result<std::optional<TokenLookupInfo>, Error> find(const core::TokenSymbol&) override { return answer; }
+    Result<std::optional<TokenLookupInfo>, Error> find(const core::TokenSymbol&) override {
+        if (failure) return err(*failure);
+        return info;
+    }
 };
 
 TEST(FetchTokenMetadata, DefaultsWhenTheLookupFindsNothingOrFails) {
@@ -26,7 +30,7 @@ TEST(FetchTokenMetadata, DefaultsWhenTheLookupFindsNothingOrFails) {
                           Case{"DAI", 18}, Case{"usdc", -1}, Case{"PEPE", -1}}) {
         for (bool fails : {false, true}) {
             FakeLookup lookup;
-            if (fails) lookup.answer = err(Error("no client"));
+            if (fails) lookup.failure = Error("no client");
             const auto found = fetch_token_metadata(token(c.symbol), lookup);
             if (c.decimals < 0) {
                 ASSERT_FALSE(found.ok());
@@ -41,11 +45,11 @@ TEST(FetchTokenMetadata, DefaultsWhenTheLookupFindsNothingOrFails) {
 
 TEST(FetchTokenMetadata, UsesTheLookupsInformation) {
     FakeLookup lookup;
-    lookup.answer = std::optional<TokenLookupInfo>(TokenLookupInfo{std::string("WETH"), 18});
+    lookup.info = TokenLookupInfo{std::string("WETH"), 18};
     EXPECT_EQ(fetch_token_metadata(token("weth"), lookup).value(), metadata("WETH", 18));
-    lookup.answer = std::optional<TokenLookupInfo>(TokenLookupInfo{std::nullopt, 9});
+    lookup.info = TokenLookupInfo{std::nullopt, 9};
     EXPECT_EQ(fetch_token_metadata(token("ABC"), lookup).value(), metadata("ABC", 9));
-    lookup.answer = std::optional<TokenLookupInfo>(TokenLookupInfo{std::string("A/B"), 9});
+    lookup.info = TokenLookupInfo{std::string("A/B"), 9};
     EXPECT_FALSE(fetch_token_metadata(token("ABC"), lookup).ok());
 }
 

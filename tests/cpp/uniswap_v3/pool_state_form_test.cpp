@@ -1,4 +1,5 @@
 // The written forms of the pool state, its records and Pair, in JSON and MessagePack.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "ombrelix/record/record.hpp"
@@ -110,10 +111,10 @@ TEST(PoolRecords, StateReadingRules) {
     EXPECT_EQ(read_error_json<UniswapV3State>(without_collector).substr(0, 33), "missing field `metrics_collector`");
     EXPECT_TRUE(record::from_json<UniswapV3State>("{\"comment\":1," + json.substr(1)).ok());
     const UniswapV3State s = fresh_pool();
-    const std::string eight_values = "[" + record::to_json(s.liquidity).value() + "," + record::to_json(s.fee_growth_global_x128).value() +
-                                     "," + record::to_json(s.protocol_fees).value() + "," + record::to_json(s.positions).value() + "," +
-                                     record::to_json(s.ticks).value() + "," + record::to_json(s.tick_bitmap).value() + "," +
-                                     record::to_json(s.observations).value() + "," + record::to_json(s.slot0).value() + "]";
+    const std::string eight_values = fmt::format(
+        "[{},{},{},{},{},{},{},{}]", record::to_json(s.liquidity).value(), record::to_json(s.fee_growth_global_x128).value(),
+        record::to_json(s.protocol_fees).value(), record::to_json(s.positions).value(), record::to_json(s.ticks).value(),
+        record::to_json(s.tick_bitmap).value(), record::to_json(s.observations).value(), record::to_json(s.slot0).value());
     EXPECT_EQ(read_error_json<UniswapV3State>(eight_values).substr(0, 64),
               "invalid length 8, expected struct UniswapV3State with 9 elements");
 }

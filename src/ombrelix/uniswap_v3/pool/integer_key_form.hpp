@@ -31,7 +31,11 @@ struct IntegerKey {
     }
 
 private:
-    static std::string type_name() { return (std::is_signed_v<T> ? "i" : "u") + std::to_string(sizeof(T) * 8); }
+    static std::string type_name() {
+        std::string name(1, std::is_signed_v<T> ? 'i' : 'u');
+        name += std::to_string(sizeof(T) * 8);
+        return name;
+    }
 };
 
 }  // namespace ombrelix::uniswap_v3
