@@ -36,7 +36,7 @@ TEST(ContractAbi, ExpandsTuplesAndSortsCapitalsFirst) {
 }
 
 TEST(ContractAbi, ReportsTextThatIsNoInterface) {
-    EXPECT_NE(parse_contract_abi("[{").error().message().find("parse error"), std::string::npos);
+    EXPECT_EQ(parse_contract_abi("[{").error().message(), "EOF while parsing an object at line 1 column 2");
     EXPECT_EQ(parse_contract_abi("{}").error().message(), "invalid ABI: expected an array of entries");
     EXPECT_EQ(parse_contract_abi(R"([{"type": "function"}])").error().message(),
               "invalid ABI: function without a string `name`");

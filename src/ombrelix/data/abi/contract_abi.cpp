@@ -1,10 +1,8 @@
 #include "ombrelix/data/abi/contract_abi.hpp"
 
-// Only this file reads JSON through nlohmann: the interface text is trusted data built into the module,
-// and only names and input types are taken from it.
-#include <nlohmann/json.hpp>
-
 #include "ombrelix/data/embedded_texts.hpp"
+#include "ombrelix/record/record.hpp"
+#include "ombrelix/record/value.hpp"
 
 namespace ombrelix::data {
 
@@ -20,38 +18,36 @@ std::string AbiFunction::signature() const {
 
 namespace {
 
-using nlohmann::json;
+using record::Value;
 
-Result<std::string, Error> string_member(const json& object, const char* key, std::string_view what) {
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_string())
+Result<std::string, Error> string_member(const Value& object, const char* key, std::string_view what) {
+    const Value* member = object.find(key);
+    if (!member || !member->is_str())
         return err(Error("invalid ABI: " + std::string(what) + " without a string `" + key + "`"));
-    return it->get<std::string>();
+    return member->text();
 }
 
 // A parameter's canonical type: "tuple" and "tuple[...]" become their components in parentheses.
-Result<std::string, Error> canonical_type(const json& parameter) {
+Result<std::string, Error> canonical_type(const Value& parameter) {
     std::string type = OMBRELIX_TRY(string_member(parameter, "type", "parameter"));
     if (!type.starts_with("tuple")) return type;
-    auto components = parameter.find("components");
-    if (components == parameter.end() || !components->is_array())
-        return err(Error("invalid ABI: tuple parameter without `components`"));
+    const Value* components = parameter.find("components");
+    if (!components || !components->is_seq()) return err(Error("invalid ABI: tuple parameter without `components`"));
     std::string out = "(";
-    for (std::size_t i = 0; i < components->size(); ++i) {
+    for (std::size_t i = 0; i < components->items().size(); ++i) {
         if (i > 0) out += ',';
-        out += OMBRELIX_TRY(canonical_type((*components)[i]));
+        out += OMBRELIX_TRY(canonical_type(components->items()[i]));
     }
     return out + ")" + type.substr(5);
 }
 
-Result<AbiFunction, Error> read_function(const json& entry) {
+Result<AbiFunction, Error> read_function(const Value& entry) {
     AbiFunction function;
     function.name = OMBRELIX_TRY(string_member(entry, "name", "function"));
-    auto inputs = entry.find("inputs");
-    if (inputs != entry.end()) {
-        if (!inputs->is_array()) return err(Error("invalid ABI: `inputs` of " + function.name + " is not an array"));
-        for (const json& parameter : *inputs) {
-            if (!parameter.is_object()) return err(Error("invalid ABI: a parameter of " + function.name + " is not an object"));
+    if (const Value* inputs = entry.find("inputs")) {
+        if (!inputs->is_seq()) return err(Error("invalid ABI: `inputs` of " + function.name + " is not an array"));
+        for (const Value& parameter : inputs->items()) {
+            if (!parameter.is_map()) return err(Error("invalid ABI: a parameter of " + function.name + " is not an object"));
             function.input_types.push_back(OMBRELIX_TRY(canonical_type(parameter)));
         }
     }
@@ -61,20 +57,16 @@ Result<AbiFunction, Error> read_function(const json& entry) {
 }  // namespace
 
 Result<ContractAbi, Error> parse_contract_abi(std::string_view text) {
-    json document;
-    try {
-        document = json::parse(text);
-    } catch (const json::exception& e) {
-        return err(Error(e.what()));
-    }
-    if (!document.is_array()) return err(Error("invalid ABI: expected an array of entries"));
+    auto document = record::from_json<Value>(text);
+    if (!document) return err(Error(document.error().text()));
+    if (!document->is_seq()) return err(Error("invalid ABI: expected an array of entries"));
 
     ContractAbi abi;
-    for (const json& entry : document) {
-        if (!entry.is_object()) return err(Error("invalid ABI: an entry is not an object"));
-        auto type = entry.find("type");
+    for (const Value& entry : document->items()) {
+        if (!entry.is_map()) return err(Error("invalid ABI: an entry is not an object"));
+        const Value* type = entry.find("type");
         // Entries without a type are functions, as the ABI JSON format allows.
-        const std::string kind = type != entry.end() && type->is_string() ? type->get<std::string>() : "function";
+        const std::string kind = type && type->is_str() ? type->text() : "function";
         if (kind == "function") {
             AbiFunction function = OMBRELIX_TRY(read_function(entry));
             abi.functions[function.name].push_back(std::move(function));
