@@ -22,10 +22,10 @@ struct Submodule {
     SubmoduleBody body;
 };
 constexpr Submodule kSubmodules[] = {
-    {"implementations", fill_implementations}, {"fee", fill_fee},
-    {"execution_cost", fill_execution_cost},   {"dalvorin", fill_dalvorin},
-    {"calibration", fill_calibration},         {"mc_stats", fill_mc_stats},
-    {"risk_metrics", fill_risk_metrics},       {"test_common", fill_test_common},
+    {"implementations", register_implementations}, {"fee", register_fee},
+    {"execution_cost", register_execution_cost},   {"dalvorin", register_dalvorin},
+    {"calibration", register_calibration},         {"mc_stats", register_mc_stats},
+    {"risk_metrics", register_risk_metrics},       {"test_common", register_test_common},
 };
 
 void add_main_classes(py::ModuleBuilder&) {
@@ -44,7 +44,7 @@ void module_body(py::ModuleBuilder& module) {
         sub.body(builder);
         module.add(sub.name, std::move(object));
     }
-    add_lib_functions(module);
+    register_lib(module);
     OMBRELIX_TRACE("ombrelix::ombrelix", "Init ombrelix module");
 }
 

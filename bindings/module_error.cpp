@@ -1,4 +1,4 @@
-#include "bindings/py/module_error.hpp"
+#include "bindings/module_error.hpp"
 
 #include <array>
 
@@ -6,7 +6,7 @@
 #include "bindings/py/exception_cell.hpp"
 #include "ombrelix/core/debug_formatter.hpp"
 
-namespace ombrelix::py {
+namespace ombrelix::bindings {
 namespace {
 
 struct Variant {
@@ -14,7 +14,7 @@ struct Variant {
     const char* field;        // its field in the debug form, or null; "timestamp" holds an integer
     const char* prefix;       // the message before the detail
     const char* suffix;       // the message after the detail
-    ExceptionCell exception;  // "ombrelix.<Name>"
+    py::ExceptionCell exception;  // "ombrelix.<Name>"
 };
 
 std::array<Variant, kModuleErrorKinds>& variants() {
@@ -56,10 +56,10 @@ Variant& variant(ModuleErrorKind kind) { return variants()[static_cast<size_t>(k
 
 // "<qualified type name>: <str(exc)>", the text of a Python exception inside our messages.
 std::string exception_text(PyObject* exc) {
-    std::string text = type_qualname(exc) + ": ";
+    std::string text = py::type_qualname(exc) + ": ";
     try {
-        text += str_of(exc);
-    } catch (const PyErrorSet&) {
+        text += py::str_of(exc);
+    } catch (const py::PyErrorSet&) {
         PyErr_Clear();
         text += "<exception str() failed>";
     }
@@ -68,11 +68,11 @@ std::string exception_text(PyObject* exc) {
 
 // The interpreter's standard traceback lines for `exc`, joined; Binding on any failure along the way.
 Result<std::string, ModuleError> format_traceback(PyObject* exc) {
-    Ref module = Ref::steal(PyImport_ImportModule("traceback"));
+    py::Ref module = py::Ref::steal(PyImport_ImportModule("traceback"));
     if (!module) return err(ModuleError::binding_from_raised());
-    Ref format = Ref::steal(PyObject_GetAttrString(module.get(), "format_exception"));
+    py::Ref format = py::Ref::steal(PyObject_GetAttrString(module.get(), "format_exception"));
     if (!format) return err(ModuleError::binding_from_raised());
-    Ref lines = Ref::steal(PyObject_CallOneArg(format.get(), exc));
+    py::Ref lines = py::Ref::steal(PyObject_CallOneArg(format.get(), exc));
     if (!lines) return err(ModuleError::binding_from_raised());
     if (PyUnicode_Check(lines.get())) {
         PyErr_SetString(PyExc_TypeError, "Can't extract `str` to `Vec`");
@@ -80,8 +80,8 @@ Result<std::string, ModuleError> format_traceback(PyObject* exc) {
     }
     std::string joined;
     try {
-        for (const auto& line : from_py<std::vector<std::string>>(lines.get())) joined += line;
-    } catch (const PyErrorSet&) {
+        for (const auto& line : py::from_py<std::vector<std::string>>(lines.get())) joined += line;
+    } catch (const py::PyErrorSet&) {
         return err(ModuleError::binding_from_raised());
     }
     return joined;
@@ -98,13 +98,13 @@ ModuleError ModuleError::invalid_timestamp(std::int64_t timestamp) {
 }
 
 ModuleError ModuleError::binding_from_raised() {
-    Ref exc = Ref::steal(PyErr_GetRaisedException());
+    py::Ref exc = py::Ref::steal(PyErr_GetRaisedException());
     if (!exc) return ModuleError(ModuleErrorKind::Binding, "SystemError: no exception was raised");
     return ModuleError(ModuleErrorKind::Binding, exception_text(exc.get()));
 }
 
 ModuleError ModuleError::from_failed_call() {
-    Ref exc = Ref::steal(PyErr_GetRaisedException());
+    py::Ref exc = py::Ref::steal(PyErr_GetRaisedException());
     if (!exc) return ModuleError(ModuleErrorKind::Binding, "SystemError: no exception was raised");
     auto traceback = format_traceback(exc.get());
     if (!traceback.ok()) return std::move(traceback).error();
@@ -138,17 +138,17 @@ PyObject* module_error_type(ModuleErrorKind kind) {
 
 void raise_error(ModuleError&& error) {
     PyObject* type = module_error_type(error.kind());
-    Ref message = to_py(error.text());
+    py::Ref message = py::to_py(error.text());
     PyErr_SetObject(type, message.get());
 }
 
 Result<void, ModuleError> check_callables(PyObject* obj, std::initializer_list<const char*> names) {
     for (const char* name : names) {
-        Ref attr = Ref::steal(PyObject_GetAttrString(obj, name));
+        py::Ref attr = py::Ref::steal(PyObject_GetAttrString(obj, name));
         if (!attr) return err(ModuleError::binding_from_raised());
         if (!PyCallable_Check(attr.get())) return err(ModuleError(ModuleErrorKind::AttrNotCallable, name));
     }
     return {};
 }
 
-}  // namespace ombrelix::py
+}  // namespace ombrelix::bindings

@@ -1,6 +1,8 @@
 #pragma once
-// The one error type of the Python boundary. Each variant raises its own exception type
-// ("ombrelix.<Name>", base Exception, created on first use) with the variant's prefix and the cause's text.
+// The module's own error type, the error of every function the module exposes. Each variant raises its own
+// exception type ("ombrelix.<Name>", base Exception, created on first use) with the variant's prefix and the
+// cause's text. The binding layer (bindings/py/) raises it through raise_error, found by argument-dependent
+// lookup.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -9,7 +11,7 @@
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
 
-namespace ombrelix::py {
+namespace ombrelix::bindings {
 
 enum class ModuleErrorKind : std::uint8_t {
     SetGlobalDefault,
@@ -77,4 +79,4 @@ void raise_error(ModuleError&& error);
 // (with the name) when one is not callable.
 Result<void, ModuleError> check_callables(PyObject* obj, std::initializer_list<const char*> names);
 
-}  // namespace ombrelix::py
+}  // namespace ombrelix::bindings

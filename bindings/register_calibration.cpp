@@ -101,7 +101,7 @@ List log_returns(const py::Args& a) {
 
 }  // namespace
 
-void fill_calibration(py::ModuleBuilder& m) {
+void register_calibration(py::ModuleBuilder& m) {
     namespace doc = docs::calibration;
     m.add_class<stats::CalibrationParams>();
     m.add_function(documented<&calibrate_gbm>(doc::calibrate_gbm));

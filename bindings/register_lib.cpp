@@ -8,7 +8,7 @@
 #include "bindings/build_info.hpp"
 #include "bindings/docstrings.hpp"
 #include "bindings/py/function.hpp"
-#include "bindings/py/module_error.hpp"
+#include "bindings/module_error.hpp"
 #include "bindings/registration.hpp"
 #include "ombrelix/record/utf8.hpp"
 #include "ombrelix/util/log_output.hpp"
@@ -49,14 +49,14 @@ bool colour_wanted() {
     return !(no_color && *no_color && record::valid_utf8(no_color));
 }
 
-Result<void, py::ModuleError> activate_log() {
+Result<void, ModuleError> activate_log() {
     std::vector<std::string> notes;
     const char* directives = std::getenv("OMBRELIX_LOG");
     auto filter = log::LogFilter::parse(directives ? directives : "", &notes);
     for (const auto& note : notes) std::fprintf(stderr, "%s\n", note.c_str());
     auto max = filter.max_level();
     auto installed = log::set_global_default(std::make_unique<log::FormattedOutput>(std::move(filter), colour_wanted()));
-    if (!installed.ok()) return err(py::ModuleError(py::ModuleErrorKind::SetGlobalDefault, installed.error().text()));
+    if (!installed.ok()) return err(ModuleError(ModuleErrorKind::SetGlobalDefault, installed.error().text()));
     if (max) {
         OMBRELIX_INFO("ombrelix::ombrelix", "Log enabled with level: {}", log::level_name(*max));
     } else {
@@ -67,7 +67,7 @@ Result<void, py::ModuleError> activate_log() {
 
 }  // namespace
 
-void add_lib_functions(py::ModuleBuilder& module) {
+void register_lib(py::ModuleBuilder& module) {
     namespace doc = docs::ombrelix;
     module.add_function(documented<&version>(doc::version));
     module.add_function(documented<&full_version>(doc::full_version));

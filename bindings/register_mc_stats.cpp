@@ -93,7 +93,7 @@ py::Ref percentile_summary(const py::Args& a) {
 
 }  // namespace
 
-void fill_mc_stats(py::ModuleBuilder& m) {
+void register_mc_stats(py::ModuleBuilder& m) {
     namespace doc = docs::mc_stats;
     m.add_function(documented<&antithetic_estimator>(doc::antithetic_estimator));
     m.add_function(documented<&confidence_interval_95>(doc::confidence_interval_95));

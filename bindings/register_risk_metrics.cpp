@@ -53,7 +53,7 @@ List returns(const py::Args& a) {
 
 }  // namespace
 
-void fill_risk_metrics(py::ModuleBuilder& m) {
+void register_risk_metrics(py::ModuleBuilder& m) {
     namespace doc = docs::risk_metrics;
     m.add_function(documented<&of_list_and_float<&stats::annualized_return, 365.0>>(doc::annualized_return));
     m.add_function(documented<&of_two_lists<&stats::beta>>(doc::beta));

@@ -1,19 +1,19 @@
 // Submodule bodies of areas not built yet stay empty; each area replaces its stub with its own file.
-#include "bindings/py/module_error.hpp"
+#include "bindings/module_error.hpp"
 #include "bindings/registration.hpp"
 
 namespace ombrelix::bindings {
 
-void fill_implementations(py::ModuleBuilder&) {}
-void fill_fee(py::ModuleBuilder&) {}
-void fill_execution_cost(py::ModuleBuilder&) {}
+void register_implementations(py::ModuleBuilder&) {}
+void register_fee(py::ModuleBuilder&) {}
+void register_execution_cost(py::ModuleBuilder&) {}
 
-void fill_dalvorin(py::ModuleBuilder& module) {
+void register_dalvorin(py::ModuleBuilder& module) {
     // DalvorinDataProvider and BlockNumberOrTimestamp come first once the data provider is built.
     module.add("DalvorinDataProviderError",
-               py::Ref::borrow(py::module_error_type(py::ModuleErrorKind::DalvorinDataProvider)));
+               py::Ref::borrow(module_error_type(ModuleErrorKind::DalvorinDataProvider)));
 }
 
-void fill_test_common(py::ModuleBuilder&) {}
+void register_test_common(py::ModuleBuilder&) {}
 
 }  // namespace ombrelix::bindings

@@ -6,16 +6,16 @@
 namespace ombrelix::bindings {
 
 // The module functions version, full_version and activate_log.
-void add_lib_functions(py::ModuleBuilder& module);
+void register_lib(py::ModuleBuilder& module);
 
 // Submodule bodies.
-void fill_implementations(py::ModuleBuilder& module);
-void fill_fee(py::ModuleBuilder& module);
-void fill_execution_cost(py::ModuleBuilder& module);
-void fill_dalvorin(py::ModuleBuilder& module);
-void fill_calibration(py::ModuleBuilder& module);
-void fill_mc_stats(py::ModuleBuilder& module);
-void fill_risk_metrics(py::ModuleBuilder& module);
-void fill_test_common(py::ModuleBuilder& module);
+void register_implementations(py::ModuleBuilder& module);
+void register_fee(py::ModuleBuilder& module);
+void register_execution_cost(py::ModuleBuilder& module);
+void register_dalvorin(py::ModuleBuilder& module);
+void register_calibration(py::ModuleBuilder& module);
+void register_mc_stats(py::ModuleBuilder& module);
+void register_risk_metrics(py::ModuleBuilder& module);
+void register_test_common(py::ModuleBuilder& module);
 
 }  // namespace ombrelix::bindings

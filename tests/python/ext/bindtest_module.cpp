@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
+#include "bindings/module_error.hpp"
 #include "bindings/py/lending.hpp"
 #include "bindings/py/module.hpp"
-#include "bindings/py/module_error.hpp"
 #include "ombrelix/core/owned_ref.hpp"
 
 namespace ombrelix::bindtest {
@@ -55,34 +55,34 @@ Ref datetime_from_unix(const Args& a) {
     return py::datetime_from_utc({a.get<std::int64_t>(0), a.get_or<std::uint32_t>(1, 0)});
 }
 
-Result<void, py::ModuleError> raise_module_error(const Args& a) {
-    auto kind = static_cast<py::ModuleErrorKind>(a.get<int>(0));
+Result<void, bindings::ModuleError> raise_module_error(const Args& a) {
+    auto kind = static_cast<bindings::ModuleErrorKind>(a.get<int>(0));
     auto message = a.get<std::string>(1);
     auto causes = a.get_or<std::vector<std::string>>(2, {});
-    if (!causes.empty() || kind == py::ModuleErrorKind::ProtocolFactory) {
-        return err(py::ModuleError::from_error(kind, Error(message, causes)));
+    if (!causes.empty() || kind == bindings::ModuleErrorKind::ProtocolFactory) {
+        return err(bindings::ModuleError::from_error(kind, Error(message, causes)));
     }
-    return err(py::ModuleError(kind, message));
+    return err(bindings::ModuleError(kind, message));
 }
 
-Result<void, py::ModuleError> raise_invalid_timestamp(const Args& a) {
-    return err(py::ModuleError::invalid_timestamp(a.get<std::int64_t>(0)));
+Result<void, bindings::ModuleError> raise_invalid_timestamp(const Args& a) {
+    return err(bindings::ModuleError::invalid_timestamp(a.get<std::int64_t>(0)));
 }
 
 // Calls obj.next() the way the engine calls user code.
-Result<Ref, py::ModuleError> call_next(const Args& a) {
+Result<Ref, bindings::ModuleError> call_next(const Args& a) {
     Ref result = Ref::steal(PyObject_CallMethod(a.raw(0), "next", nullptr));
-    if (!result) return err(py::ModuleError::from_failed_call());
+    if (!result) return err(bindings::ModuleError::from_failed_call());
     return result;
 }
 
-Result<void, py::ModuleError> check_methods(const Args& a) { return py::check_callables(a.raw(0), {"next", "id"}); }
+Result<void, bindings::ModuleError> check_methods(const Args& a) { return bindings::check_callables(a.raw(0), {"next", "id"}); }
 
 std::string debug_of(const Args& a) {
-    return py::ModuleError(static_cast<py::ModuleErrorKind>(a.get<int>(0)), a.get<std::string>(1)).debug();
+    return bindings::ModuleError(static_cast<bindings::ModuleErrorKind>(a.get<int>(0)), a.get<std::string>(1)).debug();
 }
 
-std::string timestamp_debug(const Args& a) { return py::ModuleError::invalid_timestamp(a.get<std::int64_t>(0)).debug(); }
+std::string timestamp_debug(const Args& a) { return bindings::ModuleError::invalid_timestamp(a.get<std::int64_t>(0)).debug(); }
 
 void fault(const Args& a) { panic(a.get<std::string>(0)); }
 
