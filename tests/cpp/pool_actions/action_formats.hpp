@@ -1,10 +1,9 @@
 #pragma once
 // Reads one JSON case in the four forms pool actions arrive in: JSON text, YAML text (the same text, a YAML
 // flow document), MessagePack (the JSON value packed) and Python objects (the JSON value read with the
-// Python flavour). Errors are compared without the position a text source adds.
+// Python flavour). Errors are compared by their message, without the position a text source adds.
 #include <array>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <string_view>
 
@@ -37,15 +36,21 @@ inline std::string format_name(Format f) {
     return {};
 }
 
-inline std::string without_position(std::string text) {
-    static const std::regex position(" at line [0-9]+ column [0-9]+$");
-    return std::regex_replace(text, position, "");
-}
-
-// {"name":N,"args":A} as {"args":A,"name":N}; other texts unchanged.
+// {"name":N,"args":A} as {"args":A,"name":N} (N a quoted name or a number); other texts unchanged.
 inline std::string args_first(const std::string& json) {
-    static const std::regex envelope(R"(^\{"name":("[^"]*"|[0-9]+),"args":(.*)\}$)");
-    return std::regex_replace(json, envelope, R"({"args":$2,"name":$1})");
+    constexpr std::string_view head = R"({"name":)";
+    constexpr std::string_view args = R"(,"args":)";
+    if (!json.starts_with(head) || !json.ends_with('}')) return json;
+    const std::size_t name_end = json.find(args, head.size());
+    if (name_end == std::string::npos) return json;
+    const std::string_view name = std::string_view(json).substr(head.size(), name_end - head.size());
+    const bool quoted = name.size() >= 2 && name.front() == '"' && name.back() == '"' &&
+                        name.substr(1, name.size() - 2).find('"') == std::string_view::npos;
+    const bool number = !name.empty() && name.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!quoted && !number) return json;
+    const std::size_t args_start = name_end + args.size();
+    return R"({"args":)" + json.substr(args_start, json.size() - 1 - args_start) + R"(,"name":)" + std::string(name) +
+           "}";
 }
 
 // A value as MessagePack or as Python objects would deliver it.
@@ -54,7 +59,7 @@ Result<T, std::string> read_as(Format format, const record::Value& value) {
     Result<T, record::ReadError> read = err(record::ReadError("a text format needs the text"));
     if (format == Format::MsgPack) read = record::from_msgpack<T>(record::to_msgpack(value));
     if (format == Format::Python) read = record::from_value<T>(value, record::ValueFlavor::python());
-    if (!read.ok()) return err(without_position(read.error().text()));
+    if (!read.ok()) return err(std::move(read).error().message);
     return std::move(read).value();
 }
 
@@ -68,7 +73,7 @@ Result<T, std::string> read_as(Format format, std::string_view json) {
         if (!value.ok()) return err("test case is no JSON: " + value.error().text());
         return read_as<T>(format, *value);
     }
-    if (!read.ok()) return err(without_position(read.error().text()));
+    if (!read.ok()) return err(std::move(read).error().message);
     return std::move(read).value();
 }
 
