@@ -15,14 +15,16 @@ namespace {
 using namespace ombrelix;
 using namespace ombrelix::data;
 
+// A fresh folder, removed at exit (kept alive past static destruction for the exit handler).
 const std::filesystem::path& bench_folder() {
-    static const std::filesystem::path folder = [] {
+    static const auto* folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "ombrelix-cache-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        std::atexit([] { std::filesystem::remove_all(bench_folder()); });
-        return std::filesystem::path(pattern);
+        return new std::filesystem::path(pattern);
     }();
-    return folder;
+    static const bool cleanup = [] { return std::atexit([] { std::filesystem::remove_all(*folder); }) == 0; }();
+    (void)cleanup;
+    return *folder;
 }
 
 BlockInfoList block_rows() {
