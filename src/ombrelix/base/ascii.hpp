@@ -1,6 +1,9 @@
 #pragma once
 // Locale-free ASCII character classes and digit values, for the hand-written readers of names, addresses
 // and numbers.
+#include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace ombrelix::ascii {
@@ -22,6 +25,13 @@ constexpr bool is_hex_digit(char c) { return static_cast<unsigned>(digit_value(c
 constexpr int hex_value(char c) { return is_hex_digit(c) ? digit_value(c) : -1; }
 // The lower-case hexadecimal digit of a value below 16.
 constexpr char lower_hex_digit(unsigned value) { return "0123456789abcdef"[value & 15]; }
+// Appends two lower-case hexadecimal digits per byte.
+inline void append_lower_hex(std::string& out, std::span<const std::uint8_t> bytes) {
+    for (std::uint8_t b : bytes) {
+        out += lower_hex_digit(b >> 4);
+        out += lower_hex_digit(b);
+    }
+}
 
 // Removes a "0x", "0o" or "0b" prefix (either letter case) from `text` and gives its base (16, 8, 2); gives
 // 10 and leaves `text` as it is when there is none.

@@ -27,10 +27,7 @@ Result<EthAddr, EthAddrTextError> EthAddr::parse(std::string_view text) {
 std::string EthAddr::lower_hex() const {
     std::string text = "0x";
     text.reserve(42);
-    for (std::uint8_t byte : bytes) {
-        text.push_back(ascii::lower_hex_digit(byte >> 4));
-        text.push_back(ascii::lower_hex_digit(byte));
-    }
+    ascii::append_lower_hex(text, bytes);
     return text;
 }
 

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <limits>
 
-#include "ombrelix/base/ascii.hpp"
 #include "ombrelix/record/codec.hpp"
+#include "ombrelix/record/float_text.hpp"
 #include "ombrelix/record/utf8.hpp"
 #include "ombrelix/record/value.hpp"
 
@@ -79,19 +79,6 @@ Status read_i(Reader& r, Int& out, std::string_view expected) {
     return {};
 }
 
-// The exact value of a JSON integer literal beyond 64 bits, when it fits 128 bits.
-bool literal_u128(std::string_view text, unsigned __int128& out) {
-    if (text.empty()) return false;
-    unsigned __int128 v = 0;
-    for (char c : text) {
-        if (!ascii::is_digit(c)) return false;
-        const unsigned d = static_cast<unsigned>(c - '0');
-        if (v > (~static_cast<unsigned __int128>(0) - d) / 10) return false;
-        v = v * 10 + d;
-    }
-    out = v;
-    return true;
-}
 
 }  // namespace
 
@@ -161,7 +148,7 @@ Status Codec<unsigned __int128>::read(Reader& r, unsigned __int128& out) {
             return {};
         case Kind::F64:
             // A JSON integer literal beyond 64 bits keeps its digits.
-            if (literal_u128(t.text, out)) return {};
+            if (const auto literal = parse_u128_digits(t.text)) return out = *literal, Status{};
             return err(r.invalid_type(t, "u128"));
         case Kind::Bytes:
             if (t.text.size() == 16) {
@@ -188,10 +175,10 @@ Status Codec<__int128>::read(Reader& r, __int128& out) {
         case Kind::I128: out = t.wide_i; return {};
         case Kind::F64: {
             const bool neg = !t.text.empty() && t.text[0] == '-';
-            unsigned __int128 mag = 0;
             const auto limit = static_cast<unsigned __int128>(std::numeric_limits<__int128>::max()) + (neg ? 1 : 0);
-            if (literal_u128(neg ? t.text.substr(1) : t.text, mag) && mag <= limit) {
-                out = neg ? static_cast<__int128>(0 - mag) : static_cast<__int128>(mag);
+            const auto mag = parse_u128_digits(neg ? t.text.substr(1) : t.text);
+            if (mag && *mag <= limit) {
+                out = neg ? static_cast<__int128>(0 - *mag) : static_cast<__int128>(*mag);
                 return {};
             }
             return err(r.invalid_type(t, "i128"));

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ombrelix/base/ascii.hpp"
+
 namespace ombrelix::record {
 namespace {
 
@@ -151,6 +153,18 @@ std::string i128_text(__int128 v) {
     std::string out = u128_text(-static_cast<unsigned __int128>(v));
     out.insert(out.begin(), '-');
     return out;
+}
+
+std::optional<unsigned __int128> parse_u128_digits(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    unsigned __int128 v = 0;
+    for (char c : text) {
+        if (!ascii::is_digit(c)) return std::nullopt;
+        const auto d = static_cast<unsigned>(c - '0');
+        if (v > (~static_cast<unsigned __int128>(0) - d) / 10) return std::nullopt;
+        v = v * 10 + d;
+    }
+    return v;
 }
 
 }  // namespace ombrelix::record

@@ -3,7 +3,9 @@
 // 1.0, 1e16, 0.00001, 1e-6, 1.5e-7, -0.0; the plain text (messages about floats from non-JSON sources) is the
 // same digits in positional notation with ".0" added to whole values.
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace ombrelix::record {
 
@@ -19,5 +21,7 @@ std::string plain_float_text(double v);
 // Decimal digits of 128-bit integers.
 std::string u128_text(unsigned __int128 v);
 std::string i128_text(__int128 v);
+// The value of a text of decimal digits only (no sign), when it has one and it fits 128 bits.
+std::optional<unsigned __int128> parse_u128_digits(std::string_view text);
 
 }  // namespace ombrelix::record

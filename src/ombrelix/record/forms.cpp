@@ -103,7 +103,7 @@ bool put_be(unsigned __int128 v, std::span<std::uint8_t> out) {
 
 // Decimal digits only: a JSON number written without sign, fraction or exponent.
 bool is_integer_literal(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() && std::all_of(text.begin(), text.end(), ascii::is_digit);
 }
 
 }  // namespace

@@ -136,4 +136,13 @@ void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
+std::string_view utf8_char_at(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 1;
+    if ((lead & 0xE0) == 0xC0) length = 2;
+    else if ((lead & 0xF0) == 0xE0) length = 3;
+    else if ((lead & 0xF8) == 0xF0) length = 4;
+    return text.substr(i, length);
+}
+
 }  // namespace ombrelix::record

@@ -27,4 +27,8 @@ char32_t decode_utf8(std::string_view s, std::size_t i, int length);
 // Appends the UTF-8 bytes of a code point.
 void append_utf8(std::string& out, char32_t cp);
 
+// The whole UTF-8 character that starts at text[i] (as its lead byte announces it, cut at the text's end),
+// for messages that quote a bad character.
+std::string_view utf8_char_at(std::string_view text, std::size_t i);
+
 }  // namespace ombrelix::record

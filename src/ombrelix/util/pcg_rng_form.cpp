@@ -1,25 +1,8 @@
 #include "ombrelix/util/pcg_rng_form.hpp"
 
-#include <optional>
-#include <string_view>
+#include "ombrelix/record/float_text.hpp"
 
 namespace ombrelix::util {
-namespace {
-
-// The value of a literal of decimal digits, when it has only digits and fits 128 bits.
-std::optional<unsigned __int128> digits_value(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    unsigned __int128 value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const unsigned digit = static_cast<unsigned>(c - '0');
-        if (value > (~static_cast<unsigned __int128>(0) - digit) / 10) return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
-}  // namespace
 
 record::Status PlainU128::read(record::Reader& r, unsigned __int128& out) {
     const record::Token t = OMBRELIX_TRY(r.next(record::Hint::Int));
@@ -36,7 +19,7 @@ record::Status PlainU128::read(record::Reader& r, unsigned __int128& out) {
             return {};
         case record::Kind::F64:
             // JSON integers beyond 64 bits arrive as their literal.
-            if (const auto value = digits_value(t.text)) {
+            if (const auto value = record::parse_u128_digits(t.text)) {
                 out = *value;
                 return {};
             }

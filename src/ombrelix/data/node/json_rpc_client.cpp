@@ -14,10 +14,7 @@ Error rpc_error(RpcError e) {
 
 std::string hex_bytes(std::span<const std::uint8_t> bytes) {
     std::string out = "0x";
-    for (std::uint8_t b : bytes) {
-        out += ascii::lower_hex_digit(b >> 4);
-        out += ascii::lower_hex_digit(b);
-    }
+    ascii::append_lower_hex(out, bytes);
     return out;
 }
 

@@ -64,10 +64,7 @@ Result<Slot0Return, Error> decode_slot0_return(std::span<const std::uint8_t> dat
         return err(Error("ABI decoding failed: reserialization did not match original"));
     if (!type_check_slot0_returns(words)) {
         std::string hex;
-        for (std::uint8_t b : encoded) {
-            hex += ascii::lower_hex_digit(b >> 4);
-            hex += ascii::lower_hex_digit(b);
-        }
+        ascii::append_lower_hex(hex, encoded);
         return err(Error("type check failed for " + std::string(kSlot0Type) + " with data: " + hex));
     }
     return detokenize_slot0_returns(words);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "ombrelix/base/ascii.hpp"
+#include "ombrelix/num/digit_text.hpp"
 #include "ombrelix/num/uint_form.hpp"
 
 namespace ombrelix::data {
@@ -31,13 +32,6 @@ void SaturatingU128Argument::write(record::Writer& w, const num::U128& v) { w.st
 
 namespace {
 
-// The UTF-8 character that starts at text[i], for messages.
-std::string_view char_at(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 1;
-    return text.substr(i, n);
-}
-
 num::U256 u256_of(unsigned __int128 v) {
     return num::U256::from_limbs({static_cast<std::uint64_t>(v), static_cast<std::uint64_t>(v >> 64), 0, 0});
 }
@@ -45,31 +39,18 @@ num::U256 u256_of(unsigned __int128 v) {
 }  // namespace
 
 Result<num::I256, DataFormatError> parse_i256_text(std::string_view text) {
-    const auto too_large = [] { return DataFormatError::conversion("number does not fit in the integer size"); };
+    constexpr std::string_view too_large = "number does not fit in the integer size";
     bool negative = false;
     if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
         negative = text[0] == '-';
         text.remove_prefix(1);
     }
     const unsigned base = ascii::take_radix_prefix(text);
-    num::U256 magnitude;
-    for (std::size_t i = 0; i < text.size();) {
-        if (text[i] == '_') {
-            ++i;
-            continue;
-        }
-        const int d = ascii::digit_value(text[i]);
-        if (d < 0) return err(DataFormatError::conversion("invalid digit: " + std::string(char_at(text, i))));
-        if (static_cast<unsigned>(d) >= base)
-            return err(DataFormatError::conversion(fmt::format("digit {} is out of range for base {}", d, base)));
-        auto shifted = checked_mul(magnitude, num::U256(base));
-        auto next = shifted ? checked_add(*shifted, num::U256(static_cast<unsigned>(d))) : std::nullopt;
-        if (!next) return err(too_large());
-        magnitude = *next;
-        ++i;
-    }
+    auto digits = num::parse_digit_text<256>(text, base);
+    if (!digits) return err(DataFormatError::conversion(digits.error().text(too_large)));
+    const num::U256 magnitude = *digits;
     const num::U256 limit = num::U256::power_of_two(255);
-    if (negative ? magnitude > limit : magnitude >= limit) return err(too_large());
+    if (negative ? magnitude > limit : magnitude >= limit) return err(DataFormatError::conversion(std::string(too_large)));
     const num::I256 value = num::I256::from_bits(magnitude);
     return negative ? -value : value;
 }

@@ -3,7 +3,7 @@
 #include <limits>
 #include <optional>
 
-#include <fmt/format.h>
+#include "ombrelix/num/digit_text.hpp"
 
 namespace ombrelix::uniswap_v3 {
 namespace {
@@ -13,42 +13,13 @@ using record::Token;
 
 constexpr std::string_view kNoVariant = "data did not match any variant of untagged enum StringOrNumber";
 
-// The value of a digit character: 0-9, then a-z and A-Z as 10 to 35; -1 for anything else.
-int digit_value(unsigned char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-    return -1;
-}
-
-// The whole UTF-8 character starting at `i`, as a parse error shows it.
-std::string_view character_at(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 1;
-    if ((lead & 0xE0) == 0xC0) length = 2;
-    else if ((lead & 0xF0) == 0xE0) length = 3;
-    else if ((lead & 0xF8) == 0xF0) length = 4;
-    return text.substr(i, length);
-}
-
 // Digits in `base`, left to right, "_" skipped; the text must not be empty.
 template <unsigned Bits>
 Result<num::Uint<Bits>, std::string> parse_digits(std::string_view text, unsigned base) {
     if (text.empty()) return err(std::string("cannot parse integer from empty string"));
-    const num::Uint<Bits> radix(base);
-    num::Uint<Bits> value;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '_') continue;
-        const int digit = digit_value(c);
-        if (digit < 0) return err("invalid digit: " + std::string(character_at(text, i)));
-        if (static_cast<unsigned>(digit) >= base) return err(fmt::format("digit {} is out of range for base {}", digit, base));
-        auto next = checked_mul(value, radix);
-        if (next) next = checked_add(*next, num::Uint<Bits>(static_cast<unsigned>(digit)));
-        if (!next) return err(std::string("the value is too large to fit the target type"));
-        value = *next;
-    }
-    return value;
+    auto value = num::parse_digit_text<Bits>(text, base);
+    if (!value) return err(value.error().text("the value is too large to fit the target type"));
+    return *value;
 }
 
 // Hexadecimal after one leading "0x", decimal otherwise.
