@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ombrelix/core/grammar_scanner.hpp"
+
 namespace ombrelix::core {
 
 std::string ComposedIdentifier::text() const {
@@ -34,15 +36,7 @@ std::string ComposedIdentifier::text() const {
 }
 
 std::string ComposedIdentifierError::text() const {
-    std::string out = "Syntax Error: error at " + std::to_string(line) + ":" + std::to_string(column) + ": expected ";
-    if (expected.empty()) return out + "<unreported>";
-    if (expected.size() == 1) return out.append(expected.front());
-    out += "one of ";
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (i > 0) out += ", ";
-        out += expected[i];
-    }
-    return out;
+    return "Syntax Error: " + error_at_text(TextLocation{line, column, offset}) + expected_text(expected);
 }
 
 }  // namespace ombrelix::core

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "ombrelix/base/ascii.hpp"
 #include "ombrelix/core/composed_identifier.hpp"
+#include "ombrelix/core/grammar_scanner.hpp"
 
 namespace ombrelix::core {
 namespace {
@@ -25,7 +25,7 @@ enum class Form { Plain, Pattern };
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    explicit Parser(std::string_view text) : scan_(text) {}
 
     // Second pass: collect the labels recorded exactly at `position`.
     void collect_at(std::size_t position) {
@@ -39,7 +39,7 @@ public:
     template <class Rule>
     bool parse_all(Rule&& rule) {
         const std::optional<std::size_t> end = rule(std::size_t{0});
-        if (end && *end == text_.size()) return true;
+        if (end && *end == scan_.text().size()) return true;
         if (end) expect(*end, kEof);
         return false;
     }
@@ -74,7 +74,7 @@ public:
         const auto source_end = form(start, Form::Pattern, out.source);
         if (!source_end) return fail();
         std::size_t pos = whitespace(*source_end);
-        if (!text_.substr(pos).starts_with("->")) {
+        if (!scan_.starts_with(pos, "->")) {
             expect(pos, kArrow);
             return fail();
         }
@@ -84,8 +84,9 @@ public:
     }
 
 private:
-    char at(std::size_t pos) const { return pos < text_.size() ? text_[pos] : '\0'; }
-    std::string_view slice(std::size_t begin, std::size_t end) const { return text_.substr(begin, end - begin); }
+    char at(std::size_t pos) const { return scan_.at(pos); }
+    std::string_view slice(std::size_t begin, std::size_t end) const { return scan_.slice(begin, end); }
+    std::size_t whitespace(std::size_t pos) const { return scan_.whitespace(pos); }
 
     void expect(std::size_t pos, std::string_view label) {
         if (!collecting_) {
@@ -96,62 +97,11 @@ private:
         }
     }
 
-    std::size_t whitespace(std::size_t pos) const {
-        while (at(pos) == ' ' || at(pos) == '\t' || at(pos) == '\n') ++pos;
-        return pos;
-    }
-
-    std::optional<std::size_t> identifier(std::size_t pos) const {
-        if (!ascii::is_identifier_start(at(pos))) return std::nullopt;
-        ++pos;
-        while (ascii::is_identifier_continue(at(pos))) ++pos;
-        return pos;
-    }
-
-    // "0x" and exactly 40 hexadecimal digits; whatever follows the 40th digit is not looked at.
-    std::optional<std::size_t> address(std::size_t pos) const {
-        if (at(pos) != '0' || at(pos + 1) != 'x') return std::nullopt;
-        for (std::size_t i = pos + 2; i < pos + 42; ++i) {
-            if (!ascii::is_hex_digit(at(i))) return std::nullopt;
-        }
-        return pos + 42;
-    }
-
     std::optional<std::size_t> component(std::size_t pos, Form kind) const {
-        if (auto end = identifier(pos)) return end;
-        if (auto end = address(pos)) return end;
+        if (auto end = scan_.identifier(pos)) return end;
+        if (auto end = scan_.address(pos)) return end;
         if (kind == Form::Pattern && at(pos) == '*') return pos + 1;
         return std::nullopt;
-    }
-
-    // "0", else a non-zero digit and any digits ("007" matches only the "0").
-    std::optional<std::size_t> integer(std::size_t pos) const {
-        if (at(pos) == '0') return pos + 1;
-        if (at(pos) < '1' || at(pos) > '9') return std::nullopt;
-        ++pos;
-        while (ascii::is_digit(at(pos))) ++pos;
-        return pos;
-    }
-
-    std::optional<std::size_t> relative_integer(std::size_t pos) const {
-        if (at(pos) == '+' || at(pos) == '-') ++pos;
-        return integer(pos);
-    }
-
-    // A relative integer, an optional "." with any digits, an optional exponent; an "e" not followed by a
-    // relative integer is not part of the number.
-    std::optional<std::size_t> number(std::size_t pos) const {
-        std::optional<std::size_t> end = relative_integer(pos);
-        if (!end) return std::nullopt;
-        pos = *end;
-        if (at(pos) == '.') {
-            ++pos;
-            while (ascii::is_digit(at(pos))) ++pos;
-        }
-        if (at(pos) == 'e' || at(pos) == 'E') {
-            if (auto exponent_end = relative_integer(pos + 1)) pos = *exponent_end;
-        }
-        return pos;
     }
 
     struct Value {
@@ -161,18 +111,15 @@ private:
 
     // A double-quoted text (no escapes), else an identifier, else a number.
     std::optional<Value> value(std::size_t pos) const {
-        if (at(pos) == '"') {
-            const std::size_t close = text_.find('"', pos + 1);
-            if (close != std::string_view::npos) return Value{close + 1, slice(pos + 1, close)};
-        }
-        if (auto end = identifier(pos)) return Value{*end, slice(pos, *end)};
-        if (auto end = number(pos)) return Value{*end, slice(pos, *end)};
+        if (auto end = scan_.quoted(pos)) return Value{*end, slice(pos + 1, *end - 1)};
+        if (auto end = scan_.identifier(pos)) return Value{*end, slice(pos, *end)};
+        if (auto number = scan_.number(pos)) return Value{number->end, slice(pos, number->end)};
         return std::nullopt;
     }
 
     // name = value, else a value alone.
     std::optional<std::size_t> metric_option(std::size_t pos, ComposedIdentifier& out) {
-        if (auto name_end = identifier(pos)) {
+        if (auto name_end = scan_.identifier(pos)) {
             const std::size_t equals = whitespace(*name_end);
             if (at(equals) == '=') {
                 if (auto named = value(whitespace(equals + 1))) {
@@ -200,7 +147,7 @@ private:
 
     // ":{", options separated by commas (a separator followed by no option is not consumed), "}".
     std::optional<std::size_t> metric_options(std::size_t pos, ComposedIdentifier& out) {
-        if (!text_.substr(pos).starts_with(":{")) {
+        if (!scan_.starts_with(pos, ":{")) {
             expect(pos, kOpenOptions);
             return std::nullopt;
         }
@@ -224,7 +171,7 @@ private:
         return pos + 1;
     }
 
-    std::string_view text_;
+    GrammarScanner scan_;
     bool collecting_ = false;
     std::size_t error_position_ = 0;
     std::vector<std::string_view> expected_;
@@ -232,18 +179,9 @@ private:
 
 ComposedIdentifierError make_error(std::string_view text, std::size_t position,
                                    std::vector<std::string_view> expected) {
-    ComposedIdentifierError error;
-    error.offset = position;
-    const std::string_view before = text.substr(0, position);
-    error.line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-    const std::size_t line_start = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
-    error.column = 1;
-    for (char c : before.substr(line_start)) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++error.column;
-    }
+    const TextLocation location = locate(text, position);
     std::sort(expected.begin(), expected.end());
-    error.expected = std::move(expected);
-    return error;
+    return ComposedIdentifierError{location.line, location.column, location.offset, std::move(expected)};
 }
 
 // Runs `rule` over the whole text; on failure runs it again to collect the labels at the farthest failure.

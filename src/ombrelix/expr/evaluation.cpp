@@ -1,0 +1,370 @@
+#include "ombrelix/expr/evaluation.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "ombrelix/base/internal_fault.hpp"
+#include "ombrelix/base/overloaded.hpp"
+#include "ombrelix/expr/block_time.hpp"
+#include "ombrelix/expr/metric_functions.hpp"
+#include "ombrelix/expr/scalar_functions.hpp"
+#include "ombrelix/expr/vector_functions.hpp"
+#include "ombrelix/fields/global_field.hpp"
+#include "ombrelix/num/decimal_math.hpp"
+#include "ombrelix/stats/resample_timeseries.hpp"
+
+namespace ombrelix::expr {
+namespace {
+
+using num::Decimal;
+using stats::Timeseries;
+using stats::Timestamp;
+
+constexpr stats::Duration kOneDay = std::chrono::seconds(86'400);
+
+std::string metric_text(const fields::SimulationField& field, const EvaluationContext& context) {
+    auto name = context.registry.metric_name(field);
+    return name ? std::move(name).value() : field.debug_text();
+}
+
+ExprError series_error(stats::TimeseriesError error) { return ExprError(ExprError::Timeseries{std::move(error)}); }
+
+std::optional<Decimal> arithmetic(ArithmeticOperator op, const Decimal& a, const Decimal& b) {
+    switch (op) {
+        case ArithmeticOperator::Add: return a.checked_add(b);
+        case ArithmeticOperator::Sub: return a.checked_sub(b);
+        case ArithmeticOperator::Mul: return a.checked_mul(b);
+        case ArithmeticOperator::Div: return a.checked_div(b);
+        case ArithmeticOperator::Pow: return num::pow(a, b);
+    }
+    return std::nullopt;
+}
+
+bool compare(ComparisonOperator op, const Decimal& a, const Decimal& b) {
+    switch (op) {
+        case ComparisonOperator::Eq: return a == b;
+        case ComparisonOperator::Ne: return a != b;
+        case ComparisonOperator::Lt: return a < b;
+        case ComparisonOperator::Le: return a <= b;
+        case ComparisonOperator::Gt: return a > b;
+        case ComparisonOperator::Ge: return a >= b;
+    }
+    return false;
+}
+
+// The positions [first, last) of the instants within [begin, end], both included: found by binary search,
+// the instants increasing. Empty when begin is after end.
+std::pair<std::size_t, std::size_t> window_range(std::span<const Timestamp> times, const record::UtcDateTime& begin,
+                                                 const record::UtcDateTime& end) {
+    const __int128 from = epoch_nanoseconds(begin);
+    const __int128 to = epoch_nanoseconds(end);
+    const auto nanoseconds = [](Timestamp t) { return static_cast<__int128>(t.time_since_epoch().count()); };
+    const auto first = std::partition_point(times.begin(), times.end(), [&](Timestamp t) { return nanoseconds(t) < from; });
+    const auto last = std::partition_point(first, times.end(), [&](Timestamp t) { return nanoseconds(t) <= to; });
+    return {static_cast<std::size_t>(first - times.begin()), static_cast<std::size_t>(last - times.begin())};
+}
+
+// One evaluation. The recursion returns only whether to go on, its value through an out parameter and the
+// first error kept here, so that each level of a deep tree costs little stack.
+class Evaluation {
+public:
+    Evaluation(const Parameters& parameters, const EvaluationContext& context, unsigned call_depth)
+        : parameters_(parameters), context_(context), call_depth_(call_depth) {}
+
+    bool condition(const BooleanExpression& node, Locals& locals, bool& out) {
+        return std::visit(Overloaded{
+                              [&](const BooleanExpression::Comparison& v) {
+                                  Decimal left, right;
+                                  if (!value(*v.left, locals, left) || !value(*v.right, locals, right)) return false;
+                                  out = compare(v.op, left, right);
+                                  return true;
+                              },
+                              [&](const BooleanExpression::Logical& v) {
+                                  if (!condition(*v.left, locals, out)) return false;
+                                  // And stops at false, Or at true, without evaluating the right side.
+                                  if (out == (v.op == LogicalOperator::Or)) return true;
+                                  return condition(*v.right, locals, out);
+                              },
+                              [&](const BooleanExpression::Not& v) {
+                                  if (!condition(*v.operand, locals, out)) return false;
+                                  out = !out;
+                                  return true;
+                              },
+                              [&](const BooleanExpression::Literal& v) {
+                                  out = v.value;
+                                  return true;
+                              },
+                          },
+                          node.node);
+    }
+
+    bool value(const Expression& node, Locals& locals, Decimal& out) {
+        return std::visit(Overloaded{
+                              [&](const Expression::Literal& v) {
+                                  out = v.value;
+                                  return true;
+                              },
+                              [&](const Expression::Identifier& v) { return identifier(v.identifier, locals, out); },
+                              [&](const Expression::Arithmetic& v) {
+                                  Decimal left, right;
+                                  if (!value(*v.left, locals, left) || !value(*v.right, locals, right)) return false;
+                                  out = arithmetic(v.op, left, right).value_or(Decimal::nan());
+                                  return true;
+                              },
+                              [&](const Expression::Call& v) { return call(v, locals, out); },
+                              [&](const Expression::Aggregation& v) { return aggregation(v, out); },
+                          },
+                          node.node);
+    }
+
+    // Runs statements in order until one returns (true with `returned` set) or an error stops them.
+    bool statements(const std::vector<Statement>& body, Locals& locals, std::optional<Decimal>& returned) {
+        for (const Statement& statement : body) {
+            const bool ok = std::visit(Overloaded{
+                                           [&](const Statement::Assign& v) {
+                                               Decimal result;
+                                               if (!value(v.value, locals, result)) return false;
+                                               locals.insert_or_assign(v.variable, result);
+                                               return true;
+                                           },
+                                           [&](const Statement::Return& v) {
+                                               Decimal result;
+                                               if (!value(v.value, locals, result)) return false;
+                                               returned = result;
+                                               return true;
+                                           },
+                                           [&](const Statement::IfElse& v) {
+                                               bool taken = false;
+                                               if (!condition(v.condition, locals, taken)) return false;
+                                               return statements(taken ? v.then_branch : v.else_branch, locals, returned);
+                                           },
+                                       },
+                                       statement.node);
+            if (!ok || returned) return ok;
+        }
+        return true;
+    }
+
+    bool custom_call(const CustomFunction& function, std::span<const Decimal> values, Decimal& out) {
+        if (values.size() != function.args.size()) {
+            return fail(ExprError::invalid_parameter_count(function.name, values.size(), function.args.size()));
+        }
+        if (call_depth_ >= kMaxCallDepth) return fail(ExprError::call_depth(kMaxCallDepth));
+        Locals locals;
+        for (std::size_t i = 0; i < values.size(); ++i) locals.insert_or_assign(function.args[i], values[i]);
+        ++call_depth_;
+        std::optional<Decimal> returned;
+        const bool ok = statements(function.statements, locals, returned);
+        --call_depth_;
+        if (!ok) return false;
+        if (!returned) return fail(ExprError::no_return());
+        out = *returned;
+        return true;
+    }
+
+    template <class T>
+    Result<T, ExprError> result(bool ok, T value) && {
+        if (!ok) return err(std::move(*error_));
+        return value;
+    }
+
+private:
+    bool identifier(const IdentifierKind& identifier, const Locals& locals, Decimal& out) {
+        if (const std::string* name = identifier.local()) {
+            const auto found = locals.find(*name);
+            if (found == locals.end()) return fail(ExprError::undefined_local(*name));
+            out = found->second;
+            return true;
+        }
+        const fields::SimulationField* field = identifier.field();
+        OMBRELIX_CHECK(field != nullptr, "evaluation met an identifier that was never checked");
+        return take(field_value(*field, context_), out);
+    }
+
+    bool call(const Expression::Call& node, Locals& locals, Decimal& out) {
+        std::vector<Decimal> values(node.arguments.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (!value(node.arguments[i], locals, values[i])) return false;
+        }
+        if (auto scalar = lookup_scalar_function(node.function, values.size())) {
+            out = (*scalar)->apply(values);
+            return true;
+        }
+        if (auto custom = lookup_custom_function(node.function, values.size(), parameters_)) {
+            return custom_call(**custom, values, out);
+        }
+        return fail(ExprError::undefined_function(node.function, values.size()));
+    }
+
+    bool aggregation(const Expression::Aggregation& node, Decimal& out) {
+        auto function = lookup_metric_function(node.function);
+        if (!function) return fail(std::move(function).error());
+        const ScalarFunction* mapping = nullptr;
+        if (const auto* call = std::get_if<MetricArgument::Call1>(&node.metric.variant())) {
+            auto scalar = lookup_scalar_function(call->function, 1);
+            if (!scalar) return fail(std::move(scalar).error());
+            mapping = *scalar;
+        }
+        const fields::SimulationField* field = node.metric.identifier().field();
+        OMBRELIX_CHECK(field != nullptr, "an aggregation over an identifier that is not a field");
+
+        std::optional<Timeseries> slice;
+        if (mapping == nullptr && !(*function)->resample_daily) {
+            if (!window_of_samples(*field, node.window, slice)) return false;
+        } else {
+            if (!window_of_series(*field, mapping, (*function)->resample_daily, node.window, slice)) return false;
+        }
+        double reduced = 0.0;
+        if (!take((*function)->apply(*slice), reduced)) return false;
+        out = Decimal::from_f64(reduced);
+        return true;
+    }
+
+    // The samples inside the window, found by binary search in the sample times: the same series as the
+    // whole history cut to the window, without building the history.
+    bool window_of_samples(const fields::SimulationField& field, const Window& window, std::optional<Timeseries>& out) {
+        const FieldHistory* history = context_.metrics.find(field);
+        if (history == nullptr) return fail(ExprError::missing_metric(metric_text(field, context_)));
+        std::span<const Timestamp> times;
+        if (!take(history->times(context_.clock), times)) return false;
+        if (!history->times_increase()) return fail(series_error(stats::TimeseriesError::not_increasing()));
+        record::UtcDateTime begin, end;
+        if (!take(reference_time(window.begin, context_.clock), begin) ||
+            !take(reference_time(window.end, context_.clock), end)) {
+            return false;
+        }
+        const auto [first, last] = window_range(times, begin, end);
+        std::vector<double> values;
+        values.reserve(last > first ? last - first : 0);
+        for (std::size_t i = first; i < last; ++i) values.push_back(history->samples()[i].value.to_f64());
+        return take_series(Timeseries::from_timestamp_slice(times.subspan(first, values.size()), std::move(values),
+                                                            std::nullopt),
+                           out);
+    }
+
+    // The whole history, mapped through a scalar function and resampled daily where asked, then cut.
+    bool window_of_series(const fields::SimulationField& field, const ScalarFunction* mapping, bool daily,
+                          const Window& window, std::optional<Timeseries>& out) {
+        auto history = metric_timeseries(field, context_);
+        if (!history) return fail(std::move(history).error());
+        Timeseries series = std::move(history).value();
+        if (mapping != nullptr) {
+            std::vector<Decimal> decimals;
+            decimals.reserve(series.len());
+            for (double v : series.values()) decimals.push_back(Decimal::from_f64(v));
+            const std::vector<Decimal> mapped = apply_vector_function(*mapping, std::span(&decimals, 1));
+            std::vector<double> values;
+            values.reserve(mapped.size());
+            for (const Decimal& d : mapped) values.push_back(d.to_f64());
+            auto mapped_series = Timeseries::from_timestamp_slice(series.timestamps(), std::move(values), series.sampling());
+            if (!mapped_series) return fail(series_error(std::move(mapped_series).error()));
+            series = std::move(mapped_series).value();
+        }
+        if (daily) {
+            auto resampled = stats::resample_timeseries(series, kOneDay);
+            if (!resampled) return fail(series_error(std::move(resampled).error()));
+            series = std::move(resampled).value();
+        }
+        record::UtcDateTime begin, end;
+        if (!take(reference_time(window.begin, context_.clock), begin) ||
+            !take(reference_time(window.end, context_.clock), end)) {
+            return false;
+        }
+        const auto [first, last] = window_range(series.timestamps(), begin, end);
+        const std::size_t count = last > first ? last - first : 0;
+        return take_series(Timeseries::from_slices(series.timestamps().subspan(first, count),
+                                                   series.values().subspan(first, count), series.sampling()),
+                           out);
+    }
+
+    template <class T>
+    bool take(Result<T, ExprError> result, T& out) {
+        if (!result) return fail(std::move(result).error());
+        out = std::move(result).value();
+        return true;
+    }
+    bool take_series(Result<Timeseries, stats::TimeseriesError> result, std::optional<Timeseries>& out) {
+        if (!result) return fail(series_error(std::move(result).error()));
+        out = std::move(result).value();
+        return true;
+    }
+
+    bool fail(ExprError error) {
+        error_ = std::move(error);
+        return false;
+    }
+
+    const Parameters& parameters_;
+    const EvaluationContext& context_;
+    unsigned call_depth_;
+    std::optional<ExprError> error_;
+};
+
+}  // namespace
+
+Result<bool, ExprError> evaluate(const Condition& condition, const SealedParameters& sealed,
+                                 const EvaluationContext& context) {
+    if (condition.parameter_signature != sealed.signature()) return err(ExprError::invalid_signature());
+    Locals locals;
+    return eval_condition(condition.tree, sealed.internal(), context, locals);
+}
+
+Result<bool, ExprError> eval_condition(const BooleanExpression& tree, const Parameters& parameters,
+                                       const EvaluationContext& context, Locals& locals) {
+    Evaluation evaluation(parameters, context, 0);
+    bool out = false;
+    const bool ok = evaluation.condition(tree, locals, out);
+    return std::move(evaluation).result(ok, out);
+}
+
+Result<Decimal, ExprError> eval_expression(const Expression& expression, const Parameters& parameters,
+                                           const EvaluationContext& context, Locals& locals) {
+    Evaluation evaluation(parameters, context, 0);
+    Decimal out;
+    const bool ok = evaluation.value(expression, locals, out);
+    return std::move(evaluation).result(ok, out);
+}
+
+Result<Decimal, ExprError> call_custom_function(const CustomFunction& function, std::span<const Decimal> values,
+                                                const Parameters& parameters, const EvaluationContext& context) {
+    Evaluation evaluation(parameters, context, 0);
+    Decimal out;
+    const bool ok = evaluation.custom_call(function, values, out);
+    return std::move(evaluation).result(ok, out);
+}
+
+Result<Decimal, ExprError> field_value(const fields::SimulationField& field, const EvaluationContext& context) {
+    if (field.field().as<fields::GlobalField>() != nullptr) return Decimal::from_f64(elapsed_years(context.clock));
+    return current_metric_value(field, context);
+}
+
+Result<Decimal, ExprError> current_metric_value(const fields::SimulationField& field, const EvaluationContext& context) {
+    const FieldHistory* history = context.metrics.find(field);
+    if (history == nullptr || history->samples().empty()) {
+        return err(ExprError::missing_metric(metric_text(field, context)));
+    }
+    const std::uint64_t block = context.clock.current_block();
+    const std::uint64_t expected = block == 0 ? 0 : block - 1;
+    const MetricSample& newest = history->samples().back();
+    if (newest.block != expected) {
+        return err(ExprError::metric_not_available(metric_text(field, context), expected, newest.block));
+    }
+    return newest.value;
+}
+
+Result<Timeseries, ExprError> metric_timeseries(const fields::SimulationField& field, const EvaluationContext& context) {
+    const FieldHistory* history = context.metrics.find(field);
+    if (history == nullptr) return err(ExprError::missing_metric(metric_text(field, context)));
+    const std::span<const Timestamp> times = OMBRELIX_TRY(history->times(context.clock));
+    std::vector<double> values;
+    values.reserve(history->samples().size());
+    for (const MetricSample& sample : history->samples()) values.push_back(sample.value.to_f64());
+    auto series = Timeseries::create(std::vector<Timestamp>(times.begin(), times.end()), std::move(values), std::nullopt);
+    if (!series) return err(series_error(std::move(series).error()));
+    return std::move(series).value();
+}
+
+}  // namespace ombrelix::expr
