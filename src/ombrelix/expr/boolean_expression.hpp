@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 #include "ombrelix/core/debug_formatter.hpp"
@@ -39,9 +40,14 @@ public:
 
     explicit BooleanExpression(Node n) : node(std::move(n)) {}
 
+    // A new node of one of the kinds (or a whole node moved to the heap).
     template <class Kind>
     static Ptr make(Kind kind) {
-        return std::make_unique<BooleanExpression>(Node(std::move(kind)));
+        if constexpr (std::is_same_v<Kind, BooleanExpression>) {
+            return std::make_unique<BooleanExpression>(std::move(kind));
+        } else {
+            return std::make_unique<BooleanExpression>(Node(std::move(kind)));
+        }
     }
 
     // Gt(Identifier(..), Literal(Normal(1))), And(.., ..), Not(..), Literal(true).

@@ -237,11 +237,11 @@ private:
             return false;
         }
         const auto [first, last] = window_range(times, begin, end);
+        const std::size_t count = last > first ? last - first : 0;
         std::vector<double> values;
-        values.reserve(last > first ? last - first : 0);
-        for (std::size_t i = first; i < last; ++i) values.push_back(history->samples()[i].value.to_f64());
-        return take_series(Timeseries::from_timestamp_slice(times.subspan(first, values.size()), std::move(values),
-                                                            std::nullopt),
+        values.reserve(count);
+        for (std::size_t i = first; i < first + count; ++i) values.push_back(history->samples()[i].value.to_f64());
+        return take_series(Timeseries::from_timestamp_slice(times.subspan(first, count), std::move(values), std::nullopt),
                            out);
     }
 

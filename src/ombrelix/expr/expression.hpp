@@ -4,6 +4,7 @@
 // moved, never shared, and destroying a node destroys its subtree (whose depth the grammar bounds).
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -75,9 +76,14 @@ public:
 
     explicit Expression(Node n) : node(std::move(n)) {}
 
+    // A new node of one of the kinds (or a whole node moved to the heap).
     template <class Kind>
     static Ptr make(Kind kind) {
-        return std::make_unique<Expression>(Node(std::move(kind)));
+        if constexpr (std::is_same_v<Kind, Expression>) {
+            return std::make_unique<Expression>(std::move(kind));
+        } else {
+            return std::make_unique<Expression>(Node(std::move(kind)));
+        }
     }
     static Ptr arithmetic(ArithmeticOperator op, Ptr left, Ptr right) {
         return make(Arithmetic{op, std::move(left), std::move(right)});
