@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "ombrelix/base/internal_fault.hpp"
-#include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/core/composed_identifier.hpp"
 #include "ombrelix/expr/metric_functions.hpp"
 #include "ombrelix/expr/scalar_functions.hpp"
@@ -17,14 +16,11 @@ class Promotion {
 public:
     Promotion(const LocalNames& locals, const SealedParameters& sealed) : locals_(locals), sealed_(sealed) {}
 
-    bool boolean(BooleanExpression& node) {
-        return std::visit(Overloaded{
-                              [&](BooleanExpression::Comparison& v) { return value(*v.left) && value(*v.right); },
-                              [&](BooleanExpression::Logical& v) { return boolean(*v.left) && boolean(*v.right); },
-                              [&](BooleanExpression::Not& v) { return boolean(*v.operand); },
-                              [](BooleanExpression::Literal&) { return true; },
-                          },
-                          node.node);
+    [[gnu::noinline]] bool boolean(BooleanExpression& node) {
+        if (auto* v = std::get_if<BooleanExpression::Comparison>(&node.node)) return value(*v->left) && value(*v->right);
+        if (auto* v = std::get_if<BooleanExpression::Logical>(&node.node)) return boolean(*v->left) && boolean(*v->right);
+        if (auto* v = std::get_if<BooleanExpression::Not>(&node.node)) return boolean(*v->operand);
+        return true;
     }
 
     Result<void, ExprError> result() && {
@@ -33,28 +29,27 @@ public:
     }
 
 private:
-    bool value(Expression& node) {
-        return std::visit(Overloaded{
-                              [](Expression::Literal&) { return true; },
-                              [&](Expression::Identifier& v) { return promote(v.identifier); },
-                              [&](Expression::Arithmetic& v) { return value(*v.left) && value(*v.right); },
-                              [&](Expression::Call& v) { return call(v); },
-                              [&](Expression::Aggregation& v) { return aggregation(v); },
-                          },
-                          node.node);
+    [[gnu::noinline]] bool value(Expression& node) {
+        if (auto* v = std::get_if<Expression::Arithmetic>(&node.node)) return value(*v->left) && value(*v->right);
+        if (auto* v = std::get_if<Expression::Call>(&node.node)) {
+            for (Expression& argument : v->arguments) {
+                if (!value(argument)) return false;
+            }
+            return check_call(*v);
+        }
+        if (auto* v = std::get_if<Expression::Identifier>(&node.node)) return promote(v->identifier);
+        if (auto* v = std::get_if<Expression::Aggregation>(&node.node)) return aggregation(*v);
+        return true;
     }
 
-    bool call(Expression::Call& node) {
-        for (Expression& argument : node.arguments) {
-            if (!value(argument)) return false;
-        }
+    [[gnu::noinline]] bool check_call(const Expression::Call& node) {
         const std::size_t count = node.arguments.size();
-        if (lookup_scalar_function(node.function, count)) return true;
-        if (lookup_custom_function(node.function, count, sealed_.internal())) return true;
+        if (find_scalar_function(node.function, count) != nullptr) return true;
+        if (find_custom_function(node.function, count, sealed_.internal()) != nullptr) return true;
         return fail(ExprError::undefined_function(node.function, count));
     }
 
-    bool aggregation(Expression::Aggregation& node) {
+    [[gnu::noinline]] bool aggregation(Expression::Aggregation& node) {
         IdentifierKind& identifier = node.metric.identifier();
         if (!promote(identifier)) return false;
         if (identifier.local()) return fail(ExprError::local_aggregation());
@@ -62,7 +57,7 @@ private:
         return true;
     }
 
-    bool promote(IdentifierKind& identifier) {
+    [[gnu::noinline]] bool promote(IdentifierKind& identifier) {
         const RawIdentifier* raw = identifier.unchecked();
         OMBRELIX_CHECK(raw != nullptr, "the type check met an identifier that is already resolved");
         auto resolved = resolve_identifier(*raw, locals_, sealed_.internal().registry);

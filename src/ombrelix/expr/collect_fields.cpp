@@ -20,55 +20,51 @@ class Collection {
 public:
     Collection(const Parameters& parameters, FieldWindowMap& out) : parameters_(parameters), out_(out) {}
 
-    void boolean(const BooleanExpression& node) {
-        std::visit(Overloaded{
-                       [&](const BooleanExpression::Comparison& v) {
-                           value(*v.left);
-                           value(*v.right);
-                       },
-                       [&](const BooleanExpression::Logical& v) {
-                           boolean(*v.left);
-                           boolean(*v.right);
-                       },
-                       [&](const BooleanExpression::Not& v) { boolean(*v.operand); },
-                       [](const BooleanExpression::Literal&) {},
-                   },
-                   node.node);
+    [[gnu::noinline]] void boolean(const BooleanExpression& node) {
+        if (const auto* v = std::get_if<BooleanExpression::Comparison>(&node.node)) {
+            value(*v->left);
+            value(*v->right);
+        } else if (const auto* v = std::get_if<BooleanExpression::Logical>(&node.node)) {
+            boolean(*v->left);
+            boolean(*v->right);
+        } else if (const auto* v = std::get_if<BooleanExpression::Not>(&node.node)) {
+            boolean(*v->operand);
+        }
     }
 
 private:
-    void value(const Expression& node) {
-        std::visit(Overloaded{
-                       [](const Expression::Literal&) {},
-                       [&](const Expression::Identifier& v) { identifier(v.identifier); },
-                       [&](const Expression::Arithmetic& v) {
-                           value(*v.left);
-                           value(*v.right);
-                       },
-                       [&](const Expression::Call& v) { call(v); },
-                       [&](const Expression::Aggregation& v) {
-                           const IdentifierKind& identifier = v.metric.identifier();
-                           this->identifier(identifier);
-                           if (const auto* field = identifier.field(); field && !is_global(*field)) {
-                               out_.add_window(*field, v.window);
-                           }
-                       },
-                   },
-                   node.node);
+    [[gnu::noinline]] void value(const Expression& node) {
+        if (const auto* v = std::get_if<Expression::Arithmetic>(&node.node)) {
+            value(*v->left);
+            value(*v->right);
+        } else if (const auto* v = std::get_if<Expression::Call>(&node.node)) {
+            for (const Expression& argument : v->arguments) value(argument);
+            custom_function_body(*v);
+        } else if (const auto* v = std::get_if<Expression::Identifier>(&node.node)) {
+            identifier(v->identifier);
+        } else if (const auto* v = std::get_if<Expression::Aggregation>(&node.node)) {
+            aggregation(*v);
+        }
     }
 
-    void identifier(const IdentifierKind& identifier) {
+    [[gnu::noinline]] void aggregation(const Expression::Aggregation& node) {
+        const IdentifierKind& identifier = node.metric.identifier();
+        this->identifier(identifier);
+        if (const auto* field = identifier.field(); field && !is_global(*field)) out_.add_window(*field, node.window);
+    }
+
+    [[gnu::noinline]] void identifier(const IdentifierKind& identifier) {
         OMBRELIX_CHECK(identifier.unchecked() == nullptr, "field collection met an identifier that was never checked");
         if (const auto* field = identifier.field(); field && !is_global(*field)) out_.add_field(*field);
     }
 
-    void call(const Expression::Call& node) {
-        for (const Expression& argument : node.arguments) value(argument);
+    // The body of the custom function a call names, once per collection; a scalar function has none.
+    [[gnu::noinline]] void custom_function_body(const Expression::Call& node) {
         const std::size_t count = node.arguments.size();
-        if (lookup_scalar_function(node.function, count)) return;
-        auto function = lookup_custom_function(node.function, count, parameters_);
-        if (!function || !walked_.insert(*function).second) return;
-        statements((*function)->statements);
+        if (find_scalar_function(node.function, count) != nullptr) return;
+        const CustomFunction* function = find_custom_function(node.function, count, parameters_);
+        if (function == nullptr || !walked_.insert(function).second) return;
+        statements(function->statements);
     }
 
     void statements(const std::vector<Statement>& body) {

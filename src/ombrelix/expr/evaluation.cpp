@@ -32,15 +32,17 @@ std::string metric_text(const fields::SimulationField& field, const EvaluationCo
 
 ExprError series_error(stats::TimeseriesError error) { return ExprError(ExprError::Timeseries{std::move(error)}); }
 
-std::optional<Decimal> arithmetic(ArithmeticOperator op, const Decimal& a, const Decimal& b) {
+// The operation's decimal result, NaN when it has none (overflow, division by zero, no decimal power).
+[[gnu::noinline]] Decimal arithmetic(ArithmeticOperator op, const Decimal& a, const Decimal& b) {
+    std::optional<Decimal> result;
     switch (op) {
-        case ArithmeticOperator::Add: return a.checked_add(b);
-        case ArithmeticOperator::Sub: return a.checked_sub(b);
-        case ArithmeticOperator::Mul: return a.checked_mul(b);
-        case ArithmeticOperator::Div: return a.checked_div(b);
-        case ArithmeticOperator::Pow: return num::pow(a, b);
+        case ArithmeticOperator::Add: result = a.checked_add(b); break;
+        case ArithmeticOperator::Sub: result = a.checked_sub(b); break;
+        case ArithmeticOperator::Mul: result = a.checked_mul(b); break;
+        case ArithmeticOperator::Div: result = a.checked_div(b); break;
+        case ArithmeticOperator::Pow: result = num::pow(a, b); break;
     }
-    return std::nullopt;
+    return result.value_or(Decimal::nan());
 }
 
 bool compare(ComparisonOperator op, const Decimal& a, const Decimal& b) {
@@ -74,50 +76,37 @@ public:
     Evaluation(const Parameters& parameters, const EvaluationContext& context, unsigned call_depth)
         : parameters_(parameters), context_(context), call_depth_(call_depth) {}
 
-    bool condition(const BooleanExpression& node, Locals& locals, bool& out) {
-        return std::visit(Overloaded{
-                              [&](const BooleanExpression::Comparison& v) {
-                                  Decimal left, right;
-                                  if (!value(*v.left, locals, left) || !value(*v.right, locals, right)) return false;
-                                  out = compare(v.op, left, right);
-                                  return true;
-                              },
-                              [&](const BooleanExpression::Logical& v) {
-                                  if (!condition(*v.left, locals, out)) return false;
-                                  // And stops at false, Or at true, without evaluating the right side.
-                                  if (out == (v.op == LogicalOperator::Or)) return true;
-                                  return condition(*v.right, locals, out);
-                              },
-                              [&](const BooleanExpression::Not& v) {
-                                  if (!condition(*v.operand, locals, out)) return false;
-                                  out = !out;
-                                  return true;
-                              },
-                              [&](const BooleanExpression::Literal& v) {
-                                  out = v.value;
-                                  return true;
-                              },
-                          },
-                          node.node);
+    [[gnu::noinline]] bool condition(const BooleanExpression& node, Locals& locals, bool& out) {
+        if (const auto* v = std::get_if<BooleanExpression::Comparison>(&node.node)) return comparison(*v, locals, out);
+        if (const auto* v = std::get_if<BooleanExpression::Logical>(&node.node)) {
+            if (!condition(*v->left, locals, out)) return false;
+            // And stops at false, Or at true, without evaluating the right side.
+            if (out == (v->op == LogicalOperator::Or)) return true;
+            return condition(*v->right, locals, out);
+        }
+        if (const auto* v = std::get_if<BooleanExpression::Not>(&node.node)) {
+            if (!condition(*v->operand, locals, out)) return false;
+            out = !out;
+            return true;
+        }
+        out = std::get<BooleanExpression::Literal>(node.node).value;
+        return true;
     }
 
-    bool value(const Expression& node, Locals& locals, Decimal& out) {
-        return std::visit(Overloaded{
-                              [&](const Expression::Literal& v) {
-                                  out = v.value;
-                                  return true;
-                              },
-                              [&](const Expression::Identifier& v) { return identifier(v.identifier, locals, out); },
-                              [&](const Expression::Arithmetic& v) {
-                                  Decimal left, right;
-                                  if (!value(*v.left, locals, left) || !value(*v.right, locals, right)) return false;
-                                  out = arithmetic(v.op, left, right).value_or(Decimal::nan());
-                                  return true;
-                              },
-                              [&](const Expression::Call& v) { return call(v, locals, out); },
-                              [&](const Expression::Aggregation& v) { return aggregation(v, out); },
-                          },
-                          node.node);
+    [[gnu::noinline]] bool value(const Expression& node, Locals& locals, Decimal& out) {
+        if (const auto* v = std::get_if<Expression::Literal>(&node.node)) {
+            out = v->value;
+            return true;
+        }
+        if (const auto* v = std::get_if<Expression::Arithmetic>(&node.node)) {
+            Decimal right;
+            if (!value(*v->left, locals, out) || !value(*v->right, locals, right)) return false;
+            out = arithmetic(v->op, out, right);
+            return true;
+        }
+        if (const auto* v = std::get_if<Expression::Call>(&node.node)) return call(*v, locals, out);
+        if (const auto* v = std::get_if<Expression::Identifier>(&node.node)) return identifier(v->identifier, locals, out);
+        return aggregation(std::get<Expression::Aggregation>(node.node), out);
     }
 
     // Runs statements in order until one returns (true with `returned` set) or an error stops them.
@@ -172,7 +161,14 @@ public:
     }
 
 private:
-    bool identifier(const IdentifierKind& identifier, const Locals& locals, Decimal& out) {
+    [[gnu::noinline]] bool comparison(const BooleanExpression::Comparison& node, Locals& locals, bool& out) {
+        Decimal left, right;
+        if (!value(*node.left, locals, left) || !value(*node.right, locals, right)) return false;
+        out = compare(node.op, left, right);
+        return true;
+    }
+
+    [[gnu::noinline]] bool identifier(const IdentifierKind& identifier, const Locals& locals, Decimal& out) {
         if (const std::string* name = identifier.local()) {
             const auto found = locals.find(*name);
             if (found == locals.end()) return fail(ExprError::undefined_local(*name));
@@ -184,22 +180,27 @@ private:
         return take(field_value(*field, context_), out);
     }
 
-    bool call(const Expression::Call& node, Locals& locals, Decimal& out) {
+    [[gnu::noinline]] bool call(const Expression::Call& node, Locals& locals, Decimal& out) {
         std::vector<Decimal> values(node.arguments.size());
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (!value(node.arguments[i], locals, values[i])) return false;
         }
-        if (auto scalar = lookup_scalar_function(node.function, values.size())) {
-            out = (*scalar)->apply(values);
-            return true;
-        }
-        if (auto custom = lookup_custom_function(node.function, values.size(), parameters_)) {
-            return custom_call(**custom, values, out);
-        }
-        return fail(ExprError::undefined_function(node.function, values.size()));
+        return apply(node.function, values, out);
     }
 
-    bool aggregation(const Expression::Aggregation& node, Decimal& out) {
+    // A scalar function of that arity, else a custom function, else an error.
+    [[gnu::noinline]] bool apply(const std::string& function, std::span<const Decimal> values, Decimal& out) {
+        if (const ScalarFunction* scalar = find_scalar_function(function, values.size())) {
+            out = scalar->apply(values);
+            return true;
+        }
+        if (const CustomFunction* custom = find_custom_function(function, values.size(), parameters_)) {
+            return custom_call(*custom, values, out);
+        }
+        return fail(ExprError::undefined_function(function, values.size()));
+    }
+
+    [[gnu::noinline]] bool aggregation(const Expression::Aggregation& node, Decimal& out) {
         auto function = lookup_metric_function(node.function);
         if (!function) return fail(std::move(function).error());
         const ScalarFunction* mapping = nullptr;

@@ -111,6 +111,35 @@ std::optional<std::int64_t> to_i64(std::string_view text) {
     return value;
 }
 
+// Node builders, kept out of the rules: a node under construction is large, and the rules that recurse
+// must keep small frames to parse a thousand levels on a small stack.
+[[gnu::noinline]] BooleanExpression::Ptr logical_node(LogicalOperator op, BooleanExpression::Ptr left,
+                                                      BooleanExpression::Ptr right) {
+    return BooleanExpression::make(BooleanExpression::Logical{op, std::move(left), std::move(right)});
+}
+[[gnu::noinline]] BooleanExpression::Ptr not_node(BooleanExpression::Ptr operand) {
+    return BooleanExpression::make(BooleanExpression::Not{std::move(operand)});
+}
+[[gnu::noinline]] BooleanExpression::Ptr truth_node(bool value) {
+    return BooleanExpression::make(BooleanExpression::Literal{value});
+}
+[[gnu::noinline]] BooleanExpression::Ptr comparison_node(ComparisonOperator op, Expression::Ptr left, Expression::Ptr right) {
+    return BooleanExpression::make(BooleanExpression::Comparison{op, std::move(left), std::move(right)});
+}
+[[gnu::noinline]] Expression::Ptr arithmetic_node(ArithmeticOperator op, Expression::Ptr left, Expression::Ptr right) {
+    return Expression::arithmetic(op, std::move(left), std::move(right));
+}
+[[gnu::noinline]] Expression::Ptr identifier_node(RawIdentifier raw) {
+    return Expression::make(Expression::Identifier{IdentifierKind::Unchecked{std::move(raw)}});
+}
+[[gnu::noinline]] Expression::Ptr number_node(const num::Decimal& value) { return Expression::make(Expression::Literal{value}); }
+[[gnu::noinline]] Expression::Ptr call_node(std::string_view name, std::vector<Expression> arguments) {
+    return Expression::make(Expression::Call{std::string(name), std::move(arguments)});
+}
+[[gnu::noinline]] void push_argument(Expression& call, Expression::Ptr argument) {
+    std::get<Expression::Call>(call.node).arguments.push_back(std::move(*argument));
+}
+
 class Parser {
 public:
     explicit Parser(std::string_view text) : scan_(text) {}
@@ -140,9 +169,12 @@ private:
     void expect(std::size_t pos, std::string_view item) {
         if (!collecting_) {
             farthest_ = std::max(farthest_, pos);
-        } else if (pos == farthest_ && std::find(expected_.begin(), expected_.end(), item) == expected_.end()) {
-            expected_.push_back(item);
+        } else if (pos == farthest_) {
+            collect(item);
         }
+    }
+    [[gnu::noinline]] void collect(std::string_view item) {
+        if (std::find(expected_.begin(), expected_.end(), item) == expected_.end()) expected_.push_back(item);
     }
 
     bool token(std::size_t pos, const Token& t) {
@@ -152,15 +184,18 @@ private:
         return false;
     }
 
-    void stop_at(std::size_t offset, std::string failure) {
+    [[gnu::noinline]] void stop_at(std::size_t offset, std::string failure) {
         if (!stop_) stop_ = Stop{offset, std::move(failure)};
     }
 
     // A level opened at `pos` below `depth` levels, over a subtree `height` levels deep.
     bool opens_level(std::size_t pos, unsigned depth, unsigned height = 0) {
         if (depth + 1 + height <= kMaxNesting) return true;
-        stop_at(pos, "expression nested deeper than " + std::to_string(kMaxNesting) + " levels");
+        too_deep(pos);
         return false;
+    }
+    [[gnu::noinline]] void too_deep(std::size_t pos) {
+        stop_at(pos, "expression nested deeper than " + std::to_string(kMaxNesting) + " levels");
     }
 
     std::size_t ws(std::size_t pos) const { return scan_.whitespace(pos); }
@@ -187,9 +222,7 @@ private:
             BooleanParse right = boolean_expression(ws(after), depth + 1, level + 1);
             if (!right) return left;
             const unsigned height = 1 + std::max(left.height, right.height);
-            left = BooleanParse{
-                BooleanExpression::make(BooleanExpression::Logical{*op, std::move(left.node), std::move(right.node)}),
-                right.end, height};
+            left = BooleanParse{logical_node(*op, std::move(left.node), std::move(right.node)), right.end, height};
         }
     }
 
@@ -199,8 +232,7 @@ private:
         if (token(pos, kNot) || token(pos, kNotLower)) {
             if (opens_level(pos, depth)) {
                 if (BooleanParse operand = boolean_atom(ws(pos + 3), depth + 1)) {
-                    return {BooleanExpression::make(BooleanExpression::Not{std::move(operand.node)}), operand.end,
-                            operand.height + 1};
+                    return {not_node(std::move(operand.node)), operand.end, operand.height + 1};
                 }
             }
         }
@@ -210,14 +242,14 @@ private:
                 if (token(close, kClose)) return {std::move(inner.node), close + 1, inner.height + 1};
             }
         }
-        if (token(pos, kTrue)) return {BooleanExpression::make(BooleanExpression::Literal{true}), pos + 4, 0};
-        if (token(pos, kFalse)) return {BooleanExpression::make(BooleanExpression::Literal{false}), pos + 5, 0};
+        if (token(pos, kTrue)) return {truth_node(true), pos + 4, 0};
+        if (token(pos, kFalse)) return {truth_node(false), pos + 5, 0};
         return {};
     }
 
     // _ value _ op _ value _, for each operator in turn. The left side parses the same way for every
     // operator, so it is parsed once and the operators are tried after it.
-    BooleanParse comparison(std::size_t pos, unsigned depth) {
+    [[gnu::noinline]] BooleanParse comparison(std::size_t pos, unsigned depth) {
         ValueParse left = value_expression(ws(pos), depth);
         if (!left) return {};
         const std::size_t at = ws(left.end);
@@ -226,8 +258,7 @@ private:
             ValueParse right = value_expression(ws(at + c.token.text.size()), depth);
             if (!right) continue;
             const unsigned height = std::max(left.height, right.height);
-            return {BooleanExpression::make(BooleanExpression::Comparison{c.op, std::move(left.node), std::move(right.node)}),
-                    ws(right.end), height};
+            return {comparison_node(c.op, std::move(left.node), std::move(right.node)), ws(right.end), height};
         }
         return {};
     }
@@ -235,7 +266,7 @@ private:
     // ---- value layer --------------------------------------------------------------------------------
 
     // A whole value expression, labelled "expression" where none starts.
-    ValueParse value_expression(std::size_t pos, unsigned depth) {
+    [[gnu::always_inline]] ValueParse value_expression(std::size_t pos, unsigned depth) {
         ValueParse value = arithmetic(pos, depth, 1);
         if (!value) expect(pos, kExpression);
         return value;
@@ -258,8 +289,8 @@ private:
                 if (!right) continue;
                 const unsigned height =
                     power ? std::max(left.height, right.height + 1) : 1 + std::max(left.height, right.height);
-                left = ValueParse{Expression::arithmetic(infix.op, std::move(left.node), std::move(right.node)),
-                                  right.end, height};
+                left = ValueParse{arithmetic_node(infix.op, std::move(left.node), std::move(right.node)), right.end,
+                                  height};
                 extended = true;
                 break;
             }
@@ -268,7 +299,7 @@ private:
     }
 
     // "(" value ")", aggregation, call, metric reference, identifier, number.
-    ValueParse operand(std::size_t pos, unsigned depth) {
+    [[gnu::always_inline]] ValueParse operand(std::size_t pos, unsigned depth) {
         if (token(pos, kOpen) && opens_level(pos, depth)) {
             if (ValueParse inner = value_expression(ws(pos + 1), depth + 1)) {
                 const std::size_t close = ws(inner.end);
@@ -276,23 +307,35 @@ private:
             }
         }
         if (ValueParse aggregation = this->aggregation(pos)) return aggregation;
-        if (ValueParse call = this->call(pos, depth)) return call;
-        if (std::optional<ReferenceParse> reference = metric_reference(pos)) {
-            return {Expression::make(Expression::Identifier{IdentifierKind::Unchecked{std::move(reference->raw)}}),
-                    reference->end, 0};
+        if (const std::size_t open = call_open(pos)) {
+            if (opens_level(open, depth)) {
+                if (ValueParse call = call_arguments(pos, open, depth)) return call;
+            }
         }
-        if (const auto end = identifier(pos)) {
-            RawIdentifier raw{std::string(scan_.slice(pos, *end)), {}, pos};
-            return {Expression::make(Expression::Identifier{IdentifierKind::Unchecked{std::move(raw)}}), *end, 0};
-        }
-        if (const auto number = this->number(pos)) {
-            return {Expression::make(Expression::Literal{number->first}), number->second, 0};
-        }
-        return {};
+        return leaf_operand(pos);
+    }
+
+    // A metric reference, an identifier or a number.
+    [[gnu::noinline]] ValueParse leaf_operand(std::size_t pos) {
+        if (ValueParse reference = reference_operand(pos)) return reference;
+        if (const auto end = identifier(pos)) return {identifier_node(RawIdentifier{std::string(scan_.slice(pos, *end)), {}, pos}), *end, 0};
+        return number_operand(pos);
+    }
+
+    [[gnu::noinline]] ValueParse reference_operand(std::size_t pos) {
+        std::optional<ReferenceParse> reference = metric_reference(pos);
+        if (!reference) return {};
+        return {identifier_node(std::move(reference->raw)), reference->end, 0};
+    }
+
+    [[gnu::noinline]] ValueParse number_operand(std::size_t pos) {
+        const auto number = this->number(pos);
+        if (!number) return {};
+        return {number_node(number->first), number->second, 0};
     }
 
     // identifier _ "of" _ metric reference _ "between" _ time _ "and" _ time.
-    ValueParse aggregation(std::size_t pos) {
+    [[gnu::noinline]] ValueParse aggregation(std::size_t pos) {
         const auto name_end = identifier(pos);
         if (!name_end) return {};
         std::size_t at = ws(*name_end);
@@ -313,30 +356,29 @@ private:
                 end->second, 0};
     }
 
-    // identifier _ "(" arguments ")", each argument _ value _, separated by ",".
-    ValueParse call(std::size_t pos, unsigned depth) {
+    // identifier _ "(": the position of the "(", or 0 (a call cannot open at 0).
+    [[gnu::noinline]] std::size_t call_open(std::size_t pos) {
         const auto name_end = identifier(pos);
-        if (!name_end) return {};
+        if (!name_end) return 0;
         const std::size_t open = ws(*name_end);
-        if (!token(open, kOpen) || !opens_level(open, depth)) return {};
-        std::vector<Expression> arguments;
-        unsigned height = 0;
-        std::size_t at = open + 1;
-        if (ValueParse first = value_expression(ws(at), depth + 1)) {
-            height = first.height;
-            arguments.push_back(std::move(*first.node));
-            at = ws(first.end);
-            while (token(at, kComma)) {
-                ValueParse next = value_expression(ws(at + 1), depth + 1);
-                if (!next) break;
-                height = std::max(height, next.height);
-                arguments.push_back(std::move(*next.node));
-                at = ws(next.end);
-            }
+        return token(open, kOpen) ? open : 0;
+    }
+
+    // The arguments of a call opened at `open`, each _ value _, separated by ",", then ")". The node is made
+    // first and the arguments moved into it, so that the recursion keeps a small frame.
+    [[gnu::noinline]] ValueParse call_arguments(std::size_t pos, std::size_t open, unsigned depth) {
+        ValueParse call{call_node(scan_.slice(pos, scan_.identifier(pos).value_or(pos)), {}), open + 1, 1};
+        ValueParse argument = value_expression(ws(open + 1), depth + 1);
+        while (argument) {
+            call.height = std::max(call.height, argument.height + 1);
+            push_argument(*call.node, std::move(argument.node));
+            call.end = ws(argument.end);
+            if (!token(call.end, kComma)) break;
+            argument = value_expression(ws(call.end + 1), depth + 1);
         }
-        if (!token(at, kClose)) return {};
-        return {Expression::make(Expression::Call{std::string(scan_.slice(pos, *name_end)), std::move(arguments)}),
-                at + 1, height + 1};
+        if (!token(call.end, kClose)) return {};
+        ++call.end;
+        return call;
     }
 
     // ---- time terms ---------------------------------------------------------------------------------
@@ -384,7 +426,7 @@ private:
     // ---- metric references --------------------------------------------------------------------------
 
     // ["@"] component ("." component)+ [":{" options "}"], no whitespace but inside the option block.
-    std::optional<ReferenceParse> metric_reference(std::size_t start) {
+    [[gnu::noinline]] std::optional<ReferenceParse> metric_reference(std::size_t start) {
         if (stop_) return std::nullopt;
         const std::size_t name_start = scan_.at(start) == '@' ? start + 1 : start;
         std::optional<std::size_t> end = component(name_start);
@@ -481,7 +523,7 @@ private:
 
     // A number converted to a decimal: the integer part and the exponent must be 64-bit integers and
     // the whole text a decimal.
-    std::optional<std::pair<num::Decimal, std::size_t>> number(std::size_t pos) {
+    [[gnu::noinline]] std::optional<std::pair<num::Decimal, std::size_t>> number(std::size_t pos) {
         const std::optional<core::NumberSpan> span = stop_ ? std::nullopt : scan_.number(pos);
         if (!span) {
             expect(pos, kFloat);

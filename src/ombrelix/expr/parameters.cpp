@@ -29,13 +29,16 @@ SealedParameters SealedParameters::seal(CustomFunctions custom_functions, fields
     return SealedParameters(Parameters{start_date, std::move(custom_functions), std::move(registry)}, signature);
 }
 
+const CustomFunction* find_custom_function(std::string_view name, std::size_t arguments, const Parameters& parameters) {
+    const auto found = parameters.custom_functions.find(std::string(name));
+    if (found == parameters.custom_functions.end() || found->second.args.size() != arguments) return nullptr;
+    return &found->second;
+}
+
 Result<const CustomFunction*, ExprError> lookup_custom_function(std::string_view name, std::size_t arguments,
                                                                 const Parameters& parameters) {
-    const auto found = parameters.custom_functions.find(std::string(name));
-    if (found == parameters.custom_functions.end() || found->second.args.size() != arguments) {
-        return err(ExprError::undefined_custom_function(name, arguments));
-    }
-    return &found->second;
+    if (const CustomFunction* function = find_custom_function(name, arguments, parameters)) return function;
+    return err(ExprError::undefined_custom_function(name, arguments));
 }
 
 }  // namespace ombrelix::expr

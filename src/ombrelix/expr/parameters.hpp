@@ -41,8 +41,9 @@ private:
     std::uint64_t signature_;
 };
 
-// The custom function stored under `name` with `arguments` parameters, else "Undefined custom scalar
-// function 'NAME' (with N arguments)".
+// The custom function stored under `name` with `arguments` parameters, else null.
+const CustomFunction* find_custom_function(std::string_view name, std::size_t arguments, const Parameters& parameters);
+// The same, else "Undefined custom scalar function 'NAME' (with N arguments)".
 Result<const CustomFunction*, ExprError> lookup_custom_function(std::string_view name, std::size_t arguments,
                                                                 const Parameters& parameters);
 

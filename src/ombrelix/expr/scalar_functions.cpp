@@ -43,10 +43,15 @@ Decimal ScalarFunction::apply(std::span<const Decimal> arguments) const {
     return compute(arguments);
 }
 
-Result<const ScalarFunction*, ExprError> lookup_scalar_function(std::string_view name, std::size_t arguments) {
+const ScalarFunction* find_scalar_function(std::string_view name, std::size_t arguments) {
     for (const ScalarFunction& function : kScalarFunctions) {
         if (function.name == name && function.arity == arguments) return &function;
     }
+    return nullptr;
+}
+
+Result<const ScalarFunction*, ExprError> lookup_scalar_function(std::string_view name, std::size_t arguments) {
+    if (const ScalarFunction* function = find_scalar_function(name, arguments)) return function;
     return err(ExprError::undefined_scalar_function(name, arguments));
 }
 

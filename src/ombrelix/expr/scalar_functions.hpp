@@ -21,7 +21,9 @@ struct ScalarFunction {
     num::Decimal apply(std::span<const num::Decimal> arguments) const;
 };
 
-// The table entry of that exact name and arity, else "Undefined scalar function 'NAME' (with N arguments)".
+// The table entry of that exact name and arity, else null.
+const ScalarFunction* find_scalar_function(std::string_view name, std::size_t arguments);
+// The same, else "Undefined scalar function 'NAME' (with N arguments)".
 Result<const ScalarFunction*, ExprError> lookup_scalar_function(std::string_view name, std::size_t arguments);
 
 }  // namespace ombrelix::expr

@@ -28,11 +28,6 @@ Expression field_node(std::string_view name) {
     return Expression(Expression::Identifier{IdentifierKind::Field{field(name)}});
 }
 
-BooleanExpression comparison(Expression left) {
-    return BooleanExpression(BooleanExpression::Comparison{ComparisonOperator::Gt, Expression::make(std::move(left)),
-                                                            Expression::make(Expression::Literal{})});
-}
-
 Expression::Aggregation& aggregation_of(BooleanExpression& tree) {
     return std::get<Expression::Aggregation>(std::get<BooleanExpression::Comparison>(tree.node).left->node);
 }
