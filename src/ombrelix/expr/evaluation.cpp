@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -67,6 +68,23 @@ std::pair<std::size_t, std::size_t> window_range(std::span<const Timestamp> time
     const auto first = std::partition_point(times.begin(), times.end(), [&](Timestamp t) { return nanoseconds(t) < from; });
     const auto last = std::partition_point(first, times.end(), [&](Timestamp t) { return nanoseconds(t) <= to; });
     return {static_cast<std::size_t>(first - times.begin()), static_cast<std::size_t>(last - times.begin())};
+}
+
+// The window's bounds as time-series instants. Every sample lies within their range, so a bound beyond it
+// is moved to its end (and a window wholly beyond it becomes empty) without changing which samples fall
+// inside.
+std::pair<Timestamp, Timestamp> series_bounds(const record::UtcDateTime& begin, const record::UtcDateTime& end) {
+    const auto clamp = [](__int128 nanoseconds) {
+        const __int128 lowest = std::numeric_limits<std::int64_t>::min();
+        const __int128 highest = std::numeric_limits<std::int64_t>::max();
+        return Timestamp(stats::Duration(static_cast<std::int64_t>(std::clamp(nanoseconds, lowest, highest))));
+    };
+    const __int128 from = epoch_nanoseconds(begin);
+    const __int128 to = epoch_nanoseconds(end);
+    if (from > std::numeric_limits<std::int64_t>::max() || to < std::numeric_limits<std::int64_t>::min()) {
+        return {Timestamp::max(), Timestamp::min()};
+    }
+    return {clamp(from), clamp(to)};
 }
 
 // One evaluation. The recursion returns only whether to go on, its value through an out parameter and the
@@ -213,10 +231,10 @@ private:
         OMBRELIX_CHECK(field != nullptr, "an aggregation over an identifier that is not a field");
 
         std::optional<Timeseries> slice;
-        if (mapping == nullptr && !(*function)->resample_daily) {
-            if (!window_of_samples(*field, node.window, slice)) return false;
+        if (mapping == nullptr) {
+            if (!window_of_history(*field, (*function)->resample_daily, node.window, slice)) return false;
         } else {
-            if (!window_of_series(*field, mapping, (*function)->resample_daily, node.window, slice)) return false;
+            if (!window_of_mapped_series(*field, *mapping, (*function)->resample_daily, node.window, slice)) return false;
         }
         double reduced = 0.0;
         if (!take((*function)->apply(*slice), reduced)) return false;
@@ -224,9 +242,10 @@ private:
         return true;
     }
 
-    // The samples inside the window, found by binary search in the sample times: the same series as the
-    // whole history cut to the window, without building the history.
-    bool window_of_samples(const fields::SimulationField& field, const Window& window, std::optional<Timeseries>& out) {
+    // The window of the field's history (resampled daily where asked), found by binary search in the
+    // sample times: the same series as the whole history cut to the window, without building the history.
+    bool window_of_history(const fields::SimulationField& field, bool daily, const Window& window,
+                           std::optional<Timeseries>& out) {
         const FieldHistory* history = context_.metrics.find(field);
         if (history == nullptr) return fail(ExprError::missing_metric(metric_text(field, context_)));
         std::span<const Timestamp> times;
@@ -237,33 +256,33 @@ private:
             !take(reference_time(window.end, context_.clock), end)) {
             return false;
         }
+        if (daily) {
+            const auto [from, to] = series_bounds(begin, end);
+            return take_series(stats::resample_window(times, history->values(), kOneDay, from, to), out);
+        }
         const auto [first, last] = window_range(times, begin, end);
         const std::size_t count = last > first ? last - first : 0;
-        std::vector<double> values;
-        values.reserve(count);
-        for (std::size_t i = first; i < first + count; ++i) values.push_back(history->samples()[i].value.to_f64());
-        return take_series(Timeseries::from_timestamp_slice(times.subspan(first, count), std::move(values), std::nullopt),
-                           out);
+        return take_series(
+            Timeseries::from_slices(times.subspan(first, count), history->values().subspan(first, count), std::nullopt),
+            out);
     }
 
-    // The whole history, mapped through a scalar function and resampled daily where asked, then cut.
-    bool window_of_series(const fields::SimulationField& field, const ScalarFunction* mapping, bool daily,
-                          const Window& window, std::optional<Timeseries>& out) {
+    // The whole history mapped through a scalar function, resampled daily where asked, then cut.
+    bool window_of_mapped_series(const fields::SimulationField& field, const ScalarFunction& mapping, bool daily,
+                                 const Window& window, std::optional<Timeseries>& out) {
         auto history = metric_timeseries(field, context_);
         if (!history) return fail(std::move(history).error());
         Timeseries series = std::move(history).value();
-        if (mapping != nullptr) {
-            std::vector<Decimal> decimals;
-            decimals.reserve(series.len());
-            for (double v : series.values()) decimals.push_back(Decimal::from_f64(v));
-            const std::vector<Decimal> mapped = apply_vector_function(*mapping, std::span(&decimals, 1));
-            std::vector<double> values;
-            values.reserve(mapped.size());
-            for (const Decimal& d : mapped) values.push_back(d.to_f64());
-            auto mapped_series = Timeseries::from_timestamp_slice(series.timestamps(), std::move(values), series.sampling());
-            if (!mapped_series) return fail(series_error(std::move(mapped_series).error()));
-            series = std::move(mapped_series).value();
-        }
+        std::vector<Decimal> decimals;
+        decimals.reserve(series.len());
+        for (double v : series.values()) decimals.push_back(Decimal::from_f64(v));
+        const std::vector<Decimal> mapped = apply_vector_function(mapping, std::span(&decimals, 1));
+        std::vector<double> values;
+        values.reserve(mapped.size());
+        for (const Decimal& d : mapped) values.push_back(d.to_f64());
+        auto mapped_series = Timeseries::from_timestamp_slice(series.timestamps(), std::move(values), series.sampling());
+        if (!mapped_series) return fail(series_error(std::move(mapped_series).error()));
+        series = std::move(mapped_series).value();
         if (daily) {
             auto resampled = stats::resample_timeseries(series, kOneDay);
             if (!resampled) return fail(series_error(std::move(resampled).error()));
@@ -360,10 +379,7 @@ Result<Timeseries, ExprError> metric_timeseries(const fields::SimulationField& f
     const FieldHistory* history = context.metrics.find(field);
     if (history == nullptr) return err(ExprError::missing_metric(metric_text(field, context)));
     const std::span<const Timestamp> times = OMBRELIX_TRY(history->times(context.clock));
-    std::vector<double> values;
-    values.reserve(history->samples().size());
-    for (const MetricSample& sample : history->samples()) values.push_back(sample.value.to_f64());
-    auto series = Timeseries::create(std::vector<Timestamp>(times.begin(), times.end()), std::move(values), std::nullopt);
+    auto series = Timeseries::from_slices(times, history->values(), std::nullopt);
     if (!series) return err(series_error(std::move(series).error()));
     return std::move(series).value();
 }

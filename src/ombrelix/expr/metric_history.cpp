@@ -27,10 +27,12 @@ Result<void, ExprError> MetricHistory::record(const fields::SimulationField& fie
         if (block < newest.block) return err(ExprError::older_sample(block, newest.block));
         if (block == newest.block) {
             newest.value = sample;  // same block, same time: a computed time stays valid
+            history.values_.back() = sample.to_f64();
             return {};
         }
     }
     history.samples_.push_back(MetricSample{block, sample});
+    history.values_.push_back(sample.to_f64());
     return {};
 }
 

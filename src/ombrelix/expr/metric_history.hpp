@@ -30,6 +30,8 @@ struct MetricSample {
 class FieldHistory {
 public:
     std::span<const MetricSample> samples() const { return samples_; }
+    // The samples' values as doubles (NaN for NaN), in sample order.
+    std::span<const double> values() const { return values_; }
 
     // The samples' times on the clock, in sample order; the clock's failure for the first sample it has
     // no time for, or a time outside the range of time series.
@@ -41,6 +43,7 @@ private:
     friend class MetricHistory;
 
     std::vector<MetricSample> samples_;
+    std::vector<double> values_;
     mutable std::vector<stats::Timestamp> times_;  // of the first samples, as far as computed
     mutable bool times_increase_ = true;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Resampling a series onto a regular grid by linear interpolation.
 #include <optional>
+#include <span>
 
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/stats/timeseries.hpp"
@@ -16,5 +17,13 @@ double interpolate_between(TimeseriesPoint lower, TimeseriesPoint upper, Timesta
 // bracket is the previous upper one, so source points skipped over by the scan take no part). The sampling
 // must be a positive whole number of milliseconds.
 Result<Timeseries, TimeseriesError> resample_timeseries(const Timeseries& series, std::optional<Duration> sampling);
+
+// The points of resample_timeseries(series, sampling) whose timestamps lie in [from, to], for a series given
+// by its lists (timestamps strictly increasing), without resampling the rest: each grid point in the window
+// is interpolated between the two source points that the whole scan would bracket it with, found by
+// binary search, so the cost follows the window and not the series. The same failures as the whole
+// resampling.
+Result<Timeseries, TimeseriesError> resample_window(std::span<const Timestamp> timestamps, std::span<const double> values,
+                                                    Duration sampling, Timestamp from, Timestamp to);
 
 }  // namespace ombrelix::stats
