@@ -58,16 +58,19 @@ bool compare(ComparisonOperator op, const Decimal& a, const Decimal& b) {
     return false;
 }
 
-// The positions [first, last) of the instants within [begin, end], both included: found by binary search,
-// the instants increasing. Empty when begin is after end.
-std::pair<std::size_t, std::size_t> window_range(std::span<const Timestamp> times, const record::UtcDateTime& begin,
-                                                 const record::UtcDateTime& end) {
+// The points of a series (instants increasing) within [begin, end], both included, found by binary search;
+// none when begin is after end.
+Result<Timeseries, stats::TimeseriesError> window_slice(std::span<const Timestamp> times, std::span<const double> values,
+                                                        std::optional<stats::Duration> sampling,
+                                                        const record::UtcDateTime& begin, const record::UtcDateTime& end) {
     const __int128 from = epoch_nanoseconds(begin);
     const __int128 to = epoch_nanoseconds(end);
     const auto nanoseconds = [](Timestamp t) { return static_cast<__int128>(t.time_since_epoch().count()); };
     const auto first = std::partition_point(times.begin(), times.end(), [&](Timestamp t) { return nanoseconds(t) < from; });
     const auto last = std::partition_point(first, times.end(), [&](Timestamp t) { return nanoseconds(t) <= to; });
-    return {static_cast<std::size_t>(first - times.begin()), static_cast<std::size_t>(last - times.begin())};
+    const auto offset = static_cast<std::size_t>(first - times.begin());
+    const auto count = static_cast<std::size_t>(last - first);
+    return Timeseries::from_slices(times.subspan(offset, count), values.subspan(offset, count), sampling);
 }
 
 // The window's bounds as time-series instants. Every sample lies within their range, so a bound beyond it
@@ -252,19 +255,12 @@ private:
         if (!take(history->times(context_.clock), times)) return false;
         if (!history->times_increase()) return fail(series_error(stats::TimeseriesError::not_increasing()));
         record::UtcDateTime begin, end;
-        if (!take(reference_time(window.begin, context_.clock), begin) ||
-            !take(reference_time(window.end, context_.clock), end)) {
-            return false;
-        }
+        if (!bounds(window, begin, end)) return false;
         if (daily) {
             const auto [from, to] = series_bounds(begin, end);
             return take_series(stats::resample_window(times, history->values(), kOneDay, from, to), out);
         }
-        const auto [first, last] = window_range(times, begin, end);
-        const std::size_t count = last > first ? last - first : 0;
-        return take_series(
-            Timeseries::from_slices(times.subspan(first, count), history->values().subspan(first, count), std::nullopt),
-            out);
+        return take_series(window_slice(times, history->values(), std::nullopt, begin, end), out);
     }
 
     // The whole history mapped through a scalar function, resampled daily where asked, then cut.
@@ -289,15 +285,14 @@ private:
             series = std::move(resampled).value();
         }
         record::UtcDateTime begin, end;
-        if (!take(reference_time(window.begin, context_.clock), begin) ||
-            !take(reference_time(window.end, context_.clock), end)) {
-            return false;
-        }
-        const auto [first, last] = window_range(series.timestamps(), begin, end);
-        const std::size_t count = last > first ? last - first : 0;
-        return take_series(Timeseries::from_slices(series.timestamps().subspan(first, count),
-                                                   series.values().subspan(first, count), series.sampling()),
-                           out);
+        if (!bounds(window, begin, end)) return false;
+        return take_series(window_slice(series.timestamps(), series.values(), series.sampling(), begin, end), out);
+    }
+
+    // The instants the window's bounds stand for at the current block.
+    bool bounds(const Window& window, record::UtcDateTime& begin, record::UtcDateTime& end) {
+        return take(reference_time(window.begin, context_.clock), begin) &&
+               take(reference_time(window.end, context_.clock), end);
     }
 
     template <class T>
