@@ -3,6 +3,8 @@ find_package(Threads REQUIRED)
 find_package(Python 3.12 EXACT REQUIRED COMPONENTS Interpreter Development.Module)
 find_package(fmt REQUIRED)
 find_package(CURL REQUIRED)
+# Boost.Asio (header-only) for the async runtimes' thread pools.
+find_package(Boost 1.74 REQUIRED CONFIG)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(YAML REQUIRED IMPORTED_TARGET yaml-0.1)
 pkg_check_modules(CRYPTOPP REQUIRED IMPORTED_TARGET libcrypto++)

@@ -15,12 +15,12 @@
 #include "ombrelix/core/revertible_ref.hpp"
 #include "ombrelix/fields/simulator_registry.hpp"
 #include "ombrelix/simulator/address_book.hpp"
-#include "ombrelix/simulator/async_runtime.hpp"
 #include "ombrelix/simulator/data_library_client.hpp"
 #include "ombrelix/simulator/protocol_states.hpp"
 #include "ombrelix/simulator/simulation_time.hpp"
 #include "ombrelix/simulator/spot/spot_oracle.hpp"
 #include "ombrelix/simulator/tx_request.hpp"
+#include "ombrelix/util/async_runtime.hpp"
 
 namespace ombrelix::simulator {
 
@@ -28,8 +28,8 @@ struct SharedStateRef;
 
 class SharedState {
 public:
-    SharedState(fields::SimulatorRegistry registry, SpotOracle spot_oracle, std::shared_ptr<AsyncRuntime> runtime,
-                std::shared_ptr<DataLibraryClient> dalvorin_client)
+    SharedState(fields::SimulatorRegistry registry, SpotOracle spot_oracle,
+                std::shared_ptr<util::AsyncRuntime> runtime, std::shared_ptr<DataLibraryClient> dalvorin_client)
         : runtime(std::move(runtime)),
           dalvorin_client(std::move(dalvorin_client)),
           registry(std::move(registry)),
@@ -38,7 +38,7 @@ public:
     AddressBook address_book;
     ProtocolStates protocol_states;
     Protocols protocols;
-    std::shared_ptr<AsyncRuntime> runtime;
+    std::shared_ptr<util::AsyncRuntime> runtime;
     std::shared_ptr<DataLibraryClient> dalvorin_client;  // may be absent
     fields::SimulatorRegistry registry;
     SpotOracle spot_oracle;
@@ -74,7 +74,7 @@ struct SharedStateRef {
     const AddressBook& address_book;
     const ProtocolStates& protocol_states;
     const Protocols& protocols;
-    const std::shared_ptr<AsyncRuntime>& runtime;
+    const std::shared_ptr<util::AsyncRuntime>& runtime;
     const std::shared_ptr<DataLibraryClient>& dalvorin_client;
     const fields::SimulatorRegistry& registry;
     const SpotOracle& spot_oracle;
@@ -112,7 +112,7 @@ public:
     core::RevertibleRef<ProtocolStates> protocol_states;
     // Not undone when a request fails.
     const Protocols& protocols;
-    const std::shared_ptr<AsyncRuntime>& runtime;
+    const std::shared_ptr<util::AsyncRuntime>& runtime;
     const std::shared_ptr<DataLibraryClient>& dalvorin_client;
     const fields::SimulatorRegistry& registry;
     SpotOracle& spot_oracle;

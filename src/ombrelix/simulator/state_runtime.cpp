@@ -1,11 +1,12 @@
 #include "ombrelix/simulator/state_runtime.hpp"
 
 #include "ombrelix/record/codec.hpp"
+#include "ombrelix/util/process_runtimes.hpp"
 
 namespace ombrelix::simulator {
 
 Result<StateRuntime, Error> StateRuntime::shared() {
-    auto runtime = OMBRELIX_TRY(simulator_runtime());
+    auto runtime = OMBRELIX_TRY(util::simulator_runtime());
     return StateRuntime{std::move(runtime)};
 }
 

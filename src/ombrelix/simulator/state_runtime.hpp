@@ -7,12 +7,12 @@
 
 #include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/writer.hpp"
-#include "ombrelix/simulator/async_runtime.hpp"
+#include "ombrelix/util/async_runtime.hpp"
 
 namespace ombrelix::simulator {
 
 struct StateRuntime {
-    std::shared_ptr<AsyncRuntime> runtime;
+    std::shared_ptr<util::AsyncRuntime> runtime;
 
     // The process-wide runtime, or the failure to build it.
     static Result<StateRuntime, Error> shared();
