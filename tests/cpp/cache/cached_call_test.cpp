@@ -177,6 +177,30 @@ TEST_F(CachedCallTest, CachingOffOnlyFetchesAndShowsNoStatus) {
     EXPECT_EQ(files(), std::vector<std::string>{"calls.log"});
 }
 
+// Stopped while it fetched (Ctrl-C in Python): the call leaves no file and no CALL line behind.
+TEST_F(CachedCallTest, AStoppedCallLeavesNothingBehind) {
+    for (CacheAction action : {CacheAction::Cache, CacheAction::Write, CacheAction::TryRead, CacheAction::Verify}) {
+        SCOPED_TRACE(std::string(cache_action_text(action)));
+        for (const auto& name : files()) std::filesystem::remove(path(name));
+        if (action == CacheAction::Verify) write_cache_entry(call(), entry(), 0, blocks(1, 2), CacheFormat::JSON);
+        const std::string before = action == CacheAction::Verify ? read_file(entry()) : "";
+        std::stop_source stop;
+        const auto result = cache_result<BlockInfoList>(
+            settings(action, false), kName, kArgs,
+            [&]() -> Result<BlockInfoList, Error> {
+                stop.request_stop();
+                return blocks(1, 3);
+            },
+            stop.get_token());
+        EXPECT_EQ(result.value(), blocks(1, 3));
+        if (action == CacheAction::Verify)
+            EXPECT_EQ(files(), std::vector<std::string>{std::filesystem::path(entry()).filename().string()});
+        else
+            EXPECT_TRUE(files().empty());
+        EXPECT_EQ(read_file(entry()), before);
+    }
+}
+
 TEST_F(CachedCallTest, VerifyOfEqualValuesIsARead) {
     write_cache_entry(call(), entry(), 0, blocks(1, 2), CacheFormat::JSON);
     int fetches = 0;

@@ -10,12 +10,15 @@
 //            on a difference; the fresh value is the result (a failed fetch: None)
 // With no cache folder every action only fetches (status None, not shown in the log). Errors pass through
 // unchanged: the fetch's, or the reader's under Read and Verify.
+// A call whose `stop` token was set by the time its fetch returns is abandoned: it writes no cache or mismatch
+// file and no CALL line (a WILL CALL line may be written already), and returns what the fetch returned.
 //
 //     auto blocks = cache_result<BlockInfoList>(settings, "blocks_by_number",
 //                                               "blockchain = Ethereum, begin = 100, end = Some(200)",
 //                                               [&] { return blocks_by_number_uncached(...); });
 #include <concepts>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,7 +39,7 @@ namespace ombrelix::data {
 template <CacheResult T, class Fetch>
     requires std::same_as<std::invoke_result_t<Fetch&>, Result<T, Error>>
 Result<T, Error> cache_result(const CacheSettings& settings, std::string_view call_name, std::string_view arguments,
-                              Fetch&& fetch) {
+                              Fetch&& fetch, std::stop_token stop = {}) {
     const PreparedCall prepared = prepare_call(settings, call_name, arguments);
     const CallStart start = CallStart::now();
     const auto will_call = [&] {
@@ -54,7 +57,8 @@ Result<T, Error> cache_result(const CacheSettings& settings, std::string_view ca
     } else {
         const std::string& path = *prepared.cache_path;
         const auto write_if_fetched = [&] {
-            if (result->ok()) write_cache_entry(prepared.call, path, 0, result->value(), settings.format);
+            if (result->ok() && !stop.stop_requested())
+                write_cache_entry(prepared.call, path, 0, result->value(), settings.format);
         };
         switch (settings.action) {
             case CacheAction::Cache:
@@ -95,6 +99,7 @@ Result<T, Error> cache_result(const CacheSettings& settings, std::string_view ca
                     status = CacheStatus::none();
                     break;
                 }
+                if (stop.stop_requested()) break;
                 if (auto number = check_cache_mismatch(prepared.call, path, reference.value(), result->value()))
                     status = CacheStatus::mismatch_of(*number);
                 break;
@@ -102,6 +107,7 @@ Result<T, Error> cache_result(const CacheSettings& settings, std::string_view ca
         }
     }
 
+    if (stop.stop_requested()) return std::move(*result);
     std::optional<std::string> error_text;
     if (!result->ok()) error_text = result->error().message();
     log_call_result(settings, start, status, prepared.call, prepared.cache_path, error_text);
