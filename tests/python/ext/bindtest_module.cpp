@@ -1,14 +1,19 @@
 // A test-only extension that exercises the binding layer through small functions and classes, so the real
 // module's surface holds only its own functions and classes.
 #include <array>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <memory>
 #include <optional>
 
 #include "bindings/module_error.hpp"
+#include "bindings/py/block_on.hpp"
 #include "bindings/py/lending.hpp"
 #include "bindings/py/module.hpp"
 #include "ombrelix/core/owned_ref.hpp"
+#include "ombrelix/util/process_runtimes.hpp"
 
 namespace ombrelix::bindtest {
 namespace {
@@ -85,6 +90,21 @@ std::string debug_of(const Args& a) {
 std::string timestamp_debug(const Args& a) { return bindings::ModuleError::invalid_timestamp(a.get<std::int64_t>(0)).debug(); }
 
 void fault(const Args& a) { panic(a.get<std::string>(0)); }
+
+// runtime_sleep(ms): a task on the simulator's runtime that waits `ms` milliseconds, or until it is stopped;
+// True when it waited the whole time.
+bool runtime_sleep(const Args& a) {
+    const auto duration = std::chrono::milliseconds(a.get<std::int64_t>(0));
+    auto runtime = util::simulator_runtime();
+    if (!runtime.ok()) py::raise_runtime_error(runtime.error().message());
+    return py::block_on(**runtime, [duration](std::stop_token stop) {
+        std::mutex mutex;
+        std::condition_variable_any wake;
+        std::unique_lock lock(mutex);
+        (void)wake.wait_for(lock, stop, duration, [] { return false; });
+        return !stop.stop_requested();
+    });
+}
 
 // ---- classes ----
 
@@ -214,6 +234,7 @@ PyObject* init() {
     m.add_function(py::function<&timestamp_debug>("timestamp_debug", "(timestamp)", ""));
     m.add_function(py::function<&fault>("fault", "(text)", ""));
     m.add_function(py::function<&lend>("lend", "(fn)", ""));
+    m.add_function(py::function<&runtime_sleep>("runtime_sleep", "(ms)", ""));
     m.add_class<Counter>();
     m.add_class<Unsendable>();
     m.add_class<LentCounter>();

@@ -1,0 +1,63 @@
+"""Blocking Python callers on the process-wide async runtimes: the interpreter lock is released while a task
+runs, and Ctrl-C stops the task."""
+import _thread
+import multiprocessing
+import threading
+import time
+
+import pytest
+
+import _ombrelix_bindtest as bt
+
+
+def test_other_threads_run_while_a_task_runs():
+    ticks = []
+    stop = threading.Event()
+
+    def ticker():
+        while not stop.is_set():
+            ticks.append(time.monotonic())
+            time.sleep(0.01)
+
+    thread = threading.Thread(target=ticker)
+    thread.start()
+    try:
+        started = time.monotonic()
+        assert bt.runtime_sleep(2000) is True
+        ended = time.monotonic()
+    finally:
+        stop.set()
+        thread.join()
+    assert len([t for t in ticks if started < t < ended]) > 10
+
+
+def interrupt_after(seconds):
+    timer = threading.Timer(seconds, _thread.interrupt_main)
+    timer.start()
+    return timer
+
+
+def test_ctrl_c_stops_the_task_and_raises_keyboard_interrupt():
+    timer = interrupt_after(0.2)
+    started = time.monotonic()
+    with pytest.raises(KeyboardInterrupt):
+        bt.runtime_sleep(60_000)
+    timer.join()
+    assert time.monotonic() - started < 30  # stopped long before its minute
+    assert bt.runtime_sleep(1) is True  # the runtime goes on
+
+
+def sleep_in_child(queue):
+    queue.put(bt.runtime_sleep(1))
+
+
+@pytest.mark.filterwarnings("ignore:This process .* is multi-threaded:DeprecationWarning")
+def test_forked_child_gets_a_working_runtime():
+    assert bt.runtime_sleep(1) is True  # the parent's runtime exists before the fork
+    context = multiprocessing.get_context("fork")
+    queue = context.Queue()
+    child = context.Process(target=sleep_in_child, args=(queue,))
+    child.start()
+    child.join(60)
+    assert child.exitcode == 0
+    assert queue.get(timeout=1) is True
