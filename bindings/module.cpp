@@ -1,7 +1,7 @@
 // The module's start-up: `import ombrelix` runs PyInit_ombrelix once per process.
 #include "bindings/py/lending.hpp"
 #include "bindings/registration.hpp"
-#include "ombrelix/data/config/data_source_client.hpp"
+#include "ombrelix/data/dalvorin_client.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/util/log.hpp"
 
@@ -60,7 +60,7 @@ PyObject* init() {
     py::install_lending_wait_hook();
     // Open-family members of the layers above the simulator join their registries before anything is read.
     protocols::register_pool_action_payloads();
-    data::register_data_source_client();
+    data::register_dalvorin_client();
     py::Ref module = py::Ref::check(PyModule_Create(&g_module_def));
     py::ModuleBuilder builder(module.get());
     module_body(builder);

@@ -19,12 +19,13 @@ public:
 
 using DataLibraryClientLoader = Result<std::shared_ptr<DataLibraryClient>, Error> (*)();
 
-// Sets the loader that builds the process-wide client (the data library calls it once at start-up).
+// Sets the loader of the process-wide client (the data library calls it at start-up). The loader keeps the
+// client, or the failure to build it, for the life of the process: every call gets the same client or a
+// failure with the same text.
 void register_data_library_client_loader(DataLibraryClientLoader loader);
 
-// The process-wide client, built by the registered loader on the first call. Its outcome, client or
-// failure, is kept for the life of the process: later calls get the same client or a failure with the same
-// text. Without a registered loader: "the data library is not available" (nothing kept).
+// The process-wide client, through the registered loader. Without one: "the data library is not
+// available".
 Result<std::shared_ptr<DataLibraryClient>, Error> shared_data_library_client();
 
 }  // namespace ombrelix::simulator
