@@ -68,6 +68,7 @@ TEST(Grammar, ErrorMessages) {
         {"0x5aaeb6053f3e94c9b9a09f33669435e7ef1beaed > 0",
          "error at 1:2: expected one of \"*\", \"**\", \"+\", \"-\", \"/\", \"<\", \"<=\", \"=\", \">\", \">=\", \"^\""},
         {"a.0x5aaeb6053f3e94c9b9a09f33669435e7ef1bea > 0", "error at 1:2: " + std::string(kAfterValue)},
+        {"a.0x5aaeb6053f3e94c9b9a09f33669435e7ef1beae > 0", "error at 1:2: " + std::string(kAfterValue)},
         {"f( ) > 0", "error at 1:4: " + std::string(kOperand)},
         {"f(a,) > 0", "error at 1:5: " + std::string(kOperand)},
         {"f(a b) > 0", "error at 1:5: expected one of \"(\", \")\", \"*\", \"**\", \"+\", \",\", \"-\", \"/\", \"^\", \"of\""},
