@@ -16,10 +16,10 @@ public:
     Error(std::string message, std::vector<std::string> causes)
         : message_(std::move(message)), causes_(std::move(causes)) {}
 
-    // An error whose message is `message`, holding `value` for source<T>().
+    // An error whose message is `message` (and causes `causes`), holding `value` for source<T>().
     template <class T>
-    static Error from_source(T value, std::string message) {
-        Error e(std::move(message));
+    static Error from_source(T value, std::string message, std::vector<std::string> causes = {}) {
+        Error e(std::move(message), std::move(causes));
         e.source_ = std::make_shared<const T>(std::move(value));
         e.source_type_ = &source_type_key<T>;
         return e;

@@ -22,15 +22,18 @@ TEST(DataIoError, DisplaysPrefixesNestedWithoutPunctuation) {
         {{DataIoError::Address{true, ""}}, "Address error: Bad address checksum"},
         {{DataIoError::Address{false, "Invalid string length"}}, "Address error: Invalid string length"},
         {{DataIoError::Internal{"oops"}}, "Internal error: oops"},
-        {{DataIoError::Status{"status: 'Unknown error'"}}, "gRPC status error: status: 'Unknown error'"},
-        {{DataIoError::Transport{"transport error", "invalid URI"}}, "gRPC transport error: transport error"},
+        {{DataIoError::Status{{StatusCode::Unknown, "", {}}}}, "gRPC status error: status: 'Unknown error'"},
+        {{DataIoError::Transport{{TransportError::Kind::Transport, "invalid URI"}}}, "gRPC transport error: transport error"},
         {{DataIoError::InvalidArgument{"limit"}}, "Invalid argument: limit"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.error.text(), c.text);
 }
 
 TEST(DataIoError, KeepsItsSourceChainBehindTheDisplayedText) {
-    const Error transport = DataIoError{DataIoError::Transport{"transport error", "invalid URI"}}.to_error();
+    const DataIoError io{DataIoError::Transport{{TransportError::Kind::Transport, "invalid URI"}}};
+    const Error transport = io.to_error();
+    ASSERT_NE(transport.source<DataIoError>(), nullptr);
+    EXPECT_EQ(*transport.source<DataIoError>(), io);
     EXPECT_EQ(transport.message(), "gRPC transport error: transport error");
     EXPECT_EQ(transport.causes(), (std::vector<std::string>{"transport error", "invalid URI"}));
     EXPECT_EQ(transport.debug_text(),
@@ -45,12 +48,27 @@ TEST(DataIoError, KeepsItsSourceChainBehindTheDisplayedText) {
 TEST(DataIoError, DebugTextNamesTheVariant) {
     EXPECT_EQ((DataIoError{DataIoError::Common{DataFormatError::schema("a\"b")}}.debug_text()),
               "Common(Schema(\"a\\\"b\"))");
-    EXPECT_EQ((DataIoError{DataIoError::Transport{"transport error", std::nullopt}}.debug_text()),
-              "Transport(\"transport error\")");
+    EXPECT_EQ((DataIoError{DataIoError::Transport{{TransportError::Kind::Transport, std::nullopt}}}.debug_text()),
+              "Transport(Error { kind: Transport, source: None })");
+    EXPECT_EQ((DataIoError{DataIoError::Status{{StatusCode::InvalidArgument, "invalid api key", {}}}}.debug_text()),
+              "Status(Status { code: InvalidArgument, message: \"invalid api key\", metadata: {} })");
+}
+
+TEST(GrpcStatus, ShowsCodeMessageAndMetadataInArrivalOrder) {
+    EXPECT_EQ((GrpcStatus{StatusCode::InvalidArgument, "invalid api key", {}}.text()),
+              "status: 'Client specified an invalid argument', self: \"invalid api key\"");
+    const GrpcStatus with_metadata{StatusCode::Internal, "a\"b\n", {{"zz", "1"}, {"trace-bin", std::string("\0\1\2", 3)}, {"aa", "x\ty"}}};
+    EXPECT_EQ(with_metadata.text(), "status: 'Internal error', self: \"a\\\"b\\n\", metadata: {\"zz\": \"1\", "
+                                    "\"trace-bin\": <3 bytes>, \"aa\": \"x\\ty\"}");
+    EXPECT_EQ((GrpcStatus{StatusCode::Ok, "", {}}.text()), "status: 'The operation completed successfully'");
+    EXPECT_EQ(status_code_description(StatusCode::Unauthenticated), "The request does not have valid authentication credentials");
+    EXPECT_EQ(status_code_from_int(17), StatusCode::Unknown);
+    EXPECT_EQ(status_code_from_int(-1), StatusCode::Unknown);
+    EXPECT_EQ(status_code_from_int(12), StatusCode::Unimplemented);
 }
 
 TEST(QueryErrors, WrapTheirSubjectInFixedTexts) {
-    const DataIoError status{DataIoError::Status{"status: 'Unknown error', self: \"down\""}};
+    const DataIoError status{DataIoError::Status{{StatusCode::Unknown, "down", {}}}};
     EXPECT_EQ(grpc_status_error(status).message(), "gRPC error: gRPC status error: status: 'Unknown error', self: \"down\"");
     EXPECT_EQ(no_block_for_timestamp_error({0, 500'000'000}).message(), "No block found for timestamp 0");
     EXPECT_EQ(no_block_for_timestamp_error({-2, 500'000'000}).message(), "No block found for timestamp -2");

@@ -20,8 +20,8 @@ std::string DataIoError::text() const {
                           [](const Common& e) { return "Common error: " + e.error.text(); },
                           [](const Address& e) { return "Address error: " + address_text(e); },
                           [](const Internal& e) { return "Internal error: " + e.message; },
-                          [](const Status& e) { return "gRPC status error: " + e.status_text; },
-                          [](const Transport& e) { return "gRPC transport error: " + e.kind_text; },
+                          [](const Status& e) { return "gRPC status error: " + e.status.text(); },
+                          [](const Transport& e) { return "gRPC transport error: " + std::string(e.error.text()); },
                           [](const InvalidArgument& e) { return "Invalid argument: " + e.message; },
                       },
                       kind());
@@ -41,10 +41,10 @@ std::vector<std::string> DataIoError::source_chain() const {
                               return std::vector<std::string>{address_text(e), e.hex_error};
                           },
                           [](const Internal&) { return std::vector<std::string>{}; },
-                          [](const Status& e) { return std::vector<std::string>{e.status_text}; },
+                          [](const Status& e) { return std::vector<std::string>{e.status.text()}; },
                           [](const Transport& e) {
-                              std::vector<std::string> chain{e.kind_text};
-                              if (e.cause) chain.push_back(*e.cause);
+                              std::vector<std::string> chain{std::string(e.error.text())};
+                              if (e.error.cause) chain.push_back(*e.error.cause);
                               return chain;
                           },
                           [](const InvalidArgument&) { return std::vector<std::string>{}; },
@@ -64,13 +64,13 @@ std::string DataIoError::debug_text() const {
                                      ")";
                           },
                           [](const Internal& e) { return "Internal(" + debug_quoted(e.message) + ")"; },
-                          [](const Status& e) { return "Status(" + debug_quoted(e.status_text) + ")"; },
-                          [](const Transport& e) { return "Transport(" + debug_quoted(e.kind_text) + ")"; },
+                          [](const Status& e) { return "Status(" + e.status.debug_text() + ")"; },
+                          [](const Transport& e) { return "Transport(" + e.error.debug_text() + ")"; },
                           [](const InvalidArgument& e) { return "InvalidArgument(" + debug_quoted(e.message) + ")"; },
                       },
                       kind());
 }
 
-Error DataIoError::to_error() const { return Error(text(), source_chain()); }
+Error DataIoError::to_error() const { return Error::from_source(*this, text(), source_chain()); }
 
 }  // namespace ombrelix::data

@@ -1,6 +1,5 @@
 #pragma once
-// The data library's input/output error. Until the gRPC client exists, the gRPC status and transport
-// payloads are held as their texts.
+// The data library's input/output error.
 #include <optional>
 #include <string>
 #include <variant>
@@ -9,6 +8,8 @@
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/variant_error.hpp"
 #include "ombrelix/data/errors/data_format_error.hpp"
+#include "ombrelix/data/grpc/grpc_status.hpp"
+#include "ombrelix/data/grpc/transport_error.hpp"
 
 namespace ombrelix::data {
 
@@ -16,32 +17,39 @@ struct DataIoErrorKinds {
     // The operating system's I/O error, by its message.
     struct Io {
         std::string message;
+        friend bool operator==(const Io&, const Io&) = default;
     };
     struct Parquet {
         std::string message;
+        friend bool operator==(const Parquet&, const Parquet&) = default;
     };
     struct Common {
         DataFormatError error;
+        friend bool operator==(const Common&, const Common&) = default;
     };
     // An address that did not decode: a bad checksum, or else the hexadecimal decoding error's text.
     struct Address {
         bool bad_checksum = false;
         std::string hex_error;
+        friend bool operator==(const Address&, const Address&) = default;
     };
     struct Internal {
         std::string message;
+        friend bool operator==(const Internal&, const Internal&) = default;
     };
-    // A gRPC status, by its display text.
+    // The status that ended a gRPC call.
     struct Status {
-        std::string status_text;
+        GrpcStatus status;
+        friend bool operator==(const Status&, const Status&) = default;
     };
-    // A gRPC transport error: its kind's text ("transport error", "invalid URI", ...) and its cause.
+    // A failure of the gRPC transport outside a call (url, trusted roots, connection).
     struct Transport {
-        std::string kind_text;
-        std::optional<std::string> cause;
+        TransportError error;
+        friend bool operator==(const Transport&, const Transport&) = default;
     };
     struct InvalidArgument {
         std::string message;
+        friend bool operator==(const InvalidArgument&, const InvalidArgument&) = default;
     };
 
     using Kind = std::variant<Io, Parquet, Common, Address, Internal, Status, Transport, InvalidArgument>;
@@ -58,7 +66,8 @@ public:
     std::vector<std::string> source_chain() const;
     // The variant's name, then the payload's debug form in parentheses.
     std::string debug_text() const;
-    // The general error value: this error's text, with its source chain as the causes.
+    // The general error value: this error's text, with its source chain as the causes; the error itself
+    // stays reachable as its source (`source<DataIoError>()`).
     Error to_error() const;
 };
 
