@@ -1,0 +1,55 @@
+#pragma once
+// One connection to the data service with what every call through it carries: the API key (metadata
+// "x-api-key"), the compression setting, and the caller's cancel token and deadline.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ombrelix/base/result.hpp"
+#include "ombrelix/data/grpc/grpc_status.hpp"
+#include "ombrelix/util/cancel_token.hpp"
+
+namespace grpc {
+class Channel;
+}
+
+namespace ombrelix::data {
+
+// What stops a wait of the client: the token, cancelled from another thread (status 1, Cancelled), or the
+// deadline (status 4, DeadlineExceeded). Neither is set by default: no wait is limited.
+struct CallLimits {
+    std::shared_ptr<util::CancelToken> cancel;
+    std::optional<std::chrono::system_clock::time_point> deadline;
+};
+
+// The statuses of a wait stopped by its limits.
+GrpcStatus cancelled_status();
+GrpcStatus deadline_status();
+
+// The largest response message accepted, decoded: 4 MiB.
+inline constexpr std::size_t kMaxResponseMessage = 4 * 1024 * 1024;
+
+class AuthenticatedChannel {
+public:
+    AuthenticatedChannel(std::shared_ptr<grpc::Channel> channel, std::optional<std::string> api_key, bool compression,
+                         CallLimits limits)
+        : channel_(std::move(channel)), api_key_(std::move(api_key)), compression_(compression), limits_(std::move(limits)) {}
+
+    const std::shared_ptr<grpc::Channel>& channel() const { return channel_; }
+    const std::optional<std::string>& api_key() const { return api_key_; }
+    bool compression() const { return compression_; }
+    const CallLimits& limits() const { return limits_; }
+
+    // The API-key step of every call: no key passes; a key holding a control byte, a tab, DEL or a byte
+    // from 0x80 up fails with status 3 "invalid api key" before anything is sent.
+    Result<void, GrpcStatus> check_api_key() const;
+
+private:
+    std::shared_ptr<grpc::Channel> channel_;
+    std::optional<std::string> api_key_;
+    bool compression_ = false;
+    CallLimits limits_;
+};
+
+}  // namespace ombrelix::data

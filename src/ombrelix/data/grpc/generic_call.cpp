@@ -1,0 +1,136 @@
+#include "ombrelix/data/grpc/generic_call.hpp"
+
+#include <grpcpp/generic/generic_stub.h>
+#include <grpcpp/grpcpp.h>
+
+#include <fmt/format.h>
+
+namespace ombrelix::data {
+
+namespace {
+
+// The operations of one call are issued one at a time, so each wait is for the one tag outstanding.
+void* const kTag = reinterpret_cast<void*>(1);
+
+}  // namespace
+
+struct RawCall::State {
+    std::shared_ptr<grpc::Channel> channel;  // the call keeps its connection
+    grpc::ClientContext context;
+    grpc::CompletionQueue queue;
+    std::unique_ptr<grpc::GenericClientAsyncReaderWriter> call;
+    util::CancelToken::Registration cancel_registration;  // dropped first: it reaches into `context`
+    grpc::ByteBuffer buffer;
+    grpc::Slice slice;     // the received message when it came in one slice
+    proto::Bytes joined;   // else its bytes joined
+    std::optional<GrpcStatus> end;  // set once the call is over: an OK status for a complete answer
+
+    ~State() {
+        cancel_registration = {};
+        if (call && !end) {
+            context.TryCancel();
+            finish();
+        }
+        call.reset();
+        queue.Shutdown();
+        void* tag;
+        bool ok;
+        while (queue.Next(&tag, &ok)) {
+        }
+    }
+
+    bool wait() {
+        void* tag = nullptr;
+        bool ok = false;
+        if (!queue.Next(&tag, &ok)) return false;
+        return ok;
+    }
+
+    // Reads the final status and the metadata the service sent with it.
+    const GrpcStatus& finish() {
+        grpc::Status status;
+        call->Finish(&status, kTag);
+        wait();
+        GrpcStatus out{status_code_from_int(status.error_code()), status.error_message(), {}};
+        for (const auto& [key, value] : context.GetServerTrailingMetadata()) {
+            if (key == "grpc-status-details-bin") continue;
+            out.metadata.push_back({std::string(key.data(), key.size()), std::string(value.data(), value.size())});
+        }
+        end = std::move(out);
+        return *end;
+    }
+};
+
+RawCall::RawCall(std::unique_ptr<State> state) : state_(std::move(state)) {}
+RawCall::RawCall(RawCall&&) noexcept = default;
+RawCall& RawCall::operator=(RawCall&&) noexcept = default;
+RawCall::~RawCall() = default;
+
+Result<RawCall, GrpcStatus> RawCall::start(const AuthenticatedChannel& channel, std::string_view path,
+                                           std::span<const std::uint8_t> request) {
+    if (auto key = channel.check_api_key(); !key) return err(std::move(key).error());
+    const CallLimits& limits = channel.limits();
+    if (limits.cancel && limits.cancel->is_cancelled()) return err(cancelled_status());
+
+    auto state = std::make_unique<State>();
+    state->channel = channel.channel();
+    if (limits.deadline) state->context.set_deadline(*limits.deadline);
+    if (channel.api_key()) state->context.AddMetadata("x-api-key", *channel.api_key());
+    if (channel.compression()) state->context.set_compression_algorithm(GRPC_COMPRESS_GZIP);
+
+    grpc::GenericStub stub(state->channel);
+    state->call = stub.PrepareCall(&state->context, std::string(path), &state->queue);
+    if (!state->call) return err(GrpcStatus{StatusCode::Internal, "the call could not be set up", {}});
+    if (limits.cancel) {
+        grpc::ClientContext* context = &state->context;
+        state->cancel_registration = limits.cancel->on_cancel([context] { context->TryCancel(); });
+    }
+    state->call->StartCall(kTag);
+    if (!state->wait()) return err(state->finish());
+
+    grpc::Slice slice(request.data(), request.size());
+    const grpc::ByteBuffer message(&slice, 1);
+    state->call->WriteLast(message, grpc::WriteOptions(), kTag);
+    // A failed write means the call is over: its status tells why.
+    if (!state->wait()) return err(state->finish());
+    return RawCall(std::move(state));
+}
+
+Result<std::optional<std::span<const std::uint8_t>>, GrpcStatus> RawCall::next() {
+    State& s = *state_;
+    if (s.end) {
+        if (s.end->code == StatusCode::Ok) return std::optional<std::span<const std::uint8_t>>();
+        return err(*s.end);
+    }
+    s.call->Read(&s.buffer, kTag);
+    if (!s.wait()) {
+        const GrpcStatus& status = s.finish();
+        if (status.code == StatusCode::Ok) return std::optional<std::span<const std::uint8_t>>();
+        return err(status);
+    }
+    const std::size_t length = s.buffer.Length();
+    if (length > kMaxResponseMessage)
+        return err(fail({StatusCode::OutOfRange,
+                         fmt::format("Error, decoded message length too large: found {} bytes, the limit is: {} bytes",
+                                     length, kMaxResponseMessage),
+                         {}}));
+    if (s.buffer.TrySingleSlice(&s.slice).ok())
+        return std::optional<std::span<const std::uint8_t>>(std::span(s.slice.begin(), s.slice.size()));
+    std::vector<grpc::Slice> slices;
+    (void)s.buffer.Dump(&slices);
+    s.joined.clear();
+    for (const grpc::Slice& part : slices) s.joined.insert(s.joined.end(), part.begin(), part.end());
+    return std::optional<std::span<const std::uint8_t>>(std::span<const std::uint8_t>(s.joined));
+}
+
+GrpcStatus RawCall::fail(GrpcStatus status) {
+    State& s = *state_;
+    if (!s.end) {
+        s.context.TryCancel();
+        s.finish();
+    }
+    s.end = status;
+    return status;
+}
+
+}  // namespace ombrelix::data
