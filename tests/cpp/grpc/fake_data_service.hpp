@@ -91,4 +91,24 @@ inline ScriptedPeer& h2_peer() {
 // A value of a request log as compact JSON text.
 inline std::string json_text(const record::Value* value) { return value ? record::to_json(*value) : "absent"; }
 
+// Tests against the data service: each starts with no scenario and an empty request log.
+class DataServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(data_service().running()) << "the loopback data service did not start";
+        data_service().reset();
+    }
+    ScriptedPeer& service() { return data_service(); }
+};
+
+// Tests against the raw HTTP/2 peer.
+class H2PeerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(h2_peer().running()) << "the raw HTTP/2 peer did not start";
+        h2_peer().reset();
+    }
+    ScriptedPeer& peer() { return h2_peer(); }
+};
+
 }  // namespace ombrelix::data::test

@@ -85,14 +85,21 @@ std::string selector_text(const FunctionSelector& s) {
 
 }  // namespace
 
-std::string_view pool_call_name(PoolCallKind kind) {
+std::string_view format_pool_call_name(PoolCallKind kind) {
     switch (kind) {
-        case PoolCallKind::Mint: return "Mint";
-        case PoolCallKind::Burn: return "Burn";
-        case PoolCallKind::Swap: return "Swap";
-        case PoolCallKind::Collect: return "Collect";
+        case PoolCallKind::Mint: return "mint";
+        case PoolCallKind::Burn: return "burn";
+        case PoolCallKind::Swap: return "swap";
+        case PoolCallKind::Collect: return "collect";
     }
     return "";
+}
+
+std::string pool_call_name(PoolCallKind kind) {
+    // One word each: upper camel case is the first letter in upper case.
+    std::string name(format_pool_call_name(kind));
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
 }
 
 FunctionSelector function_selector(const AbiFunction& function) {

@@ -16,8 +16,12 @@ namespace ombrelix::data {
 
 enum class PoolCallKind { Mint, Burn, Swap, Collect };
 
-// The `call_name` that pool-call rows carry: "Mint", "Burn", "Swap" or "Collect".
-std::string_view pool_call_name(PoolCallKind kind);
+// The kind as the decoder names it: "mint", "burn", "swap" or "collect".
+std::string_view format_pool_call_name(PoolCallKind kind);
+
+// The `call_name` that pool-call rows carry: that name in upper camel case, "Mint", "Burn", "Swap" or
+// "Collect".
+std::string pool_call_name(PoolCallKind kind);
 
 using FunctionSelector = std::array<std::uint8_t, 4>;
 
