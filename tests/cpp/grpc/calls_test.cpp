@@ -139,15 +139,15 @@ TEST_F(CallsTest, AStatusBeforeTheFirstMessageFailsTheCallAfterItEndsTheStream) 
                       "type: LengthDelimited (expected Varint)\"");
 }
 
-TEST_F(CallsTest, AWaitStopsOnTheCancelTokenOrTheDeadline) {
+TEST_F(CallsTest, AWaitStopsOnAStopRequestOrTheDeadline) {
     service().script("GetBlocksByNumber", R"({"messages": [{"hex": "0801"}], "stall": true})");
-    auto token = std::make_shared<util::CancelToken>();
-    const auto blocks = client({token, std::nullopt}).block_service_client().value();
+    std::stop_source stop;
+    const auto blocks = client({stop.get_token(), std::nullopt}).block_service_client().value();
     auto stream = blocks.get_blocks_by_number({1, 2}).value();
     EXPECT_EQ(stream.next().value()->number, 1u);
     std::thread canceller([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        token->cancel();
+        stop.request_stop();
     });
     EXPECT_EQ(stream.next().error().code, StatusCode::Cancelled);
     canceller.join();
@@ -156,11 +156,11 @@ TEST_F(CallsTest, AWaitStopsOnTheCancelTokenOrTheDeadline) {
     EXPECT_EQ(service().requests().size(), 1u);
 
     const auto deadline = std::chrono::system_clock::now() + std::chrono::milliseconds(200);
-    const auto late = client({nullptr, deadline}).block_service_client().value();
+    const auto late = client({{}, deadline}).block_service_client().value();
     auto stalled = late.get_blocks_by_number({1, 2}).value();
     EXPECT_EQ(stalled.next().value()->number, 1u);
     EXPECT_EQ(stalled.next().error().code, StatusCode::DeadlineExceeded);
-    EXPECT_EQ(client({nullptr, deadline}).connect_channel().error(), DataIoError(DataIoError::Status{deadline_status()}));
+    EXPECT_EQ(client({{}, deadline}).connect_channel().error(), DataIoError(DataIoError::Status{deadline_status()}));
 }
 
 TEST_F(CallsTest, AStreamDroppedEarlyIsCancelled) {

@@ -144,7 +144,7 @@ TEST_F(FetchTest, PoolCallsKeepTheSucceededCallsInStreamOrder) {
     EXPECT_EQ(rows[0].call_name, "Burn");
     EXPECT_EQ(rows[0].timestamp, record::UtcDateTime{});
     EXPECT_EQ(rows[0].from.lower_hex(), "0x" + repeat("55", 20));
-    EXPECT_EQ(record::to_json(rows[0].data), R"({"tickLower":"-10","tickUpper":"20","amount":"1000"})");
+    EXPECT_EQ(record::to_json(rows[0].data).value(), R"({"tickLower":"-10","tickUpper":"20","amount":"1000"})");
     EXPECT_EQ(rows[1].from.lower_hex(), "0x00" + from19);
     EXPECT_EQ(rows[2], rows[0]);
     // Begin 0 is not written; the selectors of burn, collect, mint and swap, in that order.

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/data/grpc/grpc_status.hpp"
-#include "ombrelix/util/cancel_token.hpp"
 
 namespace grpc {
 class Channel;
@@ -16,10 +16,10 @@ class Channel;
 
 namespace ombrelix::data {
 
-// What stops a wait of the client: the token, cancelled from another thread (status 1, Cancelled), or the
-// deadline (status 4, DeadlineExceeded). Neither is set by default: no wait is limited.
+// What stops a wait of the client: a stop requested from another thread through the token's source (status
+// 1, Cancelled), or the deadline (status 4, DeadlineExceeded). Neither is set by default: no wait is limited.
 struct CallLimits {
-    std::shared_ptr<util::CancelToken> cancel;
+    std::stop_token stop;
     std::optional<std::chrono::system_clock::time_point> deadline;
 };
 

@@ -12,6 +12,11 @@ namespace {
 // The operations of one call are issued one at a time, so each wait is for the one tag outstanding.
 void* const kTag = reinterpret_cast<void*>(1);
 
+struct CancelCall {
+    grpc::ClientContext* context;
+    void operator()() const { context->TryCancel(); }
+};
+
 }  // namespace
 
 struct RawCall::State {
@@ -19,14 +24,14 @@ struct RawCall::State {
     grpc::ClientContext context;
     grpc::CompletionQueue queue;
     std::unique_ptr<grpc::GenericClientAsyncReaderWriter> call;
-    util::CancelToken::Registration cancel_registration;  // dropped first: it reaches into `context`
+    std::optional<std::stop_callback<CancelCall>> on_stop;  // dropped first: it reaches into `context`
     grpc::ByteBuffer buffer;
     grpc::Slice slice;     // the received message when it came in one slice
     proto::Bytes joined;   // else its bytes joined
     std::optional<GrpcStatus> end;  // set once the call is over: an OK status for a complete answer
 
     ~State() {
-        cancel_registration = {};
+        on_stop.reset();
         if (call && !end) {
             context.TryCancel();
             finish();
@@ -70,7 +75,7 @@ Result<RawCall, GrpcStatus> RawCall::start(const AuthenticatedChannel& channel, 
                                            std::span<const std::uint8_t> request) {
     if (auto key = channel.check_api_key(); !key) return err(std::move(key).error());
     const CallLimits& limits = channel.limits();
-    if (limits.cancel && limits.cancel->is_cancelled()) return err(cancelled_status());
+    if (limits.stop.stop_requested()) return err(cancelled_status());
 
     auto state = std::make_unique<State>();
     state->channel = channel.channel();
@@ -81,10 +86,7 @@ Result<RawCall, GrpcStatus> RawCall::start(const AuthenticatedChannel& channel, 
     grpc::GenericStub stub(state->channel);
     state->call = stub.PrepareCall(&state->context, std::string(path), &state->queue);
     if (!state->call) return err(GrpcStatus{StatusCode::Internal, "the call could not be set up", {}});
-    if (limits.cancel) {
-        grpc::ClientContext* context = &state->context;
-        state->cancel_registration = limits.cancel->on_cancel([context] { context->TryCancel(); });
-    }
+    if (limits.stop.stop_possible()) state->on_stop.emplace(limits.stop, CancelCall{&state->context});
     state->call->StartCall(kTag);
     if (!state->wait()) return err(state->finish());
 

@@ -13,7 +13,7 @@ namespace {
 
 using Clock = std::chrono::system_clock;
 
-// How long one wait for a change of the connection's state lasts before the cancel token is looked at again.
+// How long one wait for a change of the connection's state lasts before a stop request is looked at again.
 constexpr auto kConnectSlice = std::chrono::milliseconds(50);
 
 DataIoError transport_failure(std::string cause) { return DataIoError::Transport{TransportError::transport(std::move(cause))}; }
@@ -46,14 +46,14 @@ std::string_view state_name(grpc_connectivity_state state) {
     return "";
 }
 
-// Waits until the channel is connected, in short slices so that the cancel token is seen.
+// Waits until the channel is connected, in short slices so that a stop request is seen.
 Result<void, DataIoError> wait_connected(grpc::Channel& channel, const Endpoint& endpoint, const CallLimits& limits) {
     grpc_connectivity_state state = channel.GetState(true);
     while (state != GRPC_CHANNEL_READY) {
         if (state == GRPC_CHANNEL_TRANSIENT_FAILURE || state == GRPC_CHANNEL_SHUTDOWN)
             return err(transport_failure("the connection to " + endpoint.host + ":" + std::to_string(endpoint.port) +
                                          " failed (" + std::string(state_name(state)) + ")"));
-        if (limits.cancel && limits.cancel->is_cancelled()) return err(DataIoError::Status{cancelled_status()});
+        if (limits.stop.stop_requested()) return err(DataIoError::Status{cancelled_status()});
         auto until = Clock::now() + kConnectSlice;
         if (limits.deadline) {
             if (Clock::now() >= *limits.deadline) return err(DataIoError::Status{deadline_status()});
