@@ -19,6 +19,7 @@ struct CallData {
     Bytes bytes;
 
     explicit CallData(std::uint32_t selector) {
+        bytes.reserve(4 + 8 * 32);
         for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(std::uint8_t(selector >> shift));
     }
     CallData& u256(std::string_view decimal) { return word(num::U256::parse(decimal).value()); }
