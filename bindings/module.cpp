@@ -3,6 +3,7 @@
 #include "bindings/registration.hpp"
 #include "ombrelix/data/dalvorin_client.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
+#include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
 #include "ombrelix/util/log.hpp"
 
 namespace ombrelix::bindings {
@@ -60,6 +61,7 @@ PyObject* init() {
     py::install_lending_wait_hook();
     // Open-family members of the layers above the simulator join their registries before anything is read.
     protocols::register_pool_action_payloads();
+    protocols::register_uniswap_v3_protocol_type();
     data::register_dalvorin_client();
     py::Ref module = py::Ref::check(PyModule_Create(&g_module_def));
     py::ModuleBuilder builder(module.get());

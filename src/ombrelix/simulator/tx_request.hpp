@@ -4,6 +4,7 @@
 // protocol's action. Requests are moved, never copied, from their generator to the execution.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "ombrelix/core/eth_addr.hpp"
@@ -14,6 +15,12 @@
 
 namespace ombrelix::simulator {
 
+// `name` { protocol: .., source: .., sender: .., order: .., payload: `payload` }: the debug text of a request
+// of either kind.
+std::string request_debug_text(std::string_view name, const core::IdentifierOrAddr& protocol,
+                               const core::SharedStr& source, const core::EthAddr& sender, double order,
+                               std::string_view payload);
+
 // A request whose payload has been recovered as the concrete type P.
 template <class P>
 struct TypedTxRequest {
@@ -22,6 +29,11 @@ struct TypedTxRequest {
     core::EthAddr sender;
     double order = 0.0;
     P payload;
+
+    // TypedTxRequest { protocol: .., ..., payload: <P's debug text> }.
+    std::string debug_text() const {
+        return request_debug_text("TypedTxRequest", protocol, source, sender, order, payload.debug_text());
+    }
 };
 
 struct TxRequest {

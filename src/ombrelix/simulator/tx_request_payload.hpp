@@ -34,6 +34,7 @@ public:
     explicit PayloadOf(P value) : value_(std::move(value)) {}
 
     const P& value() const& noexcept { return value_; }
+    P& value() & noexcept { return value_; }
     P&& value() && noexcept { return std::move(value_); }
 
     std::unique_ptr<TxRequestPayload> clone() const override { return std::make_unique<PayloadOf>(value_); }

@@ -6,6 +6,7 @@
 #include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/protocols/uniswap_v3/swap_direction.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
+#include "ombrelix/simulator/uniswap_v3_state_member.hpp"
 
 namespace ombrelix::uniswap_v3::testing {
 namespace {
@@ -54,7 +55,10 @@ TEST(SwapInspection, SwapDirection) {
 TEST(SwapInspection, ApplicableSwap) {
     const auto pool = core::IdentifierOrAddr(*core::Identifier::create("pool"));
     const auto other = core::IdentifierOrAddr(*core::Identifier::create("other"));
-    const protocols::PoolSqrtPrices prices{{pool, Q96.truncate<160>()}};
+    // "pool" is a native pool; "other" is a protocol of another kind.
+    simulator::ProtocolStates prices;
+    prices.emplace(pool, simulator::make_protocol_state(UniswapV3State{}));
+    prices.emplace(other, simulator::make_protocol_state(core::EmptyState{}));
     const auto request = [](const core::IdentifierOrAddr& protocol, std::unique_ptr<simulator::TxRequestPayload> payload) {
         return simulator::TxRequest{protocol, core::SharedStr("gen"), core::EthAddr{}, 0.0, std::move(payload)};
     };

@@ -1,6 +1,7 @@
 #include "ombrelix/protocols/uniswap_v3/swap_direction.hpp"
 
 #include "ombrelix/simulator/generic_payload.hpp"
+#include "ombrelix/simulator/uniswap_v3_state_member.hpp"
 #include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
 
@@ -38,13 +39,22 @@ std::optional<SwapDirection> swap_direction(const simulator::TxRequestPayload& p
     return std::nullopt;
 }
 
+std::optional<num::U160> native_pool_sqrt_price(const simulator::ProtocolStates& states,
+                                                const core::IdentifierOrAddr& protocol) {
+    const auto entry = states.find(protocol);
+    if (entry == states.end()) return std::nullopt;
+    const auto* pool = dynamic_cast<const simulator::ProtocolStateOf<uniswap_v3::UniswapV3State>*>(entry->second.get());
+    if (pool == nullptr) return std::nullopt;
+    return pool->state().slot0.sqrt_price_x96;
+}
+
 std::optional<bool> applicable_swap(bool apply_to_unprotected_only, const simulator::TxRequest& request,
-                                    const PoolSqrtPrices& pools) {
+                                    const simulator::ProtocolStates& states) {
     if (request.payload == nullptr) return std::nullopt;
     const auto direction = swap_direction(*request.payload);
     if (!direction) return std::nullopt;
     if (direction->has_limit && apply_to_unprotected_only) return std::nullopt;
-    if (!pools.contains(request.protocol)) return std::nullopt;
+    if (!native_pool_sqrt_price(states, request.protocol)) return std::nullopt;
     return direction->zero_for_one;
 }
 

@@ -2,10 +2,10 @@
 // Which transactions are swaps, in which direction, and whether they carry a price limit: what the native
 // pool's execution-cost transformer asks before it gives a swap a limit.
 #include <optional>
-#include <unordered_map>
 
 #include "ombrelix/core/identifier_or_addr.hpp"
 #include "ombrelix/num/uint.hpp"
+#include "ombrelix/simulator/protocol_states.hpp"
 #include "ombrelix/simulator/tx_request.hpp"
 
 namespace ombrelix::protocols {
@@ -23,12 +23,14 @@ struct SwapDirection {
 // when a "sqrt_price_limit_x96" argument is present, whatever its value). Anything else: none.
 std::optional<SwapDirection> swap_direction(const simulator::TxRequestPayload& payload);
 
-// The current square-root price of each native pool, by protocol.
-using PoolSqrtPrices = std::unordered_map<core::IdentifierOrAddr, num::U160>;
+// The current square-root price of the native pool `protocol` names, or none when its state is not a
+// native pool's.
+std::optional<num::U160> native_pool_sqrt_price(const simulator::ProtocolStates& states,
+                                                const core::IdentifierOrAddr& protocol);
 
 // The direction of a swap the transformer acts on: the request's payload is a swap, it carries no limit
-// or `apply_to_unprotected_only` is false, and its protocol is one of `pools`; none otherwise.
+// or `apply_to_unprotected_only` is false, and its protocol's state is a native pool's; none otherwise.
 std::optional<bool> applicable_swap(bool apply_to_unprotected_only, const simulator::TxRequest& request,
-                                    const PoolSqrtPrices& pools);
+                                    const simulator::ProtocolStates& states);
 
 }  // namespace ombrelix::protocols

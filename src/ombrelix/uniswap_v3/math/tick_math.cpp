@@ -92,4 +92,10 @@ Result<std::int32_t, PoolError> get_tick_at_sqrt_ratio(const U160& sqrt_price_x9
     return nearest_price <= sqrt_price_x96 ? nearest : nearest - 1;
 }
 
+bool tick_fits_price(std::int32_t tick, std::int32_t price_tick, const U160& sqrt_price_x96) {
+    if (tick == price_tick) return true;
+    return tick == price_tick - 1 && price_tick > MIN_TICK &&
+           get_sqrt_ratio_at_tick(price_tick).value() == sqrt_price_x96;
+}
+
 }  // namespace ombrelix::uniswap_v3

@@ -148,14 +148,6 @@ const record::RecordDesc& state_desc() {
     return desc;
 }
 
-// The tick a price in range gives, or one less when the price lies exactly on that tick's boundary: a swap
-// downwards that stops on a boundary leaves the tick below it. Never below MIN_TICK.
-bool tick_fits_price(std::int32_t tick, std::int32_t price_tick, const U160& sqrt_price_x96) {
-    if (tick == price_tick) return true;
-    return tick == price_tick - 1 && price_tick > MIN_TICK &&
-           get_sqrt_ratio_at_tick(price_tick).value() == sqrt_price_x96;
-}
-
 }  // namespace
 
 const record::RecordDesc& describe(record::Tag<Slot0>) {

@@ -1,0 +1,92 @@
+#include "ombrelix/protocols/uniswap_v3/execution_cost.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <variant>
+
+#include "ombrelix/protocols/uniswap_v3/swap_direction.hpp"
+#include "ombrelix/simulator/generic_payload.hpp"
+#include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
+#include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
+#include "ombrelix/uniswap_v3/pool/swap.hpp"
+
+namespace ombrelix::protocols {
+namespace {
+
+using num::U160;
+
+constexpr double kMaxCost = 0.9999;
+constexpr double kTwo64 = 18446744073709551616.0;
+constexpr double kTwo128 = kTwo64 * kTwo64;
+constexpr double kMaxSqrtRatio = 1.4614467034852102e48;
+constexpr double kMinSqrtRatio = 4295128739.0;
+
+double to_double(const U160& v) {
+    return double(v.limb(0)) + double(v.limb(1)) * kTwo64 + double(v.limb(2)) * kTwo128;
+}
+
+// A double in [0, 2^64] to 64 bits, saturating at the top; the fraction is dropped.
+std::uint64_t saturated_u64(double v) {
+    if (!(v > 0.0)) return 0;
+    if (v >= kTwo64) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(v);
+}
+
+// The integer part of v (below 2^160), taken 64 bits at a time from the top.
+U160 integer_part(double v) {
+    const double high = std::min(std::max(std::floor(v / kTwo128), 0.0), 4294967295.0);
+    v -= high * kTwo128;
+    const double middle = std::min(std::max(std::floor(v / kTwo64), 0.0), kTwo64);
+    v -= middle * kTwo64;
+    const double low = std::min(std::max(v, 0.0), kTwo64);
+    return U160::from_limbs({saturated_u64(low), saturated_u64(middle), saturated_u64(high)});
+}
+
+template <class P>
+P* payload_of(simulator::TxRequest& request) {
+    auto* typed = dynamic_cast<simulator::PayloadOf<P>*>(request.payload.get());
+    return typed ? &typed->value() : nullptr;
+}
+
+void set_limit(simulator::TxRequest& request, const U160& limit) {
+    if (auto* user = payload_of<uniswap_v3::PyUniswapV3Action>(request)) {
+        if (auto* swap = std::get_if<uniswap_v3::py_action::Swap>(user)) {
+            swap->limit = uniswap_v3::PyUniswapV3SwapLimit(uniswap_v3::swap_limit::SqrtPriceLimitX96{{limit}});
+        }
+    } else if (auto* raw = payload_of<uniswap_v3::RawUniswapV3Action>(request)) {
+        if (auto* swap = std::get_if<uniswap_v3::RawSwap>(raw)) {
+            swap->sqrt_price_limit_x96 = uniswap_v3::SimUint160Config{limit};
+        }
+    } else if (auto* generic = payload_of<simulator::GenericPayload>(request)) {
+        generic->args.set(core::SharedStr("sqrt_price_limit_x96"), record::Value::str(limit.to_string()));
+    }
+}
+
+}  // namespace
+
+U160 estimate_execution_cost(const U160& sqrt_price_x96, double cost, bool zero_for_one) {
+    const double e = std::isnan(cost) ? kMaxCost : std::min(std::fabs(cost), kMaxCost);
+    const double factor = std::sqrt(zero_for_one ? 1.0 - e : 1.0 + e);
+    const double v = std::max(to_double(sqrt_price_x96) * factor, 0.0);
+    if (v >= kMaxSqrtRatio) return uniswap_v3::MAX_SQRT_RATIO_MINUS_ONE;
+    if (v <= kMinSqrtRatio) return uniswap_v3::MIN_SQRT_RATIO_PLUS_ONE;
+    return integer_part(v);
+}
+
+std::optional<bool> UniswapV3NativeTxTransformer::swap_direction(const simulator::TxRequest& request,
+                                                                 const simulator::ProtocolStates& states) const {
+    return applicable_swap(apply_to_unprotected_only, request, states);
+}
+
+simulator::TxRequest UniswapV3NativeTxTransformer::transform(simulator::TxRequest&& request, double cost,
+                                                             const simulator::ProtocolStates& states) const {
+    const std::optional<bool> zero_for_one = swap_direction(request, states);
+    if (!zero_for_one) return std::move(request);
+    const U160 limit = estimate_execution_cost(*native_pool_sqrt_price(states, request.protocol), cost, *zero_for_one);
+    set_limit(request, limit);
+    return std::move(request);
+}
+
+}  // namespace ombrelix::protocols
