@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "oracle_files.hpp"
+#include "pool_scenarios.hpp"
 #include "ombrelix/core/change_log.hpp"
 #include "ombrelix/uniswap_v3/math/tick_math.hpp"
 #include "ombrelix/uniswap_v3/pool/collect.hpp"
@@ -31,6 +32,9 @@ namespace ombrelix::uniswap_v3 {
 namespace {
 
 using nlohmann::json;
+using oracle::expected_result;
+using oracle::initialized_pool;
+using oracle::range_of;
 using oracle::to_i64;
 using oracle::to_int;
 using oracle::to_uint;
@@ -40,21 +44,6 @@ using ChangeLog = core::ChangeLog<UniswapV3StateChange>;
 
 const core::EthAddr kOwner{{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xaa,
                             0xbb, 0xcc, 0xdd, 0xee, 0xff, 0x01, 0x02, 0x03, 0x04, 0x05}};
-
-UniswapV3State initialized_pool(const json& scenario) {
-    UniswapV3State state;
-    state.slot0.sqrt_price_x96 = to_uint<160>(scenario.at("init_sqrt_price_x96"));
-    state.slot0.tick = get_tick_at_sqrt_ratio(state.slot0.sqrt_price_x96).value();
-    state.observations[0] = Observation{std::uint32_t(to_i64(scenario.at("start_timestamp"))), {}, {}, true};
-    state.slot0.observation_cardinality = 1;
-    state.slot0.observation_cardinality_next = 1;
-    state.slot0.unlocked = true;
-    return state;
-}
-
-TickRange range_of(const json& args) {
-    return {std::int32_t(to_i64(args.at("tick_lower"))), std::int32_t(to_i64(args.at("tick_upper")))};
-}
 
 // What the native pool gave for one operation: its results as decimal texts, or its error text.
 struct Applied {
@@ -119,63 +108,6 @@ Applied apply(UniswapV3StateRef state, const PoolParameters& pool, const json& o
     return Applied::skip();  // observe, cardinality
 }
 
-// The differences between the chain's state and ours, one line each.
-std::vector<std::string> state_differences(const json& chain, const UniswapV3State& s) {
-    std::vector<std::string> diffs;
-    auto check = [&](const std::string& what, const json& expected, const std::string& got) {
-        const std::string want = expected.is_string() ? expected.get<std::string>() : expected.dump();
-        if (want != got) diffs.push_back(what + ": chain " + want + ", native " + got);
-    };
-    const json& slot0 = chain.at("slot0");
-    check("sqrt_price_x96", slot0[0], s.slot0.sqrt_price_x96.to_string());
-    check("tick", slot0[1], std::to_string(s.slot0.tick));
-    check("fee_protocol", slot0[5], std::to_string(s.slot0.fee_protocol));
-    check("unlocked", slot0[6], s.slot0.unlocked ? "true" : "false");
-    check("liquidity", chain.at("liquidity"), s.liquidity.to_string());
-    check("fee_growth_global0_x128", chain.at("fee_growth_global0_x128"), s.fee_growth_global_x128.first.to_string());
-    check("fee_growth_global1_x128", chain.at("fee_growth_global1_x128"), s.fee_growth_global_x128.second.to_string());
-    check("protocol_fees0", chain.at("protocol_fees")[0], s.protocol_fees.first.to_string());
-    check("protocol_fees1", chain.at("protocol_fees")[1], s.protocol_fees.second.to_string());
-
-    for (const auto& [key, t] : chain.at("ticks").items()) {
-        const Tick& ours = s.ticks.get(std::stoi(key));
-        const std::string at = "tick " + key + " ";
-        check(at + "liquidity_gross", t[0], ours.liquidity_gross.to_string());
-        check(at + "liquidity_net", t[1], ours.liquidity_net.to_string());
-        check(at + "fee_growth_outside0", t[2], ours.fee_growth_outside_x128.first.to_string());
-        check(at + "fee_growth_outside1", t[3], ours.fee_growth_outside_x128.second.to_string());
-        check(at + "initialized", t[7], ours.initialized ? "true" : "false");
-    }
-    for (const auto& [tick, _] : s.ticks) {
-        if (!chain.at("ticks").contains(std::to_string(tick))) diffs.push_back("extra tick " + std::to_string(tick));
-    }
-
-    std::size_t chain_positions = 0;
-    for (const auto& [key, p] : chain.at("positions").items()) {
-        ++chain_positions;
-        const auto colon = key.find(':');
-        const TickRange range{std::stoi(key.substr(0, colon)), std::stoi(key.substr(colon + 1))};
-        const Position* found = s.positions.find_position(kOwner, range);
-        const Position ours = found ? *found : Position{};
-        const std::string at = "position " + key + " ";
-        check(at + "liquidity", p[0], ours.liquidity.to_string());
-        check(at + "fee_growth_inside0_last", p[1], ours.fee_growth_inside_last_x128.first.to_string());
-        check(at + "fee_growth_inside1_last", p[2], ours.fee_growth_inside_last_x128.second.to_string());
-        check(at + "tokens_owed0", p[3], ours.tokens_owed.first.to_string());
-        check(at + "tokens_owed1", p[4], ours.tokens_owed.second.to_string());
-    }
-    const auto owner = s.positions.find(kOwner);
-    const std::size_t native_positions = owner == s.positions.end() ? 0 : owner->second.size();
-    if (native_positions > chain_positions) diffs.push_back("the native pool holds extra positions");
-    return diffs;
-}
-
-std::vector<std::string> expected_result(const json& op) {
-    std::vector<std::string> out;
-    for (const json& v : op.at("result")) out.push_back(v.is_string() ? v.get<std::string>() : v.dump());
-    return out;
-}
-
 // The chain went on from a value it truncated to 128 bits, which the native pool refuses.
 bool refused_truncation(const json& op, const Applied& applied) {
     if (op.contains("revert") || !applied.error || applied.error->rfind("Uint conversion error", 0) != 0) return false;
@@ -194,7 +126,7 @@ std::optional<std::string> replay(const json& scenario) {
     UniswapV3State state = initialized_pool(scenario);
     int index = 0;
     for (const json& op : scenario.at("ops")) {
-        const std::string where = "op " + std::to_string(index++) + " " + op.dump().substr(0, 300);
+        const std::string where = oracle::op_place(index++, op);
         const UniswapV3State before = state;
         ChangeLog log;
         const Applied applied = apply(UniswapV3StateRef(state, log.recorder()), pool, op);
@@ -214,7 +146,7 @@ std::optional<std::string> replay(const json& scenario) {
             if (!(state == before)) return where + "\n  undo did not restore the state before the operation";
             if (!applied.error) state = after;
         }
-        if (auto diffs = state_differences(op.at("state"), state); !diffs.empty()) {
+        if (auto diffs = oracle::state_differences(op.at("state"), state, kOwner); !diffs.empty()) {
             std::string text = where;
             for (const std::string& d : diffs) text += "\n  " + d;
             return text;
@@ -223,26 +155,7 @@ std::optional<std::string> replay(const json& scenario) {
     return std::nullopt;
 }
 
-TEST(PoolScenarios, EqualTheChain) {
-    const std::string content = oracle::read_gzip_file("pool_scenarios.jsonl.gz");
-    std::size_t start = 0;
-    int scenarios = 0;
-    int failures = 0;
-    while (start < content.size()) {
-        std::size_t end = content.find('\n', start);
-        if (end == std::string::npos) end = content.size();
-        if (end > start) {
-            const json scenario = json::parse(content.substr(start, end - start));
-            ++scenarios;
-            if (auto problem = replay(scenario); problem && ++failures <= 10) {
-                ADD_FAILURE() << "scenario " << scenarios << " (fee " << scenario.at("fee") << "): " << *problem;
-            }
-        }
-        start = end + 1;
-    }
-    EXPECT_GT(scenarios, 0);
-    EXPECT_EQ(failures, 0);
-}
+TEST(PoolScenarios, EqualTheChain) { oracle::check_every_scenario(replay); }
 
 }  // namespace
 }  // namespace ombrelix::uniswap_v3

@@ -1,0 +1,110 @@
+#include "pool_scenarios.hpp"
+
+#include <gtest/gtest.h>
+
+#include "oracle_files.hpp"
+#include "ombrelix/uniswap_v3/math/tick_math.hpp"
+
+namespace ombrelix::oracle {
+
+using nlohmann::json;
+using uniswap_v3::Position;
+using uniswap_v3::Tick;
+using uniswap_v3::TickRange;
+using uniswap_v3::UniswapV3State;
+
+void check_every_scenario(const std::function<std::optional<std::string>(const json&)>& replay) {
+    const std::string content = read_gzip_file("pool_scenarios.jsonl.gz");
+    std::size_t start = 0;
+    int scenarios = 0;
+    int failures = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos) end = content.size();
+        if (end > start) {
+            const json scenario = json::parse(content.substr(start, end - start));
+            ++scenarios;
+            if (auto problem = replay(scenario); problem && ++failures <= 10) {
+                ADD_FAILURE() << "scenario " << scenarios << " (fee " << scenario.at("fee") << "): " << *problem;
+            }
+        }
+        start = end + 1;
+    }
+    EXPECT_GT(scenarios, 0);
+    EXPECT_EQ(failures, 0);
+}
+
+UniswapV3State initialized_pool(const json& scenario) {
+    UniswapV3State state;
+    state.slot0.sqrt_price_x96 = to_uint<160>(scenario.at("init_sqrt_price_x96"));
+    state.slot0.tick = uniswap_v3::get_tick_at_sqrt_ratio(state.slot0.sqrt_price_x96).value();
+    state.observations[0] = uniswap_v3::Observation{std::uint32_t(to_i64(scenario.at("start_timestamp"))), {}, {}, true};
+    state.slot0.observation_cardinality = 1;
+    state.slot0.observation_cardinality_next = 1;
+    state.slot0.unlocked = true;
+    return state;
+}
+
+TickRange range_of(const json& args) {
+    return {std::int32_t(to_i64(args.at("tick_lower"))), std::int32_t(to_i64(args.at("tick_upper")))};
+}
+
+std::vector<std::string> expected_result(const json& op) {
+    std::vector<std::string> out;
+    for (const json& v : op.at("result")) out.push_back(v.is_string() ? v.get<std::string>() : v.dump());
+    return out;
+}
+
+std::string op_place(int index, const json& op) { return "op " + std::to_string(index) + " " + op.dump().substr(0, 300); }
+
+std::vector<std::string> state_differences(const json& chain, const UniswapV3State& s, const core::EthAddr& owner) {
+    std::vector<std::string> diffs;
+    auto check = [&](const std::string& what, const json& expected, const std::string& got) {
+        const std::string want = expected.is_string() ? expected.get<std::string>() : expected.dump();
+        if (want != got) diffs.push_back(what + ": chain " + want + ", native " + got);
+    };
+    const json& slot0 = chain.at("slot0");
+    check("sqrt_price_x96", slot0[0], s.slot0.sqrt_price_x96.to_string());
+    check("tick", slot0[1], std::to_string(s.slot0.tick));
+    check("fee_protocol", slot0[5], std::to_string(s.slot0.fee_protocol));
+    check("unlocked", slot0[6], s.slot0.unlocked ? "true" : "false");
+    check("liquidity", chain.at("liquidity"), s.liquidity.to_string());
+    check("fee_growth_global0_x128", chain.at("fee_growth_global0_x128"), s.fee_growth_global_x128.first.to_string());
+    check("fee_growth_global1_x128", chain.at("fee_growth_global1_x128"), s.fee_growth_global_x128.second.to_string());
+    check("protocol_fees0", chain.at("protocol_fees")[0], s.protocol_fees.first.to_string());
+    check("protocol_fees1", chain.at("protocol_fees")[1], s.protocol_fees.second.to_string());
+
+    for (const auto& [key, t] : chain.at("ticks").items()) {
+        const Tick& ours = s.ticks.get(std::stoi(key));
+        const std::string at = "tick " + key + " ";
+        check(at + "liquidity_gross", t[0], ours.liquidity_gross.to_string());
+        check(at + "liquidity_net", t[1], ours.liquidity_net.to_string());
+        check(at + "fee_growth_outside0", t[2], ours.fee_growth_outside_x128.first.to_string());
+        check(at + "fee_growth_outside1", t[3], ours.fee_growth_outside_x128.second.to_string());
+        check(at + "initialized", t[7], ours.initialized ? "true" : "false");
+    }
+    for (const auto& [tick, _] : s.ticks) {
+        if (!chain.at("ticks").contains(std::to_string(tick))) diffs.push_back("extra tick " + std::to_string(tick));
+    }
+
+    std::size_t chain_positions = 0;
+    for (const auto& [key, p] : chain.at("positions").items()) {
+        ++chain_positions;
+        const auto colon = key.find(':');
+        const TickRange range{std::stoi(key.substr(0, colon)), std::stoi(key.substr(colon + 1))};
+        const Position* found = s.positions.find_position(owner, range);
+        const Position ours = found ? *found : Position{};
+        const std::string at = "position " + key + " ";
+        check(at + "liquidity", p[0], ours.liquidity.to_string());
+        check(at + "fee_growth_inside0_last", p[1], ours.fee_growth_inside_last_x128.first.to_string());
+        check(at + "fee_growth_inside1_last", p[2], ours.fee_growth_inside_last_x128.second.to_string());
+        check(at + "tokens_owed0", p[3], ours.tokens_owed.first.to_string());
+        check(at + "tokens_owed1", p[4], ours.tokens_owed.second.to_string());
+    }
+    const auto owned = s.positions.find(owner);
+    const std::size_t native_positions = owned == s.positions.end() ? 0 : owned->second.size();
+    if (native_positions > chain_positions) diffs.push_back("the native pool holds extra positions");
+    return diffs;
+}
+
+}  // namespace ombrelix::oracle

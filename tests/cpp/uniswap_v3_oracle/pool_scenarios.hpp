@@ -1,0 +1,35 @@
+#pragma once
+// The reference pool scenarios (pool_scenarios.jsonl.gz) and what their replays share: the pool each
+// starts from, the operations' arguments and results, and the comparison with the chain's state after
+// each operation. One owner holds every position of a scenario.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ombrelix/core/eth_addr.hpp"
+#include "ombrelix/uniswap_v3/pool/pool_state.hpp"
+
+namespace ombrelix::oracle {
+
+// Replays every scenario with `replay` (the first problem it finds, or none), failing the test with the
+// first ten problems.
+void check_every_scenario(const std::function<std::optional<std::string>(const nlohmann::json&)>& replay);
+
+// A freshly initialized pool at the scenario's price, its first observation at the start time.
+uniswap_v3::UniswapV3State initialized_pool(const nlohmann::json& scenario);
+uniswap_v3::TickRange range_of(const nlohmann::json& args);
+// The operation's result as decimal texts.
+std::vector<std::string> expected_result(const nlohmann::json& op);
+// "op <index> <the op's JSON, shortened>": where a problem was found.
+std::string op_place(int index, const nlohmann::json& op);
+
+// The differences between the chain's state and ours, one line each. The oracle observation, the slot0
+// observation fields and the ticks' oracle accumulators are not compared: the native oracle stores the
+// refreshed newest observation and never grows.
+std::vector<std::string> state_differences(const nlohmann::json& chain, const uniswap_v3::UniswapV3State& s,
+                                           const core::EthAddr& owner);
+
+}  // namespace ombrelix::oracle

@@ -1,0 +1,206 @@
+// Every pool scenario computed by the compiled core contracts, replayed through the native pool protocol:
+// each operation is a raw action executed by the shared state for an owner with a wallet, at a block
+// whose time is the operation's. After each operation the pool equals the chain's (with the exceptions of
+// pool_scenarios_test.cpp, which hold here too), and the wallet moved exactly the chain's amounts: a mint
+// and a swap take what the chain was paid, a swap and a collect credit what it paid out, a burn moves
+// nothing. Before each operation the wallet holds 2^95 of each token; an operation whose amounts reach
+// 2^95 ends the scenario, since a wallet's balance cannot hold twice that. The metrics hook refreshes no
+// position, so the positions' tokens owed are compared as they stand.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "oracle_files.hpp"
+#include "pool_scenarios.hpp"
+#include "ombrelix/fields/empty_field_parser.hpp"
+#include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
+#include "ombrelix/simulator/shared_state.hpp"
+#include "ombrelix/simulator/uniswap_v3_state_member.hpp"
+#include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
+#include "ombrelix/uniswap_v3/pool/ticks_map.hpp"
+
+namespace ombrelix::protocols {
+namespace {
+
+using nlohmann::json;
+using num::Decimal;
+using oracle::to_i64;
+using oracle::to_int;
+using oracle::to_uint;
+using uniswap_v3::RawUniswapV3Action;
+using uniswap_v3::UniswapV3State;
+
+const Decimal kHolding = *Decimal::from_str("39614081257132168796771975168");  // 2^95
+
+core::TokenSymbol symbol(const char* text) { return core::TokenSymbol::create(text).value(); }
+const core::TokenSymbol kToken0 = symbol("T0");
+const core::TokenSymbol kToken1 = symbol("T1");
+
+// A shared state with the scenario's pool "pool" and the owner's wallet, and blocks timed as its ops.
+class ScenarioRun {
+public:
+    explicit ScenarioRun(const json& scenario)
+        : shared_(fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()), simulator::SpotOracle{},
+                  nullptr, nullptr) {
+        simulator::DalvorinBlockProvider blocks;
+        blocks.cache.emplace_back(0, record::UtcDateTime{to_i64(scenario.at("start_timestamp")), 0});
+        for (const json& op : scenario.at("ops")) {
+            blocks.cache.emplace_back(blocks.cache.size(), record::UtcDateTime{to_i64(op.at("timestamp")), 0});
+        }
+        time_.block_provider = std::move(blocks);
+        owner_ = shared_.address_book
+                     .create_wallet(core::Identifier::create("lp").value(),
+                                    simulator::Wallet{.actor_name = core::Identifier::create("lp").value()})
+                     .value();
+    }
+
+    Result<void, Error> add_pool(const json& scenario) {
+        UniswapV3 pool{core::IdentifierOrAddr::create("pool").value(),
+                       {kToken0, kToken1},
+                       {18, 18},
+                       num::Uint<24>(std::uint32_t(to_i64(scenario.at("fee")))),
+                       std::int32_t(to_i64(scenario.at("tick_spacing"))),
+                       {},
+                       oracle::initialized_pool(scenario)};
+        pool.max_liquidity_per_tick = uniswap_v3::max_liquidity_per_tick(pool.tick_spacing);
+        shared_.add_protocol(OMBRELIX_TRY(UniswapV3Native::create(std::move(pool))));
+        return {};
+    }
+
+    const core::EthAddr& owner() const { return owner_; }
+    UniswapV3State& pool_state() {
+        auto& boxed = *shared_.protocol_states.at(core::IdentifierOrAddr::create("pool").value());
+        return dynamic_cast<simulator::ProtocolStateOf<UniswapV3State>&>(boxed).state_for_recording();
+    }
+
+    void reset_wallet() {
+        simulator::Wallet& wallet = *shared_.address_book.wallet(owner_);
+        wallet.holdings.insert_or_assign(kToken0, simulator::Amount{kHolding});
+        wallet.holdings.insert_or_assign(kToken1, simulator::Amount{kHolding});
+    }
+    // The wallet's balances less 2^95: what the operation credited (negative: took).
+    std::vector<std::string> wallet_moves() const {
+        const simulator::Wallet& wallet = *shared_.address_book.wallet(owner_);
+        return {(wallet.balance(kToken0).inner - kHolding).to_string(),
+                (wallet.balance(kToken1).inner - kHolding).to_string()};
+    }
+
+    Result<void, Error> execute(std::uint64_t block, RawUniswapV3Action action) {
+        return shared_.execute_transaction(time_, block,
+                                           simulator::TxRequest{core::IdentifierOrAddr::create("pool").value(),
+                                                                core::SharedStr("replay"), owner_, 0.0,
+                                                                simulator::make_payload(std::move(action))});
+    }
+
+private:
+    simulator::SharedState shared_;
+    simulator::SimulationTime time_;
+    core::EthAddr owner_;
+};
+
+uniswap_v3::PrefixTick ticks_of(const json& args) {
+    const uniswap_v3::TickRange range = oracle::range_of(args);
+    return {range.lower, range.upper};
+}
+
+// The raw action of an operation the protocol executes, or none for one it does not offer or treats as a
+// successful no-op (the exceptions of the engine's replay).
+std::optional<RawUniswapV3Action> action_of(const json& op) {
+    const std::string kind = op.at("kind");
+    const json& args = op.at("args");
+    const std::string revert = op.contains("revert") ? op.at("revert").get<std::string>() : "-";
+    if (kind == "mint" && revert != "TLU") {
+        return uniswap_v3::RawMint{std::nullopt, ticks_of(args), {to_uint<128>(args.at("amount"))}, std::nullopt};
+    }
+    if (kind == "burn" && revert != "NP") {
+        return uniswap_v3::RawBurn{std::nullopt, ticks_of(args), {to_uint<128>(args.at("amount"))}};
+    }
+    if (kind == "swap" && !revert.empty()) {
+        return uniswap_v3::RawSwap{std::nullopt, args.at("zero_for_one").get<bool>(),
+                                   {to_int<256>(args.at("amount_specified"))},
+                                   uniswap_v3::SimUint160Config{to_uint<160>(args.at("sqrt_price_limit_x96"))}};
+    }
+    if (kind == "collect") {
+        return uniswap_v3::RawCollect{std::nullopt, ticks_of(args),
+                                      {{to_uint<128>(args.at("amount0_requested"))},
+                                       {to_uint<128>(args.at("amount1_requested"))}}};
+    }
+    return std::nullopt;
+}
+
+// The fee settings and protocol-fee collections are no pool actions: applied to the state directly.
+void apply_outside_the_protocol(ScenarioRun& run, const json& op) {
+    const std::string kind = op.at("kind");
+    UniswapV3State& state = run.pool_state();
+    if (kind == "fee_protocol" && !op.contains("revert")) {
+        state.slot0.fee_protocol =
+            std::uint8_t(to_i64(op.at("args").at("fee_protocol0")) + 16 * to_i64(op.at("args").at("fee_protocol1")));
+    } else if (kind == "collect_protocol") {
+        state.protocol_fees.first -= to_uint<128>(op.at("result")[0]);
+        state.protocol_fees.second -= to_uint<128>(op.at("result")[1]);
+    }
+}
+
+// What the wallet must have moved: the chain's amounts, taken (mint, swap) or credited (swap, collect).
+std::vector<std::string> expected_moves(const json& op) {
+    const std::string kind = op.at("kind");
+    if (kind == "burn") return {"0", "0"};
+    std::vector<std::string> moves;
+    for (const json& v : op.at("result")) {
+        const num::I256 amount = to_int<256>(v);
+        moves.push_back((kind == "collect" ? amount : -amount).to_string());
+    }
+    return moves;
+}
+
+bool beyond_a_wallet(const json& op) {
+    const std::string kind = op.at("kind");
+    if (!op.contains("result") || (kind != "mint" && kind != "burn" && kind != "swap" && kind != "collect")) return false;
+    for (const json& v : op.at("result")) {
+        if (to_int<256>(v).unsigned_abs() >= num::U256::power_of_two(95)) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> replay(const json& scenario) {
+    ScenarioRun run(scenario);
+    if (auto added = run.add_pool(scenario); !added.ok()) return added.error().message();
+    std::uint64_t block = 0;
+    int index = 0;
+    for (const json& op : scenario.at("ops")) {
+        ++block;
+        const std::string where = oracle::op_place(index++, op);
+        if (beyond_a_wallet(op)) return std::nullopt;
+        run.reset_wallet();
+        if (auto action = action_of(op)) {
+            const UniswapV3State before = run.pool_state();
+            const auto result = run.execute(block, std::move(*action));
+            if (op.contains("revert")) {
+                if (result.ok()) return where + "\n  succeeded where the chain reverted";
+                if (result.error().root_cause() != op.at("revert")) {
+                    return where + "\n  failed with " + result.error().root_cause();
+                }
+                if (!(run.pool_state() == before)) return where + "\n  the failed transaction changed the pool";
+            } else {
+                if (!result.ok()) return where + "\n  failed with " + result.error().full_chain();
+                if (run.wallet_moves() != expected_moves(op)) {
+                    return where + "\n  moved " + json(run.wallet_moves()).dump() + " in the wallet";
+                }
+            }
+        } else {
+            apply_outside_the_protocol(run, op);
+        }
+        if (auto diffs = oracle::state_differences(op.at("state"), run.pool_state(), run.owner()); !diffs.empty()) {
+            std::string text = where;
+            for (const std::string& d : diffs) text += "\n  " + d;
+            return text;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(ProtocolScenarios, EqualTheChain) { oracle::check_every_scenario(replay); }
+
+}  // namespace
+}  // namespace ombrelix::protocols
