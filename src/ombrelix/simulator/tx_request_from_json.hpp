@@ -11,14 +11,18 @@
 
 namespace ombrelix::simulator {
 
+// The context under which a reader's refusal of a payload value is reported: "value: " and the value as
+// compact JSON.
+inline std::string refused_value_context(const record::Value& json) {
+    const auto text = record::to_json(json);
+    return "value: " + (text.ok() ? text.value() : text.error().text());
+}
+
 template <class P>
 Result<TxRequest, Error> tx_request_from_json(const core::IdentifierOrAddr& protocol, core::SharedStr source,
                                               const core::EthAddr& sender, double order, const record::Value& json) {
     auto payload = record::from_value<P>(json, record::ValueFlavor::json_value());
-    if (!payload.ok()) {
-        const auto text = record::to_json(json);
-        return err(Error(payload.error().text()).context("value: " + (text.ok() ? text.value() : text.error().text())));
-    }
+    if (!payload.ok()) return err(Error(payload.error().text()).context(refused_value_context(json)));
     return TxRequest{protocol, std::move(source), sender, order, make_payload(std::move(payload).value())};
 }
 

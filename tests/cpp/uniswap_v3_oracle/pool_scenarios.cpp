@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "oracle_files.hpp"
 #include "ombrelix/uniswap_v3/math/tick_math.hpp"
+#include "oracle_files.hpp"
 
 namespace ombrelix::oracle {
 
@@ -38,7 +38,8 @@ UniswapV3State initialized_pool(const json& scenario) {
     UniswapV3State state;
     state.slot0.sqrt_price_x96 = to_uint<160>(scenario.at("init_sqrt_price_x96"));
     state.slot0.tick = uniswap_v3::get_tick_at_sqrt_ratio(state.slot0.sqrt_price_x96).value();
-    state.observations[0] = uniswap_v3::Observation{std::uint32_t(to_i64(scenario.at("start_timestamp"))), {}, {}, true};
+    state.observations[0] =
+        uniswap_v3::Observation{std::uint32_t(to_i64(scenario.at("start_timestamp"))), {}, {}, true};
     state.slot0.observation_cardinality = 1;
     state.slot0.observation_cardinality_next = 1;
     state.slot0.unlocked = true;
@@ -55,7 +56,9 @@ std::vector<std::string> expected_result(const json& op) {
     return out;
 }
 
-std::string op_place(int index, const json& op) { return "op " + std::to_string(index) + " " + op.dump().substr(0, 300); }
+std::string op_place(int index, const json& op) {
+    return "op " + std::to_string(index) + " " + op.dump().substr(0, 300);
+}
 
 std::vector<std::string> state_differences(const json& chain, const UniswapV3State& s, const core::EthAddr& owner) {
     std::vector<std::string> diffs;

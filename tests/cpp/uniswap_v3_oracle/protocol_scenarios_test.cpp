@@ -11,14 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include "oracle_files.hpp"
-#include "pool_scenarios.hpp"
 #include "ombrelix/fields/empty_field_parser.hpp"
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
 #include "ombrelix/simulator/shared_state.hpp"
 #include "ombrelix/simulator/uniswap_v3_state_member.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/pool/ticks_map.hpp"
+#include "oracle_files.hpp"
+#include "pool_scenarios.hpp"
 
 namespace ombrelix::protocols {
 namespace {
@@ -87,10 +87,10 @@ public:
     }
 
     Result<void, Error> execute(std::uint64_t block, RawUniswapV3Action action) {
-        return shared_.execute_transaction(time_, block,
-                                           simulator::TxRequest{core::IdentifierOrAddr::create("pool").value(),
-                                                                core::SharedStr("replay"), owner_, 0.0,
-                                                                simulator::make_payload(std::move(action))});
+        return shared_.execute_transaction(
+            time_, block,
+            simulator::TxRequest{core::IdentifierOrAddr::create("pool").value(), core::SharedStr("replay"), owner_, 0.0,
+                                 simulator::make_payload(std::move(action))});
     }
 
 private:
@@ -117,14 +117,16 @@ std::optional<RawUniswapV3Action> action_of(const json& op) {
         return uniswap_v3::RawBurn{std::nullopt, ticks_of(args), {to_uint<128>(args.at("amount"))}};
     }
     if (kind == "swap" && !revert.empty()) {
-        return uniswap_v3::RawSwap{std::nullopt, args.at("zero_for_one").get<bool>(),
+        return uniswap_v3::RawSwap{std::nullopt,
+                                   args.at("zero_for_one").get<bool>(),
                                    {to_int<256>(args.at("amount_specified"))},
                                    uniswap_v3::SimUint160Config{to_uint<160>(args.at("sqrt_price_limit_x96"))}};
     }
     if (kind == "collect") {
-        return uniswap_v3::RawCollect{std::nullopt, ticks_of(args),
-                                      {{to_uint<128>(args.at("amount0_requested"))},
-                                       {to_uint<128>(args.at("amount1_requested"))}}};
+        return uniswap_v3::RawCollect{
+            std::nullopt,
+            ticks_of(args),
+            {{to_uint<128>(args.at("amount0_requested"))}, {to_uint<128>(args.at("amount1_requested"))}}};
     }
     return std::nullopt;
 }
@@ -156,7 +158,8 @@ std::vector<std::string> expected_moves(const json& op) {
 
 bool beyond_a_wallet(const json& op) {
     const std::string kind = op.at("kind");
-    if (!op.contains("result") || (kind != "mint" && kind != "burn" && kind != "swap" && kind != "collect")) return false;
+    if (!op.contains("result") || (kind != "mint" && kind != "burn" && kind != "swap" && kind != "collect"))
+        return false;
     for (const json& v : op.at("result")) {
         if (to_int<256>(v).unsigned_abs() >= num::U256::power_of_two(95)) return true;
     }

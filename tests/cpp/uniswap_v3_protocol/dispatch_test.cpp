@@ -36,15 +36,17 @@ TEST_F(Dispatch, ARawActionRunsAsGivenAndIsLogged) {
     const std::string sender = alice.debug_text();
     EXPECT_EQ(pool_log(), std::vector<std::string>{
                               "Execute TypedTxRequest { protocol: Identifier(Identifier(SharedStr(\"pool_a\"))), "
-                              "source: SharedStr(\"gen\"), sender: " + sender + ", order: 0.0, payload: RawSwap { "
+                              "source: SharedStr(\"gen\"), sender: " +
+                              sender +
+                              ", order: 0.0, payload: RawSwap { "
                               "from: None, zero_for_one: true, amount_specified: SimInt256Config(1000), "
                               "sqrt_price_limit_x96: None } }"});
 }
 
 TEST_F(Dispatch, GenericAndUserLevelSwaps) {
     const std::string weth_before = balance(alice, "WETH");
-    ASSERT_TRUE(run_generic(R"({"name":"raw_swap","args":{"zero_for_one":false,"amount_specified":"5000"}})", alice)
-                    .ok());
+    ASSERT_TRUE(
+        run_generic(R"({"name":"raw_swap","args":{"zero_for_one":false,"amount_specified":"5000"}})", alice).ok());
     // Amount1Out: token1 comes out, so token0 goes in, and the amount is an exact output (negative).
     ASSERT_TRUE(run_generic(R"({"name":"swap","args":{"amount1_out":"0.000000001"}})", alice).ok());
     const auto lines = pool_log();
@@ -63,9 +65,10 @@ TEST_F(Dispatch, AnyOtherNameIsRefusedWithTheValue) {
     const auto result = run_generic(R"({"name":"raw_deposit","args":{"amount":1}})", alice);
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().full_chain(),
-              "Skipping transaction from " + util::eip55_text(alice) + "@pool_a (state divergence): value: "
-              "{\"name\":\"raw_deposit\",\"args\":{\"amount\":1}}: data did not match any variant of untagged enum "
-              "UserOrRaw");
+              "Skipping transaction from " + util::eip55_text(alice) +
+                  "@pool_a (state divergence): value: "
+                  "{\"name\":\"raw_deposit\",\"args\":{\"amount\":1}}: data did not match any variant of untagged enum "
+                  "UserOrRaw");
     EXPECT_TRUE(pool_log().empty());
     EXPECT_EQ(snapshot(), before);
 }
@@ -93,15 +96,11 @@ TEST_F(Dispatch, TicksBeyondTheTwentyFourBitRange) {
     };
     const Case cases[] = {
         {raw_mint(16777211, 100, "1000"), nullptr},  // lower >= upper on the 32-bit values
-        {raw_burn(16777211, 100, "0"), nullptr},
-        {raw_mint(-8388609, 0, "0"), nullptr},  // a mint of nothing
-        {raw_mint(-8388609, 0, "1000"), "TLM"},
-        {raw_burn(-8388609, 0, "0"), "TLM"},
-        {raw_mint(0, 8388608, "1000"), "TUM"},
-        {raw_burn(0, 8388608, "0"), "TUM"},
+        {raw_burn(16777211, 100, "0"), nullptr},         {raw_mint(-8388609, 0, "0"), nullptr},  // a mint of nothing
+        {raw_mint(-8388609, 0, "1000"), "TLM"},          {raw_burn(-8388609, 0, "0"), "TLM"},
+        {raw_mint(0, 8388608, "1000"), "TUM"},           {raw_burn(0, 8388608, "0"), "TUM"},
         {raw_mint(16777211, 16777300, "1000"), "TUM"},  // no truncation onto the range (-5, 84)
-        {raw_collect(-8388609, 0, "10", "10"), nullptr},
-        {raw_collect(0, 8388608, "10", "10"), nullptr},
+        {raw_collect(-8388609, 0, "10", "10"), nullptr}, {raw_collect(0, 8388608, "10", "10"), nullptr},
     };
     for (const Case& c : cases) {
         const auto before = snapshot();

@@ -37,13 +37,15 @@ TEST(ExecutionCost, PriceLimitOfACost) {
         EXPECT_EQ(estimate_execution_cost(c.price, c.cost, c.zero_for_one).to_string(), c.limit) << c.cost;
     }
     for (bool zero_for_one : {true, false}) {
-        EXPECT_EQ(estimate_execution_cost(kOne, -0.02, zero_for_one), estimate_execution_cost(kOne, 0.02, zero_for_one));
+        EXPECT_EQ(estimate_execution_cost(kOne, -0.02, zero_for_one),
+                  estimate_execution_cost(kOne, 0.02, zero_for_one));
     }
 }
 
 class Transformer : public PoolProtocol {
 protected:
-    simulator::TxRequest request(std::unique_ptr<simulator::TxRequestPayload> payload, std::string_view pool = "pool_a") {
+    simulator::TxRequest request(std::unique_ptr<simulator::TxRequestPayload> payload,
+                                 std::string_view pool = "pool_a") {
         return simulator::TxRequest{protocol_id(pool), core::SharedStr("gen"), alice, 2.5, std::move(payload)};
     }
     static std::unique_ptr<simulator::TxRequestPayload> generic(const char* json) {
@@ -63,10 +65,12 @@ TEST_F(Transformer, UnprotectedSwapsGetTheLimit) {
     const UniswapV3NativeTxTransformer transformer;
     EXPECT_EQ(transformed(transformer, simulator::make_payload(raw_swap(true, "5"))),
               "RawSwap { from: None, zero_for_one: true, amount_specified: SimInt256Config(5), sqrt_price_limit_x96: "
-              "Some(SimUint160Config(" + limit + ")) }");
+              "Some(SimUint160Config(" +
+                  limit + ")) }");
     EXPECT_EQ(transformed(transformer, generic(R"({"name":"raw_swap","args":{"zero_for_one":true,"x":1}})")),
               R"(GenericPayload { name: SharedStr("raw_swap"), args: {SharedStr("zero_for_one"): true, )"
-              R"(SharedStr("x"): 1, SharedStr("sqrt_price_limit_x96"): ")" + limit + R"("} })");
+              R"(SharedStr("x"): 1, SharedStr("sqrt_price_limit_x96"): ")" +
+                  limit + R"("} })");
     const auto user = record::from_json<uniswap_v3::PyUniswapV3Action>(R"({"name":"swap","args":{"amount0_in":"1"}})");
     EXPECT_NE(transformed(transformer, simulator::make_payload(user.value())).find("SqrtPriceLimitX96"),
               std::string::npos);
@@ -99,8 +103,9 @@ TEST_F(Transformer, WhatIsNotASwapOnANativePoolPassesUnchanged) {
     unchanged(generic(R"({"name":"raw_swap","args":{"zero_for_one":1}})"), "pool_a");
     unchanged(simulator::make_payload(raw_mint(-60, 60, "5")), "pool_a");
     unchanged(simulator::make_payload(raw_swap(true, "5")), "scripted");
-    EXPECT_EQ(transformer.swap_direction(request(simulator::make_payload(raw_swap(false, "5"))), shared.protocol_states),
-              std::optional(false));
+    EXPECT_EQ(
+        transformer.swap_direction(request(simulator::make_payload(raw_swap(false, "5"))), shared.protocol_states),
+        std::optional(false));
 }
 
 }  // namespace

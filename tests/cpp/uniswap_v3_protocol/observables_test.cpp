@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ombrelix/fields/actor_any_protocol_field_parser.hpp"
+#include "ombrelix/fields/actor_uniswap_v3_field.hpp"
 #include "ombrelix/fields/common_field_parser.hpp"
 #include "ombrelix/fields/global_field.hpp"
 #include "ombrelix/fields/metric_registry.hpp"
-#include "ombrelix/fields/actor_uniswap_v3_field.hpp"
 #include "ombrelix/fields/uniswap_v3_field.hpp"
 #include "ombrelix/fields/uniswap_v3_parser.hpp"
 #include "protocol_fixture.hpp"
@@ -46,8 +46,8 @@ TEST(PoolObservable, Registration) {
     EXPECT_EQ(whitelist_texts(protocol_parser->whitelist()), (std::vector<std::string>{"USDC", "WETH"}));
     EXPECT_EQ(whitelist_texts(agent_parser->whitelist()), (std::vector<std::string>{"USDC", "WETH"}));
     EXPECT_TRUE(registration.debug_text().starts_with(
-        R"(ObservableRegistration { common_tokens: ["USDC", "WETH"], agent_ids: [], protocol_entries: [ProtocolEntry { )"
-        R"(name: "pool_a", protocol_parser: UniswapV3Parser { whitelist: )"))
+        R"(ObservableRegistration { common_tokens: ["USDC", "WETH"], agent_ids: [], )"
+        R"(protocol_entries: [ProtocolEntry { name: "pool_a", protocol_parser: UniswapV3Parser { whitelist: )"))
         << registration.debug_text();
 
     const auto same = registration_of(pool_of("pool_b", "ABC", "ABC"));
@@ -67,8 +67,10 @@ TEST(PoolObservable, AggregationRules) {
 TEST(PoolObservable, TheRegistryTakesTheRegistration) {
     fields::MetricRegistry metrics;
     fields::SimulatorRegistry& registry = metrics.registry();
-    ASSERT_TRUE(fields::apply_observable_registration(registry, registration_of(pool_of("pool_a", "USDC", "WETH"))).ok());
-    ASSERT_TRUE(fields::apply_observable_registration(registry, registration_of(pool_of("pool_b", "WETH", "DAI"))).ok());
+    ASSERT_TRUE(
+        fields::apply_observable_registration(registry, registration_of(pool_of("pool_a", "USDC", "WETH"))).ok());
+    ASSERT_TRUE(
+        fields::apply_observable_registration(registry, registration_of(pool_of("pool_b", "WETH", "DAI"))).ok());
     EXPECT_EQ(whitelist_texts(registry.find_parser<fields::CommonFieldParser>()->whitelist()),
               (std::vector<std::string>{"USDC", "WETH", "DAI"}));
     EXPECT_EQ(whitelist_texts(registry.find_parser<fields::ActorAnyProtocolFieldParser>()->whitelist()),
@@ -80,8 +82,8 @@ TEST(PoolObservable, TheRegistryTakesTheRegistration) {
         const auto refused =
             fields::apply_observable_registration(registry, registration_of(pool_of(reserved, "USDC", "WETH")));
         ASSERT_FALSE(refused.ok());
-        EXPECT_EQ(refused.error().message(), std::string("Cannot add ") + reserved + " protocol with reserved word '" +
-                                                 reserved + "'");
+        EXPECT_EQ(refused.error().message(),
+                  std::string("Cannot add ") + reserved + " protocol with reserved word '" + reserved + "'");
     }
     EXPECT_FALSE(
         fields::apply_observable_registration(registry, registration_of(pool_of("pool_a", "USDC", "WETH"))).ok());
@@ -97,14 +99,15 @@ protected:
 };
 
 TEST_F(Observe, OnlyThePoolsOwnMetricsAreObserved) {
-    const SimulationField pool_metric(fields::ProtocolField{
-        fields::DynField::make(fields::FieldUniswapV3{fields::FieldUniswapV3::Kind::DexSpot, {}}), protocol_id("pool_a")});
+    const SimulationField pool_metric(
+        fields::ProtocolField{fields::DynField::make(fields::FieldUniswapV3{fields::FieldUniswapV3::Kind::DexSpot, {}}),
+                              protocol_id("pool_a")});
     const SimulationField actor_metric(fields::ActorProtocolField{
         fields::DynField::make(fields::FieldActorUniswapV3{fields::FieldActorUniswapV3::Kind::NetPosition, {}}),
         protocol_id("pool_a"), ident("alice")});
     const SimulationField global(fields::BaseField{fields::DynField::make(fields::GlobalField{})});
-    const SimulationField foreign(fields::ProtocolField{fields::DynField::make(fields::GlobalField{}),
-                                                        protocol_id("pool_a")});
+    const SimulationField foreign(
+        fields::ProtocolField{fields::DynField::make(fields::GlobalField{}), protocol_id("pool_a")});
 
     EXPECT_TRUE(observe(std::nullopt).ok());
     EXPECT_TRUE(observe(std::vector<SimulationField>{}).ok());

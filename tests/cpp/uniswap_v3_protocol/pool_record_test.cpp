@@ -71,15 +71,19 @@ TEST(PoolRecord, ReadingRefusals) {
     const Case cases[] = {
         {"{" + fields + R"(,"comment":"kept out"})", ""},
         {R"({"id":"pool_a","token_decimals":[6,18],"tick_spacing":"60"})", "missing field `token`"},
-        {R"(["pool_a",["USDC","WETH"],[6,18],"0xbb8","60","0x1"])", "invalid length 6, expected struct UniswapV3 with 7 elements"},
+        {R"(["pool_a",["USDC","WETH"],[6,18],"0xbb8","60","0x1"])",
+         "invalid length 6, expected struct UniswapV3 with 7 elements"},
         {R"({"id":"pool_a","token":["USDC","WETH"],"token_decimals":[6,18],"fee":"0xf4240","tick_spacing":"60",)"
-         R"("max_liquidity_per_tick":"0x1","initial_state":)" + state,
+         R"("max_liquidity_per_tick":"0x1","initial_state":)" +
+             state,
          "Invalid pool: fee 1000000 >= 1000000"},
         {R"({"id":"pool_a","token":["USDC","WETH"],"token_decimals":[6,18],"fee":"0xbb8","tick_spacing":"0",)"
-         R"("max_liquidity_per_tick":"0x1","initial_state":)" + state,
+         R"("max_liquidity_per_tick":"0x1","initial_state":)" +
+             state,
          "Invalid pool: tick_spacing 0 < 1"},
         {R"({"id":"pool_a","token":["USDC","WETH"],"token_decimals":[6,18],"fee":"0xbb8","tick_spacing":"16384",)"
-         R"("max_liquidity_per_tick":"0x1","initial_state":)" + state,
+         R"("max_liquidity_per_tick":"0x1","initial_state":)" +
+             state,
          "Invalid pool: tick_spacing 16384 > 16383"},
     };
     for (const Case& c : cases) {

@@ -38,8 +38,8 @@ public:
         return data;
     }
     Result<std::unique_ptr<simulator::TxGenerator>, Error> replay_generator(const core::IdentifierOrAddr&,
-                                                                           const core::EthAddr&,
-                                                                           const simulator::SimulationTime&) override {
+                                                                            const core::EthAddr&,
+                                                                            const simulator::SimulationTime&) override {
         return err(Error("not replayed here"));
     }
 };
@@ -92,8 +92,7 @@ TEST(HistoricalPool, TheLoadedTickStandsWhenThePriceIsOnItsUpperBoundary) {
         std::int32_t tick;
     };
     for (const Case& c : {Case{price_at(200), 199, 199}, Case{price_at(200), 198, 200},
-                          Case{price_at(200) + num::U160(1u), 199, 200},
-                          Case{price_at(200), 200, 200}}) {
+                          Case{price_at(200) + num::U160(1u), 199, 200}, Case{price_at(200), 200, 200}}) {
         LoadedPoolData data = usdc_weth();
         data.sqrt_price_x96 = c.price;
         data.tick = c.loaded;
@@ -140,9 +139,9 @@ TEST(HistoricalPool, LoadedAtTheBlockBeforeTheStart) {
     RecordedHistory history;
     history.data = usdc_weth();
     ASSERT_TRUE(load_historical_state(protocol_id("pool_a"), core::EthAddr{}, kTime, &history).ok());
-    ASSERT_TRUE(load_historical_state(protocol_id("pool_a"), core::EthAddr{}, simulator::SimulationTime::make(0, 9),
-                                      &history)
-                    .ok());
+    ASSERT_TRUE(
+        load_historical_state(protocol_id("pool_a"), core::EthAddr{}, simulator::SimulationTime::make(0, 9), &history)
+            .ok());
     EXPECT_EQ(history.blocks, (std::vector<std::uint64_t>{99, 0}));
 }
 
@@ -187,7 +186,8 @@ TEST(CustomPool, FeeTiers) {
         std::uint32_t fee;
     };
     for (const Case& c : {Case{"0.0005", 500}, Case{"0.003", 3000}, Case{"0.00005", 50}, Case{"-0.1", 0}}) {
-        const auto pool = custom_pool(protocol_id("p"), weth_usdc(c.tier, "1", BalanceUnit::Token0), {18, 6}, 2000.0, kTime);
+        const auto pool =
+            custom_pool(protocol_id("p"), weth_usdc(c.tier, "1", BalanceUnit::Token0), {18, 6}, 2000.0, kTime);
         EXPECT_EQ(pool.value().fee, num::Uint<24>(c.fee)) << c.tier;
     }
 }
@@ -204,10 +204,10 @@ TEST(CustomPool, Refusals) {
     const Case cases[] = {
         {"0.003", "nan", BalanceUnit::Token0, {0, 0}, 1.0, "Invalid initial liquidity: NaN"},
         {"0.003", "-1.5", BalanceUnit::Token0, {0, 0}, 1.0, "Invalid initial liquidity: -1.5"},
-        {"0.003", "1", BalanceUnit::Token1, {0, 0}, 0.0, "liquidity overflow"},  // 1 / √0
+        {"0.003", "1", BalanceUnit::Token1, {0, 0}, 0.0, "liquidity overflow"},                      // 1 / √0
         {"0.003", "2000000000000000000", BalanceUnit::Token0, {20, 20}, 1.0, "liquidity overflow"},  // 2e38
         {"0.003", "2000000000000", BalanceUnit::Token0, {20, 20}, 1.0, "LO"},  // 2e32: too much for one tick
-        {"0.003", "0", BalanceUnit::Token0, {0, 0}, 0.0, "T"},  // no price: the tick is -inf
+        {"0.003", "0", BalanceUnit::Token0, {0, 0}, 0.0, "T"},                 // no price: the tick is -inf
         {"0.003", "1", BalanceUnit::Token0, {0, 0}, 1e-40, "T"},
         {"17", "1", BalanceUnit::Token0, {0, 0}, 1.0, "Value is too large for Uint<24>"},
         {"1", "1", BalanceUnit::Token0, {0, 0}, 1.0, "Invalid pool: fee 1000000 >= 1000000"},
@@ -219,7 +219,8 @@ TEST(CustomPool, Refusals) {
     }
     const auto empty = custom_pool(protocol_id("p"), weth_usdc("0.003", "0", BalanceUnit::Token0), {0, 0}, 1.0, kTime);
     EXPECT_EQ(empty.value().initial_state.liquidity, num::U128());
-    const auto rounded = custom_pool(protocol_id("p"), weth_usdc("0.003", "0.5", BalanceUnit::Token0), {0, 0}, 1.0, kTime);
+    const auto rounded =
+        custom_pool(protocol_id("p"), weth_usdc("0.003", "0.5", BalanceUnit::Token0), {0, 0}, 1.0, kTime);
     EXPECT_EQ(rounded.value().initial_state.liquidity, num::U128(1u));
 }
 

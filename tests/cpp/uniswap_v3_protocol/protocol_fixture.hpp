@@ -34,8 +34,13 @@ using uniswap_v3::UniswapV3State;
 using uniswap_v3::testing::u128;
 
 inline UniswapV3 test_pool(std::string_view id = "pool_a", UniswapV3State state = uniswap_v3::testing::fresh_pool()) {
-    return UniswapV3{protocol_id(id),   {token("USDC"), token("WETH")}, {6, 18}, num::Uint<24>(3000u), 60,
-                     uniswap_v3::max_liquidity_per_tick(60), std::move(state)};
+    return UniswapV3{protocol_id(id),
+                     {token("USDC"), token("WETH")},
+                     {6, 18},
+                     num::Uint<24>(3000u),
+                     60,
+                     uniswap_v3::max_liquidity_per_tick(60),
+                     std::move(state)};
 }
 
 // Raw actions, `from` absent unless given.
@@ -54,8 +59,8 @@ inline RawUniswapV3Action raw_swap(bool zero_for_one, const char* amount_specifi
     if (limit) sqrt_limit = uniswap_v3::SimUint160Config{*limit};
     return uniswap_v3::RawSwap{from, zero_for_one, {*num::I256::parse(amount_specified)}, sqrt_limit};
 }
-inline RawUniswapV3Action raw_collect(std::int32_t lower, std::int32_t upper, const char* amount0,
-                                      const char* amount1, std::optional<core::EthAddr> from = std::nullopt) {
+inline RawUniswapV3Action raw_collect(std::int32_t lower, std::int32_t upper, const char* amount0, const char* amount1,
+                                      std::optional<core::EthAddr> from = std::nullopt) {
     return uniswap_v3::RawCollect{from, {lower, upper}, {{u128(amount0)}, {u128(amount1)}}};
 }
 
@@ -80,10 +85,10 @@ protected:
         return text == "NaN" ? simulator::Amount{num::Decimal::nan()} : simulator::Amount{dec(text)};
     }
 
-    Result<void, Error> run_payload(std::unique_ptr<simulator::TxRequestPayload> payload,
-                                    const core::EthAddr& sender, std::string_view pool = "pool_a") {
-        return shared.execute_transaction(time, 10, simulator::TxRequest{protocol_id(pool), core::SharedStr("gen"),
-                                                                         sender, 0.0, std::move(payload)});
+    Result<void, Error> run_payload(std::unique_ptr<simulator::TxRequestPayload> payload, const core::EthAddr& sender,
+                                    std::string_view pool = "pool_a") {
+        return shared.execute_transaction(
+            time, 10, simulator::TxRequest{protocol_id(pool), core::SharedStr("gen"), sender, 0.0, std::move(payload)});
     }
     Result<void, Error> run(RawUniswapV3Action action) { return run(std::move(action), alice); }
     Result<void, Error> run(RawUniswapV3Action action, const core::EthAddr& sender) {
@@ -91,8 +96,7 @@ protected:
     }
     // A generic payload from its JSON text.
     Result<void, Error> run_generic(const char* json, const core::EthAddr& sender) {
-        return run_payload(simulator::make_payload(record::from_json<simulator::GenericPayload>(json).value()),
-                           sender);
+        return run_payload(simulator::make_payload(record::from_json<simulator::GenericPayload>(json).value()), sender);
     }
 
     const UniswapV3State& state(std::string_view pool = "pool_a") const {

@@ -4,9 +4,9 @@
 
 #include "ombrelix/core/change_log.hpp"
 #include "ombrelix/protocols/uniswap_v3/wallet_settlement.hpp"
-#include "ombrelix/util/eip55.hpp"
 #include "ombrelix/uniswap_v3/math/tick_math.hpp"
 #include "ombrelix/uniswap_v3/pool/swap.hpp"
+#include "ombrelix/util/eip55.hpp"
 #include "protocol_fixture.hpp"
 
 namespace ombrelix::protocols::testing {
@@ -29,7 +29,9 @@ protected:
         states_log.undo_all(shared.protocol_states);
         return result;
     }
-    const UniswapV3& pool() const { return static_cast<const UniswapV3Native&>(*shared.protocols.begin()->second).pool(); }
+    const UniswapV3& pool() const {
+        return static_cast<const UniswapV3Native&>(*shared.protocols.begin()->second).pool();
+    }
 
     std::string delta(const std::string& before, const core::EthAddr& owner, std::string_view symbol) const {
         return (dec(balance(owner, symbol)) - dec(before)).to_string();
@@ -112,10 +114,10 @@ TEST_F(Settlement, APartialFillPaysWhatItUsed) {
     // What the pool itself does with the swap.
     UniswapV3State copy = state();
     uniswap_v3::testing::ChangeLog log;
-    const auto outcome = uniswap_v3::swap(log.ref(copy), pool().parameters(),
-                                          {true, *num::I256::parse("1000000000000"), limit},
-                                          time.timestamp_at(10)->seconds)
-                             .value();
+    const auto outcome =
+        uniswap_v3::swap(log.ref(copy), pool().parameters(), {true, *num::I256::parse("1000000000000"), limit},
+                         time.timestamp_at(10)->seconds)
+            .value();
     EXPECT_EQ(outcome.sqrt_price_x96, limit);
     const std::string usdc = balance(alice, "USDC"), weth = balance(alice, "WETH");
     ASSERT_TRUE(run(raw_swap(true, "1000000000000", limit)).ok());
@@ -143,8 +145,8 @@ TEST_F(Settlement, SwapAmountsBeyondOneHundredTwentyEightBitsAreRefused) {
     add_pool(test_pool("deep", std::move(deep)));
     for (const core::EthAddr& owner : {alice, kNobody}) {
         const auto before = snapshot();
-        const auto result = run_payload(simulator::make_payload(raw_swap(true, "10000000000000000000000000")), owner,
-                                        "deep");
+        const auto result =
+            run_payload(simulator::make_payload(raw_swap(true, "10000000000000000000000000")), owner, "deep");
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().root_cause(), "Uint conversion error: Value is too large for Uint<128>");
         EXPECT_EQ(snapshot(), before);
@@ -169,9 +171,9 @@ TEST_F(Settlement, CollectPaysWhatIsOwedAtMost) {
     }
     EXPECT_TRUE(logged);
 
-    ASSERT_TRUE(run(raw_collect(-60, 60, "340282366920938463463374607431768211455",
-                                "340282366920938463463374607431768211455"))
-                    .ok());
+    ASSERT_TRUE(
+        run(raw_collect(-60, 60, "340282366920938463463374607431768211455", "340282366920938463463374607431768211455"))
+            .ok());
     EXPECT_EQ(delta(usdc, alice, "USDC"), owed.tokens_owed.first.to_string());
     EXPECT_EQ(delta(weth, alice, "WETH"), owed.tokens_owed.second.to_string());
     const uniswap_v3::Position* emptied = state().positions.find_position(alice, {-60, 60});
@@ -182,7 +184,7 @@ TEST_F(Settlement, CollectPaysWhatIsOwedAtMost) {
 TEST_F(Settlement, ACollectOfNothingStillCredits) {
     const core::EthAddr frank = add_wallet("frank", {{"WETH", "1000000000"}});
     ASSERT_TRUE(run(raw_mint(-120, -60, "1000000"), frank).ok());  // below the price: WETH only
-    EXPECT_EQ(balance(frank, "USDC"), "0");  // the mint's debit of 0 wrote it
+    EXPECT_EQ(balance(frank, "USDC"), "0");                        // the mint's debit of 0 wrote it
     ASSERT_TRUE(run(raw_collect(-120, -60, "0", "0"), frank).ok());
     EXPECT_EQ(balance(frank, "USDC"), "0");
 }

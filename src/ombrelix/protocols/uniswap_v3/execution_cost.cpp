@@ -23,9 +23,7 @@ constexpr double kTwo128 = kTwo64 * kTwo64;
 constexpr double kMaxSqrtRatio = 1.4614467034852102e48;
 constexpr double kMinSqrtRatio = 4295128739.0;
 
-double to_double(const U160& v) {
-    return double(v.limb(0)) + double(v.limb(1)) * kTwo64 + double(v.limb(2)) * kTwo128;
-}
+double to_double(const U160& v) { return double(v.limb(0)) + double(v.limb(1)) * kTwo64 + double(v.limb(2)) * kTwo128; }
 
 // A double in [0, 2^64] to 64 bits, saturating at the top; the fraction is dropped.
 std::uint64_t saturated_u64(double v) {

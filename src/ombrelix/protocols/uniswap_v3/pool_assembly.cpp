@@ -97,8 +97,8 @@ Result<UniswapV3, Error> add_liquidity_positions(PoolStart start) {
     });
     state.ticks = std::move(start.ticks);
     OMBRELIX_TRY(fill_bitmap_and_oracle(state, start.tick_spacing, time));
-    return UniswapV3{std::move(start.id),  std::move(start.tokens),           start.decimals,   start.fee,
-                     start.tick_spacing,   parameters.max_liquidity_per_tick, std::move(state)};
+    return UniswapV3{std::move(start.id), std::move(start.tokens),           start.decimals,  start.fee,
+                     start.tick_spacing,  parameters.max_liquidity_per_tick, std::move(state)};
 }
 
 Result<UniswapV3, Error> pool_from_loaded_data(const core::IdentifierOrAddr& id, const LoadedPoolData& data,

@@ -7,7 +7,7 @@
 #include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_transaction.hpp"
-#include "ombrelix/record/record.hpp"
+#include "ombrelix/simulator/tx_request_from_json.hpp"
 #include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
 #include "ombrelix/util/log.hpp"
 
@@ -47,14 +47,15 @@ Result<void, Error> apply_action(PoolTransaction& tx, const core::EthAddr& sende
 }  // namespace
 
 Result<RawUniswapV3Action, Error> raw_action_of(const simulator::TxRequest& request, const UniswapV3& pool,
-                                               const uniswap_v3::UniswapV3State& state) {
+                                                const uniswap_v3::UniswapV3State& state) {
     if (request.payload == nullptr) {
         return err(Error(request.debug_text() + " cannot be parsed for protocol " + std::string(pool.id.text())));
     }
     if (const RawUniswapV3Action* raw = raw_payload(request)) return *raw;
     auto action = read_pool_action(*request.payload);
     if (!action.ok()) {
-        return err(Error(action.error().text()).context("value: " + record::to_json(request.payload->json_value())));
+        return err(
+            Error(action.error().text()).context(simulator::refused_value_context(request.payload->json_value())));
     }
     auto& choice = static_cast<uniswap_v3::UserOrRaw::variant&>(*action);
     if (auto* raw = std::get_if<RawUniswapV3Action>(&choice)) return std::move(*raw);

@@ -27,6 +27,6 @@ Result<void, Error> execute_pool_transaction(const UniswapV3& pool, const uniswa
 // "value: " and the value as compact JSON. A request without a payload fails with its debug text and
 // " cannot be parsed for protocol " and the pool's id.
 Result<uniswap_v3::RawUniswapV3Action, Error> raw_action_of(const simulator::TxRequest& request, const UniswapV3& pool,
-                                                           const uniswap_v3::UniswapV3State& state);
+                                                            const uniswap_v3::UniswapV3State& state);
 
 }  // namespace ombrelix::protocols

@@ -59,7 +59,8 @@ Result<uniswap_v3::TicksMap, Error> full_range_ticks(const U128& liquidity) {
     if (liquidity > uniswap_v3::max_liquidity_per_tick(1)) return err(pool_error(uniswap_v3::PoolError::code("LO")));
     const num::I128 net = num::I128::from_bits(liquidity);
     uniswap_v3::TicksMap ticks;
-    for (const auto& [index, tick_net] : {std::pair{uniswap_v3::MIN_TICK, net}, std::pair{uniswap_v3::MAX_TICK, -net}}) {
+    for (const auto& [index, tick_net] :
+         {std::pair{uniswap_v3::MIN_TICK, net}, std::pair{uniswap_v3::MAX_TICK, -net}}) {
         uniswap_v3::Tick& tick = ticks[index];
         tick.liquidity_gross = liquidity;
         tick.liquidity_net = tick_net;

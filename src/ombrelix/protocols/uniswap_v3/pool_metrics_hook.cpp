@@ -2,8 +2,7 @@
 
 namespace ombrelix::protocols {
 
-Result<std::vector<PositionToRefresh>, Error> after_swap(uniswap_v3::UniswapV3StateRef&,
-                                                         const uniswap_v3::SwapRequest&,
+Result<std::vector<PositionToRefresh>, Error> after_swap(uniswap_v3::UniswapV3StateRef&, const uniswap_v3::SwapRequest&,
                                                          const uniswap_v3::SwapOutcome&,
                                                          const simulator::SimulationTime&, std::uint64_t) {
     return std::vector<PositionToRefresh>{};

@@ -19,8 +19,7 @@ std::optional<PoolMetric> pool_metric(const fields::SimulationField& metric) {
         case 2:
             if (const auto* field = metric.field().as<fields::FieldActorUniswapV3>()) return PoolMetric{metric, field};
             return std::nullopt;
-        default:
-            return std::nullopt;  // the pool has no global field
+        default: return std::nullopt;  // the pool has no global field
     }
 }
 

@@ -57,9 +57,9 @@ Result<void, Error> handle_burn(PoolTransaction& tx, const core::EthAddr& owner,
     if (range.lower >= range.upper) return {};
     const std::optional<core::EthAddr> position_holder = position_owner(tx, owner);
     auto state = tx.state();
-    const uniswap_v3::BurnResult burned = OMBRELIX_TRY(
-        uniswap_v3::burn(state, tx.parameters, position_holder, range, action.amount.value, tx.block_time)
-            .map_error(pool_error));
+    const uniswap_v3::BurnResult burned =
+        OMBRELIX_TRY(uniswap_v3::burn(state, tx.parameters, position_holder, range, action.amount.value, tx.block_time)
+                         .map_error(pool_error));
     return after_position_change(state, burned, position_after(state, position_holder, range), std::nullopt, tx.time,
                                  tx.block, tx.shared.spot_oracle);
 }

@@ -28,8 +28,8 @@ Result<void, Error> settle(PoolTransaction& tx, const core::EthAddr& owner, bool
     if (paid_out.is_negative()) {
         const U128 payout = OMBRELIX_TRY(settled_amount(paid_out));
         if (auto wallet = tx.shared.wallet_mut(owner)) {
-            const core::Pair<U128> amounts = zero_for_one ? core::Pair<U128>{U128(), payout}
-                                                          : core::Pair<U128>{payout, U128()};
+            const core::Pair<U128> amounts =
+                zero_for_one ? core::Pair<U128>{U128(), payout} : core::Pair<U128>{payout, U128()};
             OMBRELIX_TRY(do_collect_wallet(*wallet, tx.pool, amounts));
         }
     }
@@ -42,9 +42,9 @@ Result<void, Error> settle(PoolTransaction& tx, const core::EthAddr& owner, bool
 // A zero-liquidity burn brings the position's tokens owed up to date; the collector then sees it.
 Result<void, Error> refresh(PoolTransaction& tx, uniswap_v3::UniswapV3StateRef& state,
                             const PositionToRefresh& position) {
-    const uniswap_v3::BurnResult burned = OMBRELIX_TRY(
-        uniswap_v3::burn(state, tx.parameters, position.owner, position.range, U128(), tx.block_time)
-            .map_error(pool_error));
+    const uniswap_v3::BurnResult burned =
+        OMBRELIX_TRY(uniswap_v3::burn(state, tx.parameters, position.owner, position.range, U128(), tx.block_time)
+                         .map_error(pool_error));
     const uniswap_v3::Position* now = state.get().positions.find_position(position.owner, position.range);
     return after_position_change(state, burned, now ? std::optional(*now) : std::nullopt, std::nullopt, tx.time,
                                  tx.block, tx.shared.spot_oracle);

@@ -58,8 +58,8 @@ void UniswapV3::write_debug(core::DebugFormatter& f) const {
 Result<UniswapV3, record::ReadError> record_read(record::Reader& r, record::Tag<UniswapV3>) {
     std::optional<UniswapV3> pool;
     OMBRELIX_TRY(record::build_record(r, pool_desc(), &pool));
-    const auto valid = uniswap_v3::PoolParameters::check(static_cast<std::uint32_t>(pool->fee.low_u64()),
-                                                         pool->tick_spacing);
+    const auto valid =
+        uniswap_v3::PoolParameters::check(static_cast<std::uint32_t>(pool->fee.low_u64()), pool->tick_spacing);
     if (!valid.ok()) return err(r.error(valid.error().text()));
     return std::move(*pool);
 }

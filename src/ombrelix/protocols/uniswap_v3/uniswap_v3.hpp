@@ -26,10 +26,10 @@ namespace ombrelix::protocols {
 
 struct UniswapV3 {
     core::IdentifierOrAddr id;
-    core::Pair<core::TokenSymbol> token;       // token0, token1
-    core::Pair<std::uint8_t> token_decimals;   // of token0, token1
-    num::Uint<24> fee;                         // in pips: 500 is 0.05 %
-    std::int32_t tick_spacing = 1;             // i24
+    core::Pair<core::TokenSymbol> token;      // token0, token1
+    core::Pair<std::uint8_t> token_decimals;  // of token0, token1
+    num::Uint<24> fee;                        // in pips: 500 is 0.05 %
+    std::int32_t tick_spacing = 1;            // i24
     num::U128 max_liquidity_per_tick;
     uniswap_v3::UniswapV3State initial_state;
 

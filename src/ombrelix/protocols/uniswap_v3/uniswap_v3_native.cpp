@@ -40,8 +40,8 @@ std::unique_ptr<simulator::ProtocolState> UniswapV3Native::new_state() const {
 }
 
 Result<simulator::TxRequest, Error> UniswapV3Native::build_tx_payload(core::SharedStr source,
-                                                                       const core::EthAddr& sender,
-                                                                       const record::Value& args) const {
+                                                                      const core::EthAddr& sender,
+                                                                      const record::Value& args) const {
     auto action = record::from_value<uniswap_v3::UserOrRaw>(args, record::ValueFlavor::json_value());
     if (!action.ok()) return err(Error(action.error().text()));
     auto payload = std::visit([](auto&& a) { return simulator::make_payload(std::move(a)); },
@@ -50,8 +50,7 @@ Result<simulator::TxRequest, Error> UniswapV3Native::build_tx_payload(core::Shar
 }
 
 Result<void, Error> UniswapV3Native::execute_tx(const simulator::SimulationTime& time, std::uint64_t block,
-                                                  simulator::SharedStateCtx& ctx,
-                                                  simulator::TxRequest&& request) const {
+                                                simulator::SharedStateCtx& ctx, simulator::TxRequest&& request) const {
     return execute_pool_transaction(pool_, parameters_, time, block, ctx, std::move(request));
 }
 

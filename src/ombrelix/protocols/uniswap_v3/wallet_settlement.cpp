@@ -69,7 +69,8 @@ Result<void, Error> do_collect_wallet(simulator::Wallet::Ref& wallet, const Unis
     const std::optional<Decimal> credit0 = wallet_amount(amounts.first);
     const std::optional<Decimal> credit1 = wallet_amount(amounts.second);
     if (!credit0 || !credit1) return err(too_large_for(kWalletBits));
-    for (const auto& [token, credit] : {std::pair{&pool.token.first, *credit0}, std::pair{&pool.token.second, *credit1}}) {
+    for (const auto& [token, credit] :
+         {std::pair{&pool.token.first, *credit0}, std::pair{&pool.token.second, *credit1}}) {
         auto credited = simulator::Wallet::collect_into(wallet, *token, Amount{credit}, "UniswapV3 collect wallet");
         if (!credited.ok()) return err(Error(credited.error().text()));
     }
