@@ -1,11 +1,20 @@
-// The pool engine's hot paths: a run of swaps over a pool with 100 positions, and the full-precision
+// The pool engine's hot paths: a run of swaps over a pool with 100 positions, on the engine alone and as
+// transactions of the native pool protocol (raw and generic payloads), and the full-precision
 // multiply-divide at the heart of every swap step.
 #include <random>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "ombrelix/core/change_log.hpp"
+#include "ombrelix/fields/empty_field_parser.hpp"
+#include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
+#include "ombrelix/record/record.hpp"
+#include "ombrelix/simulator/generic_payload.hpp"
+#include "ombrelix/simulator/shared_state.hpp"
+#include "ombrelix/simulator/uniswap_v3_state_member.hpp"
+#include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/math/full_math.hpp"
 #include "ombrelix/uniswap_v3/pool/modify_position.hpp"
 #include "ombrelix/uniswap_v3/pool/swap.hpp"
@@ -65,6 +74,109 @@ void BM_Swap(benchmark::State& bench) {
     bench.SetItemsProcessed(bench.iterations() * kSwaps);
 }
 BENCHMARK(BM_Swap)->Unit(benchmark::kMillisecond);
+
+// The same workload through the protocol: a shared state with the pool "pool" (its first observation at
+// the synthetic block 0), its 100 positions minted by "lp" in block 1, then the 3,000 swaps by "trader"
+// (10^27 of each token), the i-th in block i + 2, each a transaction of SharedState::execute_transaction.
+namespace protocol_run {
+
+namespace protocols = ombrelix::protocols;
+namespace simulator = ombrelix::simulator;
+
+const simulator::SimulationTime kTime = simulator::SimulationTime::make(0, 10000);
+
+core::Identifier name(const char* text) { return core::Identifier::create(text).value(); }
+core::TokenSymbol symbol(const char* text) { return core::TokenSymbol::create(text).value(); }
+
+core::EthAddr add_wallet(simulator::SharedState& shared, const char* actor, const char* holding) {
+    simulator::Wallet wallet{.actor_name = name(actor)};
+    for (const char* token : {"USDC", "WETH"}) {
+        wallet.holdings.insert_or_assign(symbol(token), simulator::Amount{num::Decimal::from_str(holding).value()});
+    }
+    return shared.address_book.create_wallet(name(actor), std::move(wallet)).value();
+}
+
+simulator::TxRequest request(const core::EthAddr& sender, std::unique_ptr<simulator::TxRequestPayload> payload) {
+    return simulator::TxRequest{core::IdentifierOrAddr(name("pool")), core::SharedStr("bench"), sender, 0.0,
+                                std::move(payload)};
+}
+
+// A shared state holding the pool with its positions and the trader's wallet.
+struct Market {
+    simulator::SharedState shared{fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()),
+                                  simulator::SpotOracle{}, nullptr, nullptr};
+    core::EthAddr trader;
+
+    Market() {
+        UniswapV3State state;
+        state.slot0.sqrt_price_x96 = Q96.truncate<160>();
+        state.slot0.observation_cardinality = 1;
+        state.slot0.observation_cardinality_next = 1;
+        state.slot0.unlocked = true;
+        state.observations[0] = Observation{std::uint32_t(kTime.timestamp_at(0)->seconds), {}, {}, true};
+        protocols::UniswapV3 pool{core::IdentifierOrAddr(name("pool")),
+                                  {symbol("USDC"), symbol("WETH")},
+                                  {6, 18},
+                                  num::Uint<24>(3000u),
+                                  60,
+                                  max_liquidity_per_tick(60),
+                                  std::move(state)};
+        shared.add_protocol(protocols::UniswapV3Native::create(std::move(pool)).value());
+        const core::EthAddr lp = add_wallet(shared, "lp", "1000000000000000000000000000");
+        trader = add_wallet(shared, "trader", "1000000000000000000000000000");
+        const U128 liquidity = *U128::parse("1000000000000000000000");
+        for (std::int32_t i = -50; i < 50; ++i) {
+            auto minted = shared.execute_transaction(
+                kTime, 1,
+                request(lp, simulator::make_payload(RawUniswapV3Action(
+                                RawMint{std::nullopt, {600 * i, 600 * i + 1200}, {liquidity}, std::nullopt}))));
+            if (!minted.ok()) throw std::runtime_error(minted.error().full_chain());
+        }
+    }
+};
+
+using MakePayload = std::unique_ptr<simulator::TxRequestPayload> (*)(bool zero_for_one, const I256& amount);
+
+std::unique_ptr<simulator::TxRequestPayload> raw_swap(bool zero_for_one, const I256& amount) {
+    return simulator::make_payload(RawUniswapV3Action(RawSwap{std::nullopt, zero_for_one, {amount}, std::nullopt}));
+}
+
+std::unique_ptr<simulator::TxRequestPayload> generic_swap(bool zero_for_one, const I256& amount) {
+    const std::string json = R"({"name":"raw_swap","args":{"zero_for_one":)" +
+                             std::string(zero_for_one ? "true" : "false") + R"(,"amount_specified":")" +
+                             amount.to_string() + R"("}})";
+    return simulator::make_payload(record::from_json<simulator::GenericPayload>(json).value());
+}
+
+void run_swaps(benchmark::State& bench, MakePayload payload) {
+    const I256 base = *I256::parse("10000000000000000000");
+    constexpr int kSwaps = 3000;
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        Market market;
+        std::vector<simulator::TxRequest> requests;
+        requests.reserve(kSwaps);
+        for (int i = 0; i < kSwaps; ++i)
+            requests.push_back(request(market.trader, payload(i % 2 == 0, base + I256(i))));
+        bench.ResumeTiming();
+        for (int i = 0; i < kSwaps; ++i) {
+            auto done = market.shared.execute_transaction(kTime, std::uint64_t(i) + 2, std::move(requests[i]));
+            if (!done.ok()) {
+                bench.SkipWithError(done.error().full_chain().c_str());
+                return;
+            }
+        }
+    }
+    bench.SetItemsProcessed(bench.iterations() * kSwaps);
+}
+
+void BM_ProtocolSwapRaw(benchmark::State& bench) { run_swaps(bench, &raw_swap); }
+BENCHMARK(BM_ProtocolSwapRaw)->Unit(benchmark::kMillisecond);
+
+void BM_ProtocolSwapGeneric(benchmark::State& bench) { run_swaps(bench, &generic_swap); }
+BENCHMARK(BM_ProtocolSwapGeneric)->Unit(benchmark::kMillisecond);
+
+}  // namespace protocol_run
 
 // mul_div on the operand shapes of a swap step: an amount times a price over a liquidity (a quotient that
 // needs the 512-bit division), a liquidity times a price difference over 2^96 (a shift), and a fee over

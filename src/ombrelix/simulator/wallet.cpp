@@ -152,9 +152,8 @@ Result<void, WalletError> Wallet::collect_into(Ref& wallet, const core::TokenSym
     if (auto refused = refused_amount(amount)) return err(std::move(*refused));
     log_credit(amount, token, reason);
     auto holdings = holdings_of(wallet);
-    if (!holdings.contains(token)) holdings.insert(token, Amount{});
-    auto entry = holdings.get_mut(token);
-    entry->set(credited(entry->get(), amount));
+    auto entry = holdings.entry_or_default(token);  // a missing holding starts at 0
+    entry.set(credited(entry.get(), amount));
     return {};
 }
 

@@ -65,12 +65,13 @@ Result<RawUniswapV3Action, Error> raw_action_of(const simulator::TxRequest& requ
 Result<void, Error> execute_pool_transaction(const UniswapV3& pool, const uniswap_v3::PoolParameters& parameters,
                                              const simulator::SimulationTime& time, std::uint64_t block,
                                              simulator::SharedStateCtx& shared, simulator::TxRequest&& request) {
-    const uniswap_v3::UniswapV3State& state = shared.get_protocol<uniswap_v3::UniswapV3State>(pool.id);
-    // A raw payload is executed where it lies; any other is turned into a raw action first.
+    // A raw payload is executed where it lies; any other is turned into a raw action first (against the
+    // pool's state, which every handler looks up again for change).
     std::optional<RawUniswapV3Action> converted;
     const RawUniswapV3Action* action = raw_payload(request);
     if (action == nullptr) {
-        converted = OMBRELIX_TRY(raw_action_of(request, pool, state));
+        converted =
+            OMBRELIX_TRY(raw_action_of(request, pool, shared.get_protocol<uniswap_v3::UniswapV3State>(pool.id)));
         action = &*converted;
     }
     OMBRELIX_DEBUG(kTarget, "Execute {}",

@@ -24,10 +24,11 @@ Result<U128, Error> settled_amount(const I256& amount) {
 // one). Without a wallet nothing moves, but the amounts must still fit in 128 bits.
 Result<void, Error> settle(PoolTransaction& tx, const core::EthAddr& owner, bool zero_for_one,
                            const uniswap_v3::SwapOutcome& outcome) {
+    auto wallet = tx.shared.wallet_mut(owner);
     const I256& paid_out = zero_for_one ? outcome.amount1 : outcome.amount0;
     if (paid_out.is_negative()) {
         const U128 payout = OMBRELIX_TRY(settled_amount(paid_out));
-        if (auto wallet = tx.shared.wallet_mut(owner)) {
+        if (wallet) {
             const core::Pair<U128> amounts =
                 zero_for_one ? core::Pair<U128>{U128(), payout} : core::Pair<U128>{payout, U128()};
             OMBRELIX_TRY(do_collect_wallet(*wallet, tx.pool, amounts));
@@ -36,7 +37,7 @@ Result<void, Error> settle(PoolTransaction& tx, const core::EthAddr& owner, bool
     const I256 zero;
     const U128 payment0 = OMBRELIX_TRY(settled_amount(outcome.amount0.is_negative() ? zero : outcome.amount0));
     const U128 payment1 = OMBRELIX_TRY(settled_amount(outcome.amount1.is_negative() ? zero : outcome.amount1));
-    return take_from_wallet(tx.shared, tx.pool, owner, {payment0, payment1});
+    return take_from_wallet(wallet, tx.pool, owner, {payment0, payment1});
 }
 
 // A zero-liquidity burn brings the position's tokens owed up to date; the collector then sees it.

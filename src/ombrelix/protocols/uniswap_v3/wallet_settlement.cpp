@@ -50,6 +50,11 @@ std::string pair_debug(const core::Pair<U128>& amounts) {
 Result<void, Error> take_from_wallet(simulator::SharedStateCtx& shared, const UniswapV3& pool,
                                      const core::EthAddr& owner, const core::Pair<U128>& amounts) {
     auto wallet = shared.wallet_mut(owner);
+    return take_from_wallet(wallet, pool, owner, amounts);
+}
+
+Result<void, Error> take_from_wallet(std::optional<simulator::Wallet::Ref>& wallet, const UniswapV3& pool,
+                                     const core::EthAddr& owner, const core::Pair<U128>& amounts) {
     if (!wallet) return {};
     const U128 debit_limit = U128::power_of_two(127);
     if (amounts.first >= debit_limit || amounts.second >= debit_limit) return err(too_large_for(128, true));

@@ -1,6 +1,8 @@
 #pragma once
 // Tokens moving between a pool and the wallet of an action's owner, in raw token units: wallets hold
 // decimals of scale 0, whose 96-bit mantissa bounds what a transfer may carry.
+#include <optional>
+
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/core/eth_addr.hpp"
@@ -18,6 +20,9 @@ namespace ombrelix::protocols {
 // shortfall "NaN" when the balance (or an amount of 2^96 or more) has no value. Both balances are written
 // only when both are covered.
 Result<void, Error> take_from_wallet(simulator::SharedStateCtx& shared, const UniswapV3& pool,
+                                     const core::EthAddr& owner, const core::Pair<num::U128>& amounts);
+// The same with the owner's wallet, or none, already looked up.
+Result<void, Error> take_from_wallet(std::optional<simulator::Wallet::Ref>& wallet, const UniswapV3& pool,
                                      const core::EthAddr& owner, const core::Pair<num::U128>& amounts);
 
 // Credits `amounts` (token0, then token1) to `wallet` with the reason "UniswapV3 collect wallet", creating
