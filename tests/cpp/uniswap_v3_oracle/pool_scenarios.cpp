@@ -110,4 +110,13 @@ std::vector<std::string> state_differences(const json& chain, const UniswapV3Sta
     return diffs;
 }
 
+std::optional<std::string> state_problem(const std::string& where, const json& chain, const UniswapV3State& s,
+                                         const core::EthAddr& owner) {
+    const std::vector<std::string> diffs = state_differences(chain, s, owner);
+    if (diffs.empty()) return std::nullopt;
+    std::string text = where;
+    for (const std::string& d : diffs) text += "\n  " + d;
+    return text;
+}
+
 }  // namespace ombrelix::oracle

@@ -31,5 +31,8 @@ std::string op_place(int index, const nlohmann::json& op);
 // refreshed newest observation and never grows.
 std::vector<std::string> state_differences(const nlohmann::json& chain, const uniswap_v3::UniswapV3State& s,
                                            const core::EthAddr& owner);
+// The differences after `where`, one line each, or none when the states agree.
+std::optional<std::string> state_problem(const std::string& where, const nlohmann::json& chain,
+                                         const uniswap_v3::UniswapV3State& s, const core::EthAddr& owner);
 
 }  // namespace ombrelix::oracle

@@ -146,11 +146,7 @@ std::optional<std::string> replay(const json& scenario) {
             if (!(state == before)) return where + "\n  undo did not restore the state before the operation";
             if (!applied.error) state = after;
         }
-        if (auto diffs = oracle::state_differences(op.at("state"), state, kOwner); !diffs.empty()) {
-            std::string text = where;
-            for (const std::string& d : diffs) text += "\n  " + d;
-            return text;
-        }
+        if (auto problem = oracle::state_problem(where, op.at("state"), state, kOwner)) return problem;
     }
     return std::nullopt;
 }

@@ -194,11 +194,7 @@ std::optional<std::string> replay(const json& scenario) {
         } else {
             apply_outside_the_protocol(run, op);
         }
-        if (auto diffs = oracle::state_differences(op.at("state"), run.pool_state(), run.owner()); !diffs.empty()) {
-            std::string text = where;
-            for (const std::string& d : diffs) text += "\n  " + d;
-            return text;
-        }
+        if (auto problem = oracle::state_problem(where, op.at("state"), run.pool_state(), run.owner())) return problem;
     }
     return std::nullopt;
 }
