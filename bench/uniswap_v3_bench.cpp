@@ -103,8 +103,10 @@ simulator::TxRequest request(const core::EthAddr& sender, std::unique_ptr<simula
 
 // A shared state holding the pool with its positions and the trader's wallet.
 struct Market {
-    simulator::SharedState shared{fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()),
-                                  simulator::SpotOracle{}, nullptr, nullptr};
+    simulator::SharedState shared{
+        fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()),
+        simulator::SpotOracle{symbol("USDC"), simulator::ExecutionMode::Simulation, {symbol("USDC")}, {}, {}}, nullptr,
+        nullptr};
     core::EthAddr trader;
 
     Market() {

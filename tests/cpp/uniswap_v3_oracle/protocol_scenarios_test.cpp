@@ -41,8 +41,9 @@ const core::TokenSymbol kToken1 = symbol("T1");
 class ScenarioRun {
 public:
     explicit ScenarioRun(const json& scenario)
-        : shared_(fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()), simulator::SpotOracle{},
-                  nullptr, nullptr) {
+        : shared_(fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()),
+                  simulator::SpotOracle{kToken1, simulator::ExecutionMode::Simulation, {kToken1}, {}, {}}, nullptr,
+                  nullptr) {
         simulator::DalvorinBlockProvider blocks;
         blocks.cache.emplace_back(0, record::UtcDateTime{to_i64(scenario.at("start_timestamp")), 0});
         for (const json& op : scenario.at("ops")) {

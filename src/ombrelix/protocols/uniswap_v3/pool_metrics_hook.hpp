@@ -13,7 +13,7 @@
 #include "ombrelix/core/pair.hpp"
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/simulator/simulation_time.hpp"
-#include "ombrelix/simulator/spot_oracle.hpp"
+#include "ombrelix/simulator/spot/spot_oracle.hpp"
 #include "ombrelix/uniswap_v3/pool/modify_position.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 #include "ombrelix/uniswap_v3/pool/swap.hpp"

@@ -15,7 +15,7 @@ namespace ombrelix::protocols {
 namespace {
 
 Result<std::unique_ptr<simulator::Protocol>, record::ReadError> read_protocol(record::Reader& r) {
-    UniswapV3 pool = OMBRELIX_TRY(record::read<UniswapV3>(r));
+    UniswapV3 pool = OMBRELIX_TRY(record::read_new<UniswapV3>(r));
     auto protocol = UniswapV3Native::create(std::move(pool));
     if (!protocol.ok()) return err(r.error(protocol.error().message()));
     return std::unique_ptr<simulator::Protocol>(std::move(protocol).value());
