@@ -4,65 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "ombrelix/data/tables/known_tokens_table.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_assembly.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_factory.hpp"
-#include "ombrelix/uniswap_v3/math/tick_math.hpp"
+#include "pool_sources.hpp"
 #include "protocol_fixture.hpp"
 
 namespace ombrelix::protocols::testing {
 namespace {
-
-num::U160 price_at(std::int32_t tick) { return uniswap_v3::get_sqrt_ratio_at_tick(tick).value(); }
-
-// Token lookups answered from the embedded known-tokens table; counts its calls.
-class KnownTokens final : public simulator::TokenLookup {
-public:
-    int calls = 0;
-    Result<void, Error> runtime() override { return {}; }
-    Result<std::optional<simulator::TokenLookupInfo>, Error> find(const core::TokenSymbol& symbol) override {
-        ++calls;
-        const auto found = OMBRELIX_TRY(data::token_info_by_symbol(symbol.text()));
-        if (!found) return std::optional<simulator::TokenLookupInfo>();
-        return std::optional(simulator::TokenLookupInfo{found->symbol, found->decimals});
-    }
-};
-
-// Pool data recorded at a block, and the blocks asked for.
-class RecordedHistory final : public PoolHistory {
-public:
-    LoadedPoolData data;
-    std::vector<std::uint64_t> blocks;
-    Result<LoadedPoolData, Error> load(const core::EthAddr&, std::uint64_t block) override {
-        blocks.push_back(block);
-        return data;
-    }
-    Result<std::unique_ptr<simulator::TxGenerator>, Error> replay_generator(const core::IdentifierOrAddr&,
-                                                                            const core::EthAddr&,
-                                                                            const simulator::SimulationTime&) override {
-        return err(Error("not replayed here"));
-    }
-};
-
-LoadedTick row(std::int32_t tick, const char* gross, std::int64_t net) {
-    return {tick, u128(gross), num::I128(net), {}};
-}
-
-LoadedPoolData usdc_weth() {
-    LoadedPoolData data;
-    data.token0 = "USDC";
-    data.token1 = "WETH";
-    data.decimals0 = 6;
-    data.decimals1 = 18;
-    data.fee = 500;
-    data.tick_spacing = 10;
-    data.sqrt_price_x96 = price_at(200) + num::U160(5u);
-    data.liquidity = u128("1000");
-    data.ticks = {row(-100, "0", 0), row(100, "1000", 1000), row(300, "1000", -1000)};
-    return data;
-}
-
-const simulator::SimulationTime kTime = simulator::SimulationTime::make(100, 200);
 
 TEST(HistoricalPool, AssembledFromLoadedData) {
     const UniswapV3 pool = pool_from_loaded_data(protocol_id("pool_a"), usdc_weth(), kTime).value();
@@ -143,10 +91,6 @@ TEST(HistoricalPool, LoadedAtTheBlockBeforeTheStart) {
         load_historical_state(protocol_id("pool_a"), core::EthAddr{}, simulator::SimulationTime::make(0, 9), &history)
             .ok());
     EXPECT_EQ(history.blocks, (std::vector<std::uint64_t>{99, 0}));
-}
-
-UniswapV3CustomState weth_usdc(const char* fee_tier, const char* amount, BalanceUnit unit) {
-    return UniswapV3CustomState{token("WETH"), token("USDC"), dec(fee_tier), {dec(amount), unit}, 18, 6};
 }
 
 TEST(CustomPool, FromABalanceAndASpotPrice) {

@@ -4,9 +4,13 @@
 #include <limits>
 #include <string>
 
+#include "ombrelix/base/internal_fault.hpp"
+#include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/core/debug_string.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_error_value.hpp"
+#include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
 #include "ombrelix/simulator/float_texts.hpp"
+#include "ombrelix/simulator/simulation_clock.hpp"
 #include "ombrelix/uniswap_v3/math/tick_math.hpp"
 #include "ombrelix/uniswap_v3/pool/ticks_map.hpp"
 
@@ -69,6 +73,59 @@ Result<uniswap_v3::TicksMap, Error> full_range_ticks(const U128& liquidity) {
     return ticks;
 }
 
+Error spot_error(simulator::SimulatorError&& error) { return std::move(error).into_error(); }
+
+Result<void, Error> add_protocol(BuiltPools& built, UniswapV3 pool) {
+    built.protocols.push_back(OMBRELIX_TRY(UniswapV3Native::create(std::move(pool))));
+    return {};
+}
+
+// A historical pool, and its replay generator when `replayed`.
+Result<void, Error> add_historical_pool(BuiltPools& built, const core::IdentifierOrAddr& name,
+                                        const UniswapV3HistoricalState& historical,
+                                        const simulator::SimulationTime& time, PoolFactorySources& sources,
+                                        bool replayed) {
+    UniswapV3 pool = OMBRELIX_TRY(load_historical_state(name, historical.address, time, sources.history));
+    if (replayed) {
+        // load_historical_state has failed already when there is no history to replay.
+        OMBRELIX_CHECK(sources.history != nullptr, "missing dalvorin client");
+        auto generator = OMBRELIX_TRY(sources.history->replay_generator(name, historical.address, time));
+        built.generators.push_back(std::move(generator));
+    }
+    return add_protocol(built, std::move(pool));
+}
+
+Result<void, Error> add_custom_pool(BuiltPools& built, const core::IdentifierOrAddr& name,
+                                    const UniswapV3CustomState& custom, const simulator::SimulationTime& time,
+                                    PoolFactorySources& sources) {
+    return add_protocol(built, OMBRELIX_TRY(build_pool_state(name, custom, time, sources)));
+}
+
+Result<BuiltPools, Error> create_simulation(const UniswapV3Protocol& protocol, const simulator::SimulationTime& time,
+                                            PoolFactorySources& sources) {
+    BuiltPools built;
+    if (const auto& custom = protocol.initial_state.custom_state) {
+        for (const auto& pool : custom->pools) {
+            OMBRELIX_TRY(add_custom_pool(built, pool.pool_name, pool.state, time, sources));
+        }
+    }
+    if (const auto& historical = protocol.initial_state.historical_state) {
+        for (const auto& pool : historical->pools) {
+            OMBRELIX_TRY(add_historical_pool(built, pool.pool_name, pool.state, time, sources, false));
+        }
+    }
+    return built;
+}
+
+Result<BuiltPools, Error> create_backtest(const Pools<UniswapV3HistoricalState>& pools,
+                                          const simulator::SimulationTime& time, PoolFactorySources& sources) {
+    BuiltPools built;
+    for (const auto& pool : pools.pools) {
+        OMBRELIX_TRY(add_historical_pool(built, pool.pool_name, pool.state, time, sources, true));
+    }
+    return built;
+}
+
 }  // namespace
 
 Result<simulator::TokenLookupInfo, Error> lookup_token(const core::TokenSymbol& symbol,
@@ -113,6 +170,51 @@ Result<UniswapV3, Error> custom_pool(const core::IdentifierOrAddr& name, const U
         .start_time = start_time,
         .start_block = time.start_block.value,
     });
+}
+
+Result<double, Error> spot_price_before_start(const simulator::SpotOracleBuilder& spot_oracle,
+                                              const core::Pair<core::TokenSymbol>& tokens,
+                                              const simulator::SimulationTime& time) {
+    auto built = spot_oracle.build();
+    if (!built.ok())
+        return err(spot_error(simulator::SimulatorError(simulator::SimulatorErrorKinds::Spot{built.error()})));
+    simulator::SpotOracle oracle = std::move(built).value();
+    const std::uint64_t block = block_before_start(time);
+    const simulator::SimulationClock clock(time, block);
+    OMBRELIX_TRY(oracle.ensure_loaded_for_block(clock, block).map_error(spot_error));
+    return oracle.get_direct_price(tokens.first, tokens.second, clock, block).map_error(spot_error);
+}
+
+Result<UniswapV3, Error> build_pool_state(const core::IdentifierOrAddr& name, const UniswapV3CustomState& custom,
+                                          const simulator::SimulationTime& time, PoolFactorySources& sources) {
+    const core::Pair<std::uint8_t> decimals = OMBRELIX_TRY(custom_pool_decimals(custom, sources.tokens));
+    const double spot_price =
+        OMBRELIX_TRY(spot_price_before_start(sources.spot_oracle, {custom.symbol_token0, custom.symbol_token1}, time));
+    return custom_pool(name, custom, decimals, spot_price, time);
+}
+
+Result<BuiltPools, Error> create_pool(const core::IdentifierOrAddr& name, const simulator::SimulationTime& time,
+                                      PoolFactorySources& sources, const InitialState& initial_state) {
+    BuiltPools built;
+    OMBRELIX_TRY(std::visit(
+        Overloaded{
+            [&](const UniswapV3CustomState& custom) { return add_custom_pool(built, name, custom, time, sources); },
+            [&](const UniswapV3HistoricalState& historical) {
+                return add_historical_pool(built, name, historical, time, sources, true);
+            },
+        },
+        static_cast<const InitialState::variant&>(initial_state)));
+    return built;
+}
+
+Result<BuiltPools, Error> create_from_config(const simulator::SimulationTime& time, PoolFactorySources& sources,
+                                             const UniswapV3FactoryConfig& config) {
+    return std::visit(
+        Overloaded{
+            [&](const UniswapV3Protocol& protocol) { return create_simulation(protocol, time, sources); },
+            [&](const Pools<UniswapV3HistoricalState>& pools) { return create_backtest(pools, time, sources); },
+        },
+        static_cast<const std::variant<UniswapV3Protocol, Pools<UniswapV3HistoricalState>>&>(config));
 }
 
 std::string UniswapV3Factory::debug_text() const { return "UniswapV3Factory { id: " + core::debug_quoted(id) + " }"; }

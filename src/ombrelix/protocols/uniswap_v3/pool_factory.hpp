@@ -15,6 +15,7 @@
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3.hpp"
 #include "ombrelix/simulator/protocol.hpp"
 #include "ombrelix/simulator/simulation_time.hpp"
+#include "ombrelix/simulator/spot/spot_oracle_builder.hpp"
 #include "ombrelix/simulator/token_lookup.hpp"
 #include "ombrelix/simulator/tx_generator.hpp"
 
@@ -44,5 +45,37 @@ struct BuiltPools {
     std::vector<std::unique_ptr<simulator::Protocol>> protocols;
     std::vector<std::unique_ptr<simulator::TxGenerator>> generators;
 };
+
+// What the shared-state builder lends the factory: its spot-oracle builder (copied for each pool, never
+// changed), token lookups on its runtime, and the history of real pools over its data-library client (null
+// without a client: historical pools then fail with "Dalvorin client is unavailable").
+struct PoolFactorySources {
+    const simulator::SpotOracleBuilder& spot_oracle;
+    simulator::TokenLookup& tokens;
+    PoolHistory* history = nullptr;
+};
+
+// The price of token0 in token1 at the block before the run's start (0 for a start at 0), read from an
+// oracle built from `spot_oracle` and brought to that block: the pair's own source or its reverse. The
+// oracle's errors as "Spot error: ...".
+Result<double, Error> spot_price_before_start(const simulator::SpotOracleBuilder& spot_oracle,
+                                              const core::Pair<core::TokenSymbol>& tokens,
+                                              const simulator::SimulationTime& time);
+
+// A custom pool: its decimals (custom_pool_decimals), the spot price before the start, then custom_pool.
+Result<UniswapV3, Error> build_pool_state(const core::IdentifierOrAddr& name, const UniswapV3CustomState& custom,
+                                          const simulator::SimulationTime& time, PoolFactorySources& sources);
+
+// One pool under `name`: a custom start gives the pool alone; a historical one loads the real pool at the
+// block before the start and adds its replay generator "backtest_<name>" (when the generator fails, its error
+// and nothing built).
+Result<BuiltPools, Error> create_pool(const core::IdentifierOrAddr& name, const simulator::SimulationTime& time,
+                                      PoolFactorySources& sources, const InitialState& initial_state);
+
+// The pools of a configuration, in its order; the first error ends it with nothing built. A back-test gives
+// each real pool with its replay generator (the two lists pair up by position); a simulation gives its
+// custom pools, then its historical ones, and no generators.
+Result<BuiltPools, Error> create_from_config(const simulator::SimulationTime& time, PoolFactorySources& sources,
+                                             const UniswapV3FactoryConfig& config);
 
 }  // namespace ombrelix::protocols
