@@ -58,10 +58,24 @@ TEST(PoolObservable, Registration) {
     EXPECT_EQ(registration_of(pool_of(address, "USDC", "WETH")).protocol_entries[0].name, address);
 }
 
-TEST(PoolObservable, AggregationRules) {
+TEST(PoolObservable, DescribedWithTheStandardRules) {
     const auto rules = simulator::standard_protocol_rules(test_pool("pool_a").id.text());
     EXPECT_EQ(rules[0], "*.pool_a.total_fees -> *.all.total_fees");
     EXPECT_EQ(rules[1], "*.pool_a.net_position -> *.all.total_holding");
+
+    // The rules read with the pool's own parsers once it is registered.
+    const auto native = UniswapV3Native::create(pool_of("pool_a", "USDC", "WETH")).value();
+    fields::MetricRegistry metrics;
+    EXPECT_FALSE(native->describe(metrics.registry()).ok());
+    ASSERT_TRUE(fields::apply_observable_registration(metrics.registry(), native->registration().value().value()).ok());
+    const auto description = native->describe(metrics.registry()).value();
+    EXPECT_EQ(description.protocol_ids, std::vector{protocol_id("pool_a")});
+    EXPECT_TRUE(description.aggregation_targets.empty());
+    ASSERT_EQ(description.aggregation_outputs.size(), 2u);
+    EXPECT_EQ(description.aggregation_outputs[0].from.field.as<fields::FieldActorUniswapV3>()->kind,
+              fields::FieldActorUniswapV3::Kind::TotalFees);
+    EXPECT_EQ(description.aggregation_outputs[1].from.field.as<fields::FieldActorUniswapV3>()->kind,
+              fields::FieldActorUniswapV3::Kind::NetPosition);
 }
 
 TEST(PoolObservable, TheRegistryTakesTheRegistration) {
