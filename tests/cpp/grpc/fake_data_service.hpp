@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrelix/record/record.hpp"
+#include "support/json_lines.hpp"
 #include "support/python_fake.hpp"
 
 namespace ombrelix::data::test {
@@ -62,12 +63,7 @@ public:
     }
 
     // Every request received since the last reset, in order.
-    std::vector<record::Value> requests() const {
-        std::vector<record::Value> out;
-        std::ifstream in(record_path());
-        for (std::string line; std::getline(in, line);) out.push_back(record::from_json<record::Value>(line).value());
-        return out;
-    }
+    std::vector<record::Value> requests() const { return test_support::read_json_lines(record_path()); }
 
 private:
     std::string record_path() const { return folder_ + "/requests.jsonl"; }
