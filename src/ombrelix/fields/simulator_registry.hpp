@@ -79,9 +79,13 @@ public:
     // The first parser of kind P among the entries (each entry's protocol parser, then its actor parser).
     template <class P>
     P* find_parser() noexcept {
-        for (auto& [key, entry] : entries_) {
-            if (auto* p = entry.protocol->template as<P>()) return p;
-            if (auto* p = entry.actor->template as<P>()) return p;
+        return const_cast<P*>(std::as_const(*this).template find_parser<P>());
+    }
+    template <class P>
+    const P* find_parser() const noexcept {
+        for (const auto& [key, entry] : entries_) {
+            if (const auto* p = entry.protocol->template as<P>()) return p;
+            if (const auto* p = entry.actor->template as<P>()) return p;
         }
         return nullptr;
     }

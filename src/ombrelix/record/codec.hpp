@@ -250,11 +250,15 @@ private:
     }
 };
 
-// A map through the codecs K and V of its keys and values; a key given twice keeps the value written last.
+// A map (ordered or hashed) through the codecs K and V of its keys and values; a key given twice keeps the
+// value written last.
 template <class K, class V>
 struct MapOf {
-    template <class Key, class Val, class Cmp, class Alloc>
-    static Status read(Reader& r, std::map<Key, Val, Cmp, Alloc>& out) {
+    template <class Map>
+        requires requires { typename Map::key_type; typename Map::mapped_type; }
+    static Status read(Reader& r, Map& out) {
+        using Key = typename Map::key_type;
+        using Val = typename Map::mapped_type;
         const std::size_t level = r.depth();
         OMBRELIX_TRY(begin_map(r, "a map"));
         for (;;) {
@@ -268,8 +272,9 @@ struct MapOf {
             out.insert_or_assign(std::move(*key), std::move(*val));
         }
     }
-    template <class Key, class Val, class Cmp, class Alloc>
-    static void write(Writer& w, const std::map<Key, Val, Cmp, Alloc>& m) {
+    template <class Map>
+        requires requires { typename Map::key_type; typename Map::mapped_type; }
+    static void write(Writer& w, const Map& m) {
         w.begin_map(m.size());
         for (const auto& [k, v] : m) {
             K::write(w, k);

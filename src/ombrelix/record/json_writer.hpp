@@ -28,7 +28,8 @@ class JsonWriter final : public Writer {
 public:
     explicit JsonWriter(std::string& out, JsonLayout layout = {});
 
-    // The first reason the text written is not the value's JSON ("key must be a string"), if any.
+    // The first reason the text written is not the value's JSON ("key must be a string", or what a value's
+    // writer reported through fail), if any.
     const std::optional<std::string>& failure() const { return failure_; }
 
     void null() override;
@@ -47,6 +48,9 @@ public:
     void begin_record(std::string_view name, std::size_t n) override;
     void field(std::string_view name) override;
     void end_record() override;
+    void fail(std::string_view message) override {
+        if (!failure_) failure_ = std::string(message);
+    }
 
 private:
     struct Frame {

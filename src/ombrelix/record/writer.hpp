@@ -36,6 +36,11 @@ public:
     virtual void field(std::string_view name) = 0;
     virtual void end_record() = 0;
 
+    // Fails the whole write with `message` (the first failure is kept): for a value whose own writer cannot
+    // make its form, such as a held Python object that does not pickle. The JSON writer reports it through
+    // to_json's result; writers that cannot fail ignore it.
+    virtual void fail(std::string_view message) { (void)message; }
+
     // True where fixed-size byte values (addresses, 128-bit integers) are written as raw bytes rather than
     // as their "0x" text: MessagePack in its binary mode.
     bool binary() const { return binary_; }
