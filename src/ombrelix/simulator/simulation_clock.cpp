@@ -9,8 +9,9 @@ Result<record::UtcDateTime, Error> SimulationClock::timestamp_at(std::uint64_t b
 }
 
 bool SimulationClock::is_finished() const {
-    if (time_->stop_block) return time_->stop_block->value < block_;
-    return block_ == std::numeric_limits<std::uint64_t>::max();
+    // The last block number is never worked: the block after it cannot be named.
+    if (block_ == std::numeric_limits<std::uint64_t>::max()) return true;
+    return time_->stop_block && time_->stop_block->value < block_;
 }
 
 }  // namespace ombrelix::simulator

@@ -22,7 +22,8 @@ public:
     }
     record::UtcDateTime start_time() const override { return time_->start_time(); }
 
-    // After the stop block has been worked; an open-ended run ends only at block 2^64 - 1.
+    // After the stop block has been worked, and at block 2^64 - 1, which is never worked (an open-ended run
+    // ends there).
     bool is_finished() const;
     // The block before the current one (0 at block 0): the block whose observations a step reads.
     std::uint64_t previous_observable_block() const { return block_ == 0 ? 0 : block_ - 1; }

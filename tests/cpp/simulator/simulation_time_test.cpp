@@ -136,9 +136,10 @@ TEST(SimulationTime, EndOfRunAndPreviousBlock) {
     open.stop_block.reset();
     EXPECT_FALSE(SimulationClock(open, kMaxU64 - 1).is_finished());
     EXPECT_TRUE(SimulationClock(open, kMaxU64).is_finished());
-    // A stop block of 2^64 - 1 is never passed.
+    // Block 2^64 - 1 is never worked, not even as the stop block: such a run never ends.
     const SimulationTime last = SimulationTime::make(0, kMaxU64);
-    EXPECT_FALSE(SimulationClock(last, kMaxU64).is_finished());
+    EXPECT_FALSE(SimulationClock(last, kMaxU64 - 1).is_finished());
+    EXPECT_TRUE(SimulationClock(last, kMaxU64).is_finished());
 
     EXPECT_EQ(SimulationClock(closed, 0).previous_observable_block(), 0u);
     EXPECT_EQ(SimulationClock(closed, 1).previous_observable_block(), 0u);
