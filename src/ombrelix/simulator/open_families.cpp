@@ -1,6 +1,8 @@
 #include "ombrelix/simulator/open_families.hpp"
 
 #include "ombrelix/core/empty_state.hpp"
+#include "ombrelix/simulator/actor.hpp"
+#include "ombrelix/simulator/core_observables.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/simulator/uniswap_v3_state_member.hpp"
 
@@ -8,7 +10,8 @@ namespace ombrelix::simulator {
 namespace {
 
 TxGeneratorTypes& generators() {
-    static TxGeneratorTypes registry("TxGenerator", {});
+    static TxGeneratorTypes registry("TxGenerator", {{Actor::kTypeTag, &read_actor_generator},
+                                                     {CoreObservables::kTypeTag, &read_core_observables}});
     return registry;
 }
 ProtocolTypes& protocols() {
