@@ -1,0 +1,109 @@
+#pragma once
+// One simulation run and its step. A step works through blocks from `current_block` until it reaches an
+// observation block (every `observe_all_interval` blocks from the start block) and returns that block's
+// observables; blocks with neither a generator's hint nor a due observation are skipped. Per block: the spot
+// oracle's sources are brought to the block; the observable consumers name the fields they need, which are
+// observed at the block before and handed to every generator; the generators' requests are gathered in
+// execution order; each request gets its execution cost and fees from its protocol's models, is executed
+// (undone when it fails) and, when it succeeded, pays its fees.
+//
+// A failure while the spot oracle is brought to a block leaves the block to be tried again by the next
+// step. Any later failure stops the simulator: the requests of the block may have been taken from their
+// generators and executed in part, so working the block again would not redo it. Every later step fails
+// with "Simulator stopped after an error at block <B>: <the failure>"; the state can still be saved.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
+#include "ombrelix/simulator/aggregations.hpp"
+#include "ombrelix/simulator/cost_models.hpp"
+#include "ombrelix/simulator/mem_pool.hpp"
+#include "ombrelix/simulator/metrics.hpp"
+#include "ombrelix/simulator/observable_owner.hpp"
+#include "ombrelix/simulator/shared_state.hpp"
+#include "ombrelix/simulator/simulation_time.hpp"
+#include "ombrelix/simulator/tx_generator.hpp"
+#include "ombrelix/util/pcg_rng.hpp"
+
+namespace ombrelix::simulator {
+
+struct SimulatorBuilder;
+
+// Where a run collects what the steps return (the collector of `run_to_dict`).
+class StepCollector {
+public:
+    virtual ~StepCollector() = default;
+    virtual void collect(Metrics metrics) = 0;
+    virtual void fail(Error error) = 0;
+};
+
+class Simulator {
+public:
+    // Every part, as set-up or a saved document gives them; current block, mem pool and models as given.
+    Simulator(std::uint64_t observe_all_interval, bool collect_all_observables, SimulationTime time,
+              std::vector<std::unique_ptr<TxGenerator>> generators, LegacySimulatorMemPool mem_pool,
+              ObservableMapping observable_mapping, SharedState shared_state, std::uint64_t current_block,
+              Aggregations aggregations, util::PcgRng rng);
+
+    // Builds a simulator from its builder; see simulator_setup.cpp.
+    static Result<Simulator, Error> setup(SimulatorBuilder builder);
+
+    std::uint64_t observe_all_interval;
+    bool collect_all_observables;
+    SimulationTime time;
+    std::vector<std::unique_ptr<TxGenerator>> generators;
+    LegacySimulatorMemPool mem_pool;
+    ObservableMapping observable_mapping;
+    SharedState shared_state;
+    std::uint64_t current_block;
+    Aggregations aggregations;
+    ExecutionCostModels execution_cost_models;  // not saved
+    FeeModels fee_models;                       // not saved
+    util::PcgRng rng;
+
+    // The observables of the next observation block, or none once the run is over.
+    Result<std::optional<SingleStepObservables>, Error> step();
+    // Steps until the run is over, handing each step's metrics to `collector`; the first error goes to the
+    // collector too and ends the run. True when it stopped on an error.
+    bool run_collect(StepCollector& collector);
+
+    // Set when a step failed past the spot oracle: the block and the failure's text.
+    const std::optional<std::pair<std::uint64_t, std::string>>& stopped() const noexcept { return stopped_; }
+
+    // The observation of `requested` at `block`, aggregates among them computed, with the block's time.
+    Result<SingleStepObservables, Error> observe_plan(const FieldSet& requested, std::uint64_t block) const;
+    // Every observable protocol and generator observed in full at `block`, every aggregate computed.
+    Result<SingleStepObservables, Error> observe_all(std::uint64_t block) const;
+
+    // Simulator { observe_all_interval: .., .. } with all twelve parts.
+    std::string debug_text() const;
+
+private:
+    struct Worked {
+        std::uint64_t next_block;
+        std::optional<SingleStepObservables> observed;
+    };
+
+    // Steps 3 on of one block: the required fields, the generators, the requests, the observation.
+    Result<Worked, Error> work_block(std::uint64_t block);
+    // The required fields and the consumers' combined hint at `block` (aggregates' inputs added).
+    Result<WithNextBlock<FieldSet>, Error> required_fields(std::uint64_t block);
+    // Executes the mem pool's requests; returns how many failed.
+    std::size_t execute_requests(std::uint64_t block);
+    void charge_fees(const core::EthAddr& sender, const std::vector<Fee>& fees);
+    // The block after `block`: the earliest hint (one at or before `block` counting as block + 1), never
+    // past the stop block + 1.
+    std::uint64_t next_block_after(std::uint64_t block, NextBlock hint) const;
+
+    std::optional<std::pair<std::uint64_t, std::string>> stopped_;
+};
+
+// The default observation interval of a configured run: a hundredth of its span of blocks, at least 1;
+// 100 when the span is not known (no stop block).
+std::uint64_t default_observe_interval(std::uint64_t start_block, std::optional<std::uint64_t> stop_block);
+
+}  // namespace ombrelix::simulator

@@ -1,0 +1,50 @@
+// Charging the fees of a request that succeeded: each fee, in the model's order, is debited from the
+// sender's wallet with the reason "fee". Fees of zero or less, senders without a wallet and tokens without
+// metadata are skipped silently; a fee that has no amount in the token's smallest units (not finite, too
+// large) or that the balance does not cover is not charged and is reported.
+#include <cmath>
+
+#include "ombrelix/simulator/float_texts.hpp"
+#include "ombrelix/simulator/simulator.hpp"
+#include "ombrelix/util/eip55.hpp"
+#include "ombrelix/util/log.hpp"
+
+namespace ombrelix::simulator {
+namespace {
+
+// The fee in the token's smallest units, or why it has none.
+Result<Amount, std::string> fee_amount(double amount, std::uint8_t decimals) {
+    if (!std::isfinite(amount)) return err(std::string("not a finite number"));
+    const num::Decimal whole = num::Decimal::from_f64(amount);
+    const auto scale = num::Decimal::pow10(decimals);
+    if (whole.is_nan() || !scale) return err(std::string("more than a wallet can hold"));
+    const auto units = whole.checked_mul(*scale);
+    if (!units) return err(std::string("more than a wallet can hold"));
+    return Amount{*units};
+}
+
+}  // namespace
+
+void Simulator::charge_fees(const core::EthAddr& sender, const std::vector<Fee>& fees) {
+    for (const Fee& fee : fees) {
+        if (fee.amount <= 0.0) continue;  // NaN is not skipped here: it is reported below
+        Wallet* wallet = shared_state.address_book.wallet(sender);
+        if (wallet == nullptr) continue;
+        const auto metadata = wallet->tokens_metadata.find(fee.token);
+        if (metadata == wallet->tokens_metadata.end()) continue;
+
+        auto units = fee_amount(fee.amount, metadata->second.decimals);
+        std::string reason;
+        if (!units.ok()) {
+            reason = std::move(units).error();
+        } else if (!wallet->transfer_from_with_reason(fee.token, *units, "fee").ok()) {
+            reason = "balance too low";
+        } else {
+            continue;
+        }
+        OMBRELIX_WARN("simulator::simulator", "Fee of {} {} not charged to {}: {}", display_f64(fee.amount),
+                      fee.token.text(), util::eip55_text(sender), reason);
+    }
+}
+
+}  // namespace ombrelix::simulator
