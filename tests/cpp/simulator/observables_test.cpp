@@ -3,11 +3,16 @@
 
 #include "ombrelix/fields/actor_any_protocol_field.hpp"
 #include "ombrelix/fields/actor_any_protocol_field_parser.hpp"
+#include "ombrelix/fields/common_field_parser.hpp"
 #include "ombrelix/fields/global_field.hpp"
 #include "ombrelix/fields/metric_registry.hpp"
+#include "ombrelix/simulator/actor.hpp"
+#include "ombrelix/simulator/aggregations.hpp"
+#include "ombrelix/simulator/core_field_values.hpp"
+#include "ombrelix/simulator/core_observables.hpp"
 #include "ombrelix/simulator/metrics.hpp"
 #include "ombrelix/simulator/observable.hpp"
-#include "simulator/engine_fixture.hpp"
+#include "simulator/simulator_fixture.hpp"
 
 namespace ombrelix::simulator {
 namespace {
@@ -70,7 +75,8 @@ TEST(StandardDescription, TotalFeesRuleFirst) {
     ASSERT_EQ(description.aggregation_outputs.size(), 2u);
     const auto& fees = description.aggregation_outputs[0];
     EXPECT_EQ(fees.from.protocol, protocol_id("pool1"));
-    EXPECT_EQ(fees.from.field.as<fields::ActorAnyProtocolField>()->kind, fields::ActorAnyProtocolField::Kind::TotalFees);
+    EXPECT_EQ(fees.from.field.as<fields::ActorAnyProtocolField>()->kind,
+              fields::ActorAnyProtocolField::Kind::TotalFees);
     EXPECT_EQ(fees.to.field.as<fields::ActorAnyProtocolField>()->kind, fields::ActorAnyProtocolField::Kind::TotalFees);
     EXPECT_EQ(description.aggregation_outputs[1].to.field.as<fields::ActorAnyProtocolField>()->kind,
               fields::ActorAnyProtocolField::Kind::TotalHolding);
@@ -78,6 +84,196 @@ TEST(StandardDescription, TotalFeesRuleFirst) {
     // A registry that cannot read the rules gives its error.
     fields::MetricRegistry empty;
     EXPECT_FALSE(standard_protocol_description(protocol_id("pool1"), empty.registry()).ok());
+}
+
+// ---- aggregates
+
+fields::SimulationField field_named(std::string_view name) {
+    // Distinct global fields stand in for any field: the kind and a name make them differ.
+    static std::map<std::string, fields::SimulationField> made;
+    auto found = made.find(std::string(name));
+    if (found != made.end()) return found->second;
+    const auto kind =
+        made.size() % 2 == 0 ? fields::GlobalField::Kind::CurrentTime : fields::GlobalField::Kind::LastUpdate;
+    const auto protocol = protocol_id(name);
+    fields::SimulationField field(fields::ProtocolField{fields::DynField::make(fields::GlobalField{kind}), protocol});
+    return made.emplace(std::string(name), field).first->second;
+}
+
+TEST(Aggregations, SumsPresentValues) {
+    const auto total = field_named("total");
+    const auto a = field_named("a");
+    const auto b = field_named("b");
+    const auto empty = field_named("empty");
+    auto aggregations = Aggregations::make({{total, {a, b}}, {empty, {}}}).value();
+    fields::MetricRegistry registry;
+
+    ObservedValues values{{a, dec("1.5")}, {b, dec("2.25")}};
+    ASSERT_TRUE(aggregations.compute(values, registry.registry()).ok());
+    EXPECT_EQ(values.at(total), dec("3.75"));
+    EXPECT_EQ(values.at(empty), dec("0"));
+
+    values = {{a, dec("1.5")}, {b, std::nullopt}};
+    ASSERT_TRUE(aggregations.compute(values, registry.registry()).ok());
+    EXPECT_EQ(values.at(total), std::nullopt);
+
+    values = {{a, dec("1.5")}};
+    auto missing = aggregations.compute(values, registry.registry());
+    ASSERT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.error().message().starts_with("expected metric ")) << missing.error().message();
+    EXPECT_TRUE(missing.error().message().ends_with(" which does not exist")) << missing.error().message();
+
+    // Only the aggregates asked for.
+    values = {{a, dec("1")}, {b, dec("2")}};
+    const FieldSet only{empty};
+    ASSERT_TRUE(aggregations.compute(values, registry.registry(), &only).ok());
+    EXPECT_FALSE(values.contains(total));
+}
+
+TEST(Aggregations, NestedAggregatesAreComputedInputsFirst) {
+    const auto outer = field_named("outer");
+    const auto inner = field_named("inner");
+    const auto x = field_named("x");
+    // Declared outer first; computed inner first.
+    auto aggregations = Aggregations::make({{outer, {inner, x}}, {inner, {x}}}).value();
+    EXPECT_EQ(aggregations.entries()[0].aggregate, inner);
+    fields::MetricRegistry registry;
+    ObservedValues values{{x, dec("2")}};
+    ASSERT_TRUE(aggregations.compute(values, registry.registry()).ok());
+    EXPECT_EQ(values.at(outer), dec("4"));
+
+    FieldSet required{outer};
+    aggregations.add_inputs_of_required(required);
+    EXPECT_EQ(required, (FieldSet{outer, inner, x}));
+
+    auto cycle = Aggregations::make({{outer, {inner}}, {inner, {outer}}});
+    ASSERT_FALSE(cycle.ok());
+    EXPECT_EQ(cycle.error().message(), "aggregation of " + outer.debug_text() + " depends on itself");
+}
+
+// ---- the simulator's own fields
+
+struct Market {
+    fields::MetricRegistry registry;
+    AddressBook book;
+    SpotOracle oracle;
+    SimulationTime time = SimulationTime::make(0, 10);
+};
+
+// Tokens ETH, USDC, WETH (sorted), numeraire USDC, ETH at 2000 USDC; both whitelists [USDC, ETH, WETH].
+Market market() {
+    SpotOracleBuilder spot(token("USDC"));
+    EXPECT_TRUE(spot.add_custom_process(core::TokenSymbolPair::of(token("ETH"), token("USDC")).value(),
+                                        {record::UtcDateTime{}}, {num::Decimal::from_u64(2000)})
+                    .ok());
+    Market m{fields::MetricRegistry{}, AddressBook{}, spot.build().value()};
+    // A token the oracle lists without a way to price it.
+    m.oracle.tokens.push_back(token("WETH"));
+    fields::ObservableRegistration tokens;
+    tokens.common_tokens = {"USDC", "ETH", "WETH"};
+    tokens.agent_ids = {"alice", "bob"};
+    EXPECT_TRUE(fields::apply_observable_registration(m.registry.registry(), tokens).ok());
+    return m;
+}
+
+CoreFieldContext context(Market& m, const SimulationClock& clock) {
+    auto& registry = m.registry.registry();
+    return {registry.find_parser<fields::CommonFieldParser>()->whitelist(),
+            registry.find_parser<fields::ActorAnyProtocolFieldParser>()->whitelist(),
+            clock,
+            0,
+            m.book,
+            m.oracle};
+}
+
+TEST(CoreFields, ValuesFromTheSharedState) {
+    Market m = market();
+    Wallet wallet{.actor_name = ident("alice")};
+    wallet.tokens_metadata.emplace(token("USDC"), metadata("USDC", 6));
+    wallet.tokens_metadata.emplace(token("ETH"), metadata("ETH", 18));
+    wallet.holdings.emplace(token("USDC"), amount("5000000"));
+    wallet.holdings.emplace(token("ETH"), amount("1500000000000000000"));
+    ASSERT_TRUE(m.book.create_wallet(ident("alice"), wallet).ok());
+    const SimulationClock clock(m.time, 0);
+    const auto c = context(m, clock);
+    const auto& registry = m.registry.registry();
+    const auto value_of = [&](std::string_view text) {
+        return evaluate_common_or_wallet_field(fields::SimulationField::parse(registry, text).value(), c).value();
+    };
+
+    EXPECT_EQ(value_of("common.market_spot:{pair=\"ETH/USDC\"}").value, dec("2000"));
+    EXPECT_EQ(value_of("alice.all.wallet_holdings:{token=\"ETH\"}").value, dec("1.5"));
+    EXPECT_EQ(value_of("alice.all.wallet_holdings:{token=\"WETH\"}").value, dec("0"));  // no metadata
+    EXPECT_EQ(value_of("alice.all.net_position").value, dec("3005"));
+    EXPECT_EQ(value_of("bob.all.wallet_holdings:{token=\"ETH\"}").kind, CoreFieldValue::Kind::NoValue);
+    EXPECT_EQ(value_of("bob.all.net_position").value, dec("0"));
+    EXPECT_EQ(value_of("alice.all.pnl").kind, CoreFieldValue::Kind::NotHandled);
+
+    // A priced holding without metadata fails the net position; WETH has no price and is left out.
+    Wallet& held = *m.book.wallet(*m.book.address_of(ident("alice")));
+    held.holdings.emplace(token("WETH"), amount("1"));
+    EXPECT_EQ(value_of("alice.all.net_position").value, dec("3005"));
+    held.tokens_metadata.erase(token("ETH"));
+    auto failed =
+        evaluate_common_or_wallet_field(fields::SimulationField::parse(registry, "alice.all.net_position").value(), c);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().message(), "Token ETH metadata not initialized in actor alice wallet");
+
+    // A pair the oracle cannot price fails the market spot.
+    EXPECT_FALSE(evaluate_common_or_wallet_field(
+                     fields::SimulationField::parse(registry, "common.market_spot:{pair=\"WETH/USDC\"}").value(), c)
+                     .ok());
+}
+
+TEST(CoreFields, EnumerationOrder) {
+    Market m = market();
+    Wallet wallet{.actor_name = ident("alice")};
+    wallet.holdings.emplace(token("DAI"), amount("1"));  // not whitelisted
+    ASSERT_TRUE(m.book.create_wallet(ident("alice"), wallet).ok());
+    const SimulationClock clock(m.time, 0);
+    std::vector<std::string> names;
+    const auto& registry = m.registry.registry();
+    ASSERT_TRUE(enumerate_core_fields(registry.actors(), context(m, clock), [&](fields::SimulationField field) {
+                    names.push_back(registry.metric_name(field).value());
+                    return Result<void, Error>();
+                }).ok());
+    // Oracle tokens ETH, USDC, WETH sit at whitelist positions 1, 0, 2.
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "alice.all.net_position", "bob.all.net_position", "common.market_spot:{pair=\"ETH/USDC\"}",
+                         "common.market_spot:{pair=\"USDC/ETH\"}", "common.market_spot:{pair=\"ETH/WETH\"}",
+                         "common.market_spot:{pair=\"WETH/ETH\"}", "common.market_spot:{pair=\"USDC/WETH\"}",
+                         "common.market_spot:{pair=\"WETH/USDC\"}"}));
+}
+
+// ---- actors
+
+TEST(CoreObservables, HandsOutQueuesAndHints) {
+    SharedState shared = make_shared_state();
+    const SimulationTime time = SimulationTime::make(0, 10);
+    Metrics none;
+    CoreObservables empty;
+    auto nothing = empty.next(SimulationClock(time, 3), shared, {}, none).value();
+    EXPECT_TRUE(nothing.now.empty());
+    EXPECT_TRUE(nothing.next_block.is_never());
+
+    Actor alice(ident("alice"), core::EthAddr{});
+    Actor bob(ident("bob"), core::EthAddr{});
+    alice.handle().submit(request_for("pool", {}, 0.0, "a1"));
+    bob.handle().submit(request_for("pool", {}, 0.0, "b1"));
+    alice.handle().submit(request_for("pool", {}, 0.0, "a2"));
+    CoreObservables core({alice, bob});
+    auto taken = core.next(SimulationClock(time, 3), shared, {}, none).value();
+    std::vector<std::string> sources;
+    for (const auto& r : taken.now) sources.emplace_back(r.source.view());
+    EXPECT_EQ(sources, (std::vector<std::string>{"a1", "a2", "b1"}));
+    EXPECT_EQ(taken.next_block, NextBlock::at(4));
+    EXPECT_TRUE(core.next(SimulationClock(time, 3), shared, {}, none).value().now.empty());
+    EXPECT_EQ(core.id().view(), "__core__");
+
+    // No metric required: nothing asked, no hint.
+    auto required = core.required_observables(shared.registry, SimulationClock(time, 3)).value();
+    EXPECT_TRUE(required.now.empty());
+    EXPECT_TRUE(required.next_block.is_never());
 }
 
 }  // namespace

@@ -1,0 +1,366 @@
+// The step loop: which blocks are worked and returned, requests executed with their costs and fees, the
+// observations of a block, and how a failed step ends the run.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "ombrelix/fields/actor_any_protocol_field.hpp"
+#include "ombrelix/simulator/generic_payload.hpp"
+#include "ombrelix/util/eip55.hpp"
+#include "simulator/simulator_fixture.hpp"
+
+namespace ombrelix::simulator {
+namespace {
+
+using namespace testing;
+
+constexpr std::uint64_t kLast = std::numeric_limits<std::uint64_t>::max();
+
+Simulator make(SimulatorBuilder b) {
+    auto simulator = Simulator::setup(std::move(b));
+    EXPECT_TRUE(simulator.ok()) << (simulator.ok() ? "" : simulator.error().full_chain());
+    return std::move(simulator).value();
+}
+
+// A generator asked at every block it hints; `hints` maps a block to the hint given there.
+std::unique_ptr<TestGenerator> hinting(std::function<NextBlock(std::uint64_t)> hint,
+                                       std::shared_ptr<std::vector<std::uint64_t>>& asked) {
+    auto generator = std::make_unique<TestGenerator>();
+    generator->hint = std::move(hint);
+    asked = generator->asked;
+    return generator;
+}
+
+TEST(StepLoop, ObservationBlocksFromTheStartBlock) {
+    auto b = builder(100, 125);
+    b.observe_all_interval = 10;
+    std::shared_ptr<std::vector<std::uint64_t>> asked;
+    b.add_tx_generator(hinting([](std::uint64_t) { return NextBlock::never(); }, asked));
+    Simulator simulator = make(std::move(b));
+    EXPECT_EQ(observed_blocks(simulator), (std::vector<std::uint64_t>{100, 110, 120}));
+    EXPECT_EQ(*asked, (std::vector<std::uint64_t>{100, 110, 120}));
+    EXPECT_EQ(simulator.current_block, 126u);
+    EXPECT_FALSE(simulator.step().value().has_value());  // over, and stays over
+}
+
+TEST(StepLoop, HintsAreWorkedWithoutBeingReturned) {
+    auto b = builder(100, 115);
+    b.observe_all_interval = 10;
+    std::shared_ptr<std::vector<std::uint64_t>> asked;
+    b.add_tx_generator(
+        hinting([](std::uint64_t block) { return block == 100 ? NextBlock::at(103) : NextBlock::never(); }, asked));
+    Simulator simulator = make(std::move(b));
+    EXPECT_EQ(observed_blocks(simulator), (std::vector<std::uint64_t>{100, 110}));
+    EXPECT_EQ(*asked, (std::vector<std::uint64_t>{100, 103, 110}));
+}
+
+TEST(StepLoop, IntervalZeroWorksTheRunAndReturnsNothing) {
+    auto b = builder(100, 105);
+    b.observe_all_interval = 0;
+    std::shared_ptr<std::vector<std::uint64_t>> asked;
+    b.add_tx_generator(hinting([](std::uint64_t block) { return NextBlock::at(block + 1); }, asked));
+    Simulator simulator = make(std::move(b));
+    EXPECT_TRUE(observed_blocks(simulator).empty());
+    EXPECT_EQ(*asked, (std::vector<std::uint64_t>{100, 101, 102, 103, 104, 105}));
+}
+
+TEST(StepLoop, StartBeyondStopReturnsNothing) {
+    auto b = builder(10, 5);
+    Simulator simulator = make(std::move(b));
+    EXPECT_FALSE(simulator.step().value().has_value());
+}
+
+TEST(StepLoop, HintAtOrBeforeTheBlockCountsAsTheNextBlock) {
+    auto b = builder(100, 103);
+    b.observe_all_interval = 0;
+    std::shared_ptr<std::vector<std::uint64_t>> asked;
+    b.add_tx_generator(hinting([](std::uint64_t block) { return NextBlock::at(block - 1); }, asked));
+    Simulator simulator = make(std::move(b));
+    EXPECT_TRUE(observed_blocks(simulator).empty());
+    EXPECT_EQ(*asked, (std::vector<std::uint64_t>{100, 101, 102, 103}));
+}
+
+TEST(StepLoop, TheLastBlockNumberIsNeverWorked) {
+    for (const std::optional<std::uint64_t> stop :
+         {std::optional<std::uint64_t>(), std::optional<std::uint64_t>(kLast)}) {
+        auto b = builder(kLast - 2, stop);
+        b.observe_all_interval = 0;
+        std::shared_ptr<std::vector<std::uint64_t>> asked;
+        b.add_tx_generator(hinting([](std::uint64_t block) { return NextBlock::at(block + 1); }, asked));
+        Simulator simulator = make(std::move(b));
+        EXPECT_FALSE(simulator.step().value().has_value());
+        EXPECT_EQ(*asked, (std::vector<std::uint64_t>{kLast - 2, kLast - 1}));
+    }
+}
+
+TEST(StepLoop, WithoutStopOrHintsTheRunEndsAfterTheStartBlock) {
+    auto b = builder(7, std::nullopt);
+    b.observe_all_interval = 0;
+    Simulator simulator = make(std::move(b));
+    EXPECT_FALSE(simulator.step().value().has_value());
+    EXPECT_EQ(simulator.current_block, kLast);
+}
+
+// ---- execution, fees and costs
+
+struct Funded {
+    Simulator simulator;
+    ActorHandle alice;
+    core::EthAddr address;
+};
+
+// alice holds 10 USDC and 1 WETH; the protocol "pool" fails on requests whose source is "bad".
+Funded funded(std::vector<Fee> fees, std::uint64_t stop = 100) {
+    auto b = builder(100, stop);
+    b.observe_all_interval = 0;
+    NoTokenLookup lookup;
+    ActorHandle alice = b.add_actor(actor("alice", {{"USDC", "10"}, {"WETH", "1"}}), lookup).value();
+    b.add_protocol(
+        std::make_unique<ScriptedProtocol>("pool", [](const ScriptedProtocol&, SharedStateCtx&, TxRequest&& r) {
+            if (r.source.view() == "bad") return Result<void, Error>(err(Error("refused")));
+            return Result<void, Error>();
+        }));
+    b.set_fee_model(protocol_id("pool"), std::make_unique<TestFeeModel>(std::move(fees)));
+    Simulator simulator = make(std::move(b));
+    const core::EthAddr address = *simulator.shared_state.address_book.address_of(ident("alice"));
+    return {std::move(simulator), std::move(alice), address};
+}
+
+num::Decimal balance(const Funded& f, std::string_view symbol) {
+    return f.simulator.shared_state.address_book.wallet(f.address)->balance(token(symbol)).inner;
+}
+
+TEST(StepLoop, AFailedRequestIsCountedAndPaysNoFee) {
+    Funded f = funded({{token("USDC"), 1.5}});
+    f.alice.submit(request_for("pool", f.address, 0.0, "bad"));
+    LogCapture::instance().take();
+    ASSERT_TRUE(f.simulator.step().ok());
+    EXPECT_EQ(balance(f, "USDC"), dec("10000000"));
+    const auto lines = LogCapture::instance().take();
+    const auto summary = std::find_if(lines.begin(), lines.end(), [](const auto& l) {
+        return l.message == "1 transaction(s) skipped at block 100 (state divergence)";
+    });
+    ASSERT_NE(summary, lines.end());
+    EXPECT_EQ(summary->level, log::Level::Info);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& l) {
+        return l.level == log::Level::Warn && l.message.starts_with("Skipping transaction from ") &&
+               l.message.ends_with("@pool (state divergence): refused");
+    }));
+}
+
+TEST(StepLoop, FeesOfASucceededRequestAreCharged) {
+    // Skipped silently: zero, negative, a token without metadata. Charged: 1.5 USDC.
+    Funded f = funded({{token("USDC"), 0.0}, {token("USDC"), -1.0}, {token("DAI"), 1.0}, {token("USDC"), 1.5}});
+    f.alice.submit(request_for("pool", f.address));
+    LogCapture::instance().take();
+    ASSERT_TRUE(f.simulator.step().ok());
+    EXPECT_EQ(balance(f, "USDC"), dec("8500000"));
+    for (const auto& line : LogCapture::instance().take()) EXPECT_NE(line.level, log::Level::Warn) << line.message;
+}
+
+TEST(StepLoop, FeesThatCannotBeChargedAreReported) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    Funded f = funded({{token("USDC"), nan}, {token("USDC"), inf}, {token("USDC"), 1e300}, {token("WETH"), 2.0}});
+    f.alice.submit(request_for("pool", f.address));
+    LogCapture::instance().take();
+    ASSERT_TRUE(f.simulator.step().ok());
+    EXPECT_EQ(balance(f, "USDC"), dec("10000000"));
+    EXPECT_EQ(balance(f, "WETH"), dec("1000000000000000000"));
+    std::vector<std::string> warnings;
+    for (const auto& line : LogCapture::instance().take()) {
+        if (line.level == log::Level::Warn && line.target == "simulator::simulator") warnings.push_back(line.message);
+    }
+    const std::string to = " not charged to " + util::eip55_text(f.address) + ": ";
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{
+                  "Fee of NaN USDC" + to + "not a finite number", "Fee of inf USDC" + to + "not a finite number",
+                  "Fee of 1" + std::string(300, '0') + " USDC" + to + "more than a wallet can hold",
+                  "Fee of 2 WETH" + to + "balance too low"}));
+}
+
+// A cost model that writes the estimate, drawn from the simulator's generator, into the request's order.
+class OrderTransformer final : public ExecutionCostTransformer {
+public:
+    std::unique_ptr<ExecutionCostTransformer> clone() const override { return std::make_unique<OrderTransformer>(); }
+    std::optional<ExecutionCostInputs> inputs(const TxRequest& request, const SharedStateRef&) const override {
+        if (request.source.view() == "untouched") return std::nullopt;
+        return ExecutionCostInputs{true};
+    }
+    TxRequest apply(TxRequest&& request, double cost, const SimulationTime&, std::uint64_t,
+                    const SharedStateRef&) const override {
+        request.order = cost;
+        return std::move(request);
+    }
+};
+class DrawingEstimator final : public ExecutionCostEstimator {
+public:
+    std::unique_ptr<ExecutionCostEstimator> clone() const override { return std::make_unique<DrawingEstimator>(); }
+    double estimate(const ExecutionCostInputs&, const SpotOracle&, util::PcgRng& rng) const override {
+        return rng.next_f64();
+    }
+};
+
+TEST(StepLoop, ExecutionCostsAdjustRequestsWithTheSimulatorsGenerator) {
+    auto b = builder(100, 100);
+    b.observe_all_interval = 0;
+    NoTokenLookup lookup;
+    ActorHandle alice = b.add_actor(actor("alice"), lookup).value();
+    auto seen = std::make_shared<std::vector<std::pair<std::string, double>>>();
+    b.add_protocol_with_cost_model(
+        std::make_unique<ScriptedProtocol>("pool",
+                                           [seen](const ScriptedProtocol&, SharedStateCtx&, TxRequest&& r) {
+                                               seen->emplace_back(std::string(r.source.view()), r.order);
+                                               return Result<void, Error>();
+                                           }),
+        ExecutionCostModel(std::make_unique<DrawingEstimator>(), std::make_unique<OrderTransformer>()));
+    Simulator simulator = make(std::move(b));
+    util::PcgRng expected = simulator.rng;
+    alice.submit(request_for("pool", core::EthAddr{}, 5.0, "untouched"));
+    alice.submit(request_for("pool", core::EthAddr{}, 5.0, "costed"));
+    ASSERT_TRUE(simulator.step().ok());
+    ASSERT_EQ(seen->size(), 2u);
+    EXPECT_EQ((*seen)[0], (std::pair<std::string, double>("untouched", 5.0)));
+    EXPECT_EQ((*seen)[1], (std::pair<std::string, double>("costed", expected.next_f64())));
+    EXPECT_EQ(simulator.rng, expected);
+}
+
+// ---- observations
+
+TEST(StepLoop, CollectAllAcceptsEqualRepeatsOnly) {
+    struct Case {
+        std::optional<std::string> first, second;
+        std::optional<std::string> message;
+    };
+    const std::vector<Case> cases{
+        {"1.5", "1.50", std::nullopt},
+        {std::nullopt, std::nullopt, std::nullopt},
+        {"1.5", "2", " is defined twice with values 1.5 and 2"},
+        {"1.5", std::nullopt, " is defined twice with values 1.5 and NaN"},
+    };
+    for (const Case& c : cases) {
+        auto b = builder(100, 100);
+        b.observe_all_interval = 1;
+        NoTokenLookup lookup;
+        (void)b.add_actor(actor("alice"), lookup).value();
+        // Two observable generators publish one field (alice's pnl, which the core generator leaves alone).
+        for (int i = 0; i < 2; ++i) {
+            auto generator = std::make_unique<TestGenerator>();
+            generator->observable = true;
+            b.add_tx_generator(std::move(generator));
+        }
+        Simulator simulator = make(std::move(b));
+        const auto field = parse_field(simulator, "alice.all.pnl");
+        for (std::size_t i = 1; i <= 2; ++i) {
+            auto& generator = static_cast<TestGenerator&>(*simulator.generators[i]);
+            const auto value = i == 1 ? c.first : c.second;
+            generator.values = [field, value](std::uint64_t) -> Result<ObservedValues, Error> {
+                ObservedValues values;
+                values.emplace(field, value ? std::optional(dec(*value)) : std::nullopt);
+                return values;
+            };
+        }
+        auto step = simulator.step();
+        if (!c.message) {
+            ASSERT_TRUE(step.ok()) << step.error().full_chain();
+            continue;
+        }
+        ASSERT_FALSE(step.ok());
+        EXPECT_EQ(step.error().message(), "metric " + field.debug_text() + *c.message);
+    }
+}
+
+TEST(StepLoop, ConsumersGetTheirFieldsAtThePreviousBlock) {
+    auto b = builder(100, 102);
+    b.observe_all_interval = 0;
+    b.collect_all_observables = false;
+    NoTokenLookup lookup;
+    (void)b.add_actor(actor("alice", {{"USDC", "10"}}, {"alice.all.wallet_holdings:{token=\"USDC\"}"}), lookup).value();
+    auto consumer = std::make_unique<TestGenerator>("consumer");
+    consumer->consumer = true;
+    consumer->required_names = {"alice.all.net_position"};
+    auto inputs = consumer->inputs;
+    b.add_tx_generator(std::move(consumer));
+    Simulator simulator = make(std::move(b));
+    ASSERT_TRUE(simulator.step().ok());
+    ASSERT_EQ(inputs->size(), 3u);  // the actor's hint keeps every block worked
+    const auto holdings = parse_field(simulator, "alice.all.wallet_holdings:{token=\"USDC\"}");
+    const auto net = parse_field(simulator, "alice.all.net_position");
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Metrics& metrics = (*inputs)[i];
+        ASSERT_NE(metrics.find(holdings), nullptr);
+        EXPECT_EQ(*metrics.find(holdings), (MetricSeries{{99 + i, dec("10")}}));
+        ASSERT_NE(metrics.find(net), nullptr);
+        EXPECT_EQ(metrics.find(net)->front().value, dec("10"));
+    }
+}
+
+TEST(StepLoop, PlanModeComputesOnlyRequiredAggregates) {
+    auto b = builder(100, 100);
+    b.observe_all_interval = 1;
+    b.collect_all_observables = false;
+    NoTokenLookup lookup;
+    (void)b.add_actor(actor("alice", {{"USDC", "10"}}, {"alice.all.total_holding"}), lookup).value();
+    (void)b.add_actor(actor("bob", {{"USDC", "3"}}), lookup).value();
+    Simulator simulator = make(std::move(b));
+    const auto observed = simulator.step().value().value();
+    EXPECT_EQ(observed.block, 100u);
+    const auto alice_total = parse_field(simulator, "alice.all.total_holding");
+    ASSERT_TRUE(observed.observables.contains(alice_total));
+    EXPECT_EQ(observed.observables.at(alice_total), dec("10"));
+    EXPECT_FALSE(observed.observables.contains(parse_field(simulator, "bob.all.total_holding")));
+}
+
+TEST(StepLoop, ActorsAddedOneByOneCountTheirNetPositionOnce) {
+    auto b = builder(100, 100);
+    b.observe_all_interval = 1;
+    NoTokenLookup lookup;
+    (void)b.add_actor(actor("alice", {{"USDC", "10"}}), lookup).value();
+    (void)b.add_actor(actor("bob", {{"USDC", "3"}}), lookup).value();
+    Simulator simulator = make(std::move(b));
+    const auto observed = simulator.step().value().value();
+    EXPECT_EQ(observed.observables.at(parse_field(simulator, "alice.all.total_holding")), dec("10"));
+    EXPECT_EQ(observed.observables.at(parse_field(simulator, "bob.all.total_holding")), dec("3"));
+    EXPECT_EQ(observed.observables.at(parse_field(simulator, "bob.all.total_fees")), dec("0"));
+}
+
+// ---- failures
+
+TEST(StepLoop, AFailureAfterTheOracleStopsTheSimulator) {
+    auto b = builder(100, 200);
+    auto failing = std::make_unique<TestGenerator>("broken");
+    failing->requests = [](std::uint64_t block) -> Result<std::vector<TxRequest>, SimulatorError> {
+        return err(SimulatorError::BlockNotFound{block});
+    };
+    b.add_tx_generator(std::move(failing));
+    Simulator simulator = make(std::move(b));
+    auto first = simulator.step();
+    ASSERT_FALSE(first.ok());
+    const std::string text = first.error().full_chain();
+    EXPECT_NE(text.find("BlockNotFound(100)"), std::string::npos) << text;
+    EXPECT_EQ(simulator.current_block, 100u);
+    auto again = simulator.step();
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.error().message(), "Simulator stopped after an error at block 100: " + text);
+}
+
+class Collector final : public StepCollector {
+public:
+    std::vector<Metrics> collected;
+    std::optional<Error> error;
+    void collect(Metrics metrics) override { collected.push_back(std::move(metrics)); }
+    void fail(Error e) override { error = std::move(e); }
+};
+
+TEST(StepLoop, RunCollectHandsOverEveryStep) {
+    auto b = builder(0, 30);
+    b.observe_all_interval = 10;
+    Simulator simulator = make(std::move(b));
+    Collector collector;
+    EXPECT_FALSE(simulator.run_collect(collector));
+    EXPECT_EQ(collector.collected.size(), 4u);
+    EXPECT_FALSE(collector.error);
+}
+
+}  // namespace
+}  // namespace ombrelix::simulator
