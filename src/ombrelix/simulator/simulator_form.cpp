@@ -1,0 +1,216 @@
+#include "ombrelix/simulator/simulator_form.hpp"
+
+#include <variant>
+
+#include "ombrelix/record/record.hpp"
+#include "ombrelix/simulator/actor.hpp"
+#include "ombrelix/simulator/core_observables.hpp"
+#include "ombrelix/simulator/dalvorin_data_source.hpp"
+#include "ombrelix/simulator/open_families.hpp"
+#include "ombrelix/simulator/simulation_time_form.hpp"
+#include "ombrelix/simulator/spot/spot_oracle_form.hpp"
+#include "ombrelix/simulator/state_runtime.hpp"
+#include "ombrelix/simulator/tx_request_form.hpp"
+#include "ombrelix/simulator/wallet_form.hpp"
+#include "ombrelix/util/log.hpp"
+#include "ombrelix/util/pcg_rng_form.hpp"
+
+namespace ombrelix::simulator {
+namespace {
+
+using IdCodec = record::Codec<core::IdentifierOrAddr>;
+using MappingForm = record::MapOf<IdCodec, record::Codec<std::vector<ObservableOwner>>>;
+using StatesForm = record::MapOf<IdCodec, TaggedProtocolState>;
+using ProtocolsForm = record::MapOf<IdCodec, TaggedProtocol>;
+using GeneratorsForm = record::SeqOf<TaggedTxGenerator>;
+
+// What a document holds, read whole before the simulator is assembled from it.
+struct SharedStateParts {
+    AddressBook address_book;
+    ProtocolStates protocol_states;
+    Protocols protocols;
+    StateRuntime runtime;
+    std::optional<DalvorinDataSource> dalvorin_client;
+    fields::SimulatorRegistry registry;
+    SpotOracle spot_oracle;
+};
+
+struct SimulatorParts {
+    std::uint64_t observe_all_interval;
+    bool collect_all_observables;
+    SimulationTime time;
+    std::vector<std::unique_ptr<TxGenerator>> generators;
+    LegacySimulatorMemPool mem_pool;
+    ObservableMapping observable_mapping;
+    SharedStateParts shared_state;
+    std::uint64_t current_block;
+    Aggregations aggregations;
+    util::PcgRng rng;
+};
+
+struct PySimulatorParts {
+    SimulatorParts inner;
+};
+
+const record::RecordDesc& describe(record::Tag<SharedStateParts>) {
+    using T = SharedStateParts;
+    static const auto desc = record::RecordBuilder<T>("SharedState")
+                                 .field("address_book", &T::address_book)
+                                 .field("protocol_states", &T::protocol_states, record::with<StatesForm>)
+                                 .field("protocols", &T::protocols, record::with<ProtocolsForm>)
+                                 .field("runtime", &T::runtime)
+                                 .field("dalvorin_client", &T::dalvorin_client)
+                                 .field("registry", &T::registry)
+                                 .field("spot_oracle", &T::spot_oracle)
+                                 .build();
+    return desc;
+}
+
+const record::RecordDesc& describe(record::Tag<SimulatorParts>) {
+    using T = SimulatorParts;
+    static const auto desc = record::RecordBuilder<T>("Simulator")
+                                 .field("observe_all_interval", &T::observe_all_interval)
+                                 .field("collect_all_observables", &T::collect_all_observables)
+                                 .field("time", &T::time)
+                                 .field("generators", &T::generators, record::with<GeneratorsForm>)
+                                 .field("mem_pool", &T::mem_pool)
+                                 .field("observable_mapping", &T::observable_mapping, record::with<MappingForm>)
+                                 .field("shared_state", &T::shared_state)
+                                 .field("current_block", &T::current_block)
+                                 .field("aggregations", &T::aggregations)
+                                 .field("rng", &T::rng)
+                                 .build();
+    return desc;
+}
+
+const record::RecordDesc& describe(record::Tag<PySimulatorParts>) {
+    static const auto desc =
+        record::RecordBuilder<PySimulatorParts>("PySimulator").field("inner", &PySimulatorParts::inner).build();
+    return desc;
+}
+
+void write_shared_state(record::Writer& w, const SharedState& shared) {
+    w.begin_record("SharedState", 7);
+    w.field("address_book");
+    record::write(w, shared.address_book);
+    w.field("protocol_states");
+    StatesForm::write(w, shared.protocol_states);
+    w.field("protocols");
+    ProtocolsForm::write(w, shared.protocols);
+    w.field("runtime");
+    record::write(w, StateRuntime{shared.runtime});
+    w.field("dalvorin_client");
+    if (shared.dalvorin_client)
+        record::write(w, DalvorinDataSource{shared.dalvorin_client});
+    else
+        w.null();
+    w.field("registry");
+    record::write(w, shared.registry);
+    w.field("spot_oracle");
+    record::write(w, shared.spot_oracle);
+    w.end_record();
+}
+
+void write_simulator(record::Writer& w, const Simulator& s) {
+    w.begin_record("Simulator", 10);
+    w.field("observe_all_interval");
+    w.u64(s.observe_all_interval);
+    w.field("collect_all_observables");
+    w.boolean(s.collect_all_observables);
+    w.field("time");
+    record::write(w, s.time);
+    w.field("generators");
+    GeneratorsForm::write(w, s.generators);
+    w.field("mem_pool");
+    record::write(w, s.mem_pool);
+    w.field("observable_mapping");
+    MappingForm::write(w, s.observable_mapping);
+    w.field("shared_state");
+    write_shared_state(w, s.shared_state);
+    w.field("current_block");
+    w.u64(s.current_block);
+    w.field("aggregations");
+    record::write(w, s.aggregations);
+    w.field("rng");
+    record::write(w, s.rng);
+    w.end_record();
+}
+
+bool holds_resolved_metrics(const TxGenerator& generator) {
+    const auto resolved = [](const Actor& actor) {
+        return std::holds_alternative<ActorMetrics::Initialized>(actor.metrics().state);
+    };
+    if (const auto* actor = dynamic_cast<const Actor*>(&generator)) return resolved(*actor);
+    if (const auto* core = dynamic_cast<const CoreObservables*>(&generator)) {
+        return std::any_of(core->actors().begin(), core->actors().end(), resolved);
+    }
+    return false;
+}
+
+// Every observer names a generator position or a protocol that the document holds.
+Result<void, Error> check_observers(const SimulatorParts& parts) {
+    for (const auto& [protocol, observers] : parts.observable_mapping) {
+        for (const ObservableOwner& owner : observers) {
+            std::string missing;
+            if (const auto* position = owner.generator_position(); position && *position >= parts.generators.size()) {
+                missing = "Generator names " + std::to_string(*position);
+            } else if (const auto* id = owner.protocol_id(); id && !parts.shared_state.protocols.contains(*id)) {
+                missing = "Protocol names " + std::string(id->text());
+            }
+            if (!missing.empty()) {
+                return err(Error("invalid observable mapping: observer " + missing + ", which does not exist"));
+            }
+        }
+    }
+    return {};
+}
+
+SharedState assemble(SharedStateParts&& parts) {
+    SharedState shared(std::move(parts.registry), std::move(parts.spot_oracle), std::move(parts.runtime.runtime),
+                       parts.dalvorin_client ? std::move(parts.dalvorin_client->client) : nullptr);
+    shared.address_book = std::move(parts.address_book);
+    shared.protocol_states = std::move(parts.protocol_states);
+    shared.protocols = std::move(parts.protocols);
+    return shared;
+}
+
+}  // namespace
+
+Result<std::string, Error> simulator_to_json(const Simulator& simulator) {
+    const bool drops_models = !simulator.fee_models.empty() || !simulator.execution_cost_models.empty();
+    const bool drops_metrics = std::any_of(simulator.generators.begin(), simulator.generators.end(),
+                                           [](const auto& g) { return holds_resolved_metrics(*g); });
+    if (drops_models || drops_metrics) {
+        OMBRELIX_WARN("simulator::simulator", "fee models, execution-cost models and actors' metrics are not saved");
+    }
+    std::string out;
+    out.reserve(128);
+    record::JsonWriter w(out);
+    w.begin_record("PySimulator", 1);
+    w.field("inner");
+    write_simulator(w, simulator);
+    w.end_record();
+    if (w.failure()) return err(Error(*w.failure()));
+    return out;
+}
+
+Result<Simulator, Error> simulator_from_json(std::string_view text) {
+    auto read = record::from_json<PySimulatorParts>(text);
+    if (!read.ok()) return err(Error(read.error().text()));
+    SimulatorParts& parts = read->inner;
+    OMBRELIX_TRY(check_observers(parts));
+    return Simulator(parts.observe_all_interval, parts.collect_all_observables, std::move(parts.time),
+                     std::move(parts.generators), std::move(parts.mem_pool), std::move(parts.observable_mapping),
+                     assemble(std::move(parts.shared_state)), parts.current_block, std::move(parts.aggregations),
+                     parts.rng);
+}
+
+const record::RecordDesc& describe(record::Tag<AddressBook>) {
+    static const auto desc = record::RecordBuilder<AddressBook>("AddressBook")
+                                 .field("actor_addrs", &AddressBook::actor_addrs)
+                                 .field("wallets", &AddressBook::wallets)
+                                 .build();
+    return desc;
+}
+
+}  // namespace ombrelix::simulator

@@ -1,0 +1,213 @@
+// The engine-state document: its shape, what it carries over, and what its readers refuse.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ombrelix/record/record.hpp"
+#include "ombrelix/simulator/simulator_form.hpp"
+#include "simulator/simulator_fixture.hpp"
+
+namespace ombrelix::simulator {
+namespace {
+
+using namespace testing;
+
+// The object keys of a document sorted, recursively: hash maps are written in no fixed order.
+record::Value sorted(const record::Value& value) {
+    if (value.is_seq()) {
+        record::Value out = record::Value::seq();
+        for (const auto& item : value.items()) out.push(sorted(item));
+        return out;
+    }
+    if (!value.is_map()) return value;
+    std::vector<std::pair<std::string, record::Value>> entries;
+    for (std::size_t i = 0; i < value.map_size(); ++i)
+        entries.emplace_back(value.key(i).text(), sorted(value.value(i)));
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    record::Value out = record::Value::map();
+    for (auto& [key, item] : entries) out.push_entry(record::Value::str(key), std::move(item));
+    return out;
+}
+
+record::Value parsed(std::string_view text) { return sorted(record::from_json<record::Value>(text).value()); }
+
+// alice with 10 USDC and a required metric, a scripted protocol "pool", interval 10, at block 5.
+Simulator sample() {
+    auto b = builder(0, 100);
+    b.observe_all_interval = 10;
+    NoTokenLookup lookup;
+    EXPECT_TRUE(b.add_actor(actor("alice", {{"USDC", "10"}}, {"alice.all.net_position"}), lookup).ok());
+    auto simulator = Simulator::setup(std::move(b)).value();
+    simulator.current_block = 5;
+    return simulator;
+}
+
+std::string written(const Simulator& simulator) { return simulator_to_json(simulator).value(); }
+
+std::string read_error(std::string_view text) {
+    auto read = simulator_from_json(text);
+    return read.ok() ? "no error" : read.error().full_chain();
+}
+
+// The document with the first `from` replaced by `to`.
+std::string edited(std::string text, std::string_view from, std::string_view to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+}
+
+TEST(EngineDocument, Shape) {
+    auto b = builder(0, 100);
+    b.add_tx_generator(std::make_unique<CoreObservables>());
+    auto simulator = Simulator::setup(std::move(b)).value();
+    simulator.current_block = 5;
+    const std::string text = written(simulator);
+    const record::Value doc = record::from_json<record::Value>(text).value();
+    const std::vector<std::string> keys{"observe_all_interval",
+                                        "collect_all_observables",
+                                        "time",
+                                        "generators",
+                                        "mem_pool",
+                                        "observable_mapping",
+                                        "shared_state",
+                                        "current_block",
+                                        "aggregations",
+                                        "rng"};
+    const record::Value& inner = *doc.find("inner");
+    ASSERT_EQ(inner.map_size(), keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(inner.key(i).text(), keys[i]);
+    EXPECT_NE(text.find("\"generators\":[{\"CoreObservables\":{\"actors\":[]}}],\"mem_pool\":{\"tx\":[]},"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\"shared_state\":{\"address_book\":{\"actor_addrs\":{},\"wallets\":{}},\"protocol_states\":{},"
+                        "\"protocols\":{},\"runtime\":\"StateRuntime\",\"dalvorin_client\":null,\"registry\":"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\"current_block\":5,\"aggregations\":[],\"rng\":{\"state\":"), std::string::npos) << text;
+    EXPECT_TRUE(
+        text.starts_with("{\"inner\":{\"observe_all_interval\":100,\"collect_all_observables\":true,\"time\":{"));
+}
+
+TEST(EngineDocument, WrittenReadAndWrittenAgainIsTheSame) {
+    Simulator simulator = sample();
+    const std::string first = written(simulator);
+    Simulator restored = simulator_from_json(first).value();
+    EXPECT_EQ(parsed(written(restored)), parsed(first));
+    EXPECT_EQ(restored.current_block, 5u);
+    EXPECT_EQ(restored.rng, simulator.rng);
+    EXPECT_EQ(restored.shared_state.address_book, simulator.shared_state.address_book);
+    // The restored run goes on from block 5 to the next observation block.
+    EXPECT_EQ(restored.step().value().value().block, 10u);
+}
+
+TEST(EngineDocument, RandomWordsAboveSixtyFourBitsAreExact) {
+    Simulator simulator = sample();
+    simulator.rng.state = (static_cast<unsigned __int128>(0xFEDCBA9876543210ULL) << 64) | 0x0123456789ABCDEFULL;
+    simulator.rng.increment = ~static_cast<unsigned __int128>(0);
+    const std::string text = written(simulator);
+    EXPECT_NE(text.find("\"increment\":340282366920938463463374607431768211455"), std::string::npos);
+    EXPECT_EQ(simulator_from_json(text).value().rng, simulator.rng);
+}
+
+TEST(EngineDocument, ReaderFailures) {
+    Simulator simulator = sample();
+    const std::string text = written(simulator);
+
+    const std::string runtime = edited(text, "\"runtime\":\"StateRuntime\"", "\"runtime\":5");
+    const std::string runtime_error = read_error(runtime);
+    EXPECT_TRUE(runtime_error.starts_with("invalid type: integer `5`, expected a string at line 1 column "))
+        << runtime_error;
+
+    EXPECT_EQ(read_error("{\"inner\":[1,true]}"),
+              "invalid length 2, expected struct Simulator with 10 elements at line 1 column 17");
+    EXPECT_EQ(read_error("{}"), "missing field `inner` at line 1 column 2");
+
+    const std::string empty_pool = edited(text, "\"mem_pool\":{\"tx\":[]}", "\"mem_pool\":[]");
+    EXPECT_TRUE(
+        read_error(empty_pool)
+            .starts_with("invalid length 0, expected struct LegacySimulatorMemPool with 1 element at line 1 column "));
+    const std::string twice = edited(text, "\"mem_pool\":{\"tx\":[]}", "\"mem_pool\":{\"tx\":[],\"tx\":[]}");
+    EXPECT_TRUE(read_error(twice).starts_with("duplicate field `tx` at line 1 column ")) << read_error(twice);
+
+    // Extra keys are skipped, an array of one mem pool reads too.
+    const std::string lenient =
+        edited(edited(text, "\"mem_pool\":{\"tx\":[]}", "\"mem_pool\":[[]],\"execution_cost_models\":{}"),
+               "\"runtime\":\"StateRuntime\"", "\"runtime\":\"anything\"");
+    EXPECT_EQ(read_error(lenient), "no error");
+    EXPECT_EQ(read_error(text + "x"), "trailing characters at line 1 column " + std::to_string(text.size() + 1));
+}
+
+TEST(EngineDocument, PositionalSharedStateTakesSevenValues) {
+    Simulator simulator = sample();
+    const record::Value doc = record::from_json<record::Value>(written(simulator)).value();
+    const record::Value& shared = *doc.find("inner")->find("shared_state");
+    // Built by append: GCC 12 reports a false -Wrestrict on chained string concatenation.
+    std::string values = "[";
+    for (std::size_t i = 0; i < shared.map_size(); ++i) {
+        if (i > 0) values.append(",");
+        values.append(record::to_json(shared.value(i)).value());
+    }
+    const std::string object = record::to_json(shared).value();
+    const std::string text = written(simulator);
+    EXPECT_EQ(read_error(edited(text, object, values + "]")), "no error");
+    EXPECT_TRUE(read_error(edited(text, object, values + ",1]")).starts_with("trailing characters"));
+}
+
+TEST(EngineDocument, ObserversMustNameWhatTheDocumentHolds) {
+    Simulator simulator = sample();
+    simulator.observable_mapping[protocol_id("pool")].push_back(ObservableOwner::generator(3));
+    EXPECT_EQ(read_error(written(simulator)),
+              "invalid observable mapping: observer Generator names 3, which does not exist");
+    simulator.observable_mapping[protocol_id("pool")] = {ObservableOwner::protocol(protocol_id("pool"))};
+    EXPECT_EQ(read_error(written(simulator)),
+              "invalid observable mapping: observer Protocol names pool, which does not exist");
+    simulator.observable_mapping[protocol_id("pool")] = {ObservableOwner::base_field()};
+    Simulator restored = simulator_from_json(written(simulator)).value();
+    EXPECT_EQ(restored.observable_mapping.at(protocol_id("pool")), std::vector{ObservableOwner::base_field()});
+}
+
+TEST(EngineDocument, WhatIsNotSavedIsReported) {
+    Simulator simulator = sample();
+    LogCapture::instance().take();
+    ASSERT_TRUE(simulator_to_json(simulator).ok());
+    const auto lines = LogCapture::instance().take();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& line) {
+        return line.level == log::Level::Warn &&
+               line.message == "fee models, execution-cost models and actors' metrics are not saved";
+    }));
+
+    // Read back, the actor requires nothing: nothing left to drop.
+    Simulator restored = simulator_from_json(written(simulator)).value();
+    LogCapture::instance().take();
+    ASSERT_TRUE(simulator_to_json(restored).ok());
+    for (const auto& line : LogCapture::instance().take()) EXPECT_NE(line.level, log::Level::Warn) << line.message;
+}
+
+// A generator whose saved form cannot be made (a Python object that does not pickle, say).
+class Unsaveable final : public TxGenerator {
+public:
+    std::unique_ptr<TxGenerator> clone() const override { return std::make_unique<Unsaveable>(); }
+    std::string debug_text() const override { return "Unsaveable"; }
+    void write_record(record::Writer& w) const override {
+        w.null();
+        w.fail("cannot pickle 'generator' object");
+    }
+    std::string_view type_tag() const override { return "Unsaveable"; }
+    GeneratorId id() const override { return GeneratorId("u"); }
+    Result<WithNextBlock<std::vector<TxRequest>>, SimulatorError> next(const SimulationClock&, SharedState&,
+                                                                       std::span<const TxRequest>,
+                                                                       const Metrics&) override {
+        return WithNextBlock<std::vector<TxRequest>>{};
+    }
+};
+
+TEST(EngineDocument, AMemberThatCannotBeWrittenFailsTheDocument) {
+    Simulator simulator = sample();
+    simulator.generators.push_back(std::make_unique<Unsaveable>());
+    auto text = simulator_to_json(simulator);
+    ASSERT_FALSE(text.ok());
+    EXPECT_EQ(text.error().message(), "cannot pickle 'generator' object");
+}
+
+}  // namespace
+}  // namespace ombrelix::simulator
