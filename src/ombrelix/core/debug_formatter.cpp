@@ -36,6 +36,11 @@ DebugFormatter::Compound DebugFormatter::list() {
     return Compound(*this, Compound::Kind::list);
 }
 
+DebugFormatter::Compound DebugFormatter::map() {
+    out_ += '{';
+    return Compound(*this, Compound::Kind::map);
+}
+
 void DebugFormatter::line_break() {
     out_ += '\n';
     out_.append(static_cast<std::size_t>(depth_) * 4, ' ');
@@ -63,9 +68,9 @@ void DebugFormatter::Compound::end_item() {
 }
 
 void DebugFormatter::Compound::finish() {
-    if (kind_ == Kind::list) {
+    if (kind_ == Kind::list || kind_ == Kind::map) {
         if (any_ && f_.multi_line()) f_.line_break();
-        f_.out_ += ']';
+        f_.out_ += kind_ == Kind::list ? ']' : '}';
         return;
     }
     if (!any_) return;  // a tuple or record without fields is its name alone

@@ -4,14 +4,18 @@
 //   unnamed fields (variant or newtype)  Name(a, b)
 //   named fields (record or variant)     Name { f: a, g: b }
 //   a list                               [a, b]            (empty: [])
+//   a map                                {k: v, l: w}      (empty: {})
+//   an optional                          None, Some(a)
 // with texts double-quoted and escaped (debug_string.hpp), integers in decimal, and every nested value by
 // its own type's rule. The multi-line form puts each field or element on a line of its own, indented four
 // spaces deeper than the line that opened it and followed by a comma, and the closing bracket on a line of
 // its own at the opening line's indentation.
 //
-// A type takes part by `void write_debug(DebugFormatter& f) const`; `debug_string(value)` is its text.
+// A type takes part by `void write_debug(DebugFormatter& f) const`, or by `std::string debug_text() const`
+// (written as it stands); `debug_string(value)` is its text.
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -26,6 +30,10 @@ class DebugFormatter;
 
 template <class T>
 concept HasDebugForm = requires(const T& value, DebugFormatter& f) { value.write_debug(f); };
+template <class T>
+concept HasDebugText = !HasDebugForm<T> && requires(const T& value) {
+    { value.debug_text() } -> std::convertible_to<std::string>;
+};
 
 // A piece written as it stands: a display text, an address, a value of a type without a debug form. In the
 // multi-line form its later lines are indented with the field that holds it.
@@ -59,6 +67,13 @@ public:
     void write(const T& value) {
         value.write_debug(*this);
     }
+    template <HasDebugText T>
+    void write(const T& value) {
+        const std::string text = value.debug_text();
+        write(DebugRaw{text});
+    }
+    template <class T>
+    void write(const std::optional<T>& value);
     // A piece written by a function of the formatter (a value whose form is assembled on the spot).
     template <class F>
         requires std::invocable<const F&, DebugFormatter&>
@@ -70,6 +85,7 @@ public:
     Compound tuple(std::string_view name);   // Name(...)
     Compound record(std::string_view name);  // Name { ... }
     Compound list();                         // [...]
+    Compound map();                          // {...}
 
 private:
     friend class Compound;
@@ -100,11 +116,21 @@ public:
         end_item();
         return *this;
     }
+    // An entry of a map.
+    template <class K, class V>
+    Compound& entry(const K& key, const V& value) {
+        begin_item();
+        f_.write(key);
+        f_.out_ += ": ";
+        f_.write(value);
+        end_item();
+        return *this;
+    }
     void finish();
 
 private:
     friend class DebugFormatter;
-    enum class Kind : std::uint8_t { tuple, record, list };
+    enum class Kind : std::uint8_t { tuple, record, list, map };
     Compound(DebugFormatter& f, Kind kind) : f_(f), kind_(kind) {}
     void begin_item();
     void end_item();
@@ -127,6 +153,27 @@ struct DebugList {
 template <class Range>
 DebugList<Range> debug_list(const Range& items) {
     return DebugList<Range>{items};
+}
+
+// A map field, from a range of key and value pairs: f.record("Wallet").field("holdings", debug_map(entries)).
+template <class Range>
+struct DebugMap {
+    const Range& entries;
+    void write_debug(DebugFormatter& f) const {
+        auto map = f.map();
+        for (const auto& [key, value] : entries) map.entry(key, value);
+        map.finish();
+    }
+};
+template <class Range>
+DebugMap<Range> debug_map(const Range& entries) {
+    return DebugMap<Range>{entries};
+}
+
+template <class T>
+void DebugFormatter::write(const std::optional<T>& value) {
+    if (!value) return unit("None");
+    tuple("Some").field(*value).finish();
 }
 
 // The debug text of a value.

@@ -21,6 +21,15 @@ record::Status read_text_token(record::Reader& r, const record::Token& token, st
 
 record::Status read_text(record::Reader& r, std::string& out) { return record::Codec<std::string>::read(r, out); }
 
+record::Status BareSharedStr::read(record::Reader& r, SharedStr& out) {
+    std::string text;
+    OMBRELIX_TRY(read_text(r, text));
+    out = SharedStr(text);
+    return {};
+}
+
+void BareSharedStr::write(record::Writer& w, const SharedStr& value) { w.str(value.view()); }
+
 record::Status read_tuple_struct_seq(record::Reader& r, const record::Token& head, std::string_view name,
                                      const std::function<record::Status()>& read_inner) {
     const std::size_t level = r.depth();

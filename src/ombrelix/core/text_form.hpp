@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/record/reader.hpp"
 
 namespace ombrelix::core {
@@ -12,6 +13,12 @@ namespace ombrelix::core {
 // A text value as a bare string: a string, or bytes that are valid UTF-8.
 record::Status read_text_token(record::Reader& r, const record::Token& token, std::string& out);
 record::Status read_text(record::Reader& r, std::string& out);
+
+// A SharedStr field that is a bare string only (SharedStr's own form also reads a one-element sequence).
+struct BareSharedStr {
+    static record::Status read(record::Reader& r, SharedStr& out);
+    static void write(record::Writer& w, const SharedStr& value);
+};
 
 // A validated text type read as a bare string and built by `make` (its `create` or `parse`), whose error
 // text becomes the read error.

@@ -25,11 +25,13 @@ std::optional<std::uint64_t> digits_value(std::string_view s) {
     return v;
 }
 
-// The float's value as an unsigned count, saturating at both ends (NaN gives 0).
-std::uint64_t saturating_u64(double x) {
-    if (!(x > 0)) return 0;
-    if (x >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
-    return static_cast<std::uint64_t>(x);
+// The float as a count when it is a whole number from 0 to 2^64 - 1 (-0.0 is 0). A float of 2^64 or more is
+// refused rather than clamped to 2^64 - 1, whose nearest double it is.
+std::optional<std::uint64_t> whole_u64(double x) {
+    if (!(x >= 0 && x < 18446744073709551616.0)) return std::nullopt;
+    const auto v = static_cast<std::uint64_t>(x);
+    if (static_cast<double>(v) != x) return std::nullopt;
+    return v;
 }
 
 }  // namespace
@@ -68,10 +70,9 @@ Status record_read(Reader& r, UInt64Config& out) {
             out.value = static_cast<std::uint64_t>(t.wide_i);
             return {};
         case Kind::F64: {
-            // Accepted when the count converts back to exactly the number given.
-            const std::uint64_t v = saturating_u64(t.f);
-            if (static_cast<double>(v) != t.f) return err(r.invalid_value(t, kDecimalExpected));
-            out.value = v;
+            const auto v = whole_u64(t.f);
+            if (!v) return err(r.invalid_value(t, kDecimalExpected));
+            out.value = *v;
             return {};
         }
         case Kind::Str: {

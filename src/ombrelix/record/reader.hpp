@@ -44,7 +44,7 @@ struct ValueFlavor {
         return f;
     }
     // Python objects converted into a value by the bindings: null is a "unit value", elements past the
-    // fields are not looked at, and enums have the texts of the Python reader.
+    // fields are not looked at, map keys must be str, and enums have the texts of the Python reader.
     static ValueFlavor python() {
         ValueFlavor f;
         f.source = SourceKind::Python;

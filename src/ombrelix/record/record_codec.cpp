@@ -42,12 +42,18 @@ std::vector<std::string_view> field_names(const RecordDesc& d) {
     return names;
 }
 
-// The field a text key names among the record's own fields, or -1.
+bool same_bytes(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The field a text key names (by its name or an alias) among the record's own fields, or -1.
 int find_field(const RecordDesc& d, std::string_view key) {
     for (std::size_t i = 0; i < d.fields.size(); ++i) {
         const FieldDesc& f = d.fields[i];
-        if (!f.flatten && f.name.size() == key.size() && std::memcmp(f.name.data(), key.data(), key.size()) == 0)
-            return static_cast<int>(i);
+        if (f.flatten) continue;
+        if (same_bytes(f.name, key)) return static_cast<int>(i);
+        for (const std::string& a : f.aliases)
+            if (same_bytes(a, key)) return static_cast<int>(i);
     }
     return -1;
 }

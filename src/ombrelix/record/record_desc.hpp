@@ -43,16 +43,17 @@ enum class Presence : std::uint8_t {
 
 struct FieldDesc {
     std::string name;
+    std::vector<std::string> aliases;  // further keys that name the field when read
     MemberRef member;
     Presence presence = Presence::Required;
     bool flatten = false;
-    bool skip_if_absent = false;  // written only when present (optional fields)
+    bool skip_if_absent = false;  // written only when present (optional fields) or not empty (containers)
     // Reads into the member of a record filled in, or into the slot (a std::optional of the member's type)
     // of a record built from its fields.
     Status (*read)(Reader&, void* member) = nullptr;
     Status (*read_slot)(Reader&, void* slot) = nullptr;
     void (*write)(Writer&, const void* member) = nullptr;
-    bool (*absent)(const void* member) = nullptr;  // optional members: holds no value
+    bool (*absent)(const void* member) = nullptr;  // holds no value (optionals) or nothing (containers)
     // Flattened fields whose type is a record or an enum: its description, for picking its keys.
     const RecordDesc* (*flat_record)() = nullptr;
     const EnumDesc* (*flat_enum)() = nullptr;
@@ -94,6 +95,15 @@ struct DefaultedTag {};
 inline constexpr DefaultedTag defaulted{};
 struct SkipIfAbsentTag {};
 inline constexpr SkipIfAbsentTag skip_if_absent{};
+// A container field written only when it holds something (read as any other field).
+struct SkipIfEmptyTag {};
+inline constexpr SkipIfEmptyTag skip_if_empty{};
+// A further key that names the field when read: `.field("gbm", &Spot::gbm, record::alias("GBM"))`. The
+// field is still written under its name; its name and its aliases count as one field for duplicates.
+struct Alias {
+    std::string_view name;
+};
+inline Alias alias(std::string_view name) { return Alias{name}; }
 
 namespace detail {
 template <class C, class M>
@@ -114,6 +124,14 @@ void write_member(Writer& w, const void* p) {
 template <class M>
 bool optional_absent(const void* p) {
     return !static_cast<const M*>(p)->has_value();
+}
+template <class M>
+bool container_empty(const void* p) {
+    return static_cast<const M*>(p)->empty();
+}
+template <class Opt>
+void add_alias(FieldDesc& f, const Opt& opt) {
+    if constexpr (std::is_same_v<Opt, Alias>) f.aliases.emplace_back(opt.name);
 }
 template <class T>
 struct is_optional : std::false_type {};
@@ -199,10 +217,11 @@ public:
     }
 
     template <class M, class... Opts>
-    [[nodiscard]] RecordBuilder<T, Ms..., M> field(std::string name, M T::*member, Opts...) && {
+    [[nodiscard]] RecordBuilder<T, Ms..., M> field(std::string name, M T::*member, Opts... opts) && {
         using C = typename detail::FieldCodec<M, Opts...>::type;
         FieldDesc f = member_field<C>(member);
         f.name = std::move(name);
+        (detail::add_alias(f, opts), ...);
         if constexpr (detail::is_optional<M>::value) {
             f.presence = Presence::Optional;
             f.absent = &detail::optional_absent<M>;
@@ -213,6 +232,10 @@ public:
         }
         if constexpr ((std::is_same_v<Opts, SkipIfAbsentTag> || ...)) {
             static_assert(detail::is_optional<M>::value, "skip_if_absent needs a std::optional member");
+            f.skip_if_absent = true;
+        }
+        if constexpr ((std::is_same_v<Opts, SkipIfEmptyTag> || ...)) {
+            f.absent = &detail::container_empty<M>;
             f.skip_if_absent = true;
         }
         desc_.fields.push_back(std::move(f));

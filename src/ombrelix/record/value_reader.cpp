@@ -53,6 +53,10 @@ const Value& ValueReader::current() const {
     return f.value_next ? f.node->value(f.pos - 1) : f.node->key(f.pos - 1);
 }
 
+bool ValueReader::reading_key() const {
+    return !frames_.empty() && frames_.back().node->kind() == Kind::Map && !frames_.back().value_next;
+}
+
 void ValueReader::consume() {
     if (frames_.empty()) {
         root_done_ = true;
@@ -64,6 +68,9 @@ void ValueReader::consume() {
 
 Result<Token, ReadError> ValueReader::next(Hint hint) {
     const Value& v = current();
+    // A Python dict serves as a map only with str keys, whatever reads it.
+    if (flavor_.source == SourceKind::Python && reading_key() && !v.is_str())
+        return err(error("dict keys must have type str"));
     last_ = &v;
     consume();
     if (flavor_.plain_scalars_as_text && v.plain() && (hint == Hint::Str || hint == Hint::Ident))

@@ -2,7 +2,8 @@
 // Reads records from a record::Value held in memory: the buffered value of a configuration text, a JSON
 // value, and the parts that untagged, internally tagged and flattened readers buffer. The flavour says
 // which source the value stands for, which changes a few texts (null, leftovers) and whether errors carry
-// the node's position.
+// the node's position. Read as Python objects, a map key that is not a str fails ("dict keys must have type
+// str").
 #include <vector>
 
 #include "ombrelix/record/reader.hpp"
@@ -43,6 +44,7 @@ private:
         bool value_next = false;  // maps: the key of entry pos-1 has been read
     };
     const Value& current() const;
+    bool reading_key() const;  // the next value is the key of a map entry
     void consume();
 
     const Value* root_;

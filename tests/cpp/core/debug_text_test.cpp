@@ -77,5 +77,21 @@ TEST(DebugText, MultiLineRecordsListsAndRawTexts) {
     EXPECT_EQ(debug_string([](DebugFormatter& g) { g.record("Empty").finish(); }, DebugLayout::multi_line), "Empty");
 }
 
+TEST(DebugText, MapsOptionalsAndDebugTexts) {
+    const std::vector<std::pair<std::string, std::optional<int>>> entries = {{"a", 1}, {"b", std::nullopt}};
+    const std::vector<std::pair<std::string, int>> none;
+    const auto show = [&](DebugFormatter& f) {
+        f.record("R").field("m", debug_map(entries)).field("e", debug_map(none)).field("id", IdentifierOrAddr::create("x").value().identifier()->shared()).finish();
+    };
+    EXPECT_EQ(debug_string(show), R"(R { m: {"a": Some(1), "b": None}, e: {}, id: SharedStr("x") })");
+    EXPECT_EQ(debug_string(show, DebugLayout::multi_line),
+              "R {\n    m: {\n        \"a\": Some(\n            1,\n        ),\n        \"b\": None,\n    },\n"
+              "    e: {},\n    id: SharedStr(\n        \"x\",\n    ),\n}");
+    struct Texted {
+        std::string debug_text() const { return "Texted(1)"; }
+    };
+    EXPECT_EQ(debug_string(std::optional<Texted>(Texted{})), "Some(Texted(1))");
+}
+
 }  // namespace
 }  // namespace ombrelix::core

@@ -1,0 +1,80 @@
+// Field aliases, fields written only when not empty, ordered maps with their own value forms, and the
+// str keys of Python dicts.
+#include <gtest/gtest.h>
+
+#include "ombrelix/record/ordered_map.hpp"
+
+#include "test_records.hpp"
+
+namespace rectest {
+
+struct Kinded {
+    std::string name;
+    std::uint64_t gbm = 0;
+    std::vector<std::uint64_t> events;
+    record::OrderedMap<std::string, record::Value> extra;
+    friend bool operator==(const Kinded&, const Kinded&) = default;
+};
+const record::RecordDesc& describe(record::Tag<Kinded>) {
+    using ExtraForm = record::OrderedMapOf<record::Codec<std::string>, record::JsonValueForm>;
+    static const auto desc = record::RecordBuilder<Kinded>("Kinded")
+                                 .field("name", &Kinded::name)
+                                 .field("gbm", &Kinded::gbm, record::alias("GBM"))
+                                 .field("events", &Kinded::events, record::defaulted, record::skip_if_empty)
+                                 .field("extra", &Kinded::extra, record::defaulted, record::with<ExtraForm>)
+                                 .build();
+    return desc;
+}
+
+}  // namespace rectest
+
+using namespace rectest;
+using record::Value;
+using record::ValueFlavor;
+
+namespace {
+
+std::string read_error(std::string_view json, ValueFlavor flavor = ValueFlavor::buffered(true)) {
+    auto v = record::from_json<Value>(json);
+    auto r = record::from_value<Kinded>(*v, flavor);
+    return r.ok() ? "<ok>" : r.error().text();
+}
+
+}  // namespace
+
+TEST(FieldOptions, AliasesNameTheSameField) {
+    EXPECT_EQ(record::from_json<Kinded>(R"({"name":"a","GBM":3})")->gbm, 3u);
+    EXPECT_EQ(read_error(R"({"name":"a","gbm":3,"GBM":4})"), "duplicate field `gbm`");
+    EXPECT_EQ(read_error(R"({"name":"a","Gbm":3})"), "missing field `gbm`");
+    EXPECT_EQ(record::to_json(*record::from_json<Kinded>(R"({"name":"a","GBM":3})")).value(),
+              R"({"name":"a","gbm":3,"extra":{}})");
+}
+
+TEST(FieldOptions, EmptyContainersAreLeftOut) {
+    const Kinded with{"a", 1, {7}, {}};
+    EXPECT_EQ(record::to_json(with).value(), R"({"name":"a","gbm":1,"events":[7],"extra":{}})");
+    EXPECT_EQ(record::to_json(Kinded{"a", 1, {}, {}}).value(), R"({"name":"a","gbm":1,"extra":{}})");
+    EXPECT_EQ(*record::from_json<Kinded>(record::to_json(with).value()), with);
+}
+
+TEST(FieldOptions, OrderedMapValuesThroughTheirForm) {
+    auto k = record::from_json<Kinded>(R"({"name":"a","gbm":1,"extra":{"b":[1.5],"a":null,"b":{"x":1}}})");
+    ASSERT_TRUE(k.ok()) << k.error().text();
+    EXPECT_EQ(record::to_json(k->extra).value(), R"({"b":{"x":1},"a":null})");
+    EXPECT_EQ(read_error(R"({"name":"a","gbm":1,"extra":{"b":1,"c":2,"b":3,"d":4,"e":5,"f":6,"g":7,"h":8,"b":9}})"),
+              "<ok>");
+    Value bad = *record::from_json<Value>(R"({"name":"a","gbm":1})");
+    Value extra = Value::map();
+    extra.push_entry(Value::str("k"), Value::map());
+    extra.value(0).push_entry(Value::u64(1), Value());
+    bad.push_entry(Value::str("extra"), std::move(extra));
+    EXPECT_EQ(record::from_value<Kinded>(bad).error().text(), "invalid type: integer `1`, expected a string");
+}
+
+TEST(FieldOptions, PythonDictKeysMustBeStr) {
+    Value dict = *record::from_json<Value>(R"({"name":"a","gbm":1})");
+    dict.push_entry(Value::u64(2), Value());
+    EXPECT_EQ(record::from_value<Kinded>(dict, ValueFlavor::python()).error().text(), "dict keys must have type str");
+    // Buffered values take an integer key as a field's position.
+    EXPECT_EQ(record::from_value<Kinded>(dict).error().text(), "invalid type: null, expected a sequence");
+}
