@@ -12,7 +12,7 @@
 // its own at the opening line's indentation.
 //
 // A type takes part by `void write_debug(DebugFormatter& f) const`, or by `std::string debug_text() const`
-// (written as it stands); `debug_string(value)` is its text.
+// (`debug_string()` for the number types), written as it stands; `debug_string(value)` is its text.
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -31,9 +31,11 @@ class DebugFormatter;
 template <class T>
 concept HasDebugForm = requires(const T& value, DebugFormatter& f) { value.write_debug(f); };
 template <class T>
-concept HasDebugText = !HasDebugForm<T> && requires(const T& value) {
+concept HasDebugText = !HasDebugForm<T> && (requires(const T& value) {
     { value.debug_text() } -> std::convertible_to<std::string>;
-};
+} || requires(const T& value) {
+    { value.debug_string() } -> std::convertible_to<std::string>;
+});
 
 // A piece written as it stands: a display text, an address, a value of a type without a debug form. In the
 // multi-line form its later lines are indented with the field that holds it.
@@ -69,8 +71,11 @@ public:
     }
     template <HasDebugText T>
     void write(const T& value) {
-        const std::string text = value.debug_text();
-        write(DebugRaw{text});
+        if constexpr (requires { value.debug_text(); }) {
+            write(DebugRaw{value.debug_text()});
+        } else {
+            write(DebugRaw{value.debug_string()});
+        }
     }
     template <class T>
     void write(const std::optional<T>& value);

@@ -78,7 +78,8 @@ Status read_internal(Reader& r, const EnumDesc& d, void* slot) {
         if (head.kind == Kind::Map) {
             rest = Value::map();
             while (OMBRELIX_TRY(r.next_entry())) {
-                const Token key = OMBRELIX_TRY(r.next(Hint::Ident));
+                // Keys are buffered with their own kind (a YAML key `true` stays a boolean).
+                const Token key = OMBRELIX_TRY(r.next(Hint::Any));
                 if ((key.kind == Kind::Str || key.kind == Kind::Bytes) && key.text == d.tag) {
                     if (v) return err(ReadError(msg::duplicate_field(d.tag)));
                     v = OMBRELIX_TRY(match_variant(r, d, OMBRELIX_TRY(r.next(Hint::Str))));
