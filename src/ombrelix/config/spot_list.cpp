@@ -10,6 +10,7 @@ const record::RecordDesc& describe(record::Tag<WgnSpot>) {
     static const auto desc = record::RecordBuilder<WgnSpot>("Wgn")
                                  .field("name", &WgnSpot::name)
                                  .field("wgn", &WgnSpot::wgn, record::alias("WGN"))
+                                 .map_only()
                                  .build();
     return desc;
 }
@@ -18,6 +19,7 @@ const record::RecordDesc& describe(record::Tag<GbmSpot>) {
     static const auto desc = record::RecordBuilder<GbmSpot>("Gbm")
                                  .field("name", &GbmSpot::name)
                                  .field("gbm", &GbmSpot::gbm, record::alias("GBM"))
+                                 .map_only()
                                  .build();
     return desc;
 }
@@ -26,6 +28,7 @@ const record::RecordDesc& describe(record::Tag<OuSpot>) {
     static const auto desc = record::RecordBuilder<OuSpot>("Ou")
                                  .field("name", &OuSpot::name)
                                  .field("ou", &OuSpot::ou, record::alias("OU"))
+                                 .map_only()
                                  .build();
     return desc;
 }
@@ -34,6 +37,7 @@ const record::RecordDesc& describe(record::Tag<CustomSpotEntry>) {
     static const auto desc = record::RecordBuilder<CustomSpotEntry>("Custom")
                                  .field("name", &CustomSpotEntry::name)
                                  .field("custom", &CustomSpotEntry::custom)
+                                 .map_only()
                                  .build();
     return desc;
 }
@@ -42,6 +46,7 @@ const record::RecordDesc& describe(record::Tag<HistoricalSpotEntry>) {
     static const auto desc = record::RecordBuilder<HistoricalSpotEntry>("Historical")
                                  .field("name", &HistoricalSpotEntry::name)
                                  .field("historical", &HistoricalSpotEntry::historical)
+                                 .map_only()
                                  .build();
     return desc;
 }

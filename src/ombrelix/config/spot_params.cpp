@@ -68,6 +68,7 @@ const record::RecordDesc& describe(record::Tag<CalibratedNoise>) {
     static const auto desc = record::RecordBuilder<CalibratedNoise>("Calibrated")
                                  .field("calibrate", &CalibratedNoise::calibrate)
                                  .deny_unknown_fields()
+                                 .map_only()
                                  .build();
     return desc;
 }
