@@ -1,5 +1,6 @@
 // Read time of a whole configuration text: 1,000 actors, each with a wallet and 10 continuous events of 3
-// actions (a condition, a payload name and arguments), about 5 MB, as JSON and as YAML (block style). The time covers the text's buffering and the reading of every record from the buffer.
+// actions (a condition, a payload name and arguments), about 5 MB, as JSON and as YAML (block style). The time covers
+// the text's buffering and the reading of every record from the buffer.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -23,11 +24,12 @@ std::string json_text() {
  "simulation_environment": {"seed": 7, "tokens_info": {"USDC": {"decimals": 6}, "WETH": {"decimals": 18}}},
  "actors": [)";
     for (int a = 0; a < kActors; ++a) {
-        out += fmt::format(R"({}{{"name": "actor_{}", "wallet": {{"USDC": 1000000, "WETH": "2.5"}}, "strategy": {{"continuous_events": [)",
-                           a ? ",\n  " : "\n  ", a);
+        out += fmt::format(
+            R"({}{{"name": "actor_{}", "wallet": {{"USDC": 1000000, "WETH": "2.5"}}, "strategy": {{"continuous_events": [)",
+            a ? ",\n  " : "\n  ", a);
         for (int e = 0; e < kEvents; ++e) {
-            out += fmt::format(R"({}{{"block_number": {}, "name": "event_{}", "frequency": 50, "actions": [)", e ? ", " : "",
-                               16000000 + e, e);
+            out += fmt::format(R"({}{{"block_number": {}, "name": "event_{}", "frequency": 50, "actions": [)",
+                               e ? ", " : "", 16000000 + e, e);
             for (int k = 0; k < kActions; ++k) {
                 out += fmt::format(
                     R"({}{{"action_name": "swap_{}", "protocol_id": "pool_{}", "condition": "price > {}.5", )"
@@ -56,9 +58,12 @@ simulation_environment:
 actors:
 )";
     for (int a = 0; a < kActors; ++a) {
-        out += fmt::format("- name: actor_{}\n  wallet:\n    USDC: 1000000\n    WETH: '2.5'\n  strategy:\n    continuous_events:\n", a);
+        out += fmt::format(
+            "- name: actor_{}\n  wallet:\n    USDC: 1000000\n    WETH: '2.5'\n  strategy:\n    continuous_events:\n",
+            a);
         for (int e = 0; e < kEvents; ++e) {
-            out += fmt::format("    - block_number: {}\n      name: event_{}\n      frequency: 50\n      actions:\n", 16000000 + e, e);
+            out += fmt::format("    - block_number: {}\n      name: event_{}\n      frequency: 50\n      actions:\n",
+                               16000000 + e, e);
             for (int k = 0; k < kActions; ++k) {
                 out += fmt::format(
                     "      - action_name: swap_{}\n        protocol_id: pool_{}\n        condition: price > {}.5\n"

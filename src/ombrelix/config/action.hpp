@@ -36,8 +36,8 @@ void record_write(record::Writer& w, const RawConditionConfig& v);
 
 template <class Side>
 struct CustomVariableOf {
-    std::string name;      // any text, the empty one included
-    record::Value value;   // a JSON value
+    std::string name;     // any text, the empty one included
+    record::Value value;  // a JSON value
 
     void write_debug(core::DebugFormatter& f) const;
     friend bool operator==(const CustomVariableOf&, const CustomVariableOf&) = default;

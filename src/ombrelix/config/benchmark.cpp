@@ -20,9 +20,10 @@ void BenchmarkParamsOf<S>::write_debug(core::DebugFormatter& f) const {
 template <class S>
 void BenchmarkOf<S>::write_debug(core::DebugFormatter& f) const {
     f.record(S::name("Benchmark"))
-        .field("strategy_name", [this](core::DebugFormatter& g) {
-            g.unit(strategy_name == BenchmarkStrategy::Hodl ? "Hodl" : "LongToken");
-        })
+        .field("strategy_name",
+               [this](core::DebugFormatter& g) {
+                   g.unit(strategy_name == BenchmarkStrategy::Hodl ? "Hodl" : "LongToken");
+               })
         .field("params", params)
         .finish();
 }

@@ -20,7 +20,7 @@ namespace ombrelix::config {
 struct CommonConfigParams {
     core::TokenSymbol numeraire;
     std::optional<record::UInt64Config> block_step_metrics;  // none: the interval's length / 100
-    std::optional<bool> collect_all_observables;              // none: true
+    std::optional<bool> collect_all_observables;             // none: true
     // Carried only.
     bool use_arbitrageur = false;
     record::UInt64Config arbitrage_block_frequency;

@@ -18,8 +18,10 @@ const record::RecordDesc& describe(record::Tag<ConfigVersion>) {
 }
 
 const record::EnumDesc& describe(record::Tag<ConfigFile>) {
-    static const auto desc =
-        record::EnumBuilder<ConfigFile>("ConfigFile").internally_tagged("version").newtype<ConfigVersion>("1.0.0").build();
+    static const auto desc = record::EnumBuilder<ConfigFile>("ConfigFile")
+                                 .internally_tagged("version")
+                                 .newtype<ConfigVersion>("1.0.0")
+                                 .build();
     return desc;
 }
 

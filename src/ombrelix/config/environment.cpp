@@ -42,13 +42,12 @@ const record::RecordDesc& describe(record::Tag<SimulationEnv>) {
 }
 
 const record::RecordDesc& describe(record::Tag<BackTestEnv>) {
-    static const auto desc =
-        record::RecordBuilder<BackTestEnv>("BackTestEnv")
-            .field("token_addresses", &BackTestEnv::token_addresses, record::defaulted)
-            .field("protocols_to_replay", &BackTestEnv::protocols_to_replay, record::defaulted,
-                   record::with<ProtocolConfigsForm>)
-            .deny_unknown_fields()
-            .build();
+    static const auto desc = record::RecordBuilder<BackTestEnv>("BackTestEnv")
+                                 .field("token_addresses", &BackTestEnv::token_addresses, record::defaulted)
+                                 .field("protocols_to_replay", &BackTestEnv::protocols_to_replay, record::defaulted,
+                                        record::with<ProtocolConfigsForm>)
+                                 .deny_unknown_fields()
+                                 .build();
     return desc;
 }
 

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <variant>
 
-#include "ombrelix/record/ordered_map.hpp"
-#include "ombrelix/record/value.hpp"
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/identifier.hpp"
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/core/token_symbol.hpp"
 #include "ombrelix/record/config_numbers.hpp"
 #include "ombrelix/record/enum_desc.hpp"
+#include "ombrelix/record/ordered_map.hpp"
+#include "ombrelix/record/value.hpp"
 
 namespace ombrelix::core {
 class DebugFormatter;

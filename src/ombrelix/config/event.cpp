@@ -90,22 +90,22 @@ const record::EnumDesc& describe(record::Tag<EventOf<Body>>) {
     return desc;
 }
 
-#define OMBRELIX_CONFIG_EVENT_SIDE(S)                                                          \
-    template struct TimedOf<S>;                                                                \
-    template struct ContinuousOf<S>;                                                           \
-    template struct TimestampEvent<TimedOf<S>>;                                                \
-    template struct TimestampEvent<ContinuousOf<S>>;                                           \
-    template struct BlockNumberEvent<TimedOf<S>>;                                              \
-    template struct BlockNumberEvent<ContinuousOf<S>>;                                         \
-    template struct EventOf<TimedOf<S>>;                                                       \
-    template struct EventOf<ContinuousOf<S>>;                                                  \
-    template const record::RecordDesc& describe(record::Tag<TimedOf<S>>);                      \
-    template const record::RecordDesc& describe(record::Tag<ContinuousOf<S>>);                 \
-    template const record::RecordDesc& describe(record::Tag<TimestampEvent<TimedOf<S>>>);      \
-    template const record::RecordDesc& describe(record::Tag<TimestampEvent<ContinuousOf<S>>>); \
-    template const record::RecordDesc& describe(record::Tag<BlockNumberEvent<TimedOf<S>>>);    \
+#define OMBRELIX_CONFIG_EVENT_SIDE(S)                                                            \
+    template struct TimedOf<S>;                                                                  \
+    template struct ContinuousOf<S>;                                                             \
+    template struct TimestampEvent<TimedOf<S>>;                                                  \
+    template struct TimestampEvent<ContinuousOf<S>>;                                             \
+    template struct BlockNumberEvent<TimedOf<S>>;                                                \
+    template struct BlockNumberEvent<ContinuousOf<S>>;                                           \
+    template struct EventOf<TimedOf<S>>;                                                         \
+    template struct EventOf<ContinuousOf<S>>;                                                    \
+    template const record::RecordDesc& describe(record::Tag<TimedOf<S>>);                        \
+    template const record::RecordDesc& describe(record::Tag<ContinuousOf<S>>);                   \
+    template const record::RecordDesc& describe(record::Tag<TimestampEvent<TimedOf<S>>>);        \
+    template const record::RecordDesc& describe(record::Tag<TimestampEvent<ContinuousOf<S>>>);   \
+    template const record::RecordDesc& describe(record::Tag<BlockNumberEvent<TimedOf<S>>>);      \
     template const record::RecordDesc& describe(record::Tag<BlockNumberEvent<ContinuousOf<S>>>); \
-    template const record::EnumDesc& describe(record::Tag<EventOf<TimedOf<S>>>);               \
+    template const record::EnumDesc& describe(record::Tag<EventOf<TimedOf<S>>>);                 \
     template const record::EnumDesc& describe(record::Tag<EventOf<ContinuousOf<S>>>)
 
 OMBRELIX_CONFIG_EVENT_SIDE(ConfigSide);

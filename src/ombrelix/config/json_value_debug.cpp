@@ -25,7 +25,8 @@ void JsonValueDebug::write_debug(core::DebugFormatter& f) const {
         case Kind::Map: {
             f.unit("Object ");
             auto map = f.map();
-            for (std::size_t i = 0; i < value.map_size(); ++i) map.entry(value.key(i).text(), debug_json(value.value(i)));
+            for (std::size_t i = 0; i < value.map_size(); ++i)
+                map.entry(value.key(i).text(), debug_json(value.value(i)));
             return map.finish();
         }
         default: return f.unit("Other");  // not a JSON value (wide integers, bytes)

@@ -64,7 +64,9 @@ const record::EnumDesc& describe(record::Tag<Spot>) {
 }
 
 record::Status record_read(record::Reader& r, CorrelationMatrixConfig& out) { return record::read_into(r, out.rows); }
-void record_write(record::Writer& w, const CorrelationMatrixConfig& v) { record::Codec<decltype(v.rows)>::write(w, v.rows); }
+void record_write(record::Writer& w, const CorrelationMatrixConfig& v) {
+    record::Codec<decltype(v.rows)>::write(w, v.rows);
+}
 
 const record::RecordDesc& describe(record::Tag<SpotList>) {
     static const auto desc = record::RecordBuilder<SpotList>("SpotList")

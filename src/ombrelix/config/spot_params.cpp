@@ -44,12 +44,11 @@ const record::RecordDesc& describe(record::Tag<SpotMeanProps>) {
 }
 
 const record::RecordDesc& describe(record::Tag<HistoricalSpot>) {
-    static const auto desc =
-        record::RecordBuilder<HistoricalSpot>("HistoricalSpot")
-            .field("process_start_timestamp", &HistoricalSpot::process_start_timestamp,
-                   record::with<record::OptionalOf<record::UnixSeconds>>)
-            .deny_unknown_fields()
-            .build();
+    static const auto desc = record::RecordBuilder<HistoricalSpot>("HistoricalSpot")
+                                 .field("process_start_timestamp", &HistoricalSpot::process_start_timestamp,
+                                        record::with<record::OptionalOf<record::UnixSeconds>>)
+                                 .deny_unknown_fields()
+                                 .build();
     return desc;
 }
 

@@ -24,7 +24,8 @@ TEST(ActorConfig, NameAloneReadsWithDefaults) {
 
 TEST(ActorConfig, WalletKeepsFirstPlacesAndLastAmounts) {
     for (Source s : kSources) {
-        auto a = read_as<ActorConfig>(s, R"({"name": "alice", "wallet": {"USDC": 1, "WETH": "2.5", "USDC": 3, "DAI": -1e-3}})");
+        auto a = read_as<ActorConfig>(
+            s, R"({"name": "alice", "wallet": {"USDC": 1, "WETH": "2.5", "USDC": 3, "DAI": -1e-3}})");
         ASSERT_TRUE(a.ok()) << a.error().text();
         ASSERT_EQ(a->wallet.entries.size(), 3u);
         EXPECT_EQ(a->wallet.entries[0].first.text(), "USDC");
@@ -41,7 +42,8 @@ TEST(ActorConfig, Errors) {
     expect_errors<ActorConfig>({
         {R"({"wallet": {"USDC": 1000}})", "missing field `name`"},
         {R"({"name": "alice", "name": "bob"})", "duplicate field `name`"},
-        {R"({"name": "alice", "comment": "x"})", "unknown field `comment`, expected one of `name`, `wallet`, `strategy`, `benchmarks`"},
+        {R"({"name": "alice", "comment": "x"})",
+         "unknown field `comment`, expected one of `name`, `wallet`, `strategy`, `benchmarks`"},
         {R"({"Name": "alice"})", "unknown field `Name`, expected one of `name`, `wallet`, `strategy`, `benchmarks`"},
         {R"({"name": "1alice"})", "[0]: does not match pattern /^[a-zA-Z_][a-zA-Z0-9_]*$/\n"},
         {R"({"name": "al ice"})", "[0]: does not match pattern /^[a-zA-Z_][a-zA-Z0-9_]*$/\n"},
@@ -57,9 +59,11 @@ TEST(ActorConfig, Errors) {
         {R"(["alice", {}, {}, [], 5])", "invalid length 5, expected 4 elements in sequence"},
         {"5", "invalid type: integer `5`, expected struct ActorConfig"},
     });
-    EXPECT_EQ(error_of<ActorConfig>(Source::Yaml, "{0: alice, 4: x}"), "invalid value: integer `4`, expected field index 0 <= i < 4");
+    EXPECT_EQ(error_of<ActorConfig>(Source::Yaml, "{0: alice, 4: x}"),
+              "invalid value: integer `4`, expected field index 0 <= i < 4");
     EXPECT_EQ(error_of<ActorConfig>(Source::Yaml, "{0: alice}"), "<ok>");
-    EXPECT_EQ(error_of<ActorConfig>(Source::Yaml, "{name: alice, null: 1}"), "invalid type: unit value, expected field identifier");
+    EXPECT_EQ(error_of<ActorConfig>(Source::Yaml, "{name: alice, null: 1}"),
+              "invalid type: unit value, expected field identifier");
 }
 
 TEST(StrategyConfig, ReadsAndWrites) {
@@ -70,12 +74,14 @@ TEST(StrategyConfig, ReadsAndWrites) {
             EXPECT_TRUE(st->empty());
             EXPECT_EQ(written(*st), "{}");
         }
-        auto only = read_as<StrategyConfig>(s, R"({"continuous_events": [{"block_number": 5, "name": "c", "frequency": 2}]})");
+        auto only =
+            read_as<StrategyConfig>(s, R"({"continuous_events": [{"block_number": 5, "name": "c", "frequency": 2}]})");
         ASSERT_TRUE(only.ok()) << only.error().text();
         EXPECT_EQ(written(*only), R"({"continuous_events":[{"block_number":5,"name":"c","frequency":2}]})");
     }
     expect_errors<StrategyConfig>({
-        {R"({"events": []})", "unknown field `events`, expected one of `timed_events`, `continuous_events`, `custom_variables`"},
+        {R"({"events": []})",
+         "unknown field `events`, expected one of `timed_events`, `continuous_events`, `custom_variables`"},
         {R"({"timed_events": {}})", "invalid type: map, expected a sequence"},
         {R"({"timed_events": null})", "invalid type: {null}, expected a sequence"},
         {R"({"custom_variables": [], "custom_variables": []})", "duplicate field `custom_variables`"},
@@ -83,7 +89,8 @@ TEST(StrategyConfig, ReadsAndWrites) {
         {R"({"timed_events": [{"name": "x"}]})", "data did not match any variant of untagged enum EventConfig"},
     });
     EXPECT_EQ(error_of<StrategyConfig>(Source::Yaml, "{0: []}"), "<ok>");
-    EXPECT_EQ(error_of<StrategyConfig>(Source::Yaml, "{3: []}"), "invalid value: integer `3`, expected field index 0 <= i < 3");
+    EXPECT_EQ(error_of<StrategyConfig>(Source::Yaml, "{3: []}"),
+              "invalid value: integer `3`, expected field index 0 <= i < 3");
 }
 
 TEST(BenchmarkConfig, ReadsAndWrites) {
@@ -93,8 +100,10 @@ TEST(BenchmarkConfig, ReadsAndWrites) {
     };
     const std::vector<Case> cases = {
         {R"({"strategy_name": "hodl"})", R"({"strategy_name":"hodl"})"},
-        {R"({"strategy_name": "long_token", "params": {"token": "WETH"}})", R"({"strategy_name":"long_token","params":{"token":"WETH"}})"},
-        {R"({"strategy_name": "hodl", "params": {"token": "WETH"}})", R"({"strategy_name":"hodl","params":{"token":"WETH"}})"},
+        {R"({"strategy_name": "long_token", "params": {"token": "WETH"}})",
+         R"({"strategy_name":"long_token","params":{"token":"WETH"}})"},
+        {R"({"strategy_name": "hodl", "params": {"token": "WETH"}})",
+         R"({"strategy_name":"hodl","params":{"token":"WETH"}})"},
         {R"({"strategy_name": "long_token", "params": null})", R"({"strategy_name":"long_token"})"},
         {R"({"strategy_name": {"long_token": null}})", R"({"strategy_name":"long_token"})"},
         {R"({"strategy_name": {"hodl": {}}})", R"({"strategy_name":"hodl"})"},
@@ -120,19 +129,23 @@ TEST(BenchmarkConfig, Errors) {
         {R"({"strategy_name": "HODL"})", "unknown variant `HODL`, expected `hodl` or `long_token`"},
         {R"({"strategy_name": "Hodl"})", "unknown variant `Hodl`, expected `hodl` or `long_token`"},
         {R"({"strategy_name": {}})", "invalid value: map, expected map with a single key"},
-        {R"({"strategy_name": {"hodl": null, "long_token": null}})", "invalid value: map, expected map with a single key"},
+        {R"({"strategy_name": {"hodl": null, "long_token": null}})",
+         "invalid value: map, expected map with a single key"},
         {R"({"strategy_name": {"hodl": 1}})", "invalid type: integer `1`, expected unit"},
         {R"({"strategy_name": 1})", "invalid type: integer `1`, expected string or map"},
         {R"({"strategy_name": null})", "invalid type: {null}, expected string or map"},
         {R"({"params": null})", "missing field `strategy_name`"},
         {R"({"strategy_name": "hodl", "comment": 1})", "unknown field `comment`, expected `strategy_name` or `params`"},
-        {R"({"strategy_name": "hodl", "params": {"token": "WETH", "comment": 1}})", "unknown field `comment`, expected `token`"},
+        {R"({"strategy_name": "hodl", "params": {"token": "WETH", "comment": 1}})",
+         "unknown field `comment`, expected `token`"},
         {R"({"strategy_name": "hodl", "params": {}})", "missing field `token`"},
         {R"({"strategy_name": "hodl", "params": {"token": "USDC.e"}})", pattern},
         {R"({"strategy_name": "hodl", "params": {"token": "1INCH"}})", pattern},
-        {R"({"strategy_name": "hodl", "params": []})", "invalid length 0, expected struct BenchmarkParamsConfig with 1 element"},
+        {R"({"strategy_name": "hodl", "params": []})",
+         "invalid length 0, expected struct BenchmarkParamsConfig with 1 element"},
         {R"({"strategy_name": "hodl", "params": ["A", "B"]})", "invalid length 2, expected 1 element in sequence"},
-        {R"({"strategy_name": "hodl", "params": 5})", "invalid type: integer `5`, expected struct BenchmarkParamsConfig"},
+        {R"({"strategy_name": "hodl", "params": 5})",
+         "invalid type: integer `5`, expected struct BenchmarkParamsConfig"},
         {"[]", "invalid length 0, expected struct BenchmarkConfig with 2 elements"},
         {R"(["hodl", null, 3])", "invalid length 3, expected 2 elements in sequence"},
         {R"("hodl")", "invalid type: string \"hodl\", expected struct BenchmarkConfig"},

@@ -64,7 +64,9 @@ TEST(CommonConfig, BlockNumberIntervalAndParameters) {
 
 TEST(CommonConfig, ParameterValues) {
     for (Source s : kSources) {
-        const auto params = [&](const std::string& rest) { return read_as<CommonConfig>(s, timestamps(rest))->params(); };
+        const auto params = [&](const std::string& rest) {
+            return read_as<CommonConfig>(s, timestamps(rest))->params();
+        };
         EXPECT_EQ(params(R"(, "gas_fee": "1_000.5")").gas_fee.value.to_string(), "1000.5");
         EXPECT_EQ(params(R"(, "gas_fee": "nan")").gas_fee.value.is_nan(), true);
         EXPECT_FALSE(params(R"(, "collect_all_observables": null, "gas_fee_ccy": null, "block_step_metrics": null)")
@@ -103,7 +105,8 @@ TEST(CommonConfig, EveryProblemIsTheOneMessage) {
         timestamps(R"(, "gas_fee_ccy": "A/B")"),
     };
     for (Source s : kSources)
-        for (const std::string& text : texts) EXPECT_EQ(error_of<CommonConfig>(s, text), kUntagged) << source_name(s) << ": " << text;
+        for (const std::string& text : texts)
+            EXPECT_EQ(error_of<CommonConfig>(s, text), kUntagged) << source_name(s) << ": " << text;
     // In YAML, keys of other kinds are left over and fail the shape too.
     for (const char* yaml : {"{timestamp_start: 0, timestamp_end: 1, numeraire: A, 5: x}",
                              "{timestamp_start: 0, timestamp_end: 1, numeraire: A, true: x}"})

@@ -59,7 +59,8 @@ struct ErrorCase {
 template <class T>
 void expect_errors(const std::vector<ErrorCase>& cases) {
     for (Source s : kSources)
-        for (const ErrorCase& c : cases) EXPECT_EQ(error_of<T>(s, c.text), worded(s, c.message)) << source_name(s) << ": " << c.text;
+        for (const ErrorCase& c : cases)
+            EXPECT_EQ(error_of<T>(s, c.text), worded(s, c.message)) << source_name(s) << ": " << c.text;
 }
 
 // The JSON text of a record written into a JSON value.

@@ -73,7 +73,8 @@ TEST(Envelope, YamlTextErrors) {
          "invalid type: unit value, expected struct BackTestEnv"},
     };
     for (const ErrorCase& c : cases) EXPECT_EQ(unpositioned(Source::Yaml, c.text), c.message) << c.text;
-    EXPECT_EQ(error_of_text(Source::Yaml, "version: 1.0\n"), "unknown variant `1.0`, expected `1.0.0` at line 1 column 10");
+    EXPECT_EQ(error_of_text(Source::Yaml, "version: 1.0\n"),
+              "unknown variant `1.0`, expected `1.0.0` at line 1 column 10");
 }
 
 TEST(Envelope, TopLevelKeys) {
@@ -81,10 +82,13 @@ TEST(Envelope, TopLevelKeys) {
         {R"({"version": "1.0.0"})", "missing field `common`"},
         {R"({"version": "1.0.0", "foo": 1})", "missing field `common`"},
         {config_text(""), "no variant of enum SimulationOrBacktestEnvironment found in flattened data"},
-        {config_text(R"(, "foo": {"anything": []})"), "no variant of enum SimulationOrBacktestEnvironment found in flattened data"},
+        {config_text(R"(, "foo": {"anything": []})"),
+         "no variant of enum SimulationOrBacktestEnvironment found in flattened data"},
         {config_text(R"(, "foo": null, "simulation_environment": {})"), "unknown field `foo`"},
-        {config_text(R"(, "simulation_environment": {}, "backtest_environment": {})"), "unknown field `backtest_environment`"},
-        {config_text(R"(, "backtest_environment": {}, "simulation_environment": {})"), "unknown field `simulation_environment`"},
+        {config_text(R"(, "simulation_environment": {}, "backtest_environment": {})"),
+         "unknown field `backtest_environment`"},
+        {config_text(R"(, "backtest_environment": {}, "simulation_environment": {})"),
+         "unknown field `simulation_environment`"},
         {config_text(R"(, "backtest_environment": {"tokens": 1}, "simulation_environment": {})"),
          "unknown field `tokens`, expected `token_addresses` or `protocols_to_replay`"},
         {config_text(R"(, "backtest_environment": null)"), "invalid type: {null}, expected struct BackTestEnv"},

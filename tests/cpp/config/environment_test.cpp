@@ -1,7 +1,7 @@
 // The two environments: the back-test's token addresses and protocols to replay, the simulation's seed,
 // token details and protocols to simulate.
-#include "config_reading.hpp"
 #include "ombrelix/config/environment.hpp"
+#include "config_reading.hpp"
 #include "ombrelix/core/debug_formatter.hpp"
 
 using namespace configtest;
@@ -11,7 +11,9 @@ namespace {
 
 const std::string kHex = "0123456789abcdef0123456789ABCDEF01234567";
 
-std::string address_text(const BackTestEnv& env, std::size_t i) { return env.token_addresses.entries.at(i).second.lower_hex(); }
+std::string address_text(const BackTestEnv& env, std::size_t i) {
+    return env.token_addresses.entries.at(i).second.lower_hex();
+}
 
 }  // namespace
 
@@ -23,7 +25,8 @@ TEST(BackTestEnv, EmptyFormsAndAddresses) {
         std::string upper = kHex;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         std::string bytes = "[";
-        for (int i = 0; i < 20; ++i) bytes += (i ? ", " : "") + std::to_string(std::stoi(lower.substr(2 * i, 2), nullptr, 16));
+        for (int i = 0; i < 20; ++i)
+            bytes += (i ? ", " : "") + std::to_string(std::stoi(lower.substr(2 * i, 2), nullptr, 16));
         bytes += "]";
         auto env = read_as<BackTestEnv>(s, R"({"token_addresses": {"A": ")" + lower + R"(", "B": ")" + upper +
                                                R"(", "C": "0x)" + kHex + R"(", "D": )" + bytes + "}}");
@@ -41,7 +44,8 @@ TEST(BackTestEnv, Errors) {
         {long_text, "Invalid string length"},
         {bad_char, "Invalid character 'Z' at position 0"},
         {R"({"token_addresses": {"A": 5}})",
-         "invalid type: integer `5`, expected 20 bytes, represented as a hex string of length 40, an array of u8, or raw bytes"},
+         "invalid type: integer `5`, expected 20 bytes, represented as a hex string of length 40, an array of u8, or "
+         "raw bytes"},
         {R"({"tokens": {}})", "unknown field `tokens`, expected `token_addresses` or `protocols_to_replay`"},
         {R"({"token_addresses": {}, "token_addresses": {}})", "duplicate field `token_addresses`"},
         {R"({"token_addresses": []})", "invalid type: sequence, expected a map"},
@@ -57,7 +61,8 @@ TEST(BackTestEnv, MapsKeepTheirOrderAndProtocolValues) {
     for (Source s : kSources) {
         auto env = read_as<BackTestEnv>(
             s, R"({"protocols_to_replay": {"pool_b": {"anything": [1, 2.5, "x", null]}, "pool_a": 7},
-                   "token_addresses": {"WETH": "0x)" + kHex + R"(", "USDC": "0x)" + kHex + R"(",
+                   "token_addresses": {"WETH": "0x)" +
+                   kHex + R"(", "USDC": "0x)" + kHex + R"(",
                                        "WETH": "0x0000000000000000000000000000000000000001"}})");
         ASSERT_TRUE(env.ok()) << env.error().text();
         ASSERT_EQ(env->token_addresses.entries.size(), 2u);
@@ -70,8 +75,10 @@ TEST(BackTestEnv, MapsKeepTheirOrderAndProtocolValues) {
 
 TEST(BackTestEnv, YamlIntegerKeysNameFields) {
     EXPECT_EQ(error_of<BackTestEnv>(Source::Yaml, "{0: {A: 0x" + kHex + "}, 1: {p: 1}}"), "<ok>");
-    EXPECT_EQ(error_of<BackTestEnv>(Source::Yaml, "{2: {}}"), "invalid value: integer `2`, expected field index 0 <= i < 2");
-    EXPECT_EQ(error_of<BackTestEnv>(Source::Yaml, "{true: {}}"), "invalid type: boolean `true`, expected field identifier");
+    EXPECT_EQ(error_of<BackTestEnv>(Source::Yaml, "{2: {}}"),
+              "invalid value: integer `2`, expected field index 0 <= i < 2");
+    EXPECT_EQ(error_of<BackTestEnv>(Source::Yaml, "{true: {}}"),
+              "invalid type: boolean `true`, expected field identifier");
     // A JSON value inside a YAML text: keys must be text, non-finite floats become null.
     EXPECT_EQ(error_of<BackTestEnv>(Source::Yaml, "{protocols_to_replay: {p: {1: x}}}"),
               "invalid type: integer `1`, expected a string");
@@ -98,10 +105,11 @@ TEST(SimulationEnv, Reads) {
         EXPECT_EQ(env->protocols_to_simulate.entries[0].first.text(), "b");
         EXPECT_EQ(written(env->protocols_to_simulate.entries[0].second), "[2]");
         EXPECT_EQ(env->protocols_to_simulate.entries[1].first.text(), "a");
-        EXPECT_EQ(ombrelix::core::debug_string(*env),
-                  R"(SimulationEnv { seed: 0, tokens_info: {SharedStr("USDC"): TokenDetail { decimals: UInt64Config(6) }, )"
-                  R"(SharedStr("a/b"): TokenDetail { decimals: UInt64Config(6) }}, protocols_to_simulate: )"
-                  R"({Identifier(SharedStr("b")): Array [Number(2)], Identifier(SharedStr("a")): Object {"x": Number(1)}} })");
+        EXPECT_EQ(
+            ombrelix::core::debug_string(*env),
+            R"(SimulationEnv { seed: 0, tokens_info: {SharedStr("USDC"): TokenDetail { decimals: UInt64Config(6) }, )"
+            R"(SharedStr("a/b"): TokenDetail { decimals: UInt64Config(6) }}, protocols_to_simulate: )"
+            R"({Identifier(SharedStr("b")): Array [Number(2)], Identifier(SharedStr("a")): Object {"x": Number(1)}} })");
     }
 }
 
@@ -121,10 +129,13 @@ TEST(SimulationEnv, Errors) {
         {R"({"tokens_info": {"A": [6, 7]}})", "invalid length 2, expected 1 element in sequence"},
         {R"({"tokens_info": {"A": {"decimals": "1.5"}}})", "invalid value: string \"1.5\"" + decimal},
         {R"({"tokens_info": {"A": {"decimals": true}}})", "invalid type: boolean `true`" + decimal},
-        {R"({"protocols_to_simulate": {"uniswap-v3": {}}})", "[0]: does not match pattern /^[a-zA-Z_][a-zA-Z0-9_]*$/\n"},
+        {R"({"protocols_to_simulate": {"uniswap-v3": {}}})",
+         "[0]: does not match pattern /^[a-zA-Z_][a-zA-Z0-9_]*$/\n"},
         {R"({"protocols_to_simulate": {"uniswap_v3": 5}})", "<ok>"},
     });
-    EXPECT_EQ(error_of<SimulationEnv>(Source::Yaml, "{3: 1}"), "invalid value: integer `3`, expected field index 0 <= i < 3");
-    EXPECT_EQ(error_of<SimulationEnv>(Source::Yaml, "{-1: 1}"), "invalid type: integer `-1`, expected field identifier");
+    EXPECT_EQ(error_of<SimulationEnv>(Source::Yaml, "{3: 1}"),
+              "invalid value: integer `3`, expected field index 0 <= i < 3");
+    EXPECT_EQ(error_of<SimulationEnv>(Source::Yaml, "{-1: 1}"),
+              "invalid type: integer `-1`, expected field identifier");
     EXPECT_EQ(read_as<SimulationEnv>(Source::Yaml, "{0: 9}")->seed, 9u);
 }

@@ -12,7 +12,8 @@ using record::Value;
 
 TEST(ActionConfig, CallHoldsEveryOtherKeyInOrder) {
     for (Source s : kSources) {
-        const std::string text = R"({"action_name": "swap", "protocol_id": "pool_a", "name": "swap", "args": {"amount": 10}})";
+        const std::string text =
+            R"({"action_name": "swap", "protocol_id": "pool_a", "name": "swap", "args": {"amount": 10}})";
         auto a = read_as<ActionConfig>(s, text);
         ASSERT_TRUE(a.ok()) << a.error().text();
         EXPECT_FALSE(a->condition.has_value());
@@ -21,23 +22,29 @@ TEST(ActionConfig, CallHoldsEveryOtherKeyInOrder) {
         EXPECT_EQ(a->call.entries[0].first, "name");
         EXPECT_EQ(a->call.entries[1].first, "args");
         EXPECT_EQ(written(*a), R"({"action_name":"swap","protocol_id":"pool_a","name":"swap","args":{"amount":10}})");
-        EXPECT_EQ(ombrelix::core::debug_string(*a),
-                  "ActionConfig { action_name: Identifier(SharedStr(\"swap\")), condition: None, protocol_id: "
-                  "Identifier(Identifier(SharedStr(\"pool_a\"))), custom_variables: [], call: {\"name\": String(\"swap\"), "
-                  "\"args\": Object {\"amount\": Number(10)}} }");
+        EXPECT_EQ(
+            ombrelix::core::debug_string(*a),
+            "ActionConfig { action_name: Identifier(SharedStr(\"swap\")), condition: None, protocol_id: "
+            "Identifier(Identifier(SharedStr(\"pool_a\"))), custom_variables: [], call: {\"name\": String(\"swap\"), "
+            "\"args\": Object {\"amount\": Number(10)}} }");
 
         auto full = read_as<ActionConfig>(
             s, R"({"args": 1, "condition": "x > 1", "action_name": "a", "args": [2], "custom_variables": [["v", 1]],
                    "protocol_id": "0xAbCdEf0123456789abcdef0123456789ABCDEF01", "comment": "x"})");
         ASSERT_TRUE(full.ok()) << full.error().text();
-        EXPECT_EQ(written(*full), R"({"action_name":"a","condition":"x > 1","protocol_id":"0xAbCdEf0123456789abcdef0123456789ABCDEF01",)"
-                                  R"("custom_variables":[{"name":"v","value":1}],"args":[2],"comment":"x"})");
+        EXPECT_EQ(
+            written(*full),
+            R"({"action_name":"a","condition":"x > 1","protocol_id":"0xAbCdEf0123456789abcdef0123456789ABCDEF01",)"
+            R"("custom_variables":[{"name":"v","value":1}],"args":[2],"comment":"x"})");
         EXPECT_TRUE(full->protocol_id.is_address());
 
-        auto bare = read_as<ActionConfig>(s, R"({"action_name": "a", "condition": null, "protocol_id": "p", "custom_variables": []})");
+        auto bare = read_as<ActionConfig>(
+            s, R"({"action_name": "a", "condition": null, "protocol_id": "p", "custom_variables": []})");
         ASSERT_TRUE(bare.ok()) << bare.error().text();
         EXPECT_EQ(written(*bare), R"({"action_name":"a","protocol_id":"p"})");
-        EXPECT_EQ(read_as<ActionConfig>(s, R"({"action_name": "a", "protocol_id": "p", "condition": "(("})")->condition->text.view(), "((");
+        EXPECT_EQ(read_as<ActionConfig>(s, R"({"action_name": "a", "protocol_id": "p", "condition": "(("})")
+                      ->condition->text.view(),
+                  "((");
     }
 }
 
@@ -49,22 +56,27 @@ TEST(ActionConfig, Errors) {
         {R"({"action_name": "a"})", "missing field `protocol_id`"},
         {R"({"action_name": "a", "protocol": "p"})", "missing field `protocol_id`"},
         {R"({"action_name": "a", "action_name": "b", "protocol_id": "p"})", "duplicate field `action_name`"},
-        {R"({"action_name": "a", "condition": null, "condition": "x > 1", "protocol_id": "p"})", "duplicate field `condition`"},
+        {R"({"action_name": "a", "condition": null, "condition": "x > 1", "protocol_id": "p"})",
+         "duplicate field `condition`"},
         {R"({"action_name": "a", "condition": 5, "protocol_id": "p"})", "invalid type: integer `5`, expected a string"},
         {R"({"action_name": "a", "protocol_id": 5})", "invalid type: integer `5`, expected a string"},
-        {R"({"action_name": "a", "protocol_id": "0x123"})", "The address 0x123 should be a valid crypto address (^0x[0-9a-fA-F]{40}$)"},
-        {R"({"action_name": "a", "protocol_id": "0x"})", "The address 0x should be a valid crypto address (^0x[0-9a-fA-F]{40}$)"},
+        {R"({"action_name": "a", "protocol_id": "0x123"})",
+         "The address 0x123 should be a valid crypto address (^0x[0-9a-fA-F]{40}$)"},
+        {R"({"action_name": "a", "protocol_id": "0x"})",
+         "The address 0x should be a valid crypto address (^0x[0-9a-fA-F]{40}$)"},
         {R"({"action_name": "a", "protocol_id": "0"})", identifier},
         {R"({"action_name": "a", "protocol_id": "1pool"})", identifier},
         {R"({"action_name": "a-b", "protocol_id": "p"})", identifier},
-        {R"({"action_name": "a", "protocol_id": "p", "custom_variables": null})", "invalid type: {null}, expected a sequence"},
+        {R"({"action_name": "a", "protocol_id": "p", "custom_variables": null})",
+         "invalid type: {null}, expected a sequence"},
         {R"(["a", null, "p"])", "invalid type: sequence, expected struct ActionConfig"},
         {R"({"action_name": "a", "protocol_id": "p", "comment": "x"})", "<ok>"},
     });
     // YAML keys of other kinds: an integer lands in `call`, which wants text keys; a boolean is refused at once.
     EXPECT_EQ(error_of<ActionConfig>(Source::Yaml, "{action_name: a, protocol_id: p, 5: x}"),
               "invalid type: integer `5`, expected a string");
-    EXPECT_EQ(error_of<ActionConfig>(Source::Yaml, "{true: x, action_name: a}"), "invalid type: boolean `true`, expected field identifier");
+    EXPECT_EQ(error_of<ActionConfig>(Source::Yaml, "{true: x, action_name: a}"),
+              "invalid type: boolean `true`, expected field identifier");
 }
 
 TEST(CustomVariableConfig, ValuesAreKeptAsWritten) {
@@ -89,7 +101,8 @@ TEST(CustomVariableConfig, ValuesAreKeptAsWritten) {
             EXPECT_EQ(written(*v), c.written) << c.text;
         }
     }
-    EXPECT_EQ(written(*read_as<CustomVariableConfig>(Source::Yaml, "{name: x, value: .nan}")), R"({"name":"x","value":null})");
+    EXPECT_EQ(written(*read_as<CustomVariableConfig>(Source::Yaml, "{name: x, value: .nan}")),
+              R"({"name":"x","value":null})");
     EXPECT_EQ(written(*read_as<CustomVariableConfig>(Source::Yaml, "{0: x, 1: 2, 7: y}")), R"({"name":"x","value":2})");
     expect_errors<CustomVariableConfig>({
         {R"(["x"])", "invalid length 1, expected struct CustomVariableConfig with 2 elements"},
@@ -128,24 +141,30 @@ TEST(EventConfig, AnchorsAndBodies) {
 
         const auto block_of = [&](const std::string& value) -> std::string {
             auto e = read_as<TimedEventConfig>(s, R"({"name": "n", "block_number": )" + value + "}");
-            return e.ok() ? std::to_string(std::get<BlockNumberEvent<TimedConfig>>(*e).block_number.value) : e.error().text();
+            return e.ok() ? std::to_string(std::get<BlockNumberEvent<TimedConfig>>(*e).block_number.value)
+                          : e.error().text();
         };
         for (const char* v : {R"("1_000")", "1e3", R"("18_000_000")", R"("18e6")", "1.8e7"})
             EXPECT_NE(block_of(v), kUntaggedConfig) << v;
         EXPECT_EQ(block_of(R"("1_000")"), "1000");
         EXPECT_EQ(block_of("1.8e7"), "18000000");
-        for (const char* v : {"1.5", "-1", "true", "null", R"("1.5e3")", R"("1.8e7")"}) EXPECT_EQ(block_of(v), kUntaggedConfig) << v;
+        for (const char* v : {"1.5", "-1", "true", "null", R"("1.5e3")", R"("1.8e7")"})
+            EXPECT_EQ(block_of(v), kUntaggedConfig) << v;
 
         const auto instant_of = [&](const std::string& value) -> std::string {
             auto e = read_as<TimedEventConfig>(s, R"({"name": "n", "timestamp": )" + value + "}");
-            return e.ok() ? record::format_rfc3339(std::get<TimestampEvent<TimedConfig>>(*e).timestamp) : e.error().text();
+            return e.ok() ? record::format_rfc3339(std::get<TimestampEvent<TimedConfig>>(*e).timestamp)
+                          : e.error().text();
         };
         EXPECT_EQ(instant_of("-1"), "1969-12-31T23:59:59Z");
-        for (const char* v : {R"("2024-01-01T00:00:00Z")", "1.7e9", "86400.0", R"("86400")"}) EXPECT_EQ(instant_of(v), kUntaggedConfig) << v;
+        for (const char* v : {R"("2024-01-01T00:00:00Z")", "1.7e9", "86400.0", R"("86400")"})
+            EXPECT_EQ(instant_of(v), kUntaggedConfig) << v;
 
         const auto frequency_of = [&](const std::string& value) -> std::string {
-            auto e = read_as<ContinuousEventConfig>(s, R"({"name": "n", "block_number": 1, "frequency": )" + value + "}");
-            return e.ok() ? std::to_string(std::get<BlockNumberEvent<ContinuousConfig>>(*e).event.frequency.value) : e.error().text();
+            auto e =
+                read_as<ContinuousEventConfig>(s, R"({"name": "n", "block_number": 1, "frequency": )" + value + "}");
+            return e.ok() ? std::to_string(std::get<BlockNumberEvent<ContinuousConfig>>(*e).event.frequency.value)
+                          : e.error().text();
         };
         EXPECT_EQ(frequency_of("1e19"), "10000000000000000000");
         EXPECT_EQ(frequency_of(R"("1e19")"), "10000000000000000000");
@@ -170,7 +189,8 @@ TEST(EventConfig, EveryProblemIsTheOneMessage) {
         R"("n")",
     };
     for (Source s : kSources)
-        for (const std::string& text : timed) EXPECT_EQ(error_of<TimedEventConfig>(s, text), kUntaggedConfig) << source_name(s) << ": " << text;
+        for (const std::string& text : timed)
+            EXPECT_EQ(error_of<TimedEventConfig>(s, text), kUntaggedConfig) << source_name(s) << ": " << text;
     for (Source s : kSources) {
         EXPECT_EQ(error_of<ContinuousEventConfig>(s, R"({"block_number": 1, "name": "n"})"), kUntaggedConfig);
         EXPECT_EQ(error_of<ContinuousEventConfig>(s, R"({"block_number": 1, "name": "n", "frequency": 5})"), "<ok>");
@@ -215,5 +235,6 @@ TEST(EventConfig, TimestampShapeKeys) {
         EXPECT_EQ(read_entry(*v), "data did not match any variant of untagged enum Event");
     EXPECT_EQ(read_entry(base), "<ok>");
     EXPECT_EQ(read_shape(Value::seq()), "invalid type: sequence, expected struct Timestamp");
-    EXPECT_EQ(record::from_value<TimedEvent>(Value::seq()).error().text(), "data did not match any variant of untagged enum Event");
+    EXPECT_EQ(record::from_value<TimedEvent>(Value::seq()).error().text(),
+              "data did not match any variant of untagged enum Event");
 }

@@ -1,6 +1,6 @@
 // The spot list and the parameters of its processes, from configuration texts and from Python objects.
-#include "config_reading.hpp"
 #include "ombrelix/config/spot_list.hpp"
+#include "config_reading.hpp"
 #include "ombrelix/core/debug_formatter.hpp"
 
 using namespace configtest;
@@ -24,7 +24,8 @@ std::string kind_of(Source s, const std::string& entry) {
 
 TEST(SpotList, ListForms) {
     for (Source s : kSources) {
-        for (const char* empty : {R"({"spot_list": []})", "[[]]", R"({"spot_list": [], "correlation": null, "other": 1})"}) {
+        for (const char* empty :
+             {R"({"spot_list": []})", "[[]]", R"({"spot_list": [], "correlation": null, "other": 1})"}) {
             auto l = read_as<SpotList>(s, empty);
             ASSERT_TRUE(l.ok()) << empty << ": " << l.error().text();
             EXPECT_TRUE(l->spot_list.empty());
@@ -36,7 +37,8 @@ TEST(SpotList, ListForms) {
         EXPECT_EQ(ragged->correlation->rows[0].size(), 2u);
         EXPECT_EQ(ragged->correlation->rows[1].size(), 1u);
         EXPECT_EQ(ombrelix::core::debug_string(*ragged),
-                  "SpotList { spot_list: [], correlation: Some(CorrelationMatrixConfig([[Normal(1), Normal(0.5)], [NaN]])) }");
+                  "SpotList { spot_list: [], correlation: Some(CorrelationMatrixConfig([[Normal(1), Normal(0.5)], "
+                  "[NaN]])) }");
     }
     expect_errors<SpotList>({
         {"{}", "missing field `spot_list`"},
@@ -52,7 +54,8 @@ TEST(SpotList, ListForms) {
         {R"({"spot_list": [{"name": "A"}]})", kUntaggedSpot},
         {R"("spots")", "invalid type: string \"spots\", expected struct SpotList"},
     });
-    EXPECT_EQ(error_of<SpotList>(Source::Yaml, "{spot_list: [], 1.5: x}"), "invalid type: floating point `1.5`, expected field identifier");
+    EXPECT_EQ(error_of<SpotList>(Source::Yaml, "{spot_list: [], 1.5: x}"),
+              "invalid type: floating point `1.5`, expected field identifier");
 }
 
 TEST(SpotList, EntryKinds) {
@@ -85,7 +88,8 @@ TEST(SpotList, EntryKinds) {
 
     auto gbm = read_as<Spot>(Source::Json, R"({"name": "ETH/USDC", "GBM": [1.5, 0.1]})");
     EXPECT_EQ(ombrelix::core::debug_string(*gbm),
-              "Gbm { name: TokenSymbolPair { base: TokenSymbol(SharedStr(\"ETH\")), quote: TokenSymbol(SharedStr(\"USDC\")) }, "
+              "Gbm { name: TokenSymbolPair { base: TokenSymbol(SharedStr(\"ETH\")), quote: "
+              "TokenSymbol(SharedStr(\"USDC\")) }, "
               "gbm: SpotMuProps { s0: Normal(1.5), mu: Normal(0.1), vol: Normal(0) } }");
     auto negative = read_as<Spot>(Source::Json, R"({"name": "A/B", "gbm": {"s0": -1}})");
     EXPECT_EQ(std::get<GbmSpot>(*negative).gbm.s0.to_string(), "-1");  // the ranges are checked by the validation
@@ -102,7 +106,9 @@ TEST(SpotParams, Records) {
         EXPECT_TRUE(read_as<SpotMeanProps>(s, R"({"s0": "nan"})")->s0.is_nan());
         EXPECT_EQ(read_as<SpotMeanProps>(s, R"({"s0": "1_000"})")->s0.to_string(), "1000");
         EXPECT_FALSE(read_as<HistoricalSpot>(s, R"({"process_start_timestamp": null})")->process_start_timestamp);
-        EXPECT_EQ(read_as<HistoricalSpot>(s, R"({"process_start_timestamp": -86400})")->process_start_timestamp->seconds, -86400);
+        EXPECT_EQ(
+            read_as<HistoricalSpot>(s, R"({"process_start_timestamp": -86400})")->process_start_timestamp->seconds,
+            -86400);
         EXPECT_EQ(read_as<HistoricalSpot>(s, "[60]")->process_start_timestamp->seconds, 60);
     }
     expect_errors<SpotMuProps>({
@@ -113,8 +119,10 @@ TEST(SpotParams, Records) {
     });
     expect_errors<SpotMeanProps>({{R"({"mu": 1})", "unknown field `mu`, expected one of `s0`, `mean`, `vol`"}});
     expect_errors<HistoricalSpot>({
-        {R"({"process_start_timestamp": "2023-01-01"})", "invalid type: string \"2023-01-01\", expected a unix timestamp in seconds"},
-        {R"({"process_start_timestamp": 1.5})", "invalid type: floating point `1.5`, expected a unix timestamp in seconds"},
+        {R"({"process_start_timestamp": "2023-01-01"})",
+         "invalid type: string \"2023-01-01\", expected a unix timestamp in seconds"},
+        {R"({"process_start_timestamp": 1.5})",
+         "invalid type: floating point `1.5`, expected a unix timestamp in seconds"},
         {R"({"start": 1})", "unknown field `start`, expected `process_start_timestamp`"},
         {"[1, 2]", "invalid length 2, expected 1 element in sequence"},
     });
@@ -123,7 +131,8 @@ TEST(SpotParams, Records) {
         {R"({"timestamps": [0, 60]})", "missing field `path`"},
         {R"({"timestamps": [], "paths": []})", "unknown field `paths`, expected `timestamps` or `path`"},
         {"[[0]]", "invalid length 1, expected struct CustomSpotConfig with 2 elements"},
-        {R"({"timestamps": [60.0], "path": []})", "invalid type: floating point `60.0`, expected a unix timestamp in seconds"},
+        {R"({"timestamps": [60.0], "path": []})",
+         "invalid type: floating point `60.0`, expected a unix timestamp in seconds"},
         {R"({"timestamps": [null], "path": []})", "invalid type: {null}, expected a unix timestamp in seconds"},
         {R"({"timestamps": [9223372036854775807], "path": []})", "value is not a legal timestamp: 9223372036854775807"},
         {R"({"timestamps": 5, "path": []})", "invalid type: integer `5`, expected a sequence"},
@@ -141,14 +150,17 @@ TEST(SpotParams, WhiteGaussianNoise) {
         EXPECT_EQ(std::get<SpotMeanProps>(*props).vol.to_string(), "0.2");
         EXPECT_EQ(ombrelix::core::debug_string(*props),
                   "Props(SpotMeanProps { s0: Normal(1), mean: Normal(1), vol: Normal(0.2) })");
-        for (const char* text : {R"({"calibrate": true, "s0": 1})", R"({"calibrate": "yes"})", R"({"s0": 1, "mean": 1})", "{}", "[true]", "[1, 1, 1]"})
-            EXPECT_EQ(error_of<WhiteGaussianNoise>(s, text), text == std::string("[1, 1, 1]") ? "<ok>" : kUntaggedNoise) << text;
+        for (const char* text : {R"({"calibrate": true, "s0": 1})", R"({"calibrate": "yes"})",
+                                 R"({"s0": 1, "mean": 1})", "{}", "[true]", "[1, 1, 1]"})
+            EXPECT_EQ(error_of<WhiteGaussianNoise>(s, text), text == std::string("[1, 1, 1]") ? "<ok>" : kUntaggedNoise)
+                << text;
     }
 }
 
 TEST(SpotList, FromPythonObjects) {
     const auto python = [](std::string_view json) { return *record::from_json<Value>(json); };
-    auto l = spot_list_from_python(python(R"({"walet": 1, "spot_list": [{"name": "A/B", "gbm": {"s0": 2}}], "correlation": null})"));
+    auto l = spot_list_from_python(
+        python(R"({"walet": 1, "spot_list": [{"name": "A/B", "gbm": {"s0": 2}}], "correlation": null})"));
     ASSERT_TRUE(l.ok()) << l.error().text();
     EXPECT_EQ(l->spot_list.at(0).name().text(), "A/B");
 
@@ -162,5 +174,6 @@ TEST(SpotList, FromPythonObjects) {
     EXPECT_TRUE(spot_list_from_python(frozenset).ok());
     EXPECT_EQ(spot_list_from_python(python(R"({"spot_list": [{"name": "A/B/C", "gbm": {}}]})")).error().text(),
               kUntaggedSpot);
-    EXPECT_EQ(spot_list_from_python(python(R"({"spot_list": null})")).error().text(), "invalid type: unit value, expected a sequence");
+    EXPECT_EQ(spot_list_from_python(python(R"({"spot_list": null})")).error().text(),
+              "invalid type: unit value, expected a sequence");
 }

@@ -37,7 +37,8 @@ TEST(Wrappers, CustomSpot) {
         {R"([[0, 60], ["1", 2], 5])", "invalid length 3, expected fewer elements in array"},
         {R"([[0, 60]])", "invalid length 1, expected struct CustomSpot with 2 elements"},
         {R"({"timestamps": [0], "path": [], "x": 1})", "unknown field `x`, expected `timestamps` or `path`"},
-        {R"({"timestamps": [0.5], "path": []})", "invalid type: floating point `0.5`, expected a unix timestamp in seconds"},
+        {R"({"timestamps": [0.5], "path": []})",
+         "invalid type: floating point `0.5`, expected a unix timestamp in seconds"},
         {R"({"timestamps": [-60], "path": ["nan", 1.5, "NaN"]})", "<ok>"},
         {R"({"timestamps": null, "path": []})", "invalid type: null, expected a sequence"},
         {"5", "invalid type: integer `5`, expected struct CustomSpot"},
@@ -46,7 +47,8 @@ TEST(Wrappers, CustomSpot) {
 
     CustomSpotConfig beyond;
     beyond.timestamps = {{std::int64_t{1} << 62, 0}};
-    EXPECT_EQ(to_custom_spot(beyond).error().full_chain(), "CustomSpot should deserialize: value is not a legal timestamp: 4611686018427387904");
+    EXPECT_EQ(to_custom_spot(beyond).error().full_chain(),
+              "CustomSpot should deserialize: value is not a legal timestamp: 4611686018427387904");
 }
 
 TEST(Wrappers, Benchmark) {
@@ -54,7 +56,8 @@ TEST(Wrappers, Benchmark) {
     ASSERT_TRUE(plain.ok());
     EXPECT_EQ(plain->strategy_name, BenchmarkStrategy::Hodl);
     EXPECT_FALSE(plain->params.has_value());
-    auto with = to_benchmark(*read_as<BenchmarkConfig>(Source::Json, R"({"strategy_name": "long_token", "params": {"token": "WETH"}})"));
+    auto with = to_benchmark(
+        *read_as<BenchmarkConfig>(Source::Json, R"({"strategy_name": "long_token", "params": {"token": "WETH"}})"));
     ASSERT_TRUE(with.ok());
     EXPECT_EQ(with->params->token.text(), "WETH");
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -64,7 +67,8 @@ TEST(Wrappers, Benchmark) {
         {R"({"strategy_name": {"hodl": null}, "params": null})", "<ok>"},
         {"[]", "invalid length 0, expected struct Benchmark with 2 elements"},
         {R"(["hodl", null, 1])", "invalid length 3, expected fewer elements in array"},
-        {R"({"strategy_name": "hodl", "params": []})", "invalid length 0, expected struct BenchmarkParams with 1 element"},
+        {R"({"strategy_name": "hodl", "params": []})",
+         "invalid length 0, expected struct BenchmarkParams with 1 element"},
         {R"({"strategy_name": "hodl", "params": 1})", "invalid type: integer `1`, expected struct BenchmarkParams"},
     };
     for (const auto& [text, message] : cases) EXPECT_EQ(converted_error<Benchmark>(json(text)), message) << text;
@@ -95,7 +99,8 @@ TEST(Wrappers, Strategy) {
         {"[[], []]", "<ok>"},
         {"[null]", "invalid type: null, expected a sequence"},
         {"[[], [], [], []]", "invalid length 4, expected fewer elements in array"},
-        {R"({"events": []})", "unknown field `events`, expected one of `timed_events`, `continuous_events`, `custom_variables`"},
+        {R"({"events": []})",
+         "unknown field `events`, expected one of `timed_events`, `continuous_events`, `custom_variables`"},
         {R"({"timed_events": [{"name": "x"}]})", "data did not match any variant of untagged enum Event"},
         {R"({"custom_variables": [["x", 1, 2]]})", "invalid length 3, expected fewer elements in array"},
         {R"({"custom_variables": [["x"]]})", "invalid length 1, expected struct CustomVariable with 2 elements"},
@@ -114,7 +119,8 @@ TEST(Wrappers, FailedConversionsAreErrors) {
     holding_odd.custom_variables.push_back(odd);
     EXPECT_EQ(to_strategy(holding_odd).error().full_chain(), "StrategyConfig should serialize: key must be a string");
 
-    auto event = read_as<TimedEventConfig>(Source::Json, R"({"block_number": 1, "name": "n", "actions": [{"action_name": "a", "protocol_id": "p"}]})");
+    auto event = read_as<TimedEventConfig>(
+        Source::Json, R"({"block_number": 1, "name": "n", "actions": [{"action_name": "a", "protocol_id": "p"}]})");
     ASSERT_TRUE(event.ok());
     std::get<BlockNumberEvent<TimedConfig>>(*event).event.actions.at(0).call.set("action_name", Value::u64(5));
     StrategyConfig clashing;
