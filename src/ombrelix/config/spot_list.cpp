@@ -77,7 +77,9 @@ const record::RecordDesc& describe(record::Tag<SpotList>) {
 }
 
 Result<SpotList, record::ReadError> spot_list_from_python(const record::Value& object) {
-    record::ValueReader r(object, record::ValueFlavor::python());
+    record::ValueFlavor flavor = record::ValueFlavor::python();
+    flavor.str_keys = true;
+    record::ValueReader r(object, flavor);
     return record::read_new<SpotList>(r);
 }
 

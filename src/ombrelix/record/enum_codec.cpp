@@ -174,10 +174,18 @@ Status read_adjacent(Reader& r, const EnumDesc& d, void* slot) {
 }
 
 Status read_untagged(Reader& r, const EnumDesc& d, void* slot) {
-    const Value buffered = OMBRELIX_TRY(read_value(r));
+    // A value held in memory is tried in place; any other is buffered once.
+    Value buffered;
+    const Value* value = r.held_next();
+    if (value) {
+        OMBRELIX_TRY(r.skip());
+    } else {
+        buffered = OMBRELIX_TRY(read_value(r));
+        value = &buffered;
+    }
     const ValueFlavor flavor = r.buffered_flavor();
     for (const VariantDesc& v : d.variants) {
-        ValueReader vr(buffered, flavor);
+        ValueReader vr(*value, flavor);
         if (read_payload(vr, v, slot, false).ok()) return {};
     }
     return err(ReadError("data did not match any variant of untagged enum " + d.name));

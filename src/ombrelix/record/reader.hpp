@@ -16,6 +16,8 @@ namespace ombrelix::record {
 
 using Status = Result<void, ReadError>;
 
+class Value;
+
 // Names a type where no value of it is at hand: `describe(Tag<T>)`, `record_read(r, Tag<T>)`.
 template <class T>
 struct Tag {};
@@ -37,6 +39,7 @@ struct ValueFlavor {
     bool positions = false;           // errors carry the node's line and column
     bool plain_scalars_as_text = false;  // YAML text: a plain scalar read as text gives its text
     bool empty_map_is_unit = true;    // an empty map reads as a unit value (buffered content)
+    bool str_keys = false;            // a map key that is not text fails ("dict keys must have type str")
 
     static ValueFlavor buffered(bool json_origin) {
         ValueFlavor f;
@@ -44,7 +47,7 @@ struct ValueFlavor {
         return f;
     }
     // Python objects converted into a value by the bindings: null is a "unit value", elements past the
-    // fields are not looked at, map keys must be str, and enums have the texts of the Python reader.
+    // fields are not looked at, and enums have the texts of the Python reader.
     static ValueFlavor python() {
         ValueFlavor f;
         f.source = SourceKind::Python;
@@ -84,6 +87,9 @@ public:
     virtual Result<bool, ReadError> next_is_null() = 0;
     // Skips the next value whatever it holds; it must still be well formed.
     virtual Status skip() = 0;
+    // The value next() would read, when the reader holds its input in memory and it can be read again in
+    // place (skip() then passes it); nullptr when it has to be buffered (texts, bytes).
+    virtual const Value* held_next() const { return nullptr; }
 
     // ---- sequences and maps
     // The number of compounds open; capture it before enter() and hand it to fail().

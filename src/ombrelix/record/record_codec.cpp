@@ -143,24 +143,35 @@ bool keepable_key(const Reader& r, const Token& key) {
     }
 }
 
-// Entries a record with flattened parts has kept, in the order met; parts take theirs out.
+// Entries a record with flattened parts has kept, in the order met; parts take theirs out. A value the
+// reader holds in memory is kept where it stands, any other is buffered.
 struct Leftovers {
-    std::vector<Value> keys;
-    std::vector<Value> values;
-    std::vector<bool> taken;
+    struct Entry {
+        Value key;
+        const Value* held = nullptr;
+        Value owned;
+        bool taken = false;
+    };
+    std::vector<Entry> entries;
+
+    Status keep(Reader& r, const Token& key) {
+        Entry& e = entries.emplace_back();
+        e.key = Value::from_token(key);
+        e.held = r.held_next();
+        if (e.held) return r.skip();
+        e.owned = OMBRELIX_TRY(read_value(r));
+        return {};
+    }
 
     // A map of the entries not taken yet whose text keys satisfy `pick`, taking them out when `take`.
     template <class Pick>
     Value collect(Pick pick, bool take) {
         Value sub = Value::map();
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (taken[i] || !pick(keys[i])) continue;
-            if (take) {
-                taken[i] = true;
-                sub.push_entry(std::move(keys[i]), std::move(values[i]));
-            } else {
-                sub.push_entry(keys[i], values[i]);
-            }
+        for (Entry& e : entries) {
+            if (e.taken || !pick(e.key)) continue;
+            e.taken = take;
+            if (take && !e.held) sub.push_entry(std::move(e.key), std::move(e.owned));
+            else sub.push_entry(e.key, e.held ? *e.held : e.owned);
         }
         return sub;
     }
@@ -215,9 +226,7 @@ Status read_flat_form(Reader& r, const RecordDesc& d, const Fields& out) {
             continue;
         }
         if (!keepable_key(r, key)) return err(r.invalid_type(key, "field identifier"));
-        rest.keys.push_back(Value::from_token(key));
-        rest.values.push_back(OMBRELIX_TRY(read_value(r)));
-        rest.taken.push_back(false);
+        OMBRELIX_TRY(rest.keep(r, key));
     }
     OMBRELIX_TRY(settle_missing(d, seen));
     for (std::size_t i = 0; i < d.fields.size(); ++i)
@@ -226,9 +235,9 @@ Status read_flat_form(Reader& r, const RecordDesc& d, const Fields& out) {
     bool offered_all = false;
     for (const FieldDesc& f : d.fields) offered_all = offered_all || (f.flatten && !picks_own_keys(f));
     if (d.deny_unknown && !offered_all) {
-        for (std::size_t i = 0; i < rest.keys.size(); ++i) {
-            if (rest.taken[i]) continue;
-            const Value& k = rest.keys[i];
+        for (const Leftovers::Entry& e : rest.entries) {
+            if (e.taken) continue;
+            const Value& k = e.key;
             if (text_key(k) && valid_utf8(k.text())) return err(ReadError(fmt::format("unknown field `{}`", k.text())));
             return err(ReadError("unexpected map key"));
         }

@@ -68,8 +68,7 @@ void ValueReader::consume() {
 
 Result<Token, ReadError> ValueReader::next(Hint hint) {
     const Value& v = current();
-    // A Python dict serves as a map only with str keys, whatever reads it.
-    if (flavor_.source == SourceKind::Python && reading_key() && !v.is_str())
+    if (flavor_.str_keys && reading_key() && !v.is_str())
         return err(error("dict keys must have type str"));
     last_ = &v;
     consume();
@@ -84,6 +83,11 @@ Result<bool, ReadError> ValueReader::next_is_null() {
     last_ = &v;
     consume();
     return true;
+}
+
+const Value* ValueReader::held_next() const {
+    // Python objects are read through their own flavour all the way down.
+    return flavor_.source == SourceKind::Python ? nullptr : &current();
 }
 
 Status ValueReader::skip() {

@@ -2,8 +2,7 @@
 // Reads records from a record::Value held in memory: the buffered value of a configuration text, a JSON
 // value, and the parts that untagged, internally tagged and flattened readers buffer. The flavour says
 // which source the value stands for, which changes a few texts (null, leftovers) and whether errors carry
-// the node's position. Read as Python objects, a map key that is not a str fails ("dict keys must have type
-// str").
+// the node's position.
 #include <vector>
 
 #include "ombrelix/record/reader.hpp"
@@ -20,6 +19,7 @@ public:
     Result<Token, ReadError> next(Hint hint = Hint::Any) override;
     Result<bool, ReadError> next_is_null() override;
     Status skip() override;
+    const Value* held_next() const override;
     std::size_t depth() const override { return frames_.size(); }
     Status enter(const Token& head) override;
     Result<bool, ReadError> next_element() override;

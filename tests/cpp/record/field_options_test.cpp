@@ -1,5 +1,5 @@
-// Field aliases, fields written only when not empty, ordered maps with their own value forms, and the
-// str keys of Python dicts.
+// Field aliases, fields written only when not empty, ordered maps with their own value forms, and readers
+// of values that take only text keys.
 #include <gtest/gtest.h>
 
 #include "ombrelix/record/ordered_map.hpp"
@@ -71,10 +71,12 @@ TEST(FieldOptions, OrderedMapValuesThroughTheirForm) {
     EXPECT_EQ(record::from_value<Kinded>(bad).error().text(), "invalid type: integer `1`, expected a string");
 }
 
-TEST(FieldOptions, PythonDictKeysMustBeStr) {
+TEST(FieldOptions, StrKeysOnly) {
     Value dict = *record::from_json<Value>(R"({"name":"a","gbm":1})");
     dict.push_entry(Value::u64(2), Value());
-    EXPECT_EQ(record::from_value<Kinded>(dict, ValueFlavor::python()).error().text(), "dict keys must have type str");
+    ValueFlavor str_keys = ValueFlavor::python();
+    str_keys.str_keys = true;
+    EXPECT_EQ(record::from_value<Kinded>(dict, str_keys).error().text(), "dict keys must have type str");
     // Buffered values take an integer key as a field's position.
     EXPECT_EQ(record::from_value<Kinded>(dict).error().text(), "invalid type: null, expected a sequence");
 }
