@@ -13,6 +13,7 @@ namespace ombrelix::data {
 namespace {
 
 core::EthAddr addr(std::string_view text) { return parse_hex_address(text).value(); }
+TokenDescriptor symbol(std::string_view text) { return core::TokenSymbol::create(text).value(); }
 
 TEST(KnownTokensTable, ShipsVerifiedTokensFirstWithUniqueSymbols) {
     CsvLines lines(known_tokens_csv());
@@ -107,12 +108,12 @@ TEST(KnownTokensTable, MatchesPoolsByKnownAddressOrByUnknownSymbol) {
     pool.token0_symbol = "USDC";
     pool.token1 = addr(kA2);
     pool.token1_symbol = "zzUnknownToken";
-    const RequestedToken usdc = std::string("USDC");
+    const TokenDescriptor usdc = symbol("USDC");
     EXPECT_TRUE(pool_matches_tokens(pool, usdc, std::nullopt).value());
-    EXPECT_TRUE(pool_matches_tokens(pool, std::string("ZZUNKNOWNTOKEN"), usdc).value());
+    EXPECT_TRUE(pool_matches_tokens(pool, symbol("ZZUNKNOWNTOKEN"), usdc).value());
     EXPECT_TRUE(pool_matches_tokens(pool, addr(kA2), std::nullopt).value());
     EXPECT_FALSE(pool_matches_tokens(pool, usdc, usdc).value());  // one side cannot match both
-    EXPECT_FALSE(pool_matches_tokens(pool, std::string("zzUnknownTok"), std::nullopt).value());
+    EXPECT_FALSE(pool_matches_tokens(pool, symbol("zzUnknownTok"), std::nullopt).value());
     // A known symbol matches by the table's address only, whatever the pool calls its token.
     pool.token0 = addr(kA1);
     EXPECT_FALSE(pool_matches_tokens(pool, usdc, std::nullopt).value());

@@ -100,18 +100,18 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
 }
 
 // Whether one requested token matches one side (address and optional symbol) of a pool.
-bool side_matches(const KnownTokenTable& table, const RequestedToken& token, const core::EthAddr& side,
+bool side_matches(const KnownTokenTable& table, const TokenDescriptor& token, const core::EthAddr& side,
                   const std::optional<std::string_view>& side_symbol) {
-    if (const auto* address = std::get_if<core::EthAddr>(&token)) return *address == side;
-    const std::string& symbol = std::get<std::string>(token);
+    if (const auto* address = token.address()) return *address == side;
+    const std::string_view symbol = token.symbol()->text();
     if (auto known = table.find(symbol); known != table.end()) return known->second.address == side;
     return side_symbol && equal_ignoring_ascii_case(*side_symbol, symbol);
 }
 
 }  // namespace
 
-Result<bool, Error> pool_matches_tokens(const EmbeddedPoolRow& pool, const RequestedToken& first,
-                                        const std::optional<RequestedToken>& second) {
+Result<bool, Error> pool_matches_tokens(const EmbeddedPoolRow& pool, const TokenDescriptor& first,
+                                        const std::optional<TokenDescriptor>& second) {
     const KnownTokenTable* table = OMBRELIX_TRY(known_token_table());
     const bool first0 = side_matches(*table, first, pool.token0, pool.token0_symbol);
     const bool first1 = side_matches(*table, first, pool.token1, pool.token1_symbol);

@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/data/tables/embedded_pool_row.hpp"
 #include "ombrelix/data/tables/known_token_row.hpp"
+#include "ombrelix/data/token_descriptor.hpp"
 
 namespace ombrelix::data {
 
@@ -30,13 +30,10 @@ Result<std::optional<TokenInfo>, Error> token_info_by_address(const core::EthAdd
 // Every token, in table order (no defined order).
 Result<std::vector<TokenInfo>, Error> all_token_infos();
 
-// A token asked for by the token-pair pool search: by address, or by symbol.
-using RequestedToken = std::variant<core::EthAddr, std::string>;
-
 // Whether a pool's tokens match the request: the first token matches one side and the second (when
 // given) the other side, in either order. A symbol known to the table matches by that token's address;
 // an unknown symbol matches a side whose own symbol is equal ignoring ASCII case.
-Result<bool, Error> pool_matches_tokens(const EmbeddedPoolRow& pool, const RequestedToken& first,
-                                        const std::optional<RequestedToken>& second);
+Result<bool, Error> pool_matches_tokens(const EmbeddedPoolRow& pool, const TokenDescriptor& first,
+                                        const std::optional<TokenDescriptor>& second);
 
 }  // namespace ombrelix::data
