@@ -1,0 +1,28 @@
+#include "ombrelix/data/private_impl/token_queries.hpp"
+
+#include "ombrelix/data/queries/all_token_info.hpp"
+#include "ombrelix/data/queries/token_info.hpp"
+
+namespace ombrelix::data::private_impl {
+namespace {
+
+template <class T>
+Result<T, simulator::SimulatorError> as_engine_result(Result<T, Error> result) {
+    if (!result.ok()) return err(simulator::SimulatorError::generic(std::move(result).error()));
+    return std::move(result).value();
+}
+
+}  // namespace
+
+Result<OptionalTokenInfo, simulator::SimulatorError> token_info(const DalvorinClient& client, Blockchain blockchain,
+                                                                const TokenDescriptor& descriptor,
+                                                                std::stop_token stop) {
+    return as_engine_result(queries::token_info(client, blockchain, descriptor, std::move(stop)));
+}
+
+Result<TokenInfoList, simulator::SimulatorError> all_token_info(const DalvorinClient& client, Blockchain blockchain,
+                                                                std::stop_token stop) {
+    return as_engine_result(queries::all_token_info(client, blockchain, std::move(stop)));
+}
+
+}  // namespace ombrelix::data::private_impl
