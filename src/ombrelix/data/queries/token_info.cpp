@@ -3,13 +3,17 @@
 #include <string>
 
 #include "ombrelix/data/cache/cache_result.hpp"
+#include "ombrelix/data/io/client_source.hpp"
 #include "ombrelix/data/tables/known_tokens_table.hpp"
 
 namespace ombrelix::data::queries {
 
 Result<OptionalTokenInfo, Error> token_info_uncached(const DataSource& source, Blockchain,
                                                      const TokenDescriptor& descriptor) {
-    OMBRELIX_TRY(source.grpc_endpoint());
+    // Answered from the table, yet taking the steps of a data-service query: a data source without the
+    // service is refused alike, and the call's client source is made (it opens nothing).
+    const EndpointDescriptor* endpoint = OMBRELIX_TRY(source.grpc_endpoint());
+    const ClientSource connection = connect(*endpoint);
     if (const TokenDescriptor::Address* address = descriptor.address()) return token_info_by_address(*address);
     return token_info_by_symbol(descriptor.symbol()->text());
 }
