@@ -1,14 +1,21 @@
 // The step loop's cost per block.
 // (a) blocks 0 to 1,000,000 with one actor that submits nothing (its generator hints every next block), no
-//     protocol, no price process, no observation: the bare loop, in ns per block.
+//     protocol, no price process, no observation: the bare loop, in time per block.
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
 #include "ombrelix/simulator/simulator.hpp"
 #include "ombrelix/simulator/simulator_builder.hpp"
+#include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
+#include "ombrelix/uniswap_v3/math/constants.hpp"
+#include "ombrelix/uniswap_v3/pool/ticks_map.hpp"
 
 namespace {
 
@@ -48,5 +55,128 @@ void BM_IdleBlocks(benchmark::State& state) {
     state.counters["blocks_per_s"] = benchmark::Counter(blocks, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_IdleBlocks)->Unit(benchmark::kMillisecond);
+
+// (b) the native pool WETH/USDC (fee 3000, tick 0, 100 positions of 10^21 liquidity over [600i, 600i + 1200)
+//     for i in -50..49, minted before the run) with one exact-input swap of 10^18 per block, alternating
+//     direction, over 100,000 blocks, observed every 100 blocks: blocks per second.
+namespace pool_run {
+
+namespace protocols = ombrelix::protocols;
+using namespace ombrelix::uniswap_v3;
+
+constexpr std::uint64_t kPoolBlocks = 100'000;
+
+core::IdentifierOrAddr pool_id() { return core::IdentifierOrAddr::create("pool").value(); }
+
+TxRequest pool_request(const core::EthAddr& sender, RawUniswapV3Action action) {
+    return TxRequest{pool_id(), core::SharedStr("bench"), sender, 0.0, make_payload(std::move(action))};
+}
+
+// One exact-input swap of 10^18 per block, token0 in on even blocks.
+class SwapEveryBlock final : public TxGenerator {
+public:
+    explicit SwapEveryBlock(core::EthAddr trader) : trader_(trader) {}
+    std::unique_ptr<TxGenerator> clone() const override { return std::make_unique<SwapEveryBlock>(*this); }
+    std::string debug_text() const override { return "SwapEveryBlock"; }
+    void write_record(record::Writer& w) const override { w.null(); }
+    std::string_view type_tag() const override { return "SwapEveryBlock"; }
+    GeneratorId id() const override { return GeneratorId("swaps"); }
+    Result<WithNextBlock<std::vector<TxRequest>>, SimulatorError> next(const SimulationClock& clock, SharedState&,
+                                                                       std::span<const TxRequest>,
+                                                                       const Metrics&) override {
+        const bool zero_for_one = clock.current_block() % 2 == 0;
+        std::vector<TxRequest> now;
+        now.push_back(
+            pool_request(trader_, RawUniswapV3Action(RawSwap{std::nullopt, zero_for_one, {amount_}, std::nullopt})));
+        return WithNextBlock<std::vector<TxRequest>>{std::move(now), NextBlock::at(clock.current_block() + 1)};
+    }
+
+private:
+    core::EthAddr trader_;
+    num::I256 amount_ = *num::I256::parse("1000000000000000000");
+};
+
+core::TokenSymbol symbol(const char* text) { return core::TokenSymbol::create(text).value(); }
+
+constexpr const char* kHolding = "1000000000000000000000000000";
+
+core::EthAddr trader_of(const Simulator& simulator) {
+    return *simulator.shared_state.address_book.address_of(core::Identifier::create("trader").value());
+}
+
+core::EthAddr add_wallet(SharedStateBuilder& shared, const char* actor) {
+    const auto name = core::Identifier::create(actor).value();
+    Wallet wallet{.actor_name = name};
+    for (const char* token : {"USDC", "WETH"}) {
+        wallet.holdings.insert_or_assign(symbol(token), Amount{num::Decimal::from_str(kHolding).value()});
+    }
+    return shared.address_book.create_wallet(name, std::move(wallet)).value();
+}
+
+// The pool at price 1 (tick 0) with its first observation at the run's start.
+std::unique_ptr<protocols::UniswapV3Native> pool_at_tick_zero(const SimulationTime& time) {
+    UniswapV3State state;
+    state.slot0.sqrt_price_x96 = Q96.truncate<160>();
+    state.slot0.observation_cardinality = 1;
+    state.slot0.observation_cardinality_next = 1;
+    state.slot0.unlocked = true;
+    state.observations[0] = Observation{std::uint32_t(time.timestamp_at(0)->seconds), {}, {}, true};
+    protocols::UniswapV3 pool{pool_id(), {symbol("USDC"), symbol("WETH")}, {6, 18},         num::Uint<24>(3000u),
+                              60,        max_liquidity_per_tick(60),       std::move(state)};
+    return protocols::UniswapV3Native::create(std::move(pool)).value();
+}
+
+Simulator pool_run() {
+    SpotOracleBuilder spot(symbol("USDC"));
+    (void)spot.add_custom_process(core::TokenSymbolPair::of(symbol("WETH"), symbol("USDC")).value(),
+                                  {record::UtcDateTime{}}, {num::Decimal::from_u64(1)});
+    auto shared = SharedStateBuilder::create(std::move(spot)).value();
+    const core::EthAddr lp = add_wallet(shared, "lp");
+    const core::EthAddr trader = add_wallet(shared, "trader");
+    SimulatorBuilder builder(SimulationTime::make(0, kPoolBlocks - 1), std::move(shared));
+    builder.observe_all_interval = 100;
+    builder.add_protocol(pool_at_tick_zero(builder.time));
+    builder.add_tx_generator(std::make_unique<SwapEveryBlock>(trader));
+    Simulator simulator = Simulator::setup(std::move(builder)).value();
+    const num::U128 liquidity = *num::U128::parse("1000000000000000000000");
+    for (std::int32_t i = -50; i < 50; ++i) {
+        auto minted = simulator.shared_state.execute_transaction(
+            simulator.time, 0,
+            pool_request(
+                lp, RawUniswapV3Action(RawMint{std::nullopt, {600 * i, 600 * i + 1200}, {liquidity}, std::nullopt})));
+        if (!minted.ok()) throw std::runtime_error(minted.error().full_chain());
+    }
+    return simulator;
+}
+
+void BM_PoolSwapBlocks(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Simulator simulator = pool_run();
+        state.ResumeTiming();
+        for (;;) {
+            auto step = simulator.step();
+            if (!step.ok()) {
+                state.SkipWithError(step.error().full_chain().c_str());
+                return;
+            }
+            if (!*step) break;
+        }
+        state.PauseTiming();
+        // A swap that failed would only be logged: the trader's balance must have moved.
+        const Wallet* trader = simulator.shared_state.address_book.wallet(trader_of(simulator));
+        if (trader == nullptr ||
+            trader->holdings.at(symbol("USDC")) == Amount{num::Decimal::from_str(kHolding).value()}) {
+            state.SkipWithError("the swaps did not run");
+            return;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["blocks_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kPoolBlocks, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PoolSwapBlocks)->Unit(benchmark::kMillisecond);
+
+}  // namespace pool_run
 
 }  // namespace
