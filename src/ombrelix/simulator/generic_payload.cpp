@@ -12,8 +12,7 @@ struct ArgsForm {
         OMBRELIX_TRY(record::begin_map(r, "a map"));
         auto entries = [&]() -> record::Status {
             while (OMBRELIX_TRY(r.next_entry())) {
-                core::SharedStr key;
-                OMBRELIX_TRY(record::Codec<core::SharedStr>::read(r, key));
+                core::Identifier key = OMBRELIX_TRY(record::read_new<core::Identifier>(r));
                 record::Value value;
                 OMBRELIX_TRY(record::JsonValueForm::read(r, value));
                 out.set(std::move(key), std::move(value));
@@ -27,7 +26,7 @@ struct ArgsForm {
     static void write(record::Writer& w, const PayloadArgs& args) {
         w.begin_map(args.entries.size());
         for (const auto& [key, value] : args.entries) {
-            w.str(key.view());
+            w.str(key.text());
             record::JsonValueForm::write(w, value);
         }
         w.end_map();

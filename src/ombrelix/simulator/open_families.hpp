@@ -38,9 +38,7 @@ Result<std::unique_ptr<ProtocolState>, record::ReadError> read_protocol_state(re
 }
 template <class P>
 Result<std::unique_ptr<TxRequestPayload>, record::ReadError> read_payload(record::Reader& r) {
-    P payload{};
-    OMBRELIX_TRY(record::Codec<P>::read(r, payload));
-    return make_payload(std::move(payload));
+    return make_payload(OMBRELIX_TRY(record::read_new<P>(r)));
 }
 
 // Codecs of the tagged forms, for records that hold family members.

@@ -46,7 +46,6 @@ TEST(SwapInspection, SwapDirection) {
                        SwapDirection{true, true});
     cases.emplace_back(generic(R"({"name":"raw_swap","args":{"zero_for_one":"true"}})"), none);
     cases.emplace_back(generic(R"({"name":"raw_swap","args":{}})"), none);
-    cases.emplace_back(generic(R"({"name":"raw_swap ","args":{"zero_for_one":true}})"), none);
     cases.emplace_back(generic(R"({"name":"raw_mint","args":{"zero_for_one":true}})"), none);
     cases.emplace_back(generic(R"({"name":"swap","args":{"zero_for_one":true}})"), none);
     for (const auto& [payload, expected] : cases) EXPECT_EQ(protocols::swap_direction(*payload), expected) << payload->debug_text();

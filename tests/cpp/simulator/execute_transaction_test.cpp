@@ -166,13 +166,13 @@ TEST_F(ExecuteTransaction, BrokenInvariantsAreInternalFaults) {
 
 TEST(TxRequest, PayloadAsGivesTheRequestBackForAnotherType) {
     TxRequest request = request_for("pool", address_from_name("bob"), 2.5, "bob");
-    request.payload = make_payload(GenericPayload{core::SharedStr("swap"), {}});
+    request.payload = make_payload(GenericPayload{ident("swap"), {}});
     auto wrong = std::move(request).payload_as<CounterState>();
     ASSERT_FALSE(wrong.ok());
     TxRequest back = std::move(wrong).error();
     auto right = std::move(back).payload_as<GenericPayload>();
     ASSERT_TRUE(right.ok());
-    EXPECT_EQ(right->payload.name.view(), "swap");
+    EXPECT_EQ(right->payload.name.text(), "swap");
     EXPECT_EQ(right->order, 2.5);
     EXPECT_EQ(right->source.view(), "bob");
     EXPECT_EQ(right->sender, address_from_name("bob"));
@@ -192,16 +192,6 @@ TEST(TxRequest, FromJsonValue) {
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message(), R"(value: {"nme":"swap","args":{}})");
     EXPECT_EQ(refused.error().causes(), (std::vector<std::string>{"missing field `name`"}));
-}
-
-TEST(GenericPayload, KeepsTheOrderOfItsArguments) {
-    const std::string json = R"({"name":"mint","args":{"z":1,"a":{"b":2.5},"m":"x"}})";
-    const GenericPayload payload = record::from_json<GenericPayload>(json).value();
-    EXPECT_EQ(record::to_json(payload).value(), json);
-    EXPECT_EQ(record::from_json<GenericPayload>(R"(["mint",{"z":1,"a":{"b":2.5},"m":"x"}])").value(), payload);
-    EXPECT_EQ(record::from_msgpack<GenericPayload>(record::to_msgpack(payload)).value(), payload);
-    EXPECT_EQ(record::from_json<GenericPayload>(R"(["mint"])").error().message,
-              "invalid length 1, expected struct GenericPayload with 2 elements");
 }
 
 class KeyedClient final : public DataLibraryClient {

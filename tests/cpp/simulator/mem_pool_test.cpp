@@ -122,11 +122,11 @@ TEST(MemPool, DebugTexts) {
     for (int i = 0; i < 20; ++i) ab += "ab";
     LegacySimulatorMemPool pool;
     pool.tx.push_back(request_for("pool_a", sender, 1.5));
-    pool.tx.back().payload = make_payload(GenericPayload{core::SharedStr("swap"), {}});
+    pool.tx.back().payload = make_payload(GenericPayload{ident("swap"), {}});
     EXPECT_EQ(pool.debug_text(),
               "LegacySimulatorMemPool { tx: [TxRequest { protocol: Identifier(Identifier(SharedStr(\"pool_a\"))), "
               "source: SharedStr(\"alice\"), sender: EthAddr(0x" +
-                  ab + "), order: 1.5, payload: GenericPayload { name: SharedStr(\"swap\"), args: {} } }] }");
+                  ab + "), order: 1.5, payload: GenericPayload { name: Identifier(SharedStr(\"swap\")), args: {} } }] }");
 }
 
 }  // namespace

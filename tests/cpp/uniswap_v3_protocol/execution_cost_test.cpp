@@ -67,10 +67,11 @@ TEST_F(Transformer, UnprotectedSwapsGetTheLimit) {
               "RawSwap { from: None, zero_for_one: true, amount_specified: SimInt256Config(5), sqrt_price_limit_x96: "
               "Some(SimUint160Config(" +
                   limit + ")) }");
-    EXPECT_EQ(transformed(transformer, generic(R"({"name":"raw_swap","args":{"zero_for_one":true,"x":1}})")),
-              R"(GenericPayload { name: SharedStr("raw_swap"), args: {SharedStr("zero_for_one"): true, )"
-              R"(SharedStr("x"): 1, SharedStr("sqrt_price_limit_x96"): ")" +
-                  limit + R"("} })");
+    EXPECT_EQ(
+        transformed(transformer, generic(R"({"name":"raw_swap","args":{"zero_for_one":true,"x":1}})")),
+        R"(GenericPayload { name: Identifier(SharedStr("raw_swap")), args: {Identifier(SharedStr("zero_for_one")): )"
+        R"(true, Identifier(SharedStr("x")): 1, Identifier(SharedStr("sqrt_price_limit_x96")): ")" +
+            limit + R"("} })");
     const auto user = record::from_json<uniswap_v3::PyUniswapV3Action>(R"({"name":"swap","args":{"amount0_in":"1"}})");
     EXPECT_NE(transformed(transformer, simulator::make_payload(user.value())).find("SqrtPriceLimitX96"),
               std::string::npos);
@@ -81,8 +82,9 @@ TEST_F(Transformer, ProtectedSwapsKeepTheirLimitUnlessAskedOtherwise) {
         return generic(R"({"name":"raw_swap","args":{"sqrt_price_limit_x96":"7","zero_for_one":true}})");
     };
     const auto with_limit = [](const std::string& value) {
-        return R"(GenericPayload { name: SharedStr("raw_swap"), args: {SharedStr("sqrt_price_limit_x96"): ")" + value +
-               R"(", SharedStr("zero_for_one"): true} })";
+        return R"(GenericPayload { name: Identifier(SharedStr("raw_swap")), )"
+               R"(args: {Identifier(SharedStr("sqrt_price_limit_x96")): ")" +
+               value + R"(", Identifier(SharedStr("zero_for_one")): true} })";
     };
     EXPECT_EQ(transformed(UniswapV3NativeTxTransformer{}, protected_swap()), with_limit("7"));
     // The limit takes the argument's place.

@@ -58,7 +58,8 @@ void set_limit(simulator::TxRequest& request, const U160& limit) {
             swap->sqrt_price_limit_x96 = uniswap_v3::SimUint160Config{limit};
         }
     } else if (auto* generic = payload_of<simulator::GenericPayload>(request)) {
-        generic->args.set(core::SharedStr("sqrt_price_limit_x96"), record::Value::str(limit.to_string()));
+        static const core::Identifier key = core::Identifier::create("sqrt_price_limit_x96").value();
+        generic->args.set(key, record::Value::str(limit.to_string()));
     }
 }
 

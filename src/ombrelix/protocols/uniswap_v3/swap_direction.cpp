@@ -15,10 +15,10 @@ const P* payload_of(const simulator::TxRequestPayload& payload) {
 }
 
 std::optional<SwapDirection> generic_swap_direction(const simulator::GenericPayload& generic) {
-    if (generic.name.view() != "raw_swap") return std::nullopt;
-    const record::Value* zero_for_one = generic.args.find(core::SharedStr("zero_for_one"));
+    if (generic.name.text() != "raw_swap") return std::nullopt;
+    const record::Value* zero_for_one = generic.arg("zero_for_one");
     if (zero_for_one == nullptr || zero_for_one->kind() != record::Kind::Bool) return std::nullopt;
-    const bool has_limit = generic.args.find(core::SharedStr("sqrt_price_limit_x96")) != nullptr;
+    const bool has_limit = generic.arg("sqrt_price_limit_x96") != nullptr;
     return SwapDirection{zero_for_one->as_bool(), has_limit};
 }
 
