@@ -1,4 +1,6 @@
-// The module's start-up: `import ombrelix` runs PyInit_ombrelix once per process.
+// The module's start-up. The package `ombrelix` re-exports the extension `ombrelix._ombrelix`, whose
+// PyInit__ombrelix fills the module once per process: a later import (after the module left sys.modules)
+// gets the same object, and an import in another interpreter fails.
 #include "bindings/py/lending.hpp"
 #include "bindings/registration.hpp"
 #include "ombrelix/data/dalvorin_client.hpp"
@@ -12,7 +14,9 @@ namespace {
 constexpr const char* kModuleDoc =
     "This module is the python Binding API.\nIt's expose every public item available for python.";
 
-PyModuleDef g_module_def = {PyModuleDef_HEAD_INIT, "ombrelix", kModuleDoc, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
+// m_size 0 rather than -1: for -1 the interpreter would copy the first module's dict into every later import,
+// and into other interpreters, without calling the initialiser, which keeps the once-only rules.
+PyModuleDef g_module_def = {PyModuleDef_HEAD_INIT, "_ombrelix", kModuleDoc, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 PyObject* g_module = nullptr;        // the module once a start-up succeeded
 std::int64_t g_interpreter_id = -1;  // the interpreter of the first import
@@ -64,7 +68,7 @@ PyObject* init() {
     protocols::register_uniswap_v3_protocol_type();
     data::register_dalvorin_client();
     py::Ref module = py::Ref::check(PyModule_Create(&g_module_def));
-    py::ModuleBuilder builder(module.get());
+    py::ModuleBuilder builder(module.get(), "ombrelix");
     module_body(builder);
     g_module = py::Ref(module).release();  // kept for the process
     return module.release();
@@ -73,6 +77,6 @@ PyObject* init() {
 }  // namespace
 }  // namespace ombrelix::bindings
 
-PyMODINIT_FUNC PyInit_ombrelix() {
+PyMODINIT_FUNC PyInit__ombrelix() {
     return ombrelix::py::call_boundary([] { return ombrelix::bindings::init(); }, nullptr);
 }

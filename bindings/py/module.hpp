@@ -9,7 +9,10 @@ namespace ombrelix::py {
 
 class ModuleBuilder {
 public:
-    explicit ModuleBuilder(PyObject* module) : module_(module) {}
+    // Functions report the module's __name__ as their __module__, or `function_module` when given (the
+    // extension inside a package names the package, where users find the functions).
+    explicit ModuleBuilder(PyObject* module, const char* function_module = nullptr)
+        : module_(module), function_module_(function_module) {}
 
     PyObject* module() const { return module_; }
     void add(std::string_view name, Ref value);
@@ -22,6 +25,7 @@ public:
 
 private:
     PyObject* module_;  // borrowed: the builder lives inside the module's start-up
+    const char* function_module_;
 };
 
 // A module object that is not entered in sys.modules: reachable only as an attribute of its parent.

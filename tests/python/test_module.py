@@ -1,15 +1,21 @@
-"""Module start-up, build information, logging activation and exception types."""
+"""The package and its module's start-up, build information, logging activation and exception types."""
 import os
 import pathlib
+import pickle
+import shutil
 import subprocess
 import sys
 import tomllib
+import zipfile
 
 import pytest
 
 import ombrelix
 
 SUBMODULES = ["implementations", "fee", "execution_cost", "dalvorin", "calibration", "mc_stats", "risk_metrics", "test_common"]
+
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 
 def run_python(code, **env):
@@ -29,14 +35,66 @@ def test_submodules_are_attributes_only():
     assert ombrelix.fee.__name__ == "fee"
     assert "ombrelix.fee" not in sys.modules and "fee" not in sys.modules
     from ombrelix import fee  # noqa: F401 - importing the name from the module works
-    with pytest.raises(ModuleNotFoundError):
+    with pytest.raises(ModuleNotFoundError, match=r"^No module named 'ombrelix\.fee'$"):
         __import__("ombrelix.fee")
+
+
+def test_package_re_exports_the_extension():
+    extension = sys.modules["ombrelix._ombrelix"]
+    assert ombrelix.__all__ == extension.__all__ and "state" not in ombrelix.__all__
+    assert ombrelix.__doc__ == extension.__doc__
+    assert all(getattr(ombrelix, name) is getattr(extension, name) for name in extension.__all__)
+    assert [ombrelix.version.__module__, ombrelix.activate_log.__module__] == ["ombrelix", "ombrelix"]
+    from ombrelix.state import StateCERC20, StateScaledBalanceToken
+
+    token = StateCERC20(underlying="USDC")
+    assert pickle.loads(token.dumps()) == token
+    assert isinstance(StateScaledBalanceToken(), ombrelix.state.StateScaledBalanceToken)
 
 
 def test_second_import_returns_the_same_module():
     import importlib
 
     assert importlib.import_module("ombrelix") is ombrelix
+    code = """
+import importlib, sys
+import ombrelix
+extension = sys.modules["ombrelix._ombrelix"]
+del sys.modules["ombrelix._ombrelix"]
+print(importlib.import_module("ombrelix._ombrelix") is extension)
+"""
+    assert run_python(code).stdout == "True\n"
+
+
+def test_import_in_a_sub_interpreter_fails():
+    code = """
+import _xxsubinterpreters as interpreters
+import ombrelix
+sub = interpreters.create(isolated=False)
+try:
+    interpreters.run_string(sub, "import ombrelix")
+except interpreters.RunFailedError as e:
+    print(e)
+print(ombrelix.risk_metrics.mean_return([1.0, 3.0]))
+"""
+    failure, still_working = run_python(code).stdout.splitlines()
+    assert failure == "<class 'ImportError'>: ombrelix does not support sub-interpreters"
+    assert still_working == "2.0"
+
+
+def test_wheel_holds_the_package():
+    out = ROOT / "build" / "wheel-test"
+    shutil.rmtree(out / "dist", ignore_errors=True)
+    env = dict(os.environ, CMAKE_BUILD_PARALLEL_LEVEL=os.environ.get("OMBRELIX_JOBS", "4"))
+    if shutil.which("ccache"):
+        env["CMAKE_CXX_COMPILER_LAUNCHER"] = "ccache"
+    subprocess.run([sys.executable, "-m", "pip", "wheel", "-q", "--no-build-isolation", "--no-deps",
+                    "-w", str(out / "dist"), "-C", f"build-dir={out / 'build'}", str(ROOT)],
+                   check=True, env=env, capture_output=True)
+    (wheel,) = (out / "dist").glob("ombrelix-*.whl")
+    names = zipfile.ZipFile(wheel).namelist()
+    assert "ombrelix/__init__.py" in names and "ombrelix/state.py" in names
+    assert [n for n in names if n.startswith("ombrelix/_ombrelix.") and n.endswith(".so")]
 
 
 def test_dalvorin_exception_type():
@@ -48,7 +106,7 @@ def test_dalvorin_exception_type():
 
 
 def project_version():
-    with open(pathlib.Path(__file__).resolve().parents[2] / "pyproject.toml", "rb") as f:
+    with open(ROOT / "pyproject.toml", "rb") as f:
         return tomllib.load(f)["project"]["version"]
 
 
