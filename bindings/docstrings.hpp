@@ -1,21 +1,25 @@
 #pragma once
 // The docstrings and text signatures of the Python module, from the one table bindings/docstrings.inc:
-// `docs::risk_metrics::beta` is the entry of ombrelix.risk_metrics.beta. Register a function with
-// `documented<&fn>(docs::area::name)`.
-#include "bindings/py/function.hpp"
+// `docs::risk_metrics::beta` is the entry of ombrelix.risk_metrics.beta, `docs::Wallet::transfer_to` that of
+// the method Wallet.transfer_to. Register a function with `documented<&fn>(docs::area::name)`, a method with
+// `documented_method<&fn>(docs::Class::name)`, and give a class its doc with `class_doc(docs::area::Class)`.
+#include <string>
+
+#include "bindings/py/classes.hpp"
 
 namespace ombrelix::bindings {
 
 struct Doc {
+    const char* area;  // the module, or the class of a method
     const char* name;
     const char* signature;
     const char* text;
 };
 
 namespace docs {
-#define OMBRELIX_DOC(area, entry, signature, text) \
-    namespace area {                               \
-    inline constexpr Doc entry{#entry, signature, text}; \
+#define OMBRELIX_DOC(area, entry, signature, text)              \
+    namespace area {                                            \
+    inline constexpr Doc entry{#area, #entry, signature, text}; \
     }
 #include "bindings/docstrings.inc"
 #undef OMBRELIX_DOC
@@ -25,6 +29,18 @@ namespace docs {
 template <auto Fn>
 PyMethodDef documented(const Doc& doc) {
     return py::function<Fn>(doc.name, doc.signature, doc.text);
+}
+
+// A method of the class the entry's area names.
+template <auto Fn>
+PyMethodDef documented_method(const Doc& doc) {
+    return py::method<Fn>(doc.name, doc.signature, doc.text, doc.area);
+}
+
+// A class's doc text: its text signature line and doc, or the doc alone for a class without a signature.
+inline std::string class_doc(const Doc& doc) {
+    if (*doc.signature == '\0') return doc.text;
+    return py::doc_with_signature(doc.name, doc.signature, doc.text);
 }
 
 }  // namespace ombrelix::bindings

@@ -37,7 +37,8 @@ PyTypeObject* create_type(const ClassDef& def, size_t basicsize, destructor deal
     // instance with no record.
     if (!has_slot(def, Py_tp_new)) flags |= Py_TPFLAGS_DISALLOW_INSTANTIATION;
 
-    std::string full_name = def.module.empty() ? def.name : def.module + "." + def.name;
+    // A class without a module reports "builtins", named so explicitly (a name without a dot is deprecated).
+    std::string full_name = (def.module.empty() ? std::string("builtins") : def.module) + "." + def.name;
     PyType_Spec spec{keep_text(full_name), static_cast<int>(basicsize), 0, flags, slots.data()};
     PyObject* type = PyType_FromSpec(&spec);
     if (!type) {

@@ -17,7 +17,7 @@ namespace ombrelix::py {
 
 struct ClassDef {
     std::string name;         // the Python name
-    std::string module;       // __module__; empty for none (Python then reports "builtins")
+    std::string module;       // __module__; empty for none ("builtins")
     std::string doc;          // the whole doc text (see doc_with_signature) or empty for no __doc__
     std::string native_path;  // names the record in thread-binding faults
     bool subclassable = false;
@@ -175,6 +175,19 @@ private:
     Instance<T>* inst_;
 };
 
+// An argument taken as the object itself after the type check, without a borrow: it may be kept.
+template <class T>
+struct Typed {
+    Ref object;
+};
+
+template <class T>
+struct FromPy<Typed<T>> {
+    static Typed<T> convert(PyObject* obj) {
+        downcast<T>(obj);
+        return Typed<T>{Ref::borrow(obj)};
+    }
+};
 template <class T>
 struct FromPy<Borrowed<T>> {
     static Borrowed<T> convert(PyObject* obj) { return Borrowed<T>(obj); }

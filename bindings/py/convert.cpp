@@ -21,6 +21,58 @@ Ref int_from_bytes(const unsigned char* bytes, size_t size, bool is_signed) {
     return Ref::check(_PyLong_FromByteArray(bytes, size, /*little_endian=*/1, is_signed ? 1 : 0));
 }
 
+num::BigUint FromPy<num::BigUint>::convert(PyObject* obj) {
+    Ref index = Ref::check(PyNumber_Index(obj));
+    const auto bits = _PyLong_NumBits(index.get());
+    if (bits == static_cast<size_t>(-1) && PyErr_Occurred()) throw_error_set();
+    if (bits == 0) return {};
+    std::vector<std::uint32_t> digits((bits + 31) / 32);
+    std::vector<unsigned char> bytes(digits.size() * 4);
+    // Refuses a negative value with Python's OverflowError.
+    int_to_bytes(index.get(), bytes.data(), bytes.size(), false);
+    for (size_t i = 0; i < digits.size(); ++i) {
+        digits[i] = static_cast<std::uint32_t>(bytes[4 * i]) | static_cast<std::uint32_t>(bytes[4 * i + 1]) << 8 |
+                    static_cast<std::uint32_t>(bytes[4 * i + 2]) << 16 | static_cast<std::uint32_t>(bytes[4 * i + 3]) << 24;
+    }
+    return num::BigUint::from_digits(std::move(digits));
+}
+
+Ref to_py(const num::BigUint& value) {
+    std::vector<unsigned char> bytes;
+    bytes.reserve(value.digits().size() * 4);
+    for (std::uint32_t digit : value.digits()) {
+        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<unsigned char>(digit >> shift));
+    }
+    return int_from_bytes(bytes.data(), bytes.size(), false);
+}
+
+unsigned __int128 u128_from_py(PyObject* obj) {
+    unsigned char bytes[16];
+    int_to_bytes(obj, bytes, sizeof bytes, false);
+    unsigned __int128 value = 0;
+    for (int i = 15; i >= 0; --i) value = value << 8 | bytes[i];
+    return value;
+}
+
+Ref u128_to_py(unsigned __int128 value) {
+    unsigned char bytes[16];
+    for (auto& byte : bytes) {
+        byte = static_cast<unsigned char>(value);
+        value >>= 8;
+    }
+    return int_from_bytes(bytes, sizeof bytes, false);
+}
+
+std::span<const std::uint8_t> bytes_of(PyObject* obj) {
+    if (!PyBytes_Check(obj)) raise_cast_error(obj, "bytes");
+    return {reinterpret_cast<const std::uint8_t*>(PyBytes_AS_STRING(obj)), static_cast<size_t>(PyBytes_GET_SIZE(obj))};
+}
+
+Ref bytes_to_py(std::span<const std::uint8_t> bytes) {
+    return Ref::check(PyBytes_FromStringAndSize(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<Py_ssize_t>(bytes.size())));
+}
+
 namespace {
 
 PyObject* imported_attr(PyObject** cell, const char* module, const char* name) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -16,6 +17,7 @@
 
 #include "bindings/py/errors.hpp"
 #include "bindings/py/ref.hpp"
+#include "ombrelix/num/big_uint.hpp"
 #include "ombrelix/record/date_time.hpp"
 
 namespace ombrelix::py {
@@ -40,7 +42,8 @@ template <class T>
 struct FromPy<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static T convert(PyObject* obj) {
         Ref index = Ref::check(PyNumber_Index(obj));
-        if constexpr (std::is_signed_v<T>) {
+        // Narrow unsigned types go through the signed range, so that -1 is out of range like 256 is.
+        if constexpr (std::is_signed_v<T> || sizeof(T) < sizeof(long long)) {
             long long v = PyLong_AsLongLong(index.get());
             if (v == -1 && PyErr_Occurred()) throw_error_set();
             if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) out_of_range();
@@ -109,6 +112,25 @@ struct FromPy<std::vector<T>> {
 // value does not fit (or is negative for an unsigned target).
 void int_to_bytes(PyObject* obj, unsigned char* out, size_t size, bool is_signed);
 Ref int_from_bytes(const unsigned char* bytes, size_t size, bool is_signed);
+
+// Integers of any size: an int (or an object with __index__) of zero or more; OverflowError for a negative one.
+template <>
+struct FromPy<num::BigUint> {
+    static num::BigUint convert(PyObject* obj);
+};
+Ref to_py(const num::BigUint& value);
+// An int from 0 to 2^128 - 1 (Python's OverflowError outside).
+unsigned __int128 u128_from_py(PyObject* obj);
+Ref u128_to_py(unsigned __int128 value);
+template <>
+struct FromPy<unsigned __int128> {
+    static unsigned __int128 convert(PyObject* obj) { return u128_from_py(obj); }
+};
+
+// The contents of a bytes object (a subclass too), valid while it lives; TypeError "'<type>' object cannot be
+// cast as 'bytes'" for anything else.
+std::span<const std::uint8_t> bytes_of(PyObject* obj);
+Ref bytes_to_py(std::span<const std::uint8_t> bytes);
 
 // Python decimal.Decimal <-> its text; the native decimal type builds on these.
 PyObject* decimal_type();

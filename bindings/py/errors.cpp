@@ -26,9 +26,11 @@ std::string type_qualname(PyObject* obj) {
     return utf8;
 }
 
-void raise_cast_error(PyObject* obj, std::string_view expected) {
-    raise_type_error(fmt::format("'{}' object cannot be cast as '{}'", type_qualname(obj), expected));
+std::string cast_error_text(PyObject* obj, std::string_view expected) {
+    return fmt::format("'{}' object cannot be cast as '{}'", type_qualname(obj), expected);
 }
+
+void raise_cast_error(PyObject* obj, std::string_view expected) { raise_type_error(cast_error_text(obj, expected)); }
 
 std::string str_of(PyObject* obj) {
     Ref s = Ref::check(PyObject_Str(obj));

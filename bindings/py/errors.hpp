@@ -16,6 +16,7 @@ namespace ombrelix::py {
 [[noreturn]] inline void raise_runtime_error(std::string_view m) { raise(PyExc_RuntimeError, m); }
 
 // "'<type>' object cannot be cast as '<expected>'", the message of a failed conversion to a type.
+std::string cast_error_text(PyObject* obj, std::string_view expected);
 [[noreturn]] void raise_cast_error(PyObject* obj, std::string_view expected);
 
 // The qualified name of an object's type ("int", "ValueError").

@@ -71,7 +71,10 @@ Wallet Wallet::from_holdings(std::unordered_map<core::TokenSymbol, num::Decimal>
     Wallet wallet{.actor_name = std::move(actor)};
     for (auto& [token, whole] : holdings) {
         const auto known = metadata.find(token);
-        if (known == metadata.end()) continue;
+        if (known == metadata.end()) {
+            OMBRELIX_WARN(kTarget, "Holding of {} dropped: no token metadata", token.text());
+            continue;
+        }
         std::optional<num::Decimal> units;
         if (const auto scale = num::Decimal::pow10(known->second.decimals)) units = whole.checked_mul(*scale);
         wallet.holdings.emplace(token, Amount{units.value_or(num::Decimal::nan())});
@@ -161,6 +164,22 @@ void Wallet::set_value(Ref& wallet, const core::TokenSymbol& token, const Amount
     OMBRELIX_DEBUG(kTarget, "Value set to {} for {} to the wallet", unscaled_text(value), token.text());
     auto holdings = holdings_of(wallet);
     holdings.insert(token, value);
+}
+
+Result<const uniswap_v3::LPTokenUniv3*, WalletError> Wallet::erc721_token(std::string_view token_id,
+                                                                          std::optional<std::string> action_name) const {
+    const auto found = std::find_if(erc721_tokens.begin(), erc721_tokens.end(),
+                                    [&](const uniswap_v3::LPTokenUniv3& t) { return t.token_id == token_id; });
+    if (found == erc721_tokens.end()) {
+        return err(WalletError::MissingERC721{std::string(token_id), actor_name, std::move(action_name)});
+    }
+    return &*found;
+}
+
+void Wallet::replace_erc721(uniswap_v3::LPTokenUniv3 token) {
+    const auto found = std::find_if(erc721_tokens.begin(), erc721_tokens.end(),
+                                    [&](const uniswap_v3::LPTokenUniv3& t) { return t.token_id == token.token_id; });
+    if (found != erc721_tokens.end()) *found = std::move(token);
 }
 
 Result<std::string, WalletError> Wallet::allocate_token_id(std::string_view token_id, std::string_view pool_name) {

@@ -91,7 +91,8 @@ struct Wallet {
     UserMetadataStore user_metadata_store{};
 
     // A wallet of `actor` holding `holdings` (whole tokens), converted to smallest units with the decimals of
-    // `metadata`; tokens without metadata are left out, amounts that cannot be converted become NaN.
+    // `metadata`; tokens without metadata are left out with a warning, amounts that cannot be converted become
+    // NaN.
     static Wallet from_holdings(std::unordered_map<core::TokenSymbol, num::Decimal> holdings,
                                 std::unordered_map<core::TokenSymbol, TokenMetadata> metadata,
                                 std::vector<uniswap_v3::LPTokenUniv3> erc721_tokens, core::Identifier actor);
@@ -120,6 +121,12 @@ struct Wallet {
                                                   std::optional<std::string_view> reason = std::nullopt);
     // Sets a balance inside a transaction, recorded on `wallet`.
     static void set_value(Ref& wallet, const core::TokenSymbol& token, const Amount& value);
+
+    // The first position token with this id, in list order; MissingERC721 (naming `action_name`) when none.
+    Result<const uniswap_v3::LPTokenUniv3*, WalletError> erc721_token(
+        std::string_view token_id, std::optional<std::string> action_name = std::nullopt) const;
+    // Puts `token` in the place of the first position token with its id; nothing when there is none.
+    void replace_erc721(uniswap_v3::LPTokenUniv3 token);
 
     // The next id issued from the position token (token_id, pool_name): "<token_id>_#<k>", k counting from 1.
     // MissingERC721 when the wallet holds no such token.

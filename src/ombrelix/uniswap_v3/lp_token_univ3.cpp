@@ -13,8 +13,16 @@ namespace {
 // A big integer as its digits: the shortest list on writing; any number of digits on reading.
 struct Digits {
     static record::Status read(record::Reader& r, num::BigUint& out) {
+        const std::size_t level = r.depth();
+        OMBRELIX_TRY(record::begin_seq(r, "a sequence of unsigned 32-bit numbers"));
         std::vector<std::uint32_t> digits;
-        OMBRELIX_TRY(record::Codec<std::vector<std::uint32_t>>::read(r, digits));
+        for (;;) {
+            auto more = r.next_element();
+            if (!more) return err(r.fail(std::move(more).error(), level));
+            if (!*more) break;
+            auto st = record::Codec<std::uint32_t>::read(r, digits.emplace_back());
+            if (!st) return err(r.fail(std::move(st).error(), level));
+        }
         out = num::BigUint::from_digits(std::move(digits));
         return {};
     }

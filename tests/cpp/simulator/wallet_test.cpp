@@ -24,12 +24,18 @@ uniswap_v3::LPTokenUniv3 position(std::string id, std::uint32_t liquidity) {
 }
 
 TEST(Wallet, FromHoldingsConvertsWholeTokensAndDropsUnknownOnes) {
+    LogCapture::instance().take();
     const Wallet wallet = Wallet::from_holdings({{token("WETH"), dec("1.5")}, {token("XYZ"), dec("3")}},
                                                 {{token("WETH"), metadata("WETH", 18)}}, {}, ident("alice"));
     EXPECT_EQ(wallet.holdings.size(), 1u);
     EXPECT_EQ(wallet.balance(token("WETH")).inner.to_string(), "1500000000000000000.0");
     EXPECT_EQ(wallet.balance_of_float(token("WETH")), 1.5);
     EXPECT_TRUE(wallet.mapping_token_ids.empty());
+    const auto lines = LogCapture::instance().take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, log::Level::Warn);
+    EXPECT_EQ(lines[0].target, "simulator::wallet");
+    EXPECT_EQ(lines[0].message, "Holding of XYZ dropped: no token metadata");
     // Too large for the decimal once in smallest units.
     const Wallet huge = Wallet::from_holdings({{token("WETH"), dec("1e20")}}, {{token("WETH"), metadata("WETH", 18)}},
                                               {}, ident("alice"));
@@ -145,6 +151,23 @@ TEST(Wallet, AllocateTokenIdCountsPerPositionToken) {
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().text(), "Missing ERC721 token 42 for actor alice action None");
     EXPECT_EQ(wallet.erc721_tokens.size(), 1u);
+}
+
+TEST(Wallet, PositionTokensByIdFindAndReplaceTheFirst) {
+    Wallet wallet = Wallet::from_holdings({}, {}, {position("7", 1), position("7", 2), position("8", 3)}, ident("alice"));
+    EXPECT_EQ(wallet.erc721_token("7").value()->liquidity, num::BigUint(1));
+    const auto missing = wallet.erc721_token("9", "swap");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().text(), "Missing ERC721 token 9 for actor alice action Some(\"swap\")");
+
+    auto replacement = position("7", 5);
+    replacement.pool_name = "other";
+    wallet.replace_erc721(replacement);
+    EXPECT_EQ(wallet.erc721_tokens[0], replacement);
+    EXPECT_EQ(wallet.erc721_tokens[1], position("7", 2));
+    const auto before = wallet.erc721_tokens;
+    wallet.replace_erc721(position("9", 1));
+    EXPECT_EQ(wallet.erc721_tokens, before);
 }
 
 TEST(Wallet, RecordedChangesUndoCollectAndSet) {
