@@ -3,6 +3,10 @@
 // gets the same object, and an import in another interpreter fails.
 #include "bindings/py/lending.hpp"
 #include "bindings/registration.hpp"
+#include "bindings/wallet/py_lp_token_univ3.hpp"
+#include "bindings/wallet/py_state_erc721.hpp"
+#include "bindings/wallet/py_token_metadata.hpp"
+#include "bindings/wallet/py_wallet.hpp"
 #include "ombrelix/data/dalvorin_client.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
@@ -33,12 +37,26 @@ constexpr Submodule kSubmodules[] = {
     {"risk_metrics", register_risk_metrics},       {"test_common", register_test_common},
 };
 
-void add_main_classes(py::ModuleBuilder&) {
-    // The 24 main classes come first, in this order, as their areas are built: ActorBuilder, ActorHandle,
-    // MetricName, ObservableDescription, Metrics, MetricRegistry, ObservableRegistration, MutSharedState,
-    // RefSharedState, RevertibleSharedState, SharedStateBuilder, SimulationClock, RefSimulationTime,
-    // SimulationTime, Simulator, SimulatorBuilder, SimulatorConfig, SpotOracleBuilder, TxRequest, Wallet,
-    // LPTokenUniv3, StateERC721, TokenMetadata, WalletState.
+template <class T>
+void add_class(py::ModuleBuilder& module) {
+    module.add_class<T>();
+}
+
+// The 24 main classes come first, in this order; a class takes its place when its area is built. Still to
+// come: ActorBuilder, ActorHandle, MetricName, ObservableDescription, Metrics, MetricRegistry,
+// ObservableRegistration, MutSharedState, RefSharedState, RevertibleSharedState, SharedStateBuilder,
+// SimulationClock, RefSimulationTime, SimulationTime, Simulator, SimulatorBuilder, SimulatorConfig,
+// SpotOracleBuilder, TxRequest (before Wallet).
+constexpr void (*kMainClasses[])(py::ModuleBuilder&) = {
+    add_class<PyWallet>,        // Wallet
+    add_class<uniswap_v3::LPTokenUniv3>,
+    add_class<StateERC721>,
+    add_class<PyTokenMetadata>,  // TokenMetadata
+    add_class<WalletState>,
+};
+
+void add_main_classes(py::ModuleBuilder& module) {
+    for (auto add : kMainClasses) add(module);
 }
 
 void module_body(py::ModuleBuilder& module) {

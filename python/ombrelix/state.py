@@ -1,35 +1,34 @@
-"""Python-side states of tokens that a wallet keeps beside its balances.
+"""Token metadata of tokens whose balance a wallet reads in a special way.
 
-A script hands such objects to a ``Wallet`` as its token metadata; ``Wallet.get_cerc20_tokens`` and
-``Wallet.get_scaled_tokens`` list the tokens whose object is an instance of these classes. The simulator keeps
-them with its copy of the wallet as the bytes of their ``dumps()``, which ``pickle.loads`` reads back.
+A script gives such objects to a ``Wallet`` as its token metadata (they are ``TokenMetadata``), and
+``Wallet.get_cerc20_tokens`` / ``Wallet.get_scaled_tokens`` list the tokens whose metadata object is an instance
+of these classes. The simulator keeps them with its copy of a wallet as the bytes of ``dumps()``, which
+``pickle.loads`` reads back. Attributes set on them (an underlying token, an index) travel with them.
 """
 import pickle
+
+from ._ombrelix import TokenMetadata
 
 __all__ = ["StateCERC20", "StateScaledBalanceToken"]
 
 
-class _TokenState:
-    """Named fields given as keywords, kept as attributes."""
-
-    def __init__(self, **fields):
-        self.__dict__.update(fields)
+class _TokenState(TokenMetadata):
+    """Token metadata that keeps the attributes set on it when pickled."""
 
     def dumps(self) -> bytes:
         return pickle.dumps(self)
 
-    def __eq__(self, other):
-        return type(self) is type(other) and self.__dict__ == other.__dict__
+    def __getstate__(self):
+        return (TokenMetadata.__getstate__(self), dict(self.__dict__))
 
-    __hash__ = None
-
-    def __repr__(self):
-        fields = ", ".join(f"{name}={value!r}" for name, value in self.__dict__.items())
-        return f"{type(self).__name__}({fields})"
+    def __setstate__(self, state):
+        metadata, attributes = state
+        TokenMetadata.__setstate__(self, metadata)
+        self.__dict__.update(attributes)
 
 
 class StateCERC20(_TokenState):
-    """A Compound-style cERC20 token: a claim on an underlying token that grows with the exchange rate."""
+    """A Compound-style cERC20 token: a claim on an underlying token that grows with its exchange rate."""
 
 
 class StateScaledBalanceToken(_TokenState):

@@ -13,6 +13,11 @@ import pytest
 import ombrelix
 
 SUBMODULES = ["implementations", "fee", "execution_cost", "dalvorin", "calibration", "mc_stats", "risk_metrics", "test_common"]
+MAIN_CLASSES = ["ActorBuilder", "ActorHandle", "MetricName", "ObservableDescription", "Metrics", "MetricRegistry",
+                "ObservableRegistration", "MutSharedState", "RefSharedState", "RevertibleSharedState",
+                "SharedStateBuilder", "SimulationClock", "RefSimulationTime", "SimulationTime", "Simulator",
+                "SimulatorBuilder", "SimulatorConfig", "SpotOracleBuilder", "TxRequest", "Wallet", "LPTokenUniv3",
+                "StateERC721", "TokenMetadata", "WalletState"]
 
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -27,8 +32,23 @@ def run_python(code, **env):
 
 def test_module_doc_and_members_in_order():
     assert ombrelix.__doc__ == "This module is the python Binding API.\nIt's expose every public item available for python."
-    names = [n for n in ombrelix.__all__ if n in SUBMODULES or n in ("version", "full_version", "activate_log")]
-    assert names == SUBMODULES + ["version", "full_version", "activate_log"]
+    built = [name for name in MAIN_CLASSES if hasattr(ombrelix, name)]  # the classes join as their areas land
+    assert built[-5:] == ["Wallet", "LPTokenUniv3", "StateERC721", "TokenMetadata", "WalletState"]
+    assert ombrelix.__all__ == built + SUBMODULES + ["version", "full_version", "activate_log"]
+
+
+def test_main_classes():
+    for name in ["Wallet", "LPTokenUniv3", "StateERC721", "TokenMetadata", "WalletState"]:
+        cls = getattr(ombrelix, name)
+        assert (cls.__module__, cls.__name__) == ("ombrelix", name)
+        if name == "LPTokenUniv3":
+            with pytest.raises(TypeError):
+                type("Sub", (cls,), {})
+        else:
+            assert issubclass(type("Sub", (cls,), {}), cls)
+    holdings = ombrelix.Wallet({}, {}, [], "alice").holdings
+    assert type(holdings).__module__ == "builtins" and type(iter(holdings)).__module__ == "builtins"
+    assert not hasattr(ombrelix, "HoldingsMap")
 
 
 def test_submodules_are_attributes_only():
@@ -47,9 +67,11 @@ def test_package_re_exports_the_extension():
     assert [ombrelix.version.__module__, ombrelix.activate_log.__module__] == ["ombrelix", "ombrelix"]
     from ombrelix.state import StateCERC20, StateScaledBalanceToken
 
-    token = StateCERC20(underlying="USDC")
-    assert pickle.loads(token.dumps()) == token
-    assert isinstance(StateScaledBalanceToken(), ombrelix.state.StateScaledBalanceToken)
+    token = StateCERC20("Compound USDC", "cUSDC", 8)
+    token.underlying = "USDC"
+    back = pickle.loads(token.dumps())
+    assert type(back) is StateCERC20 and str(back) == str(token) and back.underlying == "USDC"
+    assert isinstance(StateScaledBalanceToken(), ombrelix.TokenMetadata)
 
 
 def test_second_import_returns_the_same_module():
@@ -59,11 +81,19 @@ def test_second_import_returns_the_same_module():
     code = """
 import importlib, sys
 import ombrelix
+
+def wallet_error():
+    try:
+        ombrelix.Wallet().is_empty()
+    except Exception as e:
+        return type(e)
+
 extension = sys.modules["ombrelix._ombrelix"]
+first = wallet_error()
 del sys.modules["ombrelix._ombrelix"]
-print(importlib.import_module("ombrelix._ombrelix") is extension)
+print(importlib.import_module("ombrelix._ombrelix") is extension, wallet_error() is first)
 """
-    assert run_python(code).stdout == "True\n"
+    assert run_python(code).stdout == "True True\n"
 
 
 def test_import_in_a_sub_interpreter_fails():
