@@ -44,6 +44,29 @@ constexpr std::uint64_t subtract_with_borrow(std::uint64_t a, std::uint64_t b, u
     return result;
 }
 
+// Shifts by s in [0, 64) across a limb boundary: one double shift (shld, shrd) where the processor has it.
+// (x >> 1) >> (63 - s) is what a shift by 64 - s would give, and stays defined for s = 0.
+// The top limb of (high:low) << s.
+inline std::uint64_t shift_left_into(std::uint64_t high, std::uint64_t low, unsigned s) {
+#if defined(__x86_64__)
+    asm("shldq %%cl, %2, %0" : "+r"(high) : "c"(s), "r"(low) : "cc");
+    return high;
+#else
+    return (high << s) | ((low >> 1) >> (63 - s));
+#endif
+}
+// The bits that x << s pushes out of its limb.
+inline std::uint64_t shifted_out_left(std::uint64_t x, unsigned s) { return shift_left_into(0, x, s); }
+// The low limb of (high:low) >> s.
+inline std::uint64_t shift_right_into(std::uint64_t low, std::uint64_t high, unsigned s) {
+#if defined(__x86_64__)
+    asm("shrdq %%cl, %2, %0" : "+r"(low) : "c"(s), "r"(high) : "cc");
+    return low;
+#else
+    return (low >> s) | ((high << 1) << (63 - s));
+#endif
+}
+
 // Number of limbs up to and including the most significant non-zero one (0 for zero).
 constexpr std::size_t significant_limbs(const std::uint64_t* x, std::size_t n) {
     while (n > 0 && x[n - 1] == 0) --n;

@@ -10,12 +10,6 @@ using u128 = unsigned __int128;
 
 constexpr std::size_t kMaxLimbs = 16;  // Uint<1024>
 
-// Shifts by s in [0, 64) across a limb boundary. (x >> 1) >> (63 - s) is what a shift by 64 - s would give,
-// and stays defined for s = 0.
-inline u64 shift_left_into(u64 high, u64 low, unsigned s) { return (high << s) | ((low >> 1) >> (63 - s)); }
-inline u64 shifted_out_left(u64 x, unsigned s) { return (x >> 1) >> (63 - s); }
-inline u64 shift_right_into(u64 low, u64 high, unsigned s) { return (low >> s) | ((high << 1) << (63 - s)); }
-
 // The reciprocals of normalised divisors (top bit set).
 
 // v = floor((2^128 - 1) / d) - 2^64.

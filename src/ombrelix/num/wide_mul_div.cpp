@@ -48,8 +48,7 @@ WideQuotient shift_quotient(const u64* p, std::size_t pl, unsigned k) {
     const std::size_t limb_shift = k / 64;
     const unsigned s = k % 64;
     const u64* from = p + limb_shift;
-    // (x << 1) << (63 - s) is what a shift by 64 - s would give, and stays defined for s = 0.
-    auto limb = [&](std::size_t i) { return (from[i] >> s) | ((from[i + 1] << 1) << (63 - s)); };
+    auto limb = [&](std::size_t i) { return detail::shift_right_into(from[i], from[i + 1], s); };
     u64 below = from[0] & ((u64{1} << s) - 1);
     for (std::size_t i = 0; i < limb_shift; ++i) below |= p[i];
     return {U256::from_limbs({limb(0), limb(1), limb(2), limb(3)}), true, below != 0};

@@ -125,7 +125,7 @@ Result<void, PoolError> swap_step(UniswapV3StateRef& state, const PoolParameters
 }
 
 // Writes the swap's end state: price, tick and an observation when the tick moved, liquidity, fee growth
-// and protocol fees.
+// and protocol fees. The slot0 read here is still unlocked.
 void commit(UniswapV3StateRef& state, const SwapStart& start, const SwapProgress& p) {
     Slot0 slot0 = state.get().slot0;
     if (p.tick != start.slot0.tick) {
@@ -150,22 +150,18 @@ void commit(UniswapV3StateRef& state, const SwapStart& start, const SwapProgress
     }
 }
 
-void set_unlocked(UniswapV3StateRef& state, bool unlocked) {
+// A failed swap leaves the pool locked, recorded after its other changes; undoing the transaction unlocks it.
+void lock(UniswapV3StateRef& state) {
     Slot0 slot0 = state.get().slot0;
-    slot0.unlocked = unlocked;
+    slot0.unlocked = false;
     state.set_slot0(slot0);
 }
 
-}  // namespace
-
-Result<SwapOutcome, PoolError> swap(UniswapV3StateRef state, const PoolParameters& pool, const SwapRequest& request,
-                                    std::int64_t block_time) {
-    const U160 limit = request.sqrt_price_limit_x96.value_or(request.zero_for_one ? MIN_SQRT_RATIO_PLUS_ONE
-                                                                                  : MAX_SQRT_RATIO_MINUS_ONE);
+// The swap after its checks. The pool's lock is not written while the swap runs: nothing can enter the
+// pool meanwhile, and the end state's slot0 is written once, unlocked, as the swap completes.
+Result<SwapOutcome, PoolError> run_swap(UniswapV3StateRef& state, const PoolParameters& pool,
+                                        const SwapRequest& request, const U160& limit, std::int64_t block_time) {
     const UniswapV3State& s = state.get();
-    OMBRELIX_TRY(check_request(s.slot0, request, limit));
-    set_unlocked(state, false);
-
     const SwapStart start{
         s.slot0,
         std::uint8_t(request.zero_for_one ? s.slot0.fee_protocol % 16 : s.slot0.fee_protocol >> 4),
@@ -196,7 +192,18 @@ Result<SwapOutcome, PoolError> swap(UniswapV3StateRef state, const PoolParameter
     outcome.liquidity = p.liquidity;
     outcome.tick = p.tick;
     outcome.sqrt_price_limit_x96 = limit;
-    set_unlocked(state, true);
+    return outcome;
+}
+
+}  // namespace
+
+Result<SwapOutcome, PoolError> swap(UniswapV3StateRef state, const PoolParameters& pool, const SwapRequest& request,
+                                    std::int64_t block_time) {
+    const U160 limit = request.sqrt_price_limit_x96.value_or(request.zero_for_one ? MIN_SQRT_RATIO_PLUS_ONE
+                                                                                  : MAX_SQRT_RATIO_MINUS_ONE);
+    OMBRELIX_TRY(check_request(state.get().slot0, request, limit));
+    auto outcome = run_swap(state, pool, request, limit, block_time);
+    if (!outcome) lock(state);
     return outcome;
 }
 
