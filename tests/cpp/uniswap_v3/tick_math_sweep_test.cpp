@@ -1,5 +1,5 @@
 // Every tick through the tick math, against the contract's algorithms written out plainly here: the price
-// of each tick, and the tick at that price, one below it and one above it.
+// of each tick, and the tick at that price, at prices close to it and at one between it and the next.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -73,7 +73,11 @@ std::vector<std::string> mismatches_in(std::int32_t first, std::int32_t last) {
             found.push_back("price of tick " + std::to_string(tick));
             continue;
         }
-        for (const U160& p : {price - one, price, price + one}) {
+        // The price, its neighbours, and prices about a thousandth of a tick away (where the estimate of the
+        // tick stops being checked against a price) and half a tick away.
+        const U160 near = price >> 24;
+        const U160 half_tick = price >> 15;
+        for (const U160& p : {price - one, price, price + one, price - near, price + near, price + half_tick}) {
             if (p < MIN_SQRT_RATIO || p >= MAX_SQRT_RATIO) continue;
             const auto tick_at = get_tick_at_sqrt_ratio(p);
             if (!tick_at || *tick_at != contract_tick_at_sqrt_ratio(p)) {

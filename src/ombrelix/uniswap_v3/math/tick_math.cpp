@@ -42,6 +42,10 @@ constexpr auto kLowBitProducts = [] {
 // Ticks per unit of base-2 logarithm of a square-root price: 2 / log2(1.0001).
 constexpr double kTicksPerLog2 = 13863.636746827591;
 
+// How close to a whole tick an estimate must come for the price of that tick to be checked: a hundred
+// times the error of the prices and the estimate together.
+constexpr double kNearWholeTick = 1e-3;
+
 // log2(x) for x > 0, from its top 64 bits (the rest is below the double's precision anyway).
 double log2_of(const U160& x) {
     const unsigned width = x.bit_width();
@@ -83,10 +87,15 @@ Result<std::int32_t, PoolError> get_tick_at_sqrt_ratio(const U160& sqrt_price_x9
     if (sqrt_price_x96 < MIN_SQRT_RATIO || sqrt_price_x96 >= MAX_SQRT_RATIO) return err(PoolError::code("R"));
 
     // The tick as a real number is log base sqrt(1.0001) of sqrt_price_x96 / 2^96. Its floating-point estimate
-    // is within 1e-9 of it, and the price of a tick rounded to an integer moves it by less than 1e-5: the
-    // greatest tick whose price does not exceed sqrt_price_x96 is the estimate's nearest integer or the one
-    // below, and the price at the nearest integer tells which.
+    // is within 1e-9 of it, and the price of a tick rounded to an integer moves it by less than 1e-5. Away
+    // from a whole number, the greatest tick whose price does not exceed sqrt_price_x96 is the estimate's
+    // floor. Near one, it is the estimate's nearest integer or the one below, and the price at the nearest
+    // integer tells which.
     const double estimate = (log2_of(sqrt_price_x96) - 96.0) * kTicksPerLog2;
+    auto below = static_cast<std::int32_t>(estimate);  // toward zero
+    if (estimate < below) --below;
+    const double fraction = estimate - below;
+    if (fraction > kNearWholeTick && fraction < 1.0 - kNearWholeTick) return below;
     const auto nearest = static_cast<std::int32_t>(estimate < 0 ? estimate - 0.5 : estimate + 0.5);
     const U160 nearest_price = OMBRELIX_TRY(get_sqrt_ratio_at_tick(nearest));
     return nearest_price <= sqrt_price_x96 ? nearest : nearest - 1;

@@ -23,14 +23,16 @@ NextTick TickBitmap::next_initialized_tick_within_one_word(std::int32_t tick, st
 
     if (lte) {
         const BitPosition pos = position(compressed);
-        const U256 at_or_below = (U256(1u) << pos.bit_position) - U256(1u) + (U256(1u) << pos.bit_position);
+        // All the ones at or below the bit: (1 << bit) - 1 + (1 << bit).
+        const U256 at_or_below = U256::max() >> (255u - pos.bit_position);
         const U256 masked = word(pos.word_position) & at_or_below;
         if (masked.is_zero()) return {(compressed - pos.bit_position) * tick_spacing, false};
         const std::int32_t msb = 255 - std::int32_t(masked.countl_zero());
         return {(compressed - (pos.bit_position - msb)) * tick_spacing, true};
     }
     const BitPosition pos = position(compressed + 1);
-    const U256 at_or_above = ~((U256(1u) << pos.bit_position) - U256(1u));
+    // All the ones at or above the bit: ~((1 << bit) - 1).
+    const U256 at_or_above = U256::max() << pos.bit_position;
     const U256 masked = word(pos.word_position) & at_or_above;
     if (masked.is_zero()) return {(compressed + 1 + (255 - pos.bit_position)) * tick_spacing, false};
     const std::int32_t lsb = least_significant_bit(masked);
