@@ -101,6 +101,35 @@ inline u64 udivrem_3by2(u64 u2, u64 u1, u64 u0, u64 d1, u64 d0, u64 v, u64& r1, 
     return q1;
 }
 
+// (u2:u1:u0) / (d1:d0) for (u2:u1) < (d1:d0) and d1's top bit set, without a reciprocal: one hardware
+// division of (u2:u1) by d1, then Knuth's test against d0, which for a divisor of two limbs leaves the
+// quotient exact. Returns the quotient, the remainder into (r1:r0). For a single quotient limb it costs
+// what computing the reciprocal alone would.
+inline u64 divide_3by2(u64 u2, u64 u1, u64 u0, u64 d1, u64 d0, u64& r1, u64& r0) {
+    u64 q;
+    u64 rhat;
+    bool rhat_overflow;
+    if (u2 >= d1) {
+        // u2 == d1: the estimate would not fit a limb, and 2^64 - 1 is at least the quotient.
+        q = ~u64{0};
+        rhat = u1 + d1;
+        rhat_overflow = rhat < u1;
+    } else {
+        q = divide_2by1(u2, u1, d1, rhat);
+        rhat_overflow = false;
+    }
+    // (u2:u1:u0) - q * (d1:d0) = (rhat:u0) - q * d0: lower q until that is not negative (at most twice).
+    while (!rhat_overflow && u128(q) * d0 > ((u128(rhat) << 64) | u0)) {
+        --q;
+        rhat += d1;
+        rhat_overflow = rhat < d1;
+    }
+    const u128 rem = ((u128(u1) << 64) | u0) - u128(q) * d0 - (u128(q * d1) << 64);  // below 2^128
+    r1 = u64(rem >> 64);
+    r0 = u64(rem);
+    return q;
+}
+
 // x -= y * m over len limbs; returns what is still owed above them.
 inline u64 subtract_multiple(u64* x, const u64* y, std::size_t len, u64 m) {
     u64 owed = 0;
@@ -158,7 +187,6 @@ void divide_by_two_limbs(const u64* u, std::size_t ul, const u64* v, u64* q, u64
     const unsigned s = static_cast<unsigned>(std::countl_zero(v[1]));
     const u64 d1 = shift_left_into(v[1], v[0], s);
     const u64 d0 = v[0] << s;
-    const u64 inv = reciprocal_3by2(d1, d0);
     // The top of the normalised dividend: what the shift pushed out of u (below 2^s <= d1, so the pair is
     // below the divisor), then u's top limb; each further limb is shifted in as it is reached.
     u64 r1 = shifted_out_left(u[ul - 1], s);
@@ -174,10 +202,15 @@ void divide_by_two_limbs(const u64* u, std::size_t ul, const u64* v, u64* q, u64
             --j;
         }
     }
-    for (; j > 0; --j) {
-        q[j] = udivrem_3by2(r1, r0, shift_left_into(u[j], u[j - 1], s), d1, d0, inv, r1, r0);
+    if (j == 0) {
+        q[0] = divide_3by2(r1, r0, u[0] << s, d1, d0, r1, r0);
+    } else {
+        const u64 inv = reciprocal_3by2(d1, d0);
+        for (; j > 0; --j) {
+            q[j] = udivrem_3by2(r1, r0, shift_left_into(u[j], u[j - 1], s), d1, d0, inv, r1, r0);
+        }
+        q[0] = udivrem_3by2(r1, r0, u[0] << s, d1, d0, inv, r1, r0);
     }
-    q[0] = udivrem_3by2(r1, r0, u[0] << s, d1, d0, inv, r1, r0);
     r[0] = shift_right_into(r0, r1, s);
     r[1] = r1 >> s;
 }

@@ -33,7 +33,7 @@ inline std::uint64_t divide_2by1(std::uint64_t hi, std::uint64_t lo, std::uint64
 // A one-limb divisor: one 2-by-1 step per quotient limb (or a single hardware division for a quotient of
 // one limb).
 void divide_by_limb(const std::uint64_t* u, std::size_t ul, std::uint64_t d, std::uint64_t* q, std::uint64_t& r);
-// A two-limb divisor: one 3-by-2 step per quotient limb.
+// A two-limb divisor: one 3-by-2 step per quotient limb (a quotient of one limb needs no reciprocal).
 void divide_by_two_limbs(const std::uint64_t* u, std::size_t ul, const std::uint64_t* v, std::uint64_t* q,
                          std::uint64_t* r);
 // Three limbs or more: Knuth's algorithm D. Each quotient limb is estimated from the remainder's top three
