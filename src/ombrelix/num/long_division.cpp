@@ -70,31 +70,36 @@ inline u64 udivrem_2by1(u64 u1, u64 u0, u64 d, u64 v, u64& rem) {
 }
 
 // (u2:u1:u0) / (d1:d0) for (u2:u1) < (d1:d0), with v the reciprocal of (d1:d0); returns the quotient, the
-// remainder into (r1:r0). Written over 64-bit halves: the compiler keeps them in registers.
+// remainder into (r1:r0). Written over 64-bit halves with explicit carries: the compiler keeps them in
+// registers and chains them through add-with-carry and subtract-with-borrow.
 inline u64 udivrem_3by2(u64 u2, u64 u1, u64 u0, u64 d1, u64 d0, u64 v, u64& r1, u64& r0) {
     // (q1:q0) = v * u2 + (u2:u1)
     u64 q1;
     u64 q0 = multiply_wide(v, u2, q1);
-    q0 += u1;
-    q1 += u2 + (q0 < u1 ? 1 : 0);
-    // (r1:r0) = (u1 - q1 * d1 : u0) - q1 * d0 - (d1:d0), modulo 2^128
+    unsigned char carry = 0;
+    q0 = add_with_carry(q0, u1, carry);
+    q1 = add_with_carry(q1, u2, carry);
+    // (hi:lo) = (u1 - q1 * d1 : u0) - q1 * d0 - (d1:d0), modulo 2^128
     u64 t1;
     const u64 t0 = multiply_wide(d0, q1, t1);
-    u64 hi = u1 - q1 * d1;
-    u64 lo = u0 - t0;
-    hi -= t1 + (u0 < t0 ? 1 : 0);
-    hi -= d1 + (lo < d0 ? 1 : 0);
-    lo -= d0;
+    unsigned char borrow = 0;
+    u64 lo = subtract_with_borrow(u0, t0, borrow);
+    u64 hi = subtract_with_borrow(u1 - q1 * d1, t1, borrow);
+    borrow = 0;
+    lo = subtract_with_borrow(lo, d0, borrow);
+    hi = subtract_with_borrow(hi, d1, borrow);
     ++q1;
     if (hi >= q0) {
         --q1;
-        lo += d0;
-        hi += d1 + (lo < d0 ? 1 : 0);
+        carry = 0;
+        lo = add_with_carry(lo, d0, carry);
+        hi = add_with_carry(hi, d1, carry);
     }
     if (hi > d1 || (hi == d1 && lo >= d0)) [[unlikely]] {
         ++q1;
-        hi -= d1 + (lo < d0 ? 1 : 0);
-        lo -= d0;
+        borrow = 0;
+        lo = subtract_with_borrow(lo, d0, borrow);
+        hi = subtract_with_borrow(hi, d1, borrow);
     }
     r1 = hi;
     r0 = lo;
@@ -103,8 +108,7 @@ inline u64 udivrem_3by2(u64 u2, u64 u1, u64 u0, u64 d1, u64 d0, u64 v, u64& r1, 
 
 // (u2:u1:u0) / (d1:d0) for (u2:u1) < (d1:d0) and d1's top bit set, without a reciprocal: one hardware
 // division of (u2:u1) by d1, then Knuth's test against d0, which for a divisor of two limbs leaves the
-// quotient exact. Returns the quotient, the remainder into (r1:r0). For a single quotient limb it costs
-// what computing the reciprocal alone would.
+// quotient exact. Returns the quotient, the remainder into (r1:r0).
 inline u64 divide_3by2(u64 u2, u64 u1, u64 u0, u64 d1, u64 d0, u64& r1, u64& r0) {
     u64 q;
     u64 rhat;
@@ -202,7 +206,9 @@ void divide_by_two_limbs(const u64* u, std::size_t ul, const u64* v, u64* q, u64
             --j;
         }
     }
-    if (j == 0) {
+    if (j <= 1) {
+        // One or two quotient limbs: a hardware division each costs less than the reciprocal and its use.
+        if (j == 1) q[1] = divide_3by2(r1, r0, shift_left_into(u[1], u[0], s), d1, d0, r1, r0);
         q[0] = divide_3by2(r1, r0, u[0] << s, d1, d0, r1, r0);
     } else {
         const u64 inv = reciprocal_3by2(d1, d0);

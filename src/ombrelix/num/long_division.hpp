@@ -3,7 +3,9 @@
 // and wide_mul_div: Knuth's long division (TAOCP vol. 2, 4.3.1, algorithm D) on normalised operands, where
 // each quotient limb comes from a multiplication by a reciprocal of the divisor's top limbs computed once
 // per call (N. Moeller and T. Granlund, "Improved division by invariant integers", IEEE Transactions on
-// Computers 60(2), 2011): one hardware division per call instead of one per quotient limb.
+// Computers 60(2), 2011): one hardware division per call instead of one per quotient limb. A two-limb
+// divisor's quotient of one or two limbs takes a hardware division per limb instead: fewer instructions than
+// computing the reciprocal and using it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +35,7 @@ inline std::uint64_t divide_2by1(std::uint64_t hi, std::uint64_t lo, std::uint64
 // A one-limb divisor: one 2-by-1 step per quotient limb (or a single hardware division for a quotient of
 // one limb).
 void divide_by_limb(const std::uint64_t* u, std::size_t ul, std::uint64_t d, std::uint64_t* q, std::uint64_t& r);
-// A two-limb divisor: one 3-by-2 step per quotient limb (a quotient of one limb needs no reciprocal).
+// A two-limb divisor: one 3-by-2 step per quotient limb.
 void divide_by_two_limbs(const std::uint64_t* u, std::size_t ul, const std::uint64_t* v, std::uint64_t* q,
                          std::uint64_t* r);
 // Three limbs or more: Knuth's algorithm D. Each quotient limb is estimated from the remainder's top three
