@@ -62,8 +62,34 @@ bool high_half_below(const u64* p, const U256& d) {
     return false;
 }
 
+// The quotient of p (pl limbs, then zeros up to nine) by d (dl limbs, not a power of two), where it fits in
+// 256 bits.
+WideQuotient divide_product(const u64* p, std::size_t pl, const U256& d, std::size_t dl) {
+    if (pl < dl) return {U256(), true, true};
+    std::array<u64, 8> q{};
+    std::array<u64, 4> r{};
+    detail::divide_limbs(p, pl, d.limbs().data(), dl, q.data(), r.data());
+    return {U256::from_limbs({q[0], q[1], q[2], q[3]}), true, (r[0] | r[1] | r[2] | r[3]) != 0};
+}
+
+// k when x (n limbs, the top one non-zero) is 2^k, else -1.
+int power_of_two_exponent(const U256& x, std::size_t n) {
+    const u64 top = x.limb(n - 1);
+    if ((top & (top - 1)) != 0 || (n > 1 && detail::significant_limbs(x.limbs().data(), n - 1) != 0)) return -1;
+    return int(64 * (n - 1)) + std::countr_zero(top);
+}
+
 }  // namespace
 
+WideQuotient detail::two_limb_mul_div(const U256& a, const U256& b, const U256& d) {
+    const std::size_t dl = d.limb(1) != 0 ? 2 : 1;
+    OMBRELIX_CHECK(d.limb(dl - 1) != 0, "attempt to divide by zero");
+    u64 p[9] = {};
+    multiply_rows<2, 2>(a.limbs().data(), b.limbs().data(), p);
+    const std::size_t pl = detail::significant_limbs(p, 4);
+    if (pl == 0) return {U256(), true, false};
+    return divide_product(p, pl, d, dl);  // a product of four limbs over at most two fits
+}
 
 WideQuotient detail::multi_limb_mul_div(const U256& a, const U256& b, const U256& d) {
     const std::size_t dl = detail::significant_limbs(d.limbs().data(), 4);
@@ -75,18 +101,11 @@ WideQuotient detail::multi_limb_mul_div(const U256& a, const U256& b, const U256
     const std::size_t pl = multiply_limbs(a, na, b, nb, p);
 
     // Powers of two (Q96, Q128 denominators) are a shift.
-    const u64 top = d.limb(dl - 1);
-    if ((top & (top - 1)) == 0 && (dl == 1 || detail::significant_limbs(d.limbs().data(), dl - 1) == 0)) {
-        return shift_quotient(p, pl, unsigned(64 * (dl - 1)) + unsigned(std::countr_zero(top)));
-    }
-    if (pl < dl) return {U256(), true, true};
+    if (const int k = power_of_two_exponent(d, dl); k >= 0) return shift_quotient(p, pl, unsigned(k));
     // The quotient fits in 256 bits exactly when the high half of the product is below d; a product of at
     // most four limbs has none.
     if (pl > 4 && !high_half_below(p, d)) return {U256(), false, false};
-    std::array<u64, 8> q{};
-    std::array<u64, 4> r{};
-    detail::divide_limbs(p, pl, d.limbs().data(), dl, q.data(), r.data());
-    return {U256::from_limbs({q[0], q[1], q[2], q[3]}), true, (r[0] | r[1] | r[2] | r[3]) != 0};
+    return divide_product(p, pl, d, dl);
 }
 
 }  // namespace ombrelix::num
