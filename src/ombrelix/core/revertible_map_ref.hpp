@@ -39,6 +39,21 @@ public:
         return false;
     }
 
+    // The value at `key` for changing in place, after recording what the key held (Set {key, value} or
+    // Set {key, absent}; an absent key gets Value{}): one lookup and one copy, where insert would copy a large
+    // value in and out again to change a few of its fields. The reference lasts until the map changes.
+    Value& modify(const Key& key) {
+        auto& map = *this->value_;
+        auto entry = map.find(key);
+        if (entry == map.end()) {
+            entry = map.emplace(key, Value{}).first;
+            this->recorder_.record(typename Change::Set{key, std::nullopt});
+        } else {
+            this->recorder_.record(typename Change::Set{key, entry->second});
+        }
+        return entry->second;
+    }
+
     // Takes the entry out and records it. Removing an absent key changes nothing and records nothing.
     bool remove(const Key& key) {
         auto& map = *this->value_;

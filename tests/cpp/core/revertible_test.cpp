@@ -48,6 +48,22 @@ TEST(RevertibleMap, InsertAndRemoveOfExistingKeysComeBack) {
     EXPECT_EQ(map, before);
 }
 
+TEST(RevertibleMap, ValuesChangedInPlaceComeBack) {
+    Positions map{{1, Position{5, "a"}}};
+    const Positions before = map;
+    ChangeLog<PositionsChange> log;
+    RevertibleRef<Positions> ref(map, log.recorder());
+    ref.modify(1).liquidity = 50;
+    ref.modify(2).label = "new";  // absent: starts from the default value
+    EXPECT_EQ(map.at(1), (Position{50, "a"}));
+    EXPECT_EQ(map.at(2), (Position{0, "new"}));
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log.records()[0], PositionsChange(PositionsChange::Set{1, Position{5, "a"}}));
+    EXPECT_EQ(log.records()[1], PositionsChange(PositionsChange::Set{2, std::nullopt}));
+    log.undo_all(map);
+    EXPECT_EQ(map, before);
+}
+
 TEST(RevertibleVec, RemoveThenAppendIsUndoneNewestFirst) {
     RevertibleVec<std::string> vec{"a", "b", "c"};
     using Change = VecChange<std::string>;

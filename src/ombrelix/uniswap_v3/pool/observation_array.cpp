@@ -113,9 +113,12 @@ Result<Cumulatives, PoolError> RevertibleRef<uniswap_v3::ObservationArray>::obse
     const num::U128& liquidity, std::uint16_t cardinality) {
     if (seconds_ago != 0) return this->get().observe_past(time, seconds_ago, tick, index, liquidity, cardinality);
     const Observation* stored = get(index);
-    Observation current = stored ? *stored : Observation{};
+    if (stored != nullptr && stored->block_timestamp == time) {
+        return Cumulatives{stored->tick_cumulative, stored->seconds_per_liquidity_cumulative_x128};
+    }
+    // Stored (an all-zero one where there was none) and refreshed to the block time in place.
+    Observation& current = modify(index);
     if (current.block_timestamp != time) current = Observation::transform(current, time, tick, liquidity);
-    if (!stored || current != *stored) insert(index, current);
     return Cumulatives{current.tick_cumulative, current.seconds_per_liquidity_cumulative_x128};
 }
 

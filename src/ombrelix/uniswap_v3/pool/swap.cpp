@@ -52,7 +52,7 @@ Result<I256, PoolError> to_signed(const U256& value) {
 }
 
 // Books one step's amounts, protocol fee and fee growth into the running state.
-Result<void, PoolError> account_step(const SwapStart& start, SwapProgress& p, SwapStep step) {
+Result<void, PoolError> account_step(const SwapStart& start, SwapProgress& p, const SwapStep& step) {
     const I256 paid_in = OMBRELIX_TRY(to_signed(step.amount_in + step.fee_amount));
     const I256 paid_out = OMBRELIX_TRY(to_signed(step.amount_out));
     if (start.exact_input) {
@@ -66,15 +66,16 @@ Result<void, PoolError> account_step(const SwapStart& start, SwapProgress& p, Sw
         if (!calculated) return err(MathError::overflow());
         p.amount_calculated = *calculated;
     }
+    U256 fee = step.fee_amount;  // the liquidity providers' part
     if (start.fee_share != 0) {
-        const U256 delta = step.fee_amount / U256(start.fee_share);
-        step.fee_amount -= delta;
+        const U256 delta = fee / U256(start.fee_share);
+        fee -= delta;
         auto delta128 = delta.narrow<128>();
         if (!delta128) return err(delta128.error());
         p.protocol_fee += *delta128;  // modulo 2^128
     }
     if (!p.liquidity.is_zero()) {
-        p.fee_growth_global_x128 += OMBRELIX_TRY(mul_div(step.fee_amount, Q128, U256(p.liquidity)));
+        p.fee_growth_global_x128 += OMBRELIX_TRY(mul_div(fee, Q128, U256(p.liquidity)));
     }
     return {};
 }

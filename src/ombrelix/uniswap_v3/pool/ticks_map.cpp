@@ -79,16 +79,14 @@ Result<bool, PoolError> RevertibleRef<uniswap_v3::TicksMap>::update(std::int32_t
 }
 
 num::I128 RevertibleRef<uniswap_v3::TicksMap>::cross(std::int32_t tick, const GlobalAccumulators& globals) {
-    Tick info = this->get().get(tick);
+    Tick& info = modify(tick);
     info.fee_growth_outside_x128.first = globals.fee_growth_global_x128.first - info.fee_growth_outside_x128.first;
     info.fee_growth_outside_x128.second = globals.fee_growth_global_x128.second - info.fee_growth_outside_x128.second;
     info.seconds_per_liquidity_outside_x128 =
         globals.seconds_per_liquidity_cumulative_x128 - info.seconds_per_liquidity_outside_x128;
     info.tick_cumulative_outside = globals.tick_cumulative - info.tick_cumulative_outside;
     info.seconds_outside = globals.time - info.seconds_outside;
-    const num::I128 liquidity_net = info.liquidity_net;
-    insert(tick, std::move(info));
-    return liquidity_net;
+    return info.liquidity_net;
 }
 
 }  // namespace ombrelix::core
