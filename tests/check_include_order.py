@@ -14,7 +14,7 @@ LEVELS = [
     ["record"],
     ["core"],
     ["num", "util"],
-    ["uniswap_v3", "fields", "stats"],
+    ["uniswap_v3", "fields", "stats", "evm"],
     ["expr"],
     ["simulator"],
     ["protocols"],

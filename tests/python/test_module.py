@@ -157,7 +157,7 @@ def test_full_version_layout():
     assert lines[2].endswith("Z") and len(lines[2][20:]) == len("2026-05-01T16:00:45.755986300Z")
     assert lines[7].endswith(" [release]")
     assert lines[9] == "Profile:            release"
-    assert lines[10] == "Features:           default"
+    assert lines[10] == "Features:           default,evm"
 
 
 def test_activate_log_default_filter_prints_nothing():
