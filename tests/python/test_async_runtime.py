@@ -2,6 +2,7 @@
 runs, and Ctrl-C stops the task."""
 import _thread
 import multiprocessing
+import signal
 import threading
 import time
 
@@ -37,7 +38,16 @@ def interrupt_after(seconds):
     return timer
 
 
-def test_ctrl_c_stops_the_task_and_raises_keyboard_interrupt():
+@pytest.fixture
+def ctrl_c_raises():
+    # A process started in the background by a shell inherits SIGINT ignored, and Python then installs no
+    # KeyboardInterrupt handler (interrupt_main does nothing): install it for the test.
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
+    yield
+    signal.signal(signal.SIGINT, previous)
+
+
+def test_ctrl_c_stops_the_task_and_raises_keyboard_interrupt(ctrl_c_raises):
     timer = interrupt_after(0.2)
     started = time.monotonic()
     with pytest.raises(KeyboardInterrupt):
