@@ -1,6 +1,7 @@
 #pragma once
 // What the host functions share: stack-word conversions, gas charging, EVM memory expansion and copies,
 // owned buffers, the pending action, and ending the process where a caller broke a precondition.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -86,8 +87,13 @@ void store_action(BuiltinContext& ctx, const PendingAction& action);
 std::span<const std::uint8_t> executing_code(const ExecutingContract& c);
 inline Address to_address(const std::uint8_t (&bytes)[20]) {
     Address a;
-    for (std::size_t i = 0; i < 20; ++i) a[i] = bytes[i];
+    std::copy(std::begin(bytes), std::end(bytes), a.begin());
     return a;
+}
+// Fills an address field of a record shared with the runtime.
+inline void copy_address(std::uint8_t (&to)[20], const Address& from) { std::copy(from.begin(), from.end(), to); }
+inline void copy_address(std::uint8_t (&to)[20], const std::uint8_t (&from)[20]) {
+    std::copy(std::begin(from), std::end(from), to);
 }
 inline const EvmHostTable& host_table(const BuiltinContext& ctx) { return *ctx.host.table; }
 const ExecutionEnv& environment(const BuiltinContext& ctx);

@@ -32,13 +32,6 @@ bool load_account(BuiltinContext& ctx, const Address& address, AccountAccess& ou
     return host.load_account != nullptr && host.load_account(ctx.host.object, address.data(), &out);
 }
 
-void copy_address(std::uint8_t (&to)[20], const Address& from) {
-    for (std::size_t i = 0; i < 20; ++i) to[i] = from[i];
-}
-void copy_address(std::uint8_t (&to)[20], const std::uint8_t (&from)[20]) {
-    for (std::size_t i = 0; i < 20; ++i) to[i] = from[i];
-}
-
 void store_call(BuiltinContext& ctx, const CallRecord& record) {
     PendingAction action{};
     action.tag = MORVEX_ACTION_CALL;

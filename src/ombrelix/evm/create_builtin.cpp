@@ -57,7 +57,7 @@ BuiltinStatus __morvex_builtin_create(BuiltinContext* ctx, StackWord* operands, 
     const std::uint64_t callee_gas =
         fork >= MORVEX_TANGERINE_WHISTLE ? gas.remaining - gas.remaining / 64 : gas.remaining;
     gas.remaining -= callee_gas;
-    for (std::size_t i = 0; i < 20; ++i) record.caller[i] = ctx->contract->address[i];
+    copy_address(record.caller, ctx->contract->address);
     record.scheme = kind;
     if (kind == MORVEX_CREATE2) record.salt = operands[0];
     record.value = operands[first + 2];

@@ -53,10 +53,8 @@ BuiltinStatus finish_eof_create(BuiltinContext& ctx, StackWord* operands, std::s
     PendingAction action{};
     action.tag = MORVEX_ACTION_EOF_CREATE;
     EofCreateRecord& record = action.as.eof_create;
-    for (std::size_t i = 0; i < 20; ++i) {
-        record.caller[i] = ctx.contract->address[i];
-        record.created_address[i] = created[i];
-    }
+    copy_address(record.caller, ctx.contract->address);
+    copy_address(record.created_address, created);
     record.value = operands[3];
     record.gas_limit = init_gas;
     record.init_container = EofContainer{layout.value().header, copy_bytes(init.data(), init.size())};

@@ -23,7 +23,7 @@ BuiltinStatus __morvex_builtin_log(BuiltinContext* ctx, StackWord* operands, std
         if (auto s = expand_memory(*ctx, *offset, *length); s != MORVEX_CONTINUE) return s;
         log.data = copy_memory(*ctx, *offset, *length);
     }
-    for (std::size_t i = 0; i < 20; ++i) log.address[i] = ctx->contract->address[i];
+    copy_address(log.address, ctx->contract->address);
     if (topic_count > 0) {
         log.topics = static_cast<std::uint8_t(*)[32]>(std::malloc(32 * std::size_t(topic_count)));
         if (log.topics == nullptr) die("memory allocation failed");
