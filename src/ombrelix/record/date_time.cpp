@@ -363,4 +363,13 @@ Status record_read(Reader& r, UtcDateTime& out) {
 
 void record_write(Writer& w, const UtcDateTime& v) { w.str(format_rfc3339(v)); }
 
+
+std::string format_utc_text(const UtcDateTime& t) {
+    // The RFC 3339 text with a space for the "T" and " UTC" for the "Z".
+    std::string text = format_rfc3339(t);
+    text[text.find('T')] = ' ';
+    text.back() = ' ';
+    return text + "UTC";
+}
+
 }  // namespace ombrelix::record

@@ -41,6 +41,9 @@ std::optional<UtcDateTime> utc_from_civil(const CivilTime& t);
 CivilTime civil_from_utc(const UtcDateTime& t);
 
 std::string format_rfc3339(const UtcDateTime& t);
+// The plain text of messages and call texts: "2024-01-02 03:04:05.250 UTC" (a fraction of 3, 6 or 9 digits
+// only when there is one).
+std::string format_utc_text(const UtcDateTime& t);
 // The parser's messages: "premature end of input", "input contains invalid characters", "trailing input",
 // "input is out of range" (without position).
 Result<UtcDateTime, ReadError> parse_rfc3339(std::string_view text);

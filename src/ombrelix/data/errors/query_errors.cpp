@@ -10,11 +10,7 @@ Error no_block_for_timestamp_error(const record::UtcDateTime& instant) {
 }
 
 Error no_block_before_timestamp_error(const record::UtcDateTime& instant) {
-    // The RFC 3339 text with a space for the "T" and " UTC" for the "Z".
-    std::string text = record::format_rfc3339(instant);
-    text[text.find('T')] = ' ';
-    text.back() = ' ';
-    return Error("No block found before timestamp " + text + "UTC");
+    return Error("No block found before timestamp " + record::format_utc_text(instant));
 }
 
 Error no_pool_error(const core::EthAddr& asset_address) {

@@ -1,8 +1,7 @@
 #include "ombrelix/data/io/uniswap_v3_pool_calls.hpp"
 
-#include <limits>
-
 #include "ombrelix/data/abi/pool_call_decoder.hpp"
+#include "ombrelix/data/io/service_fields.hpp"
 #include "ombrelix/data/io/trace_to_pool_call_row.hpp"
 
 namespace ombrelix::data {
@@ -24,16 +23,8 @@ Result<void, Error> check_arguments(const core::BlockNumberOrTimestamp& begin,
     return {};
 }
 
-// The service's block fields are 32-bit: a wider number would be sent cut, a wrong range.
-Result<std::uint32_t, Error> block_field(std::uint64_t number) {
-    if (number > std::numeric_limits<std::uint32_t>::max())
-        return err(DataIoError(DataIoError::InvalidArgument{"block number " + std::to_string(number) +
-                                                            " does not fit 32 bits"})
-                       .to_error());
-    return static_cast<std::uint32_t>(number);
-}
-
-Result<MessageStream<index_v1::TraceRow>, Error> request_traces(const ClientSource& source, const core::EthAddr& contract,
+Result<MessageStream<index_v1::TraceRow>, Error> request_traces(const ClientSource& source,
+                                                                const core::EthAddr& contract,
                                                                 const BlockRange& range) {
     const ContractAbi abi = OMBRELIX_TRY(uniswap_v3_pool_abi());
     const auto selectors = pool_call_selectors(abi);
@@ -60,8 +51,8 @@ Result<std::vector<UniswapV3PoolCallsRowData>, Error> uniswap_v3_pool_calls(
     std::optional<std::uint32_t> offset) {
     const ContractAbi abi = OMBRELIX_TRY(uniswap_v3_pool_abi());
     if (auto checked = check_arguments(begin, end, limit, offset); !checked) return err(std::move(checked).error());
-    const BlockRange range{OMBRELIX_TRY(block_field(begin.block_number()->value)),
-                           OMBRELIX_TRY(block_field(end->block_number()->value))};
+    const BlockRange range{OMBRELIX_TRY(block_number_field(begin.block_number()->value)),
+                           OMBRELIX_TRY(block_number_field(end->block_number()->value))};
     MessageStream<index_v1::TraceRow> stream = OMBRELIX_TRY(request_traces(source, contract, range));
 
     std::vector<UniswapV3PoolCallsRowData> rows;
@@ -73,7 +64,8 @@ Result<std::vector<UniswapV3PoolCallsRowData>, Error> uniswap_v3_pool_calls(
         if (call.block_number == 0) continue;  // a failed call, or a trace at block 0
         DecodedPoolCall decoded = OMBRELIX_TRY(decode_pool_call(abi, call.call_data));
         rows.push_back(UniswapV3PoolCallsRowData{call.timestamp, call.block_number, call.trace_index,
-                                                 pool_call_name(decoded.kind), call.from, std::move(decoded.arguments)});
+                                                 pool_call_name(decoded.kind), call.from,
+                                                 std::move(decoded.arguments)});
     }
 }
 
