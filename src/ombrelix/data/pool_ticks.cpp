@@ -1,6 +1,6 @@
 #include "ombrelix/data/pool_ticks.hpp"
 
-#include <map>
+#include <algorithm>
 #include <string>
 
 namespace ombrelix::data {
@@ -21,33 +21,57 @@ num::U128 to_u128(u128 v) {
 
 num::I128 to_i128(i128 v) { return num::I128::from_bits(to_u128(static_cast<u128>(v))); }
 
-struct TickSums {
-    u128 gross = 0;
-    i128 net = 0;
+// One bound of a position: its tick, its amount and which bound it is.
+struct Bound {
+    std::int32_t tick;
+    bool lower;
+    u128 amount;
 };
 
-// Adds one bound of a position to its tick; `sign` is +1 at a lower bound, -1 at an upper one.
-bool add_bound(std::map<std::int32_t, TickSums>& ticks, std::int32_t tick, u128 amount, int sign) {
-    TickSums& sums = ticks[tick];
-    const i128 signed_amount = sign * static_cast<i128>(amount);
-    return !__builtin_add_overflow(sums.gross, amount, &sums.gross) &&
-           !__builtin_add_overflow(sums.net, signed_amount, &sums.net);
+// The amounts bounded below and above at one tick, summed apart so that the net does not depend on the
+// order of the positions.
+struct TickSums {
+    u128 lower = 0;
+    u128 upper = 0;
+
+    bool add(const Bound& bound) {
+        return !__builtin_add_overflow(bound.lower ? lower : upper, bound.amount, bound.lower ? &lower : &upper);
+    }
+};
+
+Result<protocols::LoadedTick, simulator::SimulatorError> loaded_tick(std::int32_t tick, const TickSums& sums) {
+    u128 gross = 0;
+    if (__builtin_add_overflow(sums.lower, sums.upper, &gross)) return err(overflow_at(tick));
+    // lower - upper must lie within [-2^127, 2^127 - 1].
+    const bool rising = sums.lower >= sums.upper;
+    const u128 magnitude = rising ? sums.lower - sums.upper : sums.upper - sums.lower;
+    if (rising ? magnitude >= kAmountLimit : magnitude > kAmountLimit) return err(overflow_at(tick));
+    const i128 net = rising ? static_cast<i128>(magnitude) : static_cast<i128>(u128{0} - magnitude);
+    return protocols::LoadedTick{tick, to_u128(gross), to_i128(net), {}};
 }
 
 }  // namespace
 
 Result<std::vector<protocols::LoadedTick>, simulator::SimulatorError> ticks_from_positions(
     std::span<const UniswapV3PoolLiquidityPositionsRowData> positions) {
-    std::map<std::int32_t, TickSums> ticks;
+    // Sorting the bounds and summing runs of one tick is several times faster than a tree of ticks.
+    std::vector<Bound> bounds;
+    bounds.reserve(2 * positions.size());
     for (const auto& position : positions) {
         if (position.lp_amount >= kAmountLimit) return err(overflow_at(position.tick_lower));
-        if (!add_bound(ticks, position.tick_lower, position.lp_amount, 1)) return err(overflow_at(position.tick_lower));
-        if (!add_bound(ticks, position.tick_upper, position.lp_amount, -1))
-            return err(overflow_at(position.tick_upper));
+        bounds.push_back({position.tick_lower, true, position.lp_amount});
+        bounds.push_back({position.tick_upper, false, position.lp_amount});
     }
+    std::sort(bounds.begin(), bounds.end(), [](const Bound& a, const Bound& b) { return a.tick < b.tick; });
+
     std::vector<protocols::LoadedTick> out;
-    out.reserve(ticks.size());
-    for (const auto& [tick, sums] : ticks) out.push_back({tick, to_u128(sums.gross), to_i128(sums.net), {}});
+    for (std::size_t run = 0; run < bounds.size();) {
+        const std::int32_t tick = bounds[run].tick;
+        TickSums sums;
+        for (; run < bounds.size() && bounds[run].tick == tick; ++run)
+            if (!sums.add(bounds[run])) return err(overflow_at(tick));
+        out.push_back(OMBRELIX_TRY(loaded_tick(tick, sums)));
+    }
     return out;
 }
 

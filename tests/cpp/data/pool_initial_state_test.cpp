@@ -51,8 +51,8 @@ TEST(PoolTicks, LiquidityBeyondItsTypeIsRefusedNamingTheTick) {
     EXPECT_EQ(ticks_error({position(-60, 60, half)}), "Generic error: Liquidity overflow at tick -60");
     EXPECT_EQ(ticks_error({position(-60, 60, half - 1), position(-60, 0, 1)}),
               "Generic error: Liquidity overflow at tick -60");  // net beyond 2^127 - 1
-    EXPECT_EQ(ticks_error({position(-60, 60, half - 1), position(0, 60, half - 1), position(0, 60, 2)}),
-              "Generic error: Liquidity overflow at tick 60");  // gross beyond 2^128 - 1
+    EXPECT_EQ(ticks_error({position(-60, 60, half - 1), position(60, 120, half - 1), position(60, 180, 2)}),
+              "Generic error: Liquidity overflow at tick 60");  // gross 2^128, net 2
     EXPECT_TRUE(ticks_from_positions(Rows{position(-60, 60, half - 1)}).ok());
 
     const Rows in_range{position(-60, 60, ~u128{0}), position(0, 60, 1)};
