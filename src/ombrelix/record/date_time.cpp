@@ -1,5 +1,6 @@
 #include "ombrelix/record/date_time.hpp"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -363,6 +364,13 @@ Status record_read(Reader& r, UtcDateTime& out) {
 
 void record_write(Writer& w, const UtcDateTime& v) { w.str(format_rfc3339(v)); }
 
+
+UtcDateTime utc_now() {
+    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
+    const std::int64_t seconds = ns >= 0 ? ns / 1'000'000'000 : (ns - 999'999'999) / 1'000'000'000;
+    return {seconds, static_cast<std::uint32_t>(ns - seconds * 1'000'000'000)};
+}
 
 std::string format_utc_text(const UtcDateTime& t) {
     // The RFC 3339 text with a space for the "T" and " UTC" for the "Z".

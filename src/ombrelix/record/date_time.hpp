@@ -40,6 +40,9 @@ inline constexpr std::int64_t kMaxYear = 262142;
 std::optional<UtcDateTime> utc_from_civil(const CivilTime& t);
 CivilTime civil_from_utc(const UtcDateTime& t);
 
+// The system clock's time, to the nanosecond.
+UtcDateTime utc_now();
+
 std::string format_rfc3339(const UtcDateTime& t);
 // The plain text of messages and call texts: "2024-01-02 03:04:05.250 UTC" (a fraction of 3, 6 or 9 digits
 // only when there is one).

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -10,6 +11,8 @@
 #include "ombrelix/data/address_parse_error.hpp"
 #include "ombrelix/data/queries/pool_with_most_value_locked.hpp"
 #include "ombrelix/data/queries/uniswap_v3_pool_info.hpp"
+#include "ombrelix/data/queries/uniswap_v3_token_pair_pools.hpp"
+#include "ombrelix/data/tables/pools_table.hpp"
 
 namespace ombrelix::data::test {
 namespace {
@@ -133,6 +136,72 @@ TEST(PoolWithMostValueLocked, WithNoKnownValueTheFeeTierThenTheLowerAddressDecid
     EXPECT_EQ(pool_with_most_value_locked({row(kNaN, 3000, 1), row(kNaN, 100, 2)}, "A/B")->fee_tier, 3000u);
     EXPECT_EQ(pool_with_most_value_locked({row(kNaN, 7, 1), row(kNaN, 10000, 2)}, "A/B")->fee_tier, 10000u);
     EXPECT_EQ(pool_with_most_value_locked({row(kNaN, 7, 2), row(kNaN, 7, 1)}, "A/B")->pool_address.bytes[0], 1);
+}
+
+TokenDescriptor token(std::string_view text) { return TokenDescriptor::parse(text).value(); }
+
+std::vector<std::string> addresses(const TokenPairPoolsList& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows) out.push_back(row.pool_address.lower_hex());
+    return out;
+}
+
+TEST_F(PoolInfoQueryTest, APairListsItsPoolsInOneOrderWhicheverTokenComesFirst) {
+    const auto weth_usdc = queries::uniswap_v3_token_pair_pools(client(), token("WETH"), token("USDC")).value();
+    const auto usdc_weth = queries::uniswap_v3_token_pair_pools(client(), token("USDC"), token("WETH")).value();
+    EXPECT_EQ(addresses(weth_usdc), addresses(usdc_weth));
+    auto sorted = addresses(weth_usdc);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{"0x7bea39867e4169dbe237d55c8242a8f2fcdcc387", std::string(kUsdcWeth),
+                                                "0x8ad599c3a0ff1de082011efddc58f1908eb6e6d8",
+                                                "0xe0554a476a092703abdb3ef35c80e0d76d32939f"}));
+    for (const auto& row : weth_usdc) {
+        EXPECT_EQ(row.volume_usd, 0.0);
+        EXPECT_EQ(row.fees_usd, 0.0);
+        EXPECT_EQ(row.evaluated_at, weth_usdc.front().evaluated_at);
+    }
+    EXPECT_EQ(files().size(), 2u);  // two calls, two files
+    const auto by_address = queries::uniswap_v3_token_pair_pools(
+        client(), token("0xA0B86991C6218B36C1D19D4A2E9EB0CE3606EB48"), token("WETH"));
+    EXPECT_EQ(addresses(by_address.value()), addresses(usdc_weth));
+
+    // The shipped table knows no TVL: the choice falls back to the fee tier, and says so.
+    LogCapture::instance().take();
+    const auto chosen = pool_with_most_value_locked(usdc_weth, "USDC/WETH");
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->pool_address.lower_hex(), kUsdcWeth);
+    EXPECT_EQ(chosen->fee_tier, 500u);
+    EXPECT_EQ(messages(log::Level::Warn), std::vector<std::string>{"No TVL known for the pools of USDC/WETH; chose " +
+                                                                   std::string(kUsdcWeth) + " by fee tier"});
+}
+
+TEST_F(PoolInfoQueryTest, OneTokenListsEveryPoolHoldingItOnEitherSide) {
+    const auto weth = parse_hex_address("0xc02aaa39b223fe8d0a0e5c4f27ead9083c756cc2").value();
+    std::size_t holding = 0;
+    for (const auto& [address, pool] : *uniswap_v3_pool_table().value())
+        holding += pool.token0 == weth || pool.token1 == weth;
+    const auto rows = queries::uniswap_v3_token_pair_pools(client(), token("WETH"), std::nullopt).value();
+    EXPECT_EQ(rows.size(), holding);
+    EXPECT_TRUE(std::all_of(rows.begin(), rows.end(),
+                            [&](const auto& row) { return row.token0_address == weth || row.token1_address == weth; }));
+
+    const auto missing =
+        queries::uniswap_v3_token_pair_pools(client(CacheFormat::MessagePack, false), token("WETH"), token("USDC"));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().message(), "gRPC configuration missing");
+}
+
+TEST_F(PoolInfoQueryTest, TheCallTextsOfThePairQuery) {
+    (void)queries::uniswap_v3_token_pair_pools(client(), token("WETH"), std::nullopt);
+    (void)queries::uniswap_v3_token_pair_pools(client(), token("WETH"), token("USDC"));
+    std::vector<std::string> calls;
+    for (const auto& name : files()) {
+        const std::string file = read_file(path(name));
+        calls.push_back(file.substr(0, file.find('\n')));
+    }
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{"uniswap_v3_token_pair_pools(token0 = WETH, token1 = None)",
+                                               "uniswap_v3_token_pair_pools(token0 = WETH, token1 = Some(USDC))"}));
 }
 
 }  // namespace

@@ -14,13 +14,6 @@
 namespace ombrelix::data {
 namespace {
 
-record::UtcDateTime utc_now() {
-    const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
-    const std::int64_t seconds = ns >= 0 ? ns / 1'000'000'000 : (ns - 999'999'999) / 1'000'000'000;
-    return {seconds, static_cast<std::uint32_t>(ns - seconds * 1'000'000'000)};
-}
-
 void append_or_report(const CacheSettings& settings, std::string_view call, std::string_view line) {
     auto appended = append_to_log_file(*settings.log_file, line);
     if (!appended)
@@ -30,7 +23,7 @@ void append_or_report(const CacheSettings& settings, std::string_view call, std:
 
 }  // namespace
 
-CallStart CallStart::now() { return {utc_now(), std::chrono::steady_clock::now()}; }
+CallStart CallStart::now() { return {record::utc_now(), std::chrono::steady_clock::now()}; }
 
 std::int64_t CallStart::elapsed_ms() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - steady).count();
