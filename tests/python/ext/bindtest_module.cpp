@@ -12,7 +12,9 @@
 #include "bindings/py/block_on.hpp"
 #include "bindings/py/lending.hpp"
 #include "bindings/py/module.hpp"
+#include "bindings/py/record_value.hpp"
 #include "ombrelix/core/owned_ref.hpp"
+#include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/util/process_runtimes.hpp"
 
 namespace ombrelix::bindtest {
@@ -88,6 +90,29 @@ std::string debug_of(const Args& a) {
 }
 
 std::string timestamp_debug(const Args& a) { return bindings::ModuleError::invalid_timestamp(a.get<std::int64_t>(0)).debug(); }
+
+// The JSON text of an object's record value; ValueError with the conversion's message.
+std::string record_value_json(const Args& a) {
+    auto value = py::record_value_of(a.raw(0));
+    if (!value.ok()) py::raise_value_error(value.error().text());
+    auto json = record::to_json(value.value());
+    if (!json.ok()) py::raise_value_error(json.error().text());
+    return json.value();
+}
+
+// A generic payload read from a Python object, as JSON text; ValueError with the reader's message.
+std::string read_generic_payload(const Args& a) {
+    auto payload = py::read_record<simulator::GenericPayload>(a.raw(0));
+    if (!payload.ok()) py::raise_value_error(payload.error().text());
+    return record::to_json(payload.value()).value();
+}
+
+// A JSON text back as a plain Python value.
+Ref json_to_py(const Args& a) {
+    auto value = record::from_json<record::Value>(a.get<std::string>(0));
+    if (!value.ok()) py::raise_value_error(value.error().text());
+    return py::value_to_py(value.value());
+}
 
 void fault(const Args& a) { panic(a.get<std::string>(0)); }
 
@@ -217,6 +242,9 @@ PyObject* init() {
     py::Ref module = py::Ref::check(PyModule_Create(&g_def));
     py::ModuleBuilder m(module.get());
     m.add_function(py::function<&echo_str>("echo_str", "(text)", ""));
+    m.add_function(py::function<&record_value_json>("record_value_json", "(value)", ""));
+    m.add_function(py::function<&read_generic_payload>("read_generic_payload", "(value)", ""));
+    m.add_function(py::function<&json_to_py>("json_to_py", "(text)", ""));
     m.add_function(py::function<&add>("add", "(a, b=0.0)", "Adds two numbers."));
     m.add_function(py::function<&add_ints>("add_ints", "(a, b=0)", ""));
     m.add_function(py::function<&sum_list>("sum_list", "(values)", ""));
