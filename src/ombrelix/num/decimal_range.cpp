@@ -1,6 +1,7 @@
 #include "ombrelix/num/decimal_range.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace ombrelix::num {
@@ -17,6 +18,7 @@ std::string positional(double x) {
 }  // namespace
 
 std::string DecimalRangeError::text() const {
+    if (side == Side::NotANumber) return "must be a number, is NaN";
     return (side == Side::BelowMin ? "lower than " : "greater than ") + positional(bound);
 }
 
@@ -24,6 +26,7 @@ Result<void, DecimalRangeError> validate_range(const Decimal& value, const Decim
     const double lo = range.min.value_or(std::numeric_limits<double>::lowest());
     const double hi = range.max.value_or(std::numeric_limits<double>::max());
     const double x = value.to_f64();
+    if (std::isnan(x)) return err(DecimalRangeError{DecimalRangeError::Side::NotANumber, x});
     if (lo > x) return err(DecimalRangeError{DecimalRangeError::Side::BelowMin, lo});
     if (x > hi) return err(DecimalRangeError{DecimalRangeError::Side::AboveMax, hi});
     return {};

@@ -15,9 +15,9 @@ struct DecimalRange {
 };
 
 // A value outside a range: "lower than <min>" or "greater than <max>", the bound in its shortest form
-// without exponent.
+// without exponent; NaN is in no range ("must be a number, is NaN").
 struct DecimalRangeError {
-    enum class Side : std::uint8_t { BelowMin, AboveMax };
+    enum class Side : std::uint8_t { BelowMin, AboveMax, NotANumber };
     Side side;
     double bound;
 
@@ -25,7 +25,8 @@ struct DecimalRangeError {
     friend bool operator==(const DecimalRangeError&, const DecimalRangeError&) = default;
 };
 
-// Compares the value as a double with the bounds (absent ones are the extreme finite doubles). NaN passes.
+// Compares the value as a double with the bounds (absent ones are the extreme finite doubles). NaN fails
+// every range: a NaN price or fee would otherwise run a whole simulation on NaN.
 Result<void, DecimalRangeError> validate_range(const Decimal& value, const DecimalRange& range);
 
 }  // namespace ombrelix::num

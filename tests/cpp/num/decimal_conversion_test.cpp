@@ -118,7 +118,8 @@ TEST(DecimalRangeCheck, BoundsAsShortestPositionalDoubles) {
     EXPECT_EQ(validate_range(dec("11"), {std::nullopt, 10.0}).error().text(), "greater than 10");
     EXPECT_EQ(validate_range(dec("1"), {1.5, std::nullopt}).error().text(), "lower than 1.5");
     EXPECT_EQ(validate_range(dec("1e28"), {std::nullopt, 1e21}).error().text(), "greater than 1000000000000000000000");
-    EXPECT_TRUE(validate_range(Decimal::nan(), {0.0, 1.0}).ok());
+    EXPECT_EQ(validate_range(Decimal::nan(), {0.0, 1.0}).error().text(), "must be a number, is NaN");
+    EXPECT_EQ(validate_range(Decimal::nan(), {}).error().text(), "must be a number, is NaN");
     EXPECT_TRUE(validate_range(dec("-79228162514264337593543950335"), {}).ok());
 }
 
