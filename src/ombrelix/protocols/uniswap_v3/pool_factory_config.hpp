@@ -12,6 +12,7 @@
 #include "ombrelix/core/identifier_or_addr.hpp"
 #include "ombrelix/core/token_symbol.hpp"
 #include "ombrelix/num/decimal.hpp"
+#include "ombrelix/protocols/uniswap_v3/transaction_generation.hpp"
 
 namespace ombrelix::protocols {
 
@@ -54,10 +55,11 @@ struct Uniswapv3InitialState {
     std::optional<Pools<UniswapV3HistoricalState>> historical_state;
 };
 
-// A simulation's pools. Its random-generation parameters, which the factory does not read, come with the
-// transaction-generation records.
+// A simulation's pools, and per pool the random transactions of simulated users (read and checked; the
+// factory builds no generator from them).
 struct UniswapV3Protocol {
     Uniswapv3InitialState initial_state;
+    std::optional<Pools<TransactionGeneration>> random_generation_params;
 };
 
 // The start of one pool built on its own (the Python factory's `build`).
