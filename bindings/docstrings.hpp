@@ -37,6 +37,14 @@ PyMethodDef documented_method(const Doc& doc) {
     return py::method<Fn>(doc.name, doc.signature, doc.text, doc.area);
 }
 
+// A static method of the class the entry's area names.
+template <auto Fn>
+PyMethodDef documented_static(const Doc& doc) {
+    PyMethodDef def = py::function<Fn>(doc.name, doc.signature, doc.text);
+    def.ml_flags |= METH_STATIC;
+    return def;
+}
+
 // A class's doc text: its text signature line and doc, or the doc alone for a class without a signature.
 inline std::string class_doc(const Doc& doc) {
     if (*doc.signature == '\0') return doc.text;

@@ -136,6 +136,29 @@ record::UtcDateTime datetime_to_utc(PyObject* obj) {
     return *t;
 }
 
+record::UtcDateTime utc_datetime_of(PyObject* obj) {
+    ensure_datetime_api();
+    if (!PyDateTime_Check(obj)) raise_cast_error(obj, "PyDateTime");
+    PyObject* tz = PyDateTime_DATE_GET_TZINFO(obj);
+    if (tz == Py_None) raise_type_error("expected a datetime with non-None tzinfo");
+    const int same = PyObject_RichCompareBool(tz, PyDateTime_TimeZone_UTC, Py_EQ);
+    if (same < 0) throw_error_set();
+    if (same == 0) raise_value_error("expected datetime.timezone.utc");
+    return datetime_to_utc(obj);
+}
+
+Ref timedelta_to_py(std::int64_t seconds, std::uint32_t nanos) {
+    ensure_datetime_api();
+    std::int64_t days = seconds / 86400;
+    std::int64_t rem = seconds % 86400;
+    if (rem < 0) {
+        rem += 86400;
+        days -= 1;
+    }
+    if (days > 999999999 || days < -999999999) raise(PyExc_OverflowError, "duration out of range for timedelta");
+    return Ref::check(PyDelta_FromDSU(static_cast<int>(days), static_cast<int>(rem), nanos / 1000));
+}
+
 Ref datetime_from_utc(const record::UtcDateTime& t) {
     ensure_datetime_api();
     // timedelta arithmetic from the epoch covers every year datetime can hold, unlike gmtime.

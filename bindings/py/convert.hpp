@@ -141,6 +141,16 @@ Ref make_decimal(std::string_view text);
 // An aware datetime <-> the UTC date-time of the record layer.
 record::UtcDateTime datetime_to_utc(PyObject* obj);  // TypeError for naive datetimes and other types
 Ref datetime_from_utc(const record::UtcDateTime& t);  // an aware datetime in UTC (microsecond precision)
+// A datetime whose tzinfo equals datetime.timezone.utc: TypeError "expected a datetime with non-None tzinfo"
+// for a naive one, ValueError "expected datetime.timezone.utc" for another zone (even at offset zero when
+// it compares unequal).
+record::UtcDateTime utc_datetime_of(PyObject* obj);
+// A timedelta of whole seconds and nanoseconds (microsecond precision, normalised as Python does).
+Ref timedelta_to_py(std::int64_t seconds, std::uint32_t nanos);
+template <>
+struct FromPy<record::UtcDateTime> {
+    static record::UtcDateTime convert(PyObject* obj) { return utc_datetime_of(obj); }
+};
 
 // ---- native -> Python ----
 

@@ -108,6 +108,23 @@ PyType_Slot equality() {
     return PyType_Slot{Py_tp_richcompare, reinterpret_cast<void*>(&richcompare_trampoline<T, Eq>)};
 }
 
+template <auto Fn>
+Py_hash_t hash_trampoline(PyObject* self) {
+    return call_boundary(
+        [&]() -> Py_hash_t {
+            using Self = typename MethodTraits<decltype(Fn)>::Self;
+            Borrowed<Self> borrowed(self);
+            return Fn(*borrowed);
+        },
+        -1);
+}
+
+// hash() by `Py_hash_t fn(const T&)`, which never gives -1 (Python's mark of a failed hash).
+template <auto Fn>
+PyType_Slot hash_slot() {
+    return PyType_Slot{Py_tp_hash, reinterpret_cast<void*>(&hash_trampoline<Fn>)};
+}
+
 // ---- mapping protocol and iterators ----
 
 template <auto Fn>

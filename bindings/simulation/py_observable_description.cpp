@@ -1,0 +1,51 @@
+#include "bindings/simulation/py_observable_description.hpp"
+
+#include "bindings/docstrings.hpp"
+#include "bindings/py/slots.hpp"
+
+namespace ombrelix::bindings {
+namespace {
+
+using T = PyObservableDescription;
+using Texts = std::vector<std::string>;
+
+T make(const py::Args& a) { return T{a.get<Texts>(0), a.get<Texts>(1), a.get<Texts>(2)}; }
+
+template <auto Field>
+Texts get(const T& self) {
+    return self.*Field;
+}
+template <auto Field>
+void set(T& self, Texts value) {
+    self.*Field = std::move(value);
+}
+
+}  // namespace
+}  // namespace ombrelix::bindings
+
+namespace ombrelix::py {
+
+template <>
+ClassDef class_def<bindings::PyObservableDescription>() {
+    using namespace bindings;
+    ClassDef def;
+    def.name = "ObservableDescription";
+    def.module = "ombrelix";
+    def.doc = class_doc(docs::ombrelix::ObservableDescription);
+    def.native_path = "ombrelix::observable_description::ObservableDescription";
+    def.getset = {
+        property<&get<&T::protocol_ids>, &set<&T::protocol_ids>>(
+            "protocol_ids", "all the different protocol ids for metrics, should generally be the protocol id"),
+        property<&get<&T::aggregation_targets>, &set<&T::aggregation_targets>>(
+            "aggregation_targets",
+            "all the different exclusively owned fields that are legal to aggregate into, and which algo they should "
+            "use"),
+        property<&get<&T::aggregation_outputs>, &set<&T::aggregation_outputs>>(
+            "aggregation_outputs", "all the different metrics that will be output into aggregations"),
+    };
+    def.slots = {
+        constructor<&make>("ObservableDescription", "(protocol_ids, aggregation_targets, aggregation_outputs)")};
+    return def;
+}
+
+}  // namespace ombrelix::py

@@ -1,0 +1,73 @@
+#include "bindings/simulation/py_simulation_clock.hpp"
+
+#include "bindings/docstrings.hpp"
+#include "bindings/simulation/py_ref_simulation_time.hpp"
+#include "ombrelix/core/signed_duration.hpp"
+
+namespace ombrelix::bindings {
+
+std::string PySimulationClock::debug_text() const {
+    return "PySimulationClock { current_block: " + std::to_string(current_block) + ", time: RefHandle { .. } }";
+}
+
+py::Ref make_clock(SimulationTimeHandle time, std::uint64_t block) {
+    return py::wrap(PySimulationClock{std::move(time), block});
+}
+
+namespace {
+
+std::uint64_t current_block(const PySimulationClock& self) { return self.current_block; }
+
+std::uint64_t previous_observable_block(const PySimulationClock& self) {
+    return self.current_block == 0 ? 0 : self.current_block - 1;
+}
+
+// The block's time, or the provider's first time when it cannot place the block.
+record::UtcDateTime time_of_block(const PySimulationClock& self) {
+    auto time = self.time.borrow();
+    return time->timestamp_or_first(self.current_block);
+}
+
+py::Ref current_time(const PySimulationClock& self) { return py::datetime_from_utc(time_of_block(self)); }
+
+py::Ref elapsed_time(const PySimulationClock& self) {
+    const record::UtcDateTime now = time_of_block(self);
+    const record::UtcDateTime start = self.time.borrow()->start_time();
+    const auto elapsed = core::SignedDuration::between(now, start);
+    return py::timedelta_to_py(elapsed.seconds, elapsed.nanos);
+}
+
+py::Ref simulation_time(const PySimulationClock& self) {
+    return py::wrap(PyRefSimulationTime{self.time.clone_handle()});
+}
+
+std::string text_form(const PySimulationClock& self) {
+    return "SimulationClock { current_block: " + std::to_string(self.current_block) + " }";
+}
+
+}  // namespace
+}  // namespace ombrelix::bindings
+
+namespace ombrelix::py {
+
+template <>
+ClassDef class_def<bindings::PySimulationClock>() {
+    using namespace bindings;
+    ClassDef def;
+    def.name = "SimulationClock";
+    def.module = "ombrelix";
+    def.doc = class_doc(docs::ombrelix::SimulationClock);
+    def.native_path = "ombrelix::simulation_clock::PySimulationClock";
+    def.frozen = true;
+    def.methods = {
+        documented_method<&current_block>(docs::SimulationClock::current_block),
+        documented_method<&previous_observable_block>(docs::SimulationClock::previous_observable_block),
+        documented_method<&current_time>(docs::SimulationClock::current_time),
+        documented_method<&elapsed_time>(docs::SimulationClock::elapsed_time),
+        documented_method<&simulation_time>(docs::SimulationClock::simulation_time),
+    };
+    def.slots = {unary_slot<&text_form>(Py_tp_repr)};
+    return def;
+}
+
+}  // namespace ombrelix::py

@@ -1,0 +1,19 @@
+#pragma once
+// Engine failures of a running simulation as the module error: SimulatorError, "Error running simulator: "
+// followed by the engine's text.
+#include "bindings/module_error.hpp"
+#include "ombrelix/simulator/simulator_error.hpp"
+
+namespace ombrelix::bindings {
+
+inline ModuleError simulator_module_error(simulator::SimulatorError error) {
+    return ModuleError::from_error(ModuleErrorKind::Simulator, std::move(error).into_error());
+}
+
+template <class T>
+Result<T, ModuleError> simulator_result(Result<T, simulator::SimulatorError> result) {
+    if (!result) return err(simulator_module_error(std::move(result).error()));
+    return std::move(*result);
+}
+
+}  // namespace ombrelix::bindings
