@@ -1,21 +1,73 @@
 #include "ombrelix/protocols/uniswap_v3/pool_metrics_hook.hpp"
 
-namespace ombrelix::protocols {
+#include "ombrelix/protocols/uniswap_v3/pool_error_value.hpp"
+#include "ombrelix/simulator/simulation_clock.hpp"
+#include "ombrelix/uniswap_v3/metrics/collector_updates.hpp"
+#include "ombrelix/uniswap_v3/metrics/fees_calculator.hpp"
 
-Result<std::vector<PositionToRefresh>, Error> after_swap(uniswap_v3::UniswapV3StateRef&, const uniswap_v3::SwapRequest&,
-                                                         const uniswap_v3::SwapOutcome&,
-                                                         const simulator::SimulationTime&, std::uint64_t) {
-    return std::vector<PositionToRefresh>{};
+namespace ombrelix::protocols {
+namespace {
+
+// Token1's numeraire price from the transaction's spot oracle, asked only when an owned position changes.
+class OracleNumerairePrice final : public uniswap_v3::NumerairePrice {
+public:
+    OracleNumerairePrice(const simulator::SpotOracle& oracle, std::string_view token1,
+                         const simulator::SimulationClock& clock)
+        : oracle_(oracle), token1_(token1), clock_(clock) {}
+
+    Result<double, Error> token1_price() const override {
+        auto token = core::TokenSymbol::create(token1_);
+        if (!token) return err(Error(token.error().text()));
+        auto price = oracle_.get_spot_price(*token, clock_, clock_.current_block());
+        if (!price) return err(std::move(price).error().into_error());
+        return *price;
+    }
+
+private:
+    const simulator::SpotOracle& oracle_;
+    std::string_view token1_;
+    const simulator::SimulationClock& clock_;
+};
+
+}  // namespace
+
+Result<std::vector<PositionToRefresh>, Error> after_swap(uniswap_v3::UniswapV3StateRef& state,
+                                                         const uniswap_v3::SwapRequest& request,
+                                                         const uniswap_v3::SwapOutcome& outcome,
+                                                         const simulator::SimulationTime& time, std::uint64_t block) {
+    const num::U256 fee = OMBRELIX_TRY(uniswap_v3::FeesCalculator::compute_fees(
+                                      state.metrics(), request.zero_for_one, request.amount_specified,
+                                      request.sqrt_price_limit_x96.value_or(outcome.sqrt_price_limit_x96))
+                                      .map_error(pool_error));
+    const num::I256& amount_in = request.zero_for_one ? outcome.amount0 : outcome.amount1;
+    if (amount_in.is_negative()) return err(Error("Initial amount must be positive"));
+    const simulator::SimulationClock clock(time, block);
+    const auto moved = uniswap_v3::collector_on_swap(
+        state,
+        {request.zero_for_one, amount_in.bits_unsigned(), fee, outcome.tick, outcome.liquidity,
+         outcome.sqrt_price_x96},
+        clock, block);
+    std::vector<PositionToRefresh> refresh;
+    refresh.reserve(moved.size());
+    for (const auto& [owner, range] : moved) refresh.push_back(PositionToRefresh{owner, range});
+    return refresh;
 }
 
-void after_collect(uniswap_v3::UniswapV3StateRef&, const core::Pair<num::U128>&, const core::EthAddr&,
-                   const uniswap_v3::TickRange&) {}
+void after_collect(uniswap_v3::UniswapV3StateRef& state, const core::Pair<num::U128>& collected,
+                   const core::EthAddr& owner, const uniswap_v3::TickRange& range) {
+    uniswap_v3::collector_on_collect(state, collected, owner, range);
+}
 
-Result<void, Error> after_position_change(uniswap_v3::UniswapV3StateRef&, const uniswap_v3::PositionActionResult&,
-                                          const std::optional<uniswap_v3::Position>&,
-                                          const std::optional<core::SharedStr>&, const simulator::SimulationTime&,
-                                          std::uint64_t, const simulator::SpotOracle&) {
-    return {};
+Result<void, Error> after_position_change(uniswap_v3::UniswapV3StateRef& state,
+                                          const uniswap_v3::PositionActionResult& result, bool added,
+                                          const std::optional<uniswap_v3::Position>& position,
+                                          const std::optional<core::SharedStr>& token_id,
+                                          const simulator::SimulationTime& time, std::uint64_t block,
+                                          const simulator::SpotOracle& spot_oracle) {
+    const simulator::SimulationClock clock(time, block);
+    const OracleNumerairePrice numeraire(spot_oracle, state.metrics().tokens.second.view(), clock);
+    return uniswap_v3::collector_on_position_change(
+        state, {result.owner, result.range, result.amount, added, position, token_id}, clock, block, numeraire);
 }
 
 }  // namespace ombrelix::protocols

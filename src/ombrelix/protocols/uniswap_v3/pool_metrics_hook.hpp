@@ -1,8 +1,7 @@
 #pragma once
 // The pool's side of its metrics collector: what each action hands the collector that the pool state
 // carries. The collector is written only through the pool state's reference, so that a failed transaction
-// undoes it with the pool. The pool metrics give these call points their bodies; until then they change
-// nothing and a swap refreshes no position.
+// undoes it with the pool (the updates themselves: uniswap_v3/metrics/collector_updates.hpp).
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -42,11 +41,11 @@ Result<std::vector<PositionToRefresh>, Error> after_swap(uniswap_v3::UniswapV3St
 void after_collect(uniswap_v3::UniswapV3StateRef& state, const core::Pair<num::U128>& collected,
                    const core::EthAddr& owner, const uniswap_v3::TickRange& range);
 
-// After a mint or a burn, and after each refresh of a swap: the collector's update of the position with
-// the action's result, the position as it now stands (none without an owner), the mint's token id (its
+// After a mint (`added`) or a burn, and after each refresh of a swap: the collector's update of the position
+// with the action's result, the position as it now stands (none without an owner), the mint's token id (its
 // label) and the spot oracle for numeraire prices.
 Result<void, Error> after_position_change(uniswap_v3::UniswapV3StateRef& state,
-                                          const uniswap_v3::PositionActionResult& result,
+                                          const uniswap_v3::PositionActionResult& result, bool added,
                                           const std::optional<uniswap_v3::Position>& position,
                                           const std::optional<core::SharedStr>& token_id,
                                           const simulator::SimulationTime& time, std::uint64_t block,

@@ -47,7 +47,7 @@ Result<void, Error> refresh(PoolTransaction& tx, uniswap_v3::UniswapV3StateRef& 
         OMBRELIX_TRY(uniswap_v3::burn(state, tx.parameters, position.owner, position.range, U128(), tx.block_time)
                          .map_error(pool_error));
     const uniswap_v3::Position* now = state.get().positions.find_position(position.owner, position.range);
-    return after_position_change(state, burned, now ? std::optional(*now) : std::nullopt, std::nullopt, tx.time,
+    return after_position_change(state, burned, false, now ? std::optional(*now) : std::nullopt, std::nullopt, tx.time,
                                  tx.block, tx.shared.spot_oracle);
 }
 

@@ -1,12 +1,15 @@
 #pragma once
-// The written form of the placeholder metrics collector: the empty collector record. Reading accepts any
-// value in the field's place (the collector's own form comes with the metrics subsystem).
+// The written forms of the metrics collector and its records. In text formats an owner's positions are a
+// list of [TickRange, PositionMetrics] pairs (a record cannot be a text key); binary formats keep the map.
 #include "ombrelix/record/codec.hpp"
 #include "ombrelix/uniswap_v3/metrics/uniswap_v3_metrics_collector.hpp"
 
 namespace ombrelix::uniswap_v3 {
 
-record::Status record_read(record::Reader& r, UniswapV3MetricsCollector& out);
-void record_write(record::Writer& w, const UniswapV3MetricsCollector& v);
+const record::RecordDesc& describe(record::Tag<ProtocolLvr>);
+const record::RecordDesc& describe(record::Tag<PositionLvr>);
+const record::RecordDesc& describe(record::Tag<ImpermanentLossOpenPosition>);
+const record::RecordDesc& describe(record::Tag<PositionMetrics>);
+const record::RecordDesc& describe(record::Tag<UniswapV3MetricsCollector>);
 
 }  // namespace ombrelix::uniswap_v3

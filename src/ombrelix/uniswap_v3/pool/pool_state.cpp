@@ -16,6 +16,7 @@ void UniswapV3State::revert(Change&& change) {
         void operator()(C::TicksEntry& c) const { core::revert_change(s.ticks, std::move(c.change)); }
         void operator()(C::TickBitmapEntry& c) const { core::revert_change(s.tick_bitmap, std::move(c.change)); }
         void operator()(C::ObservationsEntry& c) const { core::revert_change(s.observations, std::move(c.change)); }
+        void operator()(C::MetricsCollectorField& c) const { s.metrics_collector.revert(std::move(c.change)); }
     };
     std::visit(Undo{*this}, change.kind);
 }

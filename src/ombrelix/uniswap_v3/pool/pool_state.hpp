@@ -57,6 +57,13 @@ public:
     // Any field of slot0: write the whole record.
     void set_slot0(const uniswap_v3::Slot0& value);
 
+    const uniswap_v3::UniswapV3MetricsCollector& metrics() const { return value_->metrics_collector; }
+    // A write of the metrics collector: `write` changes it and returns the change that undoes it.
+    template <class Write>
+    void change_metrics(Write&& write) {
+        recorder_.record({uniswap_v3::UniswapV3StateChange::MetricsCollectorField{write(value_->metrics_collector)}});
+    }
+
     RevertibleRef<uniswap_v3::Positions> positions() &;
     RevertibleRef<uniswap_v3::TicksMap> ticks() &;
     RevertibleRef<uniswap_v3::TickBitmap> tick_bitmap() &;

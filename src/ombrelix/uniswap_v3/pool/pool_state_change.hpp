@@ -8,6 +8,7 @@
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/map_change.hpp"
 #include "ombrelix/core/pair.hpp"
+#include "ombrelix/uniswap_v3/metrics/uniswap_v3_metrics_collector.hpp"
 #include "ombrelix/uniswap_v3/pool/observation.hpp"
 #include "ombrelix/uniswap_v3/pool/positions.hpp"
 #include "ombrelix/uniswap_v3/pool/slot0.hpp"
@@ -45,8 +46,13 @@ struct UniswapV3StateChange {
         core::MapChange<std::uint16_t, Observation> change;
     };
 
+    // One write of the metrics collector.
+    struct MetricsCollectorField {
+        MetricsCollectorChange change;
+    };
+
     std::variant<Liquidity, FeeGrowthGlobal, ProtocolFees, Slot0Field, PositionsEntry, TicksEntry, TickBitmapEntry,
-                 ObservationsEntry>
+                 ObservationsEntry, MetricsCollectorField>
         kind;
 };
 

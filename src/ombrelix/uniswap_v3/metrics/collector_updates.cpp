@@ -1,0 +1,277 @@
+// GCC 12 reports the inactive alternatives of the change variant built in place as maybe-uninitialized.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include "ombrelix/uniswap_v3/metrics/collector_updates.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "ombrelix/uniswap_v3/math/full_math.hpp"
+#include "ombrelix/uniswap_v3/math/liquidity_math.hpp"
+#include "ombrelix/uniswap_v3/metrics/metrics_numbers.hpp"
+#include "ombrelix/uniswap_v3/pool_error.hpp"
+
+namespace ombrelix::uniswap_v3 {
+namespace {
+
+using C = MetricsCollectorChange;
+
+Error metrics_error(PoolError e) {
+    std::string text = e.text();
+    return Error::from_source(std::move(e), std::move(text));
+}
+
+// Every write of the collector goes through here with the record that undoes it.
+class CollectorWriter {
+public:
+    explicit CollectorWriter(UniswapV3StateRef& state) : state_(state) {}
+
+    const UniswapV3MetricsCollector& get() const { return state_.metrics(); }
+
+    void set_last_tick(std::int32_t v) {
+        write([&](auto& c) { return C{C::LastTick{std::exchange(c.last_tick, v)}}; });
+    }
+    void set_last_liquidity(const U128& v) {
+        write([&](auto& c) { return C{C::LastLiquidity{std::exchange(c.last_liquidity, v)}}; });
+    }
+    void set_last_sqrt_price(const U160& v) {
+        write([&](auto& c) { return C{C::LastSqrtPrice{std::exchange(c.last_sqrt_price_x96, v)}}; });
+    }
+    void set_total_volume(const core::Pair<double>& v) {
+        write([&](auto& c) { return C{C::TotalVolume{std::exchange(c.total_volume, v)}}; });
+    }
+    void set_total_fee(const core::Pair<double>& v) {
+        write([&](auto& c) { return C{C::TotalFee{std::exchange(c.total_fee, v)}}; });
+    }
+    void set_lvr(const ProtocolLvr& v) {
+        write([&](auto& c) { return C{C::Lvr{std::exchange(c.lvr, v)}}; });
+    }
+    void set_tick_net(std::int32_t tick, const I128& v) {
+        write([&](auto& c) {
+            auto [entry, inserted] = c.ticks_liquidity_net.try_emplace(tick, v);
+            std::optional<I128> previous;
+            if (!inserted) previous = std::exchange(entry->second, v);
+            return C{C::TickNet{tick, previous}};
+        });
+    }
+    void put_position(const core::EthAddr& owner, const TickRange& range, PositionMetrics metrics) {
+        if (!get().positions.contains(owner)) {
+            write([&](auto& c) {
+                c.positions.try_emplace(owner);
+                return C{C::OwnerPositionsCreated{owner}};
+            });
+        }
+        write([&](auto& c) {
+            auto& by_range = c.positions[owner];
+            std::optional<PositionMetrics> previous;
+            if (auto it = by_range.find(range); it != by_range.end()) previous = std::move(it->second);
+            by_range.insert_or_assign(range, std::move(metrics));
+            return C{C::Position{owner, range, std::move(previous)}};
+        });
+    }
+    void set_position_lvr(const core::EthAddr& owner, const TickRange& range, const PositionLvr& v) {
+        write([&](auto& c) {
+            return C{C::PositionLvrField{owner, range, std::exchange(c.positions[owner][range].lvr, v)}};
+        });
+    }
+    void set_position_label(const core::EthAddr& owner, const TickRange& range, const core::SharedStr& label) {
+        write([&](auto& c) {
+            return C{C::PositionLabel{owner, range,
+                                      std::exchange(c.positions[owner][range].label, std::optional(label))}};
+        });
+    }
+    void put_label(const core::EthAddr& owner, const core::SharedStr& label, const TickRange& range,
+                   std::optional<TickRange>& previous_out) {
+        if (!get().labeled_positions.contains(owner)) {
+            write([&](auto& c) {
+                c.labeled_positions.try_emplace(owner);
+                return C{C::OwnerLabelsCreated{owner}};
+            });
+        }
+        write([&](auto& c) {
+            auto& by_label = c.labeled_positions[owner];
+            std::optional<TickRange> previous;
+            if (auto it = by_label.find(label); it != by_label.end()) previous = it->second;
+            by_label.insert_or_assign(label, range);
+            previous_out = previous;
+            return C{C::LabelEntry{owner, label, previous}};
+        });
+    }
+
+private:
+    template <class F>
+    void write(F&& f) {
+        state_.change_metrics(std::forward<F>(f));
+    }
+
+    UniswapV3StateRef& state_;
+};
+
+Result<U128, Error> add_liquidity_delta(const U128& x, const U128& amount, bool added) {
+    auto delta = amount.narrow<127>();
+    if (!delta) return err(metrics_error(PoolError(std::move(delta).error())));
+    const I128 signed_delta = added ? I128::from_bits(U128(*delta)) : -I128::from_bits(U128(*delta));
+    auto sum = add_delta(x, signed_delta);
+    if (!sum) return err(metrics_error(PoolError(sum.error())));
+    return *sum;
+}
+
+// Fees per unit of liquidity grown since the last update, times the liquidity.
+Result<U128, Error> accrued_fee(const U256& growth_now, const U256& growth_last, const U128& liquidity) {
+    auto fee = mul_div(growth_now - growth_last, U256(liquidity), Q128);
+    if (!fee) return err(metrics_error(PoolError(fee.error())));
+    auto narrowed = fee->narrow<128>();
+    if (!narrowed) return err(metrics_error(PoolError(std::move(narrowed).error())));
+    return *narrowed;
+}
+
+// The owner's record after the change: fees accrued, owed tokens and liquidity refreshed, tranches moved.
+Result<PositionMetrics, Error> updated_position(const UniswapV3MetricsCollector& c, const core::EthAddr& owner,
+                                                const CollectorPositionChange& change, const Position& after,
+                                                const core::BlockClock& clock, const NumerairePrice& numeraire) {
+    const PositionMetrics* existing = c.find(owner, change.range);
+    PositionMetrics m = existing ? *existing
+                                 : PositionMetrics::create(change.range, c.last_sqrt_price_x96, c.token_decimals,
+                                                           clock.current_time());
+    const U128 fee0 = OMBRELIX_TRY(
+        accrued_fee(after.fee_growth_inside_last_x128.first, m.fee_growth_inside_last_x128.first, m.liquidity));
+    const U128 fee1 = OMBRELIX_TRY(
+        accrued_fee(after.fee_growth_inside_last_x128.second, m.fee_growth_inside_last_x128.second, m.liquidity));
+    m.fees_owed = {m.fees_owed.first + fee0, m.fees_owed.second + fee1};
+    m.fee_growth_inside_last_x128 = after.fee_growth_inside_last_x128;
+    m.tokens_owed = after.tokens_owed;
+    m.liquidity = OMBRELIX_TRY(add_liquidity_delta(m.liquidity, change.amount, change.added));
+    auto n = numeraire.token1_price();
+    if (!n) return err(std::move(n).error().context("numeraire price must be provided if sender is provided"));
+    auto moved = m.move_tranches(change.added, change.amount, c.price(), *n, liquidity_scale(c.token_decimals));
+    if (!moved) return err(Error(std::move(moved).error()));
+    return m;
+}
+
+// Accrues every position's loss over the blocks since the pool's last update, gives each its new active
+// liquidity, then takes the pool's new price.
+void advance_lvr(CollectorWriter& w, const core::BlockClock& clock, std::uint64_t block) {
+    const UniswapV3MetricsCollector& c = w.get();
+    ProtocolLvr lvr = c.lvr;
+    const double scale = liquidity_scale(c.token_decimals);
+    std::vector<std::pair<core::EthAddr, TickRange>> keys;
+    for (const auto& [owner, by_range] : c.positions) {
+        for (const auto& entry : by_range) keys.emplace_back(owner, entry.first);
+    }
+    for (const auto& [owner, range] : keys) {
+        const PositionMetrics& m = *c.find(owner, range);
+        const bool in_range = range.lower <= c.last_tick && c.last_tick < range.upper;
+        PositionLvr next = m.lvr;
+        next.accrue(lvr, clock, block, in_range ? uint_to_f64(m.liquidity) * scale : 0.0);
+        if (!(next == m.lvr)) w.set_position_lvr(owner, range, next);
+    }
+    lvr.update_volatility(clock, block, c.price());
+    w.set_lvr(lvr);
+}
+
+Result<void, Error> register_label(CollectorWriter& w, const core::EthAddr& owner, const core::SharedStr& label,
+                                   const TickRange& range) {
+    if (!w.get().find(owner, range)) {
+        return err(Error(fmt::format("position {} cannot be registered on inexistent position ()", label.view())));
+    }
+    w.set_position_label(owner, range, label);
+    std::optional<TickRange> previous;
+    w.put_label(owner, label, range, previous);
+    if (previous && !(*previous == range)) {
+        return err(Error(fmt::format("position {} already exists and is not identical: is {}, was {}", label.view(),
+                                     range.debug_text(), previous->debug_text())));
+    }
+    return {};
+}
+
+double to_whole(const U256& amount, std::uint8_t decimals) {
+    return uint_to_f64(amount) * std::pow(10.0, -double(decimals));
+}
+
+}  // namespace
+
+Result<void, Error> collector_on_position_change(UniswapV3StateRef& state, const CollectorPositionChange& change,
+                                                 const core::BlockClock& clock, std::uint64_t block,
+                                                 const NumerairePrice& numeraire) {
+    CollectorWriter w(state);
+    if (!change.amount.is_zero()) {
+        const auto& c = w.get();
+        const auto net_at = [&](std::int32_t tick) {
+            auto it = c.ticks_liquidity_net.find(tick);
+            return it == c.ticks_liquidity_net.end() ? I128() : it->second;
+        };
+        auto delta = change.amount.narrow<127>();
+        if (!delta) return err(metrics_error(PoolError(std::move(delta).error())));
+        const I128 d = I128::from_bits(U128(*delta));
+        const I128 lower = net_at(change.range.lower);
+        const I128 upper = net_at(change.range.upper);
+        w.set_tick_net(change.range.lower, change.added ? lower + d : lower - d);
+        w.set_tick_net(change.range.upper, change.added ? upper - d : upper + d);
+        if (change.range.lower <= c.last_tick && c.last_tick < change.range.upper) {
+            w.set_last_liquidity(OMBRELIX_TRY(add_liquidity_delta(c.last_liquidity, change.amount, change.added)));
+        }
+    }
+    if (change.owner && change.position_after) {
+        PositionMetrics m = OMBRELIX_TRY(
+            updated_position(w.get(), *change.owner, change, *change.position_after, clock, numeraire));
+        w.put_position(*change.owner, change.range, std::move(m));
+    }
+    advance_lvr(w, clock, block);
+    if (change.label && change.owner) OMBRELIX_TRY(register_label(w, *change.owner, *change.label, change.range));
+    return {};
+}
+
+std::vector<std::pair<core::EthAddr, TickRange>> collector_on_swap(UniswapV3StateRef& state, const CollectorSwap& swap,
+                                                                   const core::BlockClock& clock,
+                                                                   std::uint64_t block) {
+    CollectorWriter w(state);
+    const auto& c = w.get();
+    const std::uint8_t decimals = swap.zero_for_one ? c.token_decimals.first : c.token_decimals.second;
+    core::Pair<double> volume = c.total_volume;
+    core::Pair<double> fees = c.total_fee;
+    (swap.zero_for_one ? volume.first : volume.second) += to_whole(swap.amount_in - swap.fee, decimals);
+    (swap.zero_for_one ? fees.first : fees.second) += to_whole(swap.fee, decimals);
+    w.set_total_volume(volume);
+    w.set_total_fee(fees);
+    const std::int32_t old_tick = c.last_tick;
+    w.set_last_tick(swap.tick);
+    w.set_last_liquidity(swap.liquidity);
+    w.set_last_sqrt_price(swap.sqrt_price_x96);
+    advance_lvr(w, clock, block);
+    const std::int32_t low = std::min(old_tick, swap.tick);
+    const std::int32_t high = std::max(old_tick, swap.tick);
+    std::vector<std::pair<core::EthAddr, TickRange>> moved;
+    for (const auto& [owner, by_range] : c.positions) {
+        for (const auto& [range, m] : by_range) {
+            if (!m.liquidity.is_zero() && range.lower <= high && range.upper >= low) moved.emplace_back(owner, range);
+        }
+    }
+    return moved;
+}
+
+void collector_on_collect(UniswapV3StateRef& state, const core::Pair<U128>& collected, const core::EthAddr& owner,
+                          const TickRange& range) {
+    CollectorWriter w(state);
+    const PositionMetrics* existing = w.get().find(owner, range);
+    if (!existing) return;
+    PositionMetrics m = *existing;
+    const auto pay = [](U128& owed, U128& fees_owed, U128& tokens_collected, U128& fees_collected, const U128& asked) {
+        const U128 c = std::min(owed, asked);
+        owed = owed - c;
+        const U128 new_fees = std::min(fees_owed, owed);
+        const U128 f = fees_owed - new_fees;
+        fees_owed = new_fees;
+        fees_collected = fees_collected + f;
+        tokens_collected = tokens_collected + (c - f);
+    };
+    pay(m.tokens_owed.first, m.fees_owed.first, m.tokens_collected.first, m.fees_collected.first, collected.first);
+    pay(m.tokens_owed.second, m.fees_owed.second, m.tokens_collected.second, m.fees_collected.second,
+        collected.second);
+    w.put_position(owner, range, std::move(m));
+}
+
+}  // namespace ombrelix::uniswap_v3

@@ -1,0 +1,91 @@
+#include "ombrelix/uniswap_v3/metrics/lvr.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "ombrelix/record/float_text.hpp"
+
+namespace ombrelix::uniswap_v3 {
+namespace {
+
+constexpr double decay = 0.94;
+constexpr double new_weight = 1.0 - decay;  // 0.06000000000000005
+constexpr double seconds_per_year = 31536000.0;
+
+std::int64_t seconds_at(const core::BlockClock& clock, std::uint64_t block) {
+    return clock.timestamp_or_first(block).seconds;
+}
+
+double years_between(std::int64_t a, std::int64_t b) {
+    return static_cast<double>(a > b ? a - b : b - a) / seconds_per_year;
+}
+
+}  // namespace
+
+void ProtocolLvr::update_volatility(const core::BlockClock& clock, std::uint64_t block, double price) {
+    const std::int64_t t1 = seconds_at(clock, block);
+    const std::int64_t t0 = seconds_at(clock, block == 0 ? 0 : block - 1);
+    double reference = last_price_before;
+    if (block != last_block.value) {
+        reference = last_price;
+        last_price_before = last_price;
+        const auto n = static_cast<std::int32_t>(block > last_block.value ? block - last_block.value
+                                                                          : last_block.value - block);
+        volatility = (decay * volatility + new_weight * current_vol_delta) * std::pow(decay, n - 1);
+    }
+    last_price = price;
+    const double dt = years_between(t1, t0);
+    // Two blocks with one timestamp (every update at block 0) measure no interval: the last rate stays.
+    if (dt != 0.0) {
+        const double r = price / reference - 1.0;
+        current_vol_delta = r * r / dt;
+    }
+    last_block.value = block;
+}
+
+double ProtocolLvr::integrated_variance(const core::BlockClock& clock, std::uint64_t block) const {
+    const std::uint64_t c = last_block.value;
+    const std::uint64_t n = block > c ? block - c : c - block;
+    double v = volatility;
+    double sum = 0.0;
+    std::int64_t t = seconds_at(clock, c);
+    for (std::uint64_t i = 0; i <= n; ++i) {
+        v = decay * v + (i == 0 ? new_weight * current_vol_delta : 0.0);
+        const std::uint64_t next = c + i + 1 < c ? std::numeric_limits<std::uint64_t>::max() : c + i + 1;
+        const std::int64_t t_next = seconds_at(clock, next);
+        sum += years_between(t_next, t) * v;
+        t = t_next;
+    }
+    return sum;
+}
+
+std::string ProtocolLvr::debug_text() const {
+    return fmt::format(
+        "ProtocolLvr {{ last_block: BlockNumber({}), last_price: {}, last_price_before: {}, current_vol_delta: {}, "
+        "volatility: {} }}",
+        last_block.value, record::plain_float_text(last_price), record::plain_float_text(last_price_before),
+        record::plain_float_text(current_vol_delta), record::plain_float_text(volatility));
+}
+
+void PositionLvr::accrue(const ProtocolLvr& pool, const core::BlockClock& clock, std::uint64_t block,
+                         double new_active_liquidity) {
+    if (block != pool.last_block.value) {
+        lvr += std::sqrt(pool.last_price) * pool.integrated_variance(clock, block == 0 ? 0 : block - 1) *
+               active_liquidity * 0.25;
+    }
+    active_liquidity = new_active_liquidity;
+}
+
+double PositionLvr::value_at(const ProtocolLvr& pool, const core::BlockClock& clock, std::uint64_t block) const {
+    return std::sqrt(pool.last_price) * pool.integrated_variance(clock, block) * active_liquidity * 0.25 + lvr;
+}
+
+std::string PositionLvr::debug_text() const {
+    return fmt::format("PositionLvr {{ active_liquidity: {}, last_delta: {}, lvr: {} }}",
+                       record::plain_float_text(active_liquidity), record::plain_float_text(last_delta),
+                       record::plain_float_text(lvr));
+}
+
+}  // namespace ombrelix::uniswap_v3

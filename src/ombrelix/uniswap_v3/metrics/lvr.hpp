@@ -1,0 +1,46 @@
+#pragma once
+// Loss-versus-rebalancing: the pool's running estimate of its price's variance rate per year (an
+// exponentially weighted average over blocks), and each position's accrued loss at the rate
+// sigma^2 * L * sqrt(P) / 4 while it is in range. Times come from the clock at whole seconds.
+#include <cstdint>
+#include <string>
+
+#include "ombrelix/core/block_clock.hpp"
+#include "ombrelix/core/block_number.hpp"
+
+namespace ombrelix::uniswap_v3 {
+
+struct ProtocolLvr {
+    core::BlockNumber last_block;
+    double last_price = 0.0;         // the pool price at the last update
+    double last_price_before = 0.0;  // the last price of the previous updated block
+    double current_vol_delta = 0.0;  // the latest squared return per year of its interval
+    double volatility = 0.0;         // weighted variance rate per year
+
+    // Takes the price `price` seen at `block`: several updates in one block all measure their return
+    // against the previous updated block's last price, and the last one wins.
+    void update_volatility(const core::BlockClock& clock, std::uint64_t block, double price);
+    // The variance accumulated from last_block over the intervals up to block + 1, reading only.
+    double integrated_variance(const core::BlockClock& clock, std::uint64_t block) const;
+
+    std::string debug_text() const;
+    friend bool operator==(const ProtocolLvr&, const ProtocolLvr&) = default;
+};
+
+struct PositionLvr {
+    double active_liquidity = 0.0;  // whole-token liquidity while in range, else 0
+    double last_delta = 0.0;        // kept at 0
+    double lvr = 0.0;               // accrued loss in whole units of token1
+
+    // At the first update of a new block the loss over the elapsed blocks is added with the liquidity the
+    // position had over them; then the position takes its new active liquidity.
+    void accrue(const ProtocolLvr& pool, const core::BlockClock& clock, std::uint64_t block,
+                double new_active_liquidity);
+    // The accrued loss plus what an accrual at the block after `block` would add.
+    double value_at(const ProtocolLvr& pool, const core::BlockClock& clock, std::uint64_t block) const;
+
+    std::string debug_text() const;
+    friend bool operator==(const PositionLvr&, const PositionLvr&) = default;
+};
+
+}  // namespace ombrelix::uniswap_v3
