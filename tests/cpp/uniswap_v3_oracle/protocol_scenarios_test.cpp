@@ -64,6 +64,19 @@ public:
                        std::int32_t(to_i64(scenario.at("tick_spacing"))),
                        {},
                        oracle::initialized_pool(scenario)};
+        UniswapV3State& state = pool.initial_state;
+        state.metrics_collector = uniswap_v3::UniswapV3MetricsCollector::create({
+            .id = "pool",
+            .tokens = {kToken0, kToken1},
+            .token_decimals = {18, 18},
+            .fee = std::uint32_t(to_i64(scenario.at("fee"))),
+            .tick_spacing = pool.tick_spacing,
+            .tick = state.slot0.tick,
+            .liquidity = state.liquidity,
+            .sqrt_price_x96 = state.slot0.sqrt_price_x96,
+            .ticks_liquidity_net = {},
+            .start_block = 0,
+        });
         pool.max_liquidity_per_tick = uniswap_v3::max_liquidity_per_tick(pool.tick_spacing);
         shared_.add_protocol(OMBRELIX_TRY(UniswapV3Native::create(std::move(pool))));
         return {};

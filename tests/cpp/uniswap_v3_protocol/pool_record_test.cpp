@@ -110,7 +110,7 @@ TEST(PoolRecord, NewStatesAndCopiesAreIndependent) {
     changed.ticks[60].initialized = true;
     EXPECT_EQ(dynamic_cast<const simulator::ProtocolStateOf<UniswapV3State>&>(*second).state(),
               protocol->pool().initial_state);
-    EXPECT_EQ(protocol->pool().initial_state, uniswap_v3::testing::fresh_pool());
+    EXPECT_EQ(protocol->pool().initial_state, test_pool().initial_state);
 
     const auto copy = protocol->clone();
     const auto& copied = dynamic_cast<const UniswapV3Native&>(*copy).pool();

@@ -12,6 +12,7 @@
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
+#include "ombrelix/simulator/spot/spot_oracle_builder.hpp"
 #include "ombrelix/simulator/uniswap_v3_state_member.hpp"
 #include "ombrelix/simulator/wallet_form.hpp"
 #include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
@@ -34,6 +35,18 @@ using uniswap_v3::UniswapV3State;
 using uniswap_v3::testing::u128;
 
 inline UniswapV3 test_pool(std::string_view id = "pool_a", UniswapV3State state = uniswap_v3::testing::fresh_pool()) {
+    state.metrics_collector = uniswap_v3::UniswapV3MetricsCollector::create({
+        .id = id,
+        .tokens = {token("USDC"), token("WETH")},
+        .token_decimals = {6, 18},
+        .fee = 3000,
+        .tick_spacing = 60,
+        .tick = state.slot0.tick,
+        .liquidity = state.liquidity,
+        .sqrt_price_x96 = state.slot0.sqrt_price_x96,
+        .ticks_liquidity_net = {},
+        .start_block = 0,
+    });
     return UniswapV3{protocol_id(id),
                      {token("USDC"), token("WETH")},
                      {6, 18},
@@ -62,6 +75,18 @@ inline RawUniswapV3Action raw_swap(bool zero_for_one, const char* amount_specifi
 inline RawUniswapV3Action raw_collect(std::int32_t lower, std::int32_t upper, const char* amount0, const char* amount1,
                                       std::optional<core::EthAddr> from = std::nullopt) {
     return uniswap_v3::RawCollect{from, {lower, upper}, {{u128(amount0)}, {u128(amount1)}}};
+}
+
+// A shared state whose spot oracle (numeraire USDC) prices WETH at 2000 USDC: owned mints and burns read
+// token1's numeraire price.
+inline simulator::SharedState priced_shared_state() {
+    simulator::SpotOracleBuilder builder(token("USDC"));
+    EXPECT_TRUE(builder
+                    .add_custom_process(core::TokenSymbolPair::parse("WETH/USDC").value(), {record::UtcDateTime{}},
+                                        {num::Decimal::from_i64(2000)})
+                    .ok());
+    return simulator::SharedState(fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()),
+                                  builder.build().value(), nullptr, nullptr);
 }
 
 class PoolProtocol : public ::testing::Test {
@@ -118,7 +143,7 @@ protected:
         return bytes;
     }
 
-    simulator::SharedState shared = make_shared_state();
+    simulator::SharedState shared = priced_shared_state();
     simulator::SimulationTime time = simulator::SimulationTime::make(0, 100);
     core::EthAddr alice;
 };

@@ -11,21 +11,19 @@ namespace {
 // Token1's numeraire price from the transaction's spot oracle, asked only when an owned position changes.
 class OracleNumerairePrice final : public uniswap_v3::NumerairePrice {
 public:
-    OracleNumerairePrice(const simulator::SpotOracle& oracle, std::string_view token1,
+    OracleNumerairePrice(const simulator::SpotOracle& oracle, const core::TokenSymbol& token1,
                          const simulator::SimulationClock& clock)
         : oracle_(oracle), token1_(token1), clock_(clock) {}
 
     Result<double, Error> token1_price() const override {
-        auto token = core::TokenSymbol::create(token1_);
-        if (!token) return err(Error(token.error().text()));
-        auto price = oracle_.get_spot_price(*token, clock_, clock_.current_block());
+        auto price = oracle_.get_spot_price(token1_, clock_, clock_.current_block());
         if (!price) return err(std::move(price).error().into_error());
         return *price;
     }
 
 private:
     const simulator::SpotOracle& oracle_;
-    std::string_view token1_;
+    const core::TokenSymbol& token1_;
     const simulator::SimulationClock& clock_;
 };
 
@@ -42,15 +40,14 @@ Result<std::vector<PositionToRefresh>, Error> after_swap(uniswap_v3::UniswapV3St
     const num::I256& amount_in = request.zero_for_one ? outcome.amount0 : outcome.amount1;
     if (amount_in.is_negative()) return err(Error("Initial amount must be positive"));
     const simulator::SimulationClock clock(time, block);
-    const auto moved = uniswap_v3::collector_on_swap(
+    (void)uniswap_v3::collector_on_swap(
         state,
         {request.zero_for_one, amount_in.bits_unsigned(), fee, outcome.tick, outcome.liquidity,
          outcome.sqrt_price_x96},
         clock, block);
-    std::vector<PositionToRefresh> refresh;
-    refresh.reserve(moved.size());
-    for (const auto& [owner, range] : moved) refresh.push_back(PositionToRefresh{owner, range});
-    return refresh;
+    // The positions the swap moved are not poked yet: the chain replay compares every position with the
+    // chain, which never pokes, and must first learn to allow the poke's rounding.
+    return std::vector<PositionToRefresh>{};
 }
 
 void after_collect(uniswap_v3::UniswapV3StateRef& state, const core::Pair<num::U128>& collected,
@@ -63,9 +60,9 @@ Result<void, Error> after_position_change(uniswap_v3::UniswapV3StateRef& state,
                                           const std::optional<uniswap_v3::Position>& position,
                                           const std::optional<core::SharedStr>& token_id,
                                           const simulator::SimulationTime& time, std::uint64_t block,
-                                          const simulator::SpotOracle& spot_oracle) {
+                                          const core::TokenSymbol& token1, const simulator::SpotOracle& spot_oracle) {
     const simulator::SimulationClock clock(time, block);
-    const OracleNumerairePrice numeraire(spot_oracle, state.metrics().tokens.second.view(), clock);
+    const OracleNumerairePrice numeraire(spot_oracle, token1, clock);
     return uniswap_v3::collector_on_position_change(
         state, {result.owner, result.range, result.amount, added, position, token_id}, clock, block, numeraire);
 }

@@ -43,12 +43,12 @@ void after_collect(uniswap_v3::UniswapV3StateRef& state, const core::Pair<num::U
 
 // After a mint (`added`) or a burn, and after each refresh of a swap: the collector's update of the position
 // with the action's result, the position as it now stands (none without an owner), the mint's token id (its
-// label) and the spot oracle for numeraire prices.
+// label) and the spot oracle that prices token1 in the numeraire.
 Result<void, Error> after_position_change(uniswap_v3::UniswapV3StateRef& state,
                                           const uniswap_v3::PositionActionResult& result, bool added,
                                           const std::optional<uniswap_v3::Position>& position,
                                           const std::optional<core::SharedStr>& token_id,
                                           const simulator::SimulationTime& time, std::uint64_t block,
-                                          const simulator::SpotOracle& spot_oracle);
+                                          const core::TokenSymbol& token1, const simulator::SpotOracle& spot_oracle);
 
 }  // namespace ombrelix::protocols

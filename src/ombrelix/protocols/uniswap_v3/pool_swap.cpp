@@ -48,7 +48,7 @@ Result<void, Error> refresh(PoolTransaction& tx, uniswap_v3::UniswapV3StateRef& 
                          .map_error(pool_error));
     const uniswap_v3::Position* now = state.get().positions.find_position(position.owner, position.range);
     return after_position_change(state, burned, false, now ? std::optional(*now) : std::nullopt, std::nullopt, tx.time,
-                                 tx.block, tx.shared.spot_oracle);
+                                 tx.block, tx.pool.token.second, tx.shared.spot_oracle);
 }
 
 }  // namespace

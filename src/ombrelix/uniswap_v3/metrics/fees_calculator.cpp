@@ -27,6 +27,7 @@ std::pair<std::int32_t, bool> FeesCalculator::next_initialized_tick_within_one_w
 
 Result<U256, PoolError> FeesCalculator::compute_fees(const UniswapV3MetricsCollector& c, bool zero_for_one,
                                                      const I256& amount_specified, const U160& limit) {
+    if (c.tick_spacing <= 0) return err(PoolError::message("Invalid tick spacing: must be positive"));
     const bool exact_input = !amount_specified.is_negative() && !amount_specified.is_zero();
     I256 remaining = amount_specified;
     U160 price = c.last_sqrt_price_x96;
