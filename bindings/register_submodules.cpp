@@ -1,5 +1,4 @@
 // Submodule bodies of areas not built yet stay empty; each area replaces its stub with its own file.
-#include "bindings/module_error.hpp"
 #include "bindings/registration.hpp"
 
 namespace ombrelix::bindings {
@@ -7,12 +6,6 @@ namespace ombrelix::bindings {
 void register_implementations(py::ModuleBuilder&) {}
 void register_fee(py::ModuleBuilder&) {}
 void register_execution_cost(py::ModuleBuilder&) {}
-
-void register_dalvorin(py::ModuleBuilder& module) {
-    // DalvorinDataProvider and BlockNumberOrTimestamp come first once the data provider is built.
-    module.add("DalvorinDataProviderError",
-               py::Ref::borrow(module_error_type(ModuleErrorKind::DalvorinDataProvider)));
-}
 
 void register_test_common(py::ModuleBuilder&) {}
 

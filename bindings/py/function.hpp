@@ -94,4 +94,13 @@ PyMethodDef function(const char* name, std::string_view params, std::string_view
     }
 }
 
+// A static method of a class (callable on the class and on instances): a module function's definition
+// with METH_STATIC.
+template <auto Fn>
+PyMethodDef static_method(const char* name, std::string_view params, std::string_view doc) {
+    PyMethodDef def = function<Fn>(name, params, doc);
+    def.ml_flags |= METH_STATIC;
+    return def;
+}
+
 }  // namespace ombrelix::py

@@ -4,7 +4,10 @@ import pytest
 import ombrelix
 from docstring_table import entries, names
 
-ENTRIES = entries()
+# Classes made only by a data provider's queries (a provider fixes the process's data source, so they are
+# checked in a child interpreter by test_dalvorin_records and test_dalvorin_columns).
+PROVIDER_RESULTS = {"TokenInfo", "UniswapV3PoolInfo", "UniswapV3PoolSlot0Data", "columns"}
+ENTRIES = [e for e in entries() if e[0] not in PROVIDER_RESULTS]
 
 
 def test_table_is_read():
@@ -21,7 +24,8 @@ def reached_only_through_values():
 def owner(area):
     if area == "ombrelix":
         return ombrelix
-    return getattr(ombrelix, area, None) or reached_only_through_values()[area]
+    return (getattr(ombrelix, area, None) or getattr(ombrelix.dalvorin, area, None)
+            or reached_only_through_values()[area])
 
 
 @pytest.mark.parametrize("area, name, signature, doc", ENTRIES, ids=[f"{a}.{n}" for a, n, _, _ in ENTRIES])
@@ -38,3 +42,7 @@ def test_entry(area, name, signature, doc):
 @pytest.mark.parametrize("area", ["calibration", "mc_stats", "risk_metrics"])
 def test_submodule_members_are_the_table_entries_in_order(area):
     assert getattr(ombrelix, area).__all__ == names(area)
+
+
+def test_dalvorin_members_are_the_table_entries_then_the_error_type():
+    assert ombrelix.dalvorin.__all__ == names("dalvorin") + ["DalvorinDataProviderError"]

@@ -20,6 +20,7 @@ Error config_env_missing_error() { return Error("DALVORIN_CONFIG environment var
 
 Result<SharedDataSource, Error> DataSourceCell::get_or_load(const std::string& path) {
     std::call_once(once_, [&] {
+        path_ = path;
         auto read = read_data_source_config(path);
         if (read.ok())
             loaded_.emplace(std::make_shared<const DataSource>(std::move(read).value()));
@@ -40,6 +41,8 @@ DataSourceCell& process_cell() {
 }  // namespace
 
 Result<SharedDataSource, Error> data_source_config(const std::string& path) { return process_cell().get_or_load(path); }
+
+std::optional<std::string> data_source_config_path() { return process_cell().loaded_path(); }
 
 Result<SharedDataSource, Error> load_data_source_config() {
     const char* path = std::getenv("DALVORIN_CONFIG");

@@ -1,0 +1,57 @@
+#include "bindings/dalvorin/dalvorin_data_provider.hpp"
+
+#include <fmt/format.h>
+
+#include <optional>
+
+#include "bindings/docstrings.hpp"
+#include "ombrelix/data/config/data_source_config.hpp"
+#include "ombrelix/util/process_runtimes.hpp"
+
+namespace ombrelix::bindings {
+namespace {
+
+// The first source of the process wins; asking for another one is worth a warning, or a script would read
+// another source's data without knowing it.
+void warn_if_other_source(const std::string& config_path) {
+    const std::optional<std::string> read = data::data_source_config_path();
+    if (!read || *read == config_path) return;
+    const std::string text =
+        fmt::format("DalvorinDataProvider: config_path '{}' ignored: this process reads '{}'", config_path, *read);
+    if (PyErr_WarnEx(PyExc_UserWarning, text.c_str(), 1) < 0) py::throw_error_set();
+}
+
+Result<DalvorinDataProvider, ModuleError> make_provider(const py::Args& a) {
+    const auto config_path = a.get_or<std::optional<std::string>>(0, std::nullopt);
+    auto client = data::dalvorin_client(config_path);
+    if (!client) return err(provider_error("Error initializing DalvorinDataProvider: " + client.error().message()));
+    if (config_path) warn_if_other_source(*config_path);
+    auto runtime = util::data_provider_runtime();
+    // The stored failure is itself a data provider's error, so its prefix comes twice.
+    if (!runtime) return err(provider_error("DalvorinDataProvider error: " + runtime.error().message()));
+    return DalvorinDataProvider{std::move(client).value(), std::move(runtime).value()};
+}
+
+}  // namespace
+}  // namespace ombrelix::bindings
+
+namespace ombrelix::py {
+
+template <>
+ClassDef class_def<bindings::DalvorinDataProvider>() {
+    using namespace bindings;
+    namespace doc = docs::DalvorinDataProvider;
+    ClassDef def;
+    def.name = "DalvorinDataProvider";
+    def.module = "ombrelix";
+    def.doc = class_doc(docs::dalvorin::DalvorinDataProvider);
+    def.native_path = "ombrelix::dalvorin::DalvorinDataProvider";
+    def.methods = {
+        documented_method<&token_info>(doc::token_info),
+        documented_method<&all_token_info>(doc::all_token_info),
+    };
+    def.slots = {constructor<&make_provider>("DalvorinDataProvider", docs::dalvorin::DalvorinDataProvider.signature)};
+    return def;
+}
+
+}  // namespace ombrelix::py

@@ -1,0 +1,49 @@
+#pragma once
+// DalvorinDataProvider: historical chain and pool data for scripts. An instance holds the process-wide
+// data-library client and the data providers' runtime; each query method converts its arguments, parses
+// their texts, runs one query body on the runtime while the caller waits without the interpreter lock
+// (Ctrl-C stops the query and raises KeyboardInterrupt), and returns a record or column object. Failures are
+// DalvorinDataProviderError ("DalvorinDataProvider error: Error in <query>: ..."), uniswap_v3_pool_info's
+// RuntimeError.
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "bindings/module_error.hpp"
+#include "bindings/py/block_on.hpp"
+#include "bindings/py/classes.hpp"
+#include "ombrelix/data/dalvorin_client.hpp"
+#include "ombrelix/util/async_runtime.hpp"
+
+namespace ombrelix::bindings {
+
+struct DalvorinDataProvider {
+    data::SharedDalvorinClient client;
+    std::shared_ptr<util::AsyncRuntime> runtime;
+
+    // Runs `body(client, stop)` on the runtime and waits for its result.
+    template <class Body>
+    auto run(Body&& body) const {
+        return py::block_on(*runtime, [client = client, &body](std::stop_token stop) { return body(*client, stop); });
+    }
+};
+
+// The provider's error with `text` after its prefix.
+inline ModuleError provider_error(std::string text) {
+    return ModuleError(ModuleErrorKind::DalvorinDataProvider, std::move(text));
+}
+// A query body's failure: its whole chain after the prefix.
+inline ModuleError provider_error(const Error& error) {
+    return ModuleError::from_error(ModuleErrorKind::DalvorinDataProvider, error);
+}
+
+// The query methods, by the query they run (one file each group).
+Result<py::Ref, ModuleError> token_info(const DalvorinDataProvider& self, const py::Args& a);
+Result<py::Ref, ModuleError> all_token_info(const DalvorinDataProvider& self, const py::Args& a);
+
+}  // namespace ombrelix::bindings
+
+namespace ombrelix::py {
+template <>
+ClassDef class_def<bindings::DalvorinDataProvider>();
+}  // namespace ombrelix::py

@@ -1,0 +1,44 @@
+"""Data-provider tests run in child interpreters: the data-library client is fixed for the life of a process
+by its first use, so each test gets a fresh interpreter with the environment it needs.
+
+    run_in_child(case, *args, env={"DALVORIN_CONFIG": path, "DALVORIN_CACHE_DIR": None})
+
+runs case(*args) in a new interpreter (multiprocessing's spawn start) whose os.environ is the parent's
+updated with `env` (None removes a variable) before the case runs, and returns its result; an exception
+raised in the child (a failed assert included) is raised again in the parent with the child's traceback.
+`case` must be a module-level function of an importable module (a test file is).
+"""
+import concurrent.futures
+import multiprocessing
+import os
+import pathlib
+
+DALVORIN_VARIABLES = ("DALVORIN_CONFIG", "DALVORIN_CACHE_DIR", "DALVORIN_CACHE_ACTION", "DALVORIN_CACHE_FORMAT",
+                      "DALVORIN_LOG", "DALVORIN_LOG_OPTIONS", "DALVORIN_CORRELATION_ID")
+
+
+def _call_with_env(env, case, args):
+    for name in DALVORIN_VARIABLES:
+        os.environ.pop(name, None)
+    for name, value in env.items():
+        if value is None:
+            os.environ.pop(name, None)
+        else:
+            os.environ[name] = str(value)
+    return case(*args)
+
+
+def run_in_child(case, *args, env=None):
+    context = multiprocessing.get_context("spawn")
+    with concurrent.futures.ProcessPoolExecutor(max_workers=1, mp_context=context) as pool:
+        return pool.submit(_call_with_env, dict(env or {}), case, args).result(timeout=300)
+
+
+def write_config(folder, grpc_url="http://127.0.0.1:1", rpc_url=None, name="source.toml"):
+    """A data-source file naming the loopback peers; its path as text."""
+    text = f'[grpc]\nurl = "{grpc_url}"\n'
+    if rpc_url:
+        text += f'\n[eth-rpc]\nurl = "{rpc_url}"\n'
+    path = pathlib.Path(folder) / name
+    path.write_text(text)
+    return str(path)

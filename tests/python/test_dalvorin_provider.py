@@ -1,0 +1,131 @@
+"""DalvorinDataProvider: construction, argument reading and parsing, queries against the loopback peers, and
+the errors of each method. Every case that builds a provider runs in a child interpreter (dalvorin_child)."""
+import inspect
+import pathlib
+import warnings
+
+import pytest
+
+import ombrelix
+from dalvorin_child import run_in_child, write_config
+
+dalvorin = ombrelix.dalvorin
+WETH = "0xc02aaa39b223fe8d0a0e5c4f27ead9083c756cc2"
+
+
+def provider(path=None):
+    return dalvorin.DalvorinDataProvider(path) if path else dalvorin.DalvorinDataProvider()
+
+
+def raises(call, kind=dalvorin.DalvorinDataProviderError):
+    with pytest.raises(kind) as info:
+        call()
+    return str(info.value)
+
+
+def test_module_members():
+    assert dalvorin.__all__ == ["DalvorinDataProvider", "BlockNumberOrTimestamp", "DalvorinDataProviderError"]
+    assert dalvorin.DalvorinDataProvider.__module__ == "ombrelix"
+    assert dalvorin.BlockNumberOrTimestamp.__module__ == "dalvorin"
+    assert dalvorin.DalvorinDataProviderError.__module__ == "ombrelix"
+    assert dalvorin.DalvorinDataProvider.__doc__ == ""
+    assert str(inspect.signature(dalvorin.DalvorinDataProvider)) == "(config_path=None)"
+    assert dalvorin.DalvorinDataProvider.token_info.__text_signature__ == "($self, blockchain, token)"
+
+
+# ---- construction ----
+
+def construct_without_config(path):
+    first = raises(provider)
+    again = raises(lambda: provider(path))
+    return first, again
+
+
+def test_an_unset_config_fails_and_the_failure_stays(tmp_path):
+    first, again = run_in_child(construct_without_config, write_config(tmp_path))
+    expected = ("DalvorinDataProvider error: Error initializing DalvorinDataProvider: "
+                "DALVORIN_CONFIG environment variable not set")
+    assert first == again == expected
+
+
+def construct_with_path_object(path):
+    return raises(lambda: dalvorin.DalvorinDataProvider(pathlib.Path(path)), TypeError)
+
+
+def test_config_path_must_be_a_str(tmp_path):
+    text = run_in_child(construct_with_path_object, write_config(tmp_path))
+    assert text == "argument 'config_path': 'PosixPath' object cannot be cast as 'str'"
+
+
+def construct_twice(first, second):
+    provider(first)
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        provider(second)
+        provider(first)
+    return [str(w.message) for w in caught if w.category is UserWarning]
+
+
+def test_the_first_source_wins_and_another_path_warns(tmp_path):
+    first = write_config(tmp_path, name="a.toml")
+    second = str(tmp_path / "never-read.toml")
+    assert run_in_child(construct_twice, first, second) == [
+        f"DalvorinDataProvider: config_path '{second}' ignored: this process reads '{first}'"]
+
+
+def construct_from_env_then_path(path):
+    provider()
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        provider(path)  # the same file: no warning
+
+
+def test_a_path_equal_to_the_variable_does_not_warn(tmp_path):
+    path = write_config(tmp_path)
+    run_in_child(construct_from_env_then_path, path, env={"DALVORIN_CONFIG": path})
+
+
+# ---- token queries ----
+
+def token_cases():
+    p = provider()
+    return {
+        "weth": repr(p.token_info("Ethereum", "WETH")),
+        "checksum": p.token_info("Ethereum", "0xC02aaa39b223fe8d0a0e5c4f27ead9083c756cc2").symbol,
+        "short hex is a symbol": p.token_info("Ethereum", "0x12"),
+        "unknown": p.token_info("Ethereum", "NOSUCHTOKEN"),
+        "lower-case chain": raises(lambda: p.token_info("ethereum", "WETH")),
+        "slash": raises(lambda: p.token_info("Ethereum", "A/B")),
+        "bytes": raises(lambda: p.token_info("Ethereum", b"WETH"), TypeError),
+        "all": type(p.all_token_info("Ethereum")).__name__,
+        "all, bad chain": raises(lambda: p.all_token_info("Solana")),
+    }
+
+
+def test_token_queries(tmp_path):
+    got = run_in_child(token_cases, env={"DALVORIN_CONFIG": write_config(tmp_path)})
+    assert got == {
+        "weth": f"TokenInfo(address='{WETH}', name='Wrapped Ether', symbol='WETH', decimals=18, verified=true)",
+        "checksum": "WETH",
+        "short hex is a symbol": None,
+        "unknown": None,
+        "lower-case chain": "DalvorinDataProvider error: Error in token_info: "
+                            "Cannot convert string 'ethereum' into Blockchain id",
+        "slash": "DalvorinDataProvider error: Error in token_info: "
+                 "invalid token descriptor: must be an Ethereum address or a valid token symbol",
+        "bytes": "argument 'token': 'bytes' object cannot be cast as 'str'",
+        "all": "AllTokenColumns",
+        "all, bad chain": "DalvorinDataProvider error: Error in all_token_info: "
+                          "Cannot convert string 'Solana' into Blockchain id",
+    }
+
+
+def without_grpc_table():
+    return raises(lambda: provider().token_info("Ethereum", "WETH"))
+
+
+def test_a_query_failure_names_the_query(tmp_path):
+    path = tmp_path / "empty.toml"
+    path.write_text("")
+    assert run_in_child(without_grpc_table, env={"DALVORIN_CONFIG": path}) == (
+        "DalvorinDataProvider error: Error in token_info: Generic error: gRPC configuration missing")
