@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "bench_folder.hpp"
 #include "ombrelix/data/cache/cache_result.hpp"
 
 namespace {
@@ -15,17 +16,7 @@ namespace {
 using namespace ombrelix;
 using namespace ombrelix::data;
 
-// A fresh folder, removed at exit (kept alive past static destruction for the exit handler).
-const std::filesystem::path& bench_folder() {
-    static const auto* folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ombrelix-cache-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        return new std::filesystem::path(pattern);
-    }();
-    static const bool cleanup = [] { return std::atexit([] { std::filesystem::remove_all(*folder); }) == 0; }();
-    (void)cleanup;
-    return *folder;
-}
+const std::filesystem::path& bench_folder() { return bench::bench_folder("ombrelix-cache-bench"); }
 
 BlockInfoList block_rows() {
     BlockInfoList rows(100'000);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_folder.hpp"
 #include "ombrelix/data/node/canonical_json.hpp"
 #include "ombrelix/data/node/node_client.hpp"
 #include "ombrelix/data/node/transport_cache_service.hpp"
@@ -18,17 +19,7 @@ using namespace ombrelix::data::node;
 
 constexpr int kCalls = 10'000;
 
-// A fresh folder, removed at exit (kept alive past static destruction for the exit handler).
-const std::filesystem::path& bench_folder() {
-    static const auto* folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ombrelix-node-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        return new std::filesystem::path(pattern);
-    }();
-    static const bool cleanup = [] { return std::atexit([] { std::filesystem::remove_all(*folder); }) == 0; }();
-    (void)cleanup;
-    return *folder;
-}
+const std::filesystem::path& bench_folder() { return bench::bench_folder("ombrelix-node-bench"); }
 
 void BM_EthCallCacheHits(benchmark::State& state) {
     const std::string dir = bench_folder().string();
