@@ -57,6 +57,12 @@ def test_ctrl_c_stops_the_task_and_raises_keyboard_interrupt(ctrl_c_raises):
     assert bt.runtime_sleep(1) is True  # the runtime goes on
 
 
+def test_blocking_on_a_worker_is_a_panic():
+    with pytest.raises(bt.PanicException, match="^Cannot block on the async runtime from one of its worker threads$"):
+        bt.nested_block_on()
+    assert bt.runtime_sleep(1) is True
+
+
 def sleep_in_child(queue):
     queue.put(bt.runtime_sleep(1))
 

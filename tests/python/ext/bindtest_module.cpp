@@ -131,6 +131,14 @@ bool runtime_sleep(const Args& a) {
     });
 }
 
+// nested_block_on(): a runtime task that blocks on the runtime itself (an internal fault).
+int nested_block_on(const Args&) {
+    auto runtime = util::simulator_runtime();
+    if (!runtime.ok()) py::raise_runtime_error(runtime.error().message());
+    util::AsyncRuntime& pool = **runtime;
+    return py::block_on(pool, [&pool] { return pool.block_on([] { return 1; }); });
+}
+
 // ---- classes ----
 
 struct Counter {
@@ -263,6 +271,7 @@ PyObject* init() {
     m.add_function(py::function<&fault>("fault", "(text)", ""));
     m.add_function(py::function<&lend>("lend", "(fn)", ""));
     m.add_function(py::function<&runtime_sleep>("runtime_sleep", "(ms)", ""));
+    m.add_function(py::function<&nested_block_on>("nested_block_on", "()", ""));
     m.add_class<Counter>();
     m.add_class<Unsendable>();
     m.add_class<LentCounter>();
