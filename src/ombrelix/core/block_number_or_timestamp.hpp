@@ -18,4 +18,7 @@ struct BlockNumberOrTimestamp : std::variant<BlockNumber, record::UtcDateTime> {
     std::string text() const;
 };
 
+// A time as data calls write it in their call texts: "Timestamp(2024-01-01T00:00:00.500Z)".
+std::string format_timestamp_call_arg(const record::UtcDateTime& time);
+
 }  // namespace ombrelix::core

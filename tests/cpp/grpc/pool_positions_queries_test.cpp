@@ -96,7 +96,7 @@ TEST_F(PositionQueriesTest, FailuresSendNothingOrLeaveNoRowsAndNoFile) {
               "Invalid argument: block number 4294967296 does not fit 32 bits");
     EXPECT_EQ(failure(queries::uniswap_v3_pool_liquidity_positions_by_timestamp(client(), pool(),
                                                                                 record::UtcDateTime{-1, 0})),
-              "Invalid argument: timestamp -1 does not fit 32 bits");
+              "Invalid argument: timestamp 1969-12-31T23:59:59Z does not fit 32-bit Unix seconds");
     EXPECT_EQ(failure(queries::uniswap_v3_pool_liquidity_positions_by_number(client(true, false), pool(), 1)),
               "gRPC configuration missing");
     EXPECT_TRUE(data_service().requests().empty());

@@ -10,6 +10,9 @@ namespace ombrelix::data {
 // "gRPC error: " followed by the io error's text.
 Error grpc_status_error(const DataIoError& error);
 
+// "stream error: " followed by the status's text: a status within a response stream.
+Error stream_error(const GrpcStatus& status);
+
 // "No block found for timestamp " and the instant's whole Unix seconds (rounded towards the past).
 Error no_block_for_timestamp_error(const record::UtcDateTime& instant);
 

@@ -12,8 +12,8 @@ namespace ombrelix::data {
 // The number, or "Invalid argument: block number N does not fit 32 bits".
 Result<std::uint32_t, Error> block_number_field(std::uint64_t number);
 
-// The whole Unix seconds of the moment (its fraction dropped), or "Invalid argument: timestamp S does not
-// fit 32 bits" for a moment before 1970 or after 2106-02-07 06:28:15 UTC.
+// The whole Unix seconds of the moment (its fraction dropped), or "Invalid argument: timestamp
+// 1969-12-31T23:59:59Z does not fit 32-bit Unix seconds" for a moment before 1970 or after 2106-02-07T06:28:15Z.
 Result<std::uint32_t, Error> timestamp_field(const record::UtcDateTime& moment);
 
 }  // namespace ombrelix::data
