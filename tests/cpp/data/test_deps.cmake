@@ -6,3 +6,8 @@ add_test(NAME ${area}_without_data_config COMMAND ${area} --gtest_brief=1 --gtes
 foreach(suite NoConfig Cached NoGrpc)
   add_test(NAME ${area}_wallet_lookup_${suite} COMMAND ${area} --gtest_brief=1 --gtest_filter=WalletLookup${suite}.*)
 endforeach()
+# The block queries run against the loopback data service (as the gRPC tests do).
+target_compile_definitions(${area} PRIVATE
+  OMBRELIX_TEST_PYTHON="${Python_EXECUTABLE}"
+  OMBRELIX_FAKES_DIR="${PROJECT_SOURCE_DIR}/tests/python/fakes")
+target_sources(${area} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/grpc/lsan_suppressions.cpp)
