@@ -1,8 +1,12 @@
 """Blocking Python callers on the process-wide async runtimes: the interpreter lock is released while a task
 runs, and Ctrl-C stops the task."""
 import _thread
+import json
 import multiprocessing
+import pathlib
 import signal
+import subprocess
+import sys
 import threading
 import time
 
@@ -77,3 +81,51 @@ def test_forked_child_gets_a_working_runtime():
     child.join(60)
     assert child.exitcode == 0
     assert queue.get(timeout=1) is True
+
+
+FAKES = pathlib.Path(__file__).parent / "fakes"
+
+
+@pytest.fixture
+def stalled_service(tmp_path):
+    """The loopback data service, holding every GetBlocksByNumber call open after one block."""
+    scenarios = tmp_path / "scenarios"
+    scenarios.mkdir()
+    (scenarios / "GetBlocksByNumber.json").write_text(
+        json.dumps({"messages": [{"fields": {"number": 1, "timestamp": 12}}], "stall": True})
+    )
+    record = tmp_path / "requests.jsonl"
+    service = subprocess.Popen(
+        [sys.executable, str(FAKES / "grpc_data_service.py"), "--scenarios", str(scenarios), "--record", str(record)],
+        stdout=subprocess.PIPE,
+        text=True,
+    )
+    try:
+        port = int(service.stdout.readline())
+        yield "http://127.0.0.1:%d" % port, record, service
+    finally:
+        service.terminate()
+        service.wait(10)
+
+
+def test_ctrl_c_stops_a_block_query_and_leaves_no_cache_file(stalled_service, tmp_path, ctrl_c_raises):
+    url, record, service = stalled_service
+    cache = tmp_path / "cache"
+    cache.mkdir()
+
+    def interrupt_once_asked():
+        while not (record.exists() and record.read_text()):
+            time.sleep(0.01)
+        _thread.interrupt_main()
+
+    # Against a hang only: should the interrupt not stop the call, the service goes away and the call ends
+    # with an error instead of KeyboardInterrupt.
+    watchdog = threading.Timer(120, service.terminate)
+    threading.Thread(target=interrupt_once_asked, daemon=True).start()
+    watchdog.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            bt.blocks_by_number(url, str(cache), 1, 9)
+    finally:
+        watchdog.cancel()
+    assert list(cache.iterdir()) == []

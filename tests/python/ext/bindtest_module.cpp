@@ -14,6 +14,7 @@
 #include "bindings/py/module.hpp"
 #include "bindings/py/record_value.hpp"
 #include "ombrelix/core/owned_ref.hpp"
+#include "ombrelix/data/queries/simulator_block_queries.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/util/process_runtimes.hpp"
 
@@ -137,6 +138,25 @@ int nested_block_on(const Args&) {
     if (!runtime.ok()) py::raise_runtime_error(runtime.error().message());
     util::AsyncRuntime& pool = **runtime;
     return py::block_on(pool, [&pool] { return pool.block_on([] { return 1; }); });
+}
+
+// blocks_by_number(url, cache_dir, begin, end): the cached block query on the data providers' runtime, with
+// a client of its own (the data service at `url`, the Cache action); the number of rows.
+std::size_t blocks_by_number(const Args& a) {
+    data::CacheSettings settings;
+    settings.cache_dir = a.get<std::string>(1);
+    auto source = std::make_shared<const data::DataSource>(
+        data::DataSource{data::EndpointDescriptor{a.get<std::string>(0), std::nullopt, false}, std::nullopt});
+    const data::DalvorinClient client(settings, std::move(source));
+    const auto begin = a.get<std::uint64_t>(2);
+    const auto end = a.get<std::uint64_t>(3);
+    auto runtime = util::data_provider_runtime();
+    if (!runtime.ok()) py::raise_runtime_error(runtime.error().message());
+    auto rows = py::block_on(**runtime, [&](std::stop_token stop) {
+        return data::private_impl::blocks_by_number(client, begin, end, stop);
+    });
+    if (!rows.ok()) py::raise_runtime_error(rows.error().text());
+    return rows->size();
 }
 
 // ---- classes ----
@@ -272,6 +292,7 @@ PyObject* init() {
     m.add_function(py::function<&lend>("lend", "(fn)", ""));
     m.add_function(py::function<&runtime_sleep>("runtime_sleep", "(ms)", ""));
     m.add_function(py::function<&nested_block_on>("nested_block_on", "()", ""));
+    m.add_function(py::function<&blocks_by_number>("blocks_by_number", "(url, cache_dir, begin, end)", ""));
     m.add_class<Counter>();
     m.add_class<Unsendable>();
     m.add_class<LentCounter>();
