@@ -13,7 +13,7 @@
 
 #include "grpc/fake_data_service.hpp"
 #include "ombrelix/core/block_number_or_timestamp.hpp"
-#include "ombrelix/data/queries/simulator_block_queries.hpp"
+#include "ombrelix/data/private_impl/block_queries.hpp"
 #include "ombrelix/util/async_runtime.hpp"
 
 namespace ombrelix::data {

@@ -14,7 +14,7 @@
 #include "bindings/py/module.hpp"
 #include "bindings/py/record_value.hpp"
 #include "ombrelix/core/owned_ref.hpp"
-#include "ombrelix/data/queries/simulator_block_queries.hpp"
+#include "ombrelix/data/private_impl/block_queries.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/util/process_runtimes.hpp"
 

@@ -1,18 +1,10 @@
 #include "ombrelix/data/private_impl/token_queries.hpp"
 
+#include "ombrelix/data/private_impl/engine_result.hpp"
 #include "ombrelix/data/queries/all_token_info.hpp"
 #include "ombrelix/data/queries/token_info.hpp"
 
 namespace ombrelix::data::private_impl {
-namespace {
-
-template <class T>
-Result<T, simulator::SimulatorError> as_engine_result(Result<T, Error> result) {
-    if (!result.ok()) return err(simulator::SimulatorError::generic(std::move(result).error()));
-    return std::move(result).value();
-}
-
-}  // namespace
 
 Result<OptionalTokenInfo, simulator::SimulatorError> token_info(const DalvorinClient& client, Blockchain blockchain,
                                                                 const TokenDescriptor& descriptor,
