@@ -5,7 +5,7 @@
 #include "ombrelix/data/errors/query_errors.hpp"
 #include "ombrelix/data/grpc/block_service_calls.hpp"
 #include "ombrelix/data/grpc/block_time.hpp"
-#include "ombrelix/data/io/service_bounds.hpp"
+#include "ombrelix/data/io/service_fields.hpp"
 #include "ombrelix/data/io/stream_map_to_vec.hpp"
 
 namespace ombrelix::data {
@@ -19,6 +19,15 @@ template <class T>
 Result<T, Error> or_grpc_error(Result<T, DataIoError> result) {
     if (!result) return err(grpc_status_error(result.error()));
     return std::move(*result);
+}
+
+// A bound refused by its 32-bit field check, reported as the service's invalid argument.
+Result<std::uint32_t, Error> or_grpc_error(Result<std::uint32_t, Error> field) {
+    if (!field) {
+        const DataIoError* io = field.error().source<DataIoError>();
+        return err(io ? grpc_status_error(*io) : field.error());
+    }
+    return *field;
 }
 
 Result<BlockInfoList, Error> collect_blocks(MessageStream<chain_v1::BlockInfo>& stream) {
@@ -45,8 +54,8 @@ Result<BlockInfoList, Error> blocks_from_timestamp_interval(const ClientSource& 
                                                             const record::UtcDateTime& begin,
                                                             const std::optional<record::UtcDateTime>& end) {
     const GrpcDataClient* client = OMBRELIX_TRY(source.shared_grpc_client());
-    const std::uint32_t start = OMBRELIX_TRY(or_grpc_error(unix_seconds_field(begin)));
-    const std::uint32_t stop = end ? OMBRELIX_TRY(or_grpc_error(unix_seconds_field(*end))) : kOpenEnd;
+    const std::uint32_t start = OMBRELIX_TRY(or_grpc_error(timestamp_field(begin)));
+    const std::uint32_t stop = end ? OMBRELIX_TRY(or_grpc_error(timestamp_field(*end))) : kOpenEnd;
     auto stream = OMBRELIX_TRY(or_grpc_error(get_blocks_by_timestamp(*client, start, stop)));
     return collect_blocks(stream);
 }
@@ -54,7 +63,7 @@ Result<BlockInfoList, Error> blocks_from_timestamp_interval(const ClientSource& 
 Result<OptionalBlockInfo, Error> last_block_before_timestamp(const ClientSource& source,
                                                              const record::UtcDateTime& at) {
     const GrpcDataClient* client = OMBRELIX_TRY(source.shared_grpc_client());
-    const std::uint32_t seconds = OMBRELIX_TRY(or_grpc_error(unix_seconds_field(at)));
+    const std::uint32_t seconds = OMBRELIX_TRY(or_grpc_error(timestamp_field(at)));
     const chain_v1::BlockInfoResponse response =
         OMBRELIX_TRY(or_grpc_error(get_last_block_before_timestamp(*client, seconds)));
     if (!response.block) return OptionalBlockInfo();
