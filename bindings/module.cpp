@@ -7,9 +7,11 @@
 #include "bindings/simulation/py_metric_registry.hpp"
 #include "bindings/simulation/py_metrics.hpp"
 #include "bindings/simulation/py_observable_description.hpp"
+#include "bindings/simulation/py_observable_registration.hpp"
 #include "bindings/simulation/py_ref_simulation_time.hpp"
 #include "bindings/simulation/py_simulation_clock.hpp"
 #include "bindings/simulation/py_simulation_time.hpp"
+#include "bindings/simulation/py_simulator.hpp"
 #include "bindings/wallet/py_lp_token_univ3.hpp"
 #include "bindings/wallet/py_state_erc721.hpp"
 #include "bindings/wallet/py_token_metadata.hpp"
@@ -50,17 +52,19 @@ void add_class(py::ModuleBuilder& module) {
 }
 
 // The 24 main classes come first, in this order; a class takes its place when its area is built. Still to
-// come: ActorBuilder, ActorHandle (before MetricName), ObservableRegistration, MutSharedState,
-// RefSharedState, RevertibleSharedState, SharedStateBuilder (before SimulationClock), Simulator,
+// come: ActorBuilder, ActorHandle (before MetricName), MutSharedState,
+// RefSharedState, RevertibleSharedState, SharedStateBuilder (before SimulationClock),
 // SimulatorBuilder, SimulatorConfig, SpotOracleBuilder, TxRequest (before Wallet).
 constexpr void (*kMainClasses[])(py::ModuleBuilder&) = {
     add_class<PyMetricName>,             // MetricName
     add_class<PyObservableDescription>,  // ObservableDescription
     add_class<PyMetrics>,                // Metrics
     add_class<PyMetricRegistry>,         // MetricRegistry
+    add_class<PyObservableRegistration>, // ObservableRegistration
     add_class<PySimulationClock>,        // SimulationClock
     add_class<PyRefSimulationTime>,      // RefSimulationTime
     add_class<PySimulationTime>,         // SimulationTime
+    add_class<PySimulator>,              // Simulator
     add_class<PyWallet>,        // Wallet
     add_class<uniswap_v3::LPTokenUniv3>,
     add_class<StateERC721>,

@@ -1,0 +1,168 @@
+#include "bindings/simulation/py_simulator.hpp"
+
+#include <map>
+
+#include "bindings/docstrings.hpp"
+#include "bindings/module_error.hpp"
+#include "bindings/py/slots.hpp"
+#include "bindings/simulation/py_metric_name.hpp"
+#include "bindings/simulation/py_single_step_observables.hpp"
+#include "bindings/simulation/saved_pickles.hpp"
+#include "ombrelix/record/record.hpp"
+#include "ombrelix/simulator/simulator_form.hpp"
+
+namespace ombrelix::bindings {
+namespace {
+
+using simulator::Simulator;
+
+// A failing step as Python sees it from run and iteration: the step error's own message, without causes.
+ModuleError step_error(const Error& error) {
+    return ModuleError(ModuleErrorKind::Simulator, simulator::SimulatorError::generic(error.message()).text());
+}
+
+Result<void, ModuleError> run(PySimulator& self) {
+    while (true) {
+        auto step = self.inner.step();
+        if (!step) return err(step_error(step.error()));
+        if (!*step) return {};
+    }
+}
+
+Result<void, ModuleError> run_with_gil(PySimulator& self) { return run(self); }
+
+// Per field, the (block, value) pairs in step order.
+using Collected = std::unordered_map<fields::SimulationField, std::vector<std::pair<std::uint64_t, double>>>;
+
+py::Ref collected_to_py(const Simulator& simulator, const Collected& collected) {
+    py::Ref result = py::Ref::check(PyDict_New());
+    for (const auto& [field, series] : collected) {
+        auto name = simulator.shared_state.registry.metric_name(field);
+        if (!name) {
+            raise_error(ModuleError::from_error(ModuleErrorKind::SimulatorRun, name.error()));
+            py::throw_error_set();
+        }
+        std::vector<std::int64_t> timestamps;
+        std::vector<double> values;
+        for (const auto& [block, value] : series) {
+            auto time = simulator.time.timestamp_at(block);
+            if (!time) continue;  // left out of both lists, which stay aligned
+            timestamps.push_back(time->seconds);
+            values.push_back(value);
+        }
+        py::Ref entry = py::to_py_dict(std::vector<std::pair<std::string, py::Ref>>{
+            {"block_timestamps", py::to_py(timestamps)}, {"values", py::to_py(values)}});
+        if (PyDict_SetItemString(result.get(), name->c_str(), entry.get()) < 0) py::throw_error_set();
+    }
+    return result;
+}
+
+Result<py::Ref, ModuleError> run_to_dict(PySimulator& self) {
+    Collected collected;
+    while (true) {
+        auto step = self.inner.step();
+        if (!step) return err(ModuleError::from_error(ModuleErrorKind::SimulatorRun, step.error()));
+        if (!*step) break;
+        for (const auto& [field, value] : (*step)->observables)
+            if (value) collected[field].emplace_back((*step)->block, value->to_f64());
+    }
+    return collected_to_py(self.inner, collected);
+}
+
+std::optional<py::Ref> next(PySimulator& self) {
+    auto step = py::value_or_raise(Result<std::optional<simulator::SingleStepObservables>, ModuleError>(
+        [&]() -> Result<std::optional<simulator::SingleStepObservables>, ModuleError> {
+            auto r = self.inner.step();
+            if (!r) return err(step_error(r.error()));
+            return std::move(*r);
+        }()));
+    if (!step) return std::nullopt;
+    PySingleStepObservables observables{step->block, step->time, {}};
+    for (const auto& [field, value] : step->observables) {
+        auto name = self.inner.shared_state.registry.metric_name(field);
+        if (!name) {
+            raise_error(ModuleError::from_error(ModuleErrorKind::Simulator, name.error()));
+            py::throw_error_set();
+        }
+        observables.observables.emplace_back(std::move(*name), value);
+    }
+    return py::wrap(std::move(observables));
+}
+
+Result<std::string, ModuleError> to_json(const PySimulator& self) {
+    auto text = simulator::simulator_to_json(self.inner);
+    if (!text) return err(ModuleError::from_error(ModuleErrorKind::Json, text.error()));
+    return std::move(*text);
+}
+
+Result<py::Ref, ModuleError> from_json(const py::Args& a) {
+    const auto text = a.get<std::string>(0);
+    const bool allow_pickle = a.get_or<bool>(1, false);
+    if (!allow_pickle) OMBRELIX_TRY(refuse_pickled_objects(text));
+    auto simulator = simulator::simulator_from_json(text);
+    if (!simulator) return err(ModuleError::from_error(ModuleErrorKind::Json, simulator.error()));
+    return py::wrap(PySimulator{std::move(*simulator)});
+}
+
+// A copy through the saved document: every part the document holds is copied, Python objects by pickling.
+Result<py::Ref, ModuleError> deepcopy(const PySimulator& self, const py::Args& a) {
+    if (!PyDict_Check(a.raw(0))) {
+        py::raise_cast_error(a.raw(0), "PyDict");
+    }
+    const std::string text = OMBRELIX_TRY(to_json(self));
+    auto copy = simulator::simulator_from_json(text);
+    if (!copy) return err(ModuleError::from_error(ModuleErrorKind::Json, copy.error()));
+    return py::wrap(PySimulator{std::move(*copy)});
+}
+
+std::vector<std::string> list_protocols(const PySimulator& self) {
+    std::vector<std::string> ids;
+    for (const auto& [id, protocol] : self.inner.shared_state.protocols) ids.emplace_back(id.text());
+    return ids;
+}
+
+Result<py::Ref, ModuleError> get_py_protocol(const PySimulator& self, const py::Args& a) {
+    const auto text = a.get<std::string>(0);
+    auto id = core::IdentifierOrAddr::create(text);
+    if (!id) return err(ModuleError(ModuleErrorKind::Parse, id.error().text()));
+    const auto found = self.inner.shared_state.protocols.find(*id);
+    if (found == self.inner.shared_state.protocols.end()) return py::to_py(py::None{});
+    if (PyObject* object = python_protocol_object(*found->second)) return py::Ref::borrow(object);
+    return err(ModuleError(ModuleErrorKind::DownCastProtocol));
+}
+
+void collect_observables(const PySimulator&, const py::Args& a) {
+    for (const py::Ref& metric : a.get<std::vector<py::Ref>>(0)) py::downcast<PyMetricName>(metric.get());
+    a.get<std::uint64_t>(1);
+    py::raise(PyExc_NotImplementedError, "not implemented");
+}
+
+}  // namespace
+}  // namespace ombrelix::bindings
+
+namespace ombrelix::py {
+
+template <>
+ClassDef class_def<bindings::PySimulator>() {
+    using namespace bindings;
+    ClassDef def;
+    def.name = "Simulator";
+    def.module = "ombrelix";
+    def.doc = class_doc(docs::ombrelix::Simulator);
+    def.native_path = "ombrelix::simulator::PySimulator";
+    def.methods = {
+        documented_method<&run>(docs::Simulator::run),
+        documented_method<&run_with_gil>(docs::Simulator::run_with_gil),
+        documented_method<&run_to_dict>(docs::Simulator::run_to_dict),
+        documented_method<&to_json>(docs::Simulator::to_json),
+        documented_static<&from_json>(docs::Simulator::from_json),
+        method<&deepcopy>("__deepcopy__", "($self, _memo)", "", "Simulator"),
+        documented_method<&list_protocols>(docs::Simulator::list_protocols),
+        documented_method<&get_py_protocol>(docs::Simulator::get_py_protocol),
+        documented_method<&collect_observables>(docs::Simulator::collect_observables),
+    };
+    def.slots = iterator_slots<&next>();
+    return def;
+}
+
+}  // namespace ombrelix::py
