@@ -2,7 +2,8 @@
 // The docstrings and text signatures of the Python module, from the one table bindings/docstrings.inc:
 // `docs::risk_metrics::beta` is the entry of ombrelix.risk_metrics.beta, `docs::Wallet::transfer_to` that of
 // the method Wallet.transfer_to. Register a function with `documented<&fn>(docs::area::name)`, a method with
-// `documented_method<&fn>(docs::Class::name)`, and give a class its doc with `class_doc(docs::area::Class)`.
+// `documented_method<&fn>(docs::Class::name)` (a static method with `documented_static`), and give a class
+// its doc with `class_doc(docs::area::Class)`.
 #include <string>
 
 #include "bindings/py/classes.hpp"
@@ -37,18 +38,32 @@ PyMethodDef documented_method(const Doc& doc) {
     return py::method<Fn>(doc.name, doc.signature, doc.text, doc.area);
 }
 
+// A method of the class the entry's area names that returns the object itself (py::chain_method).
+template <auto Fn>
+PyMethodDef documented_chain(const Doc& doc) {
+    return py::chain_method<Fn>(doc.name, doc.signature, doc.text, doc.area);
+}
+
 // A static method of the class the entry's area names.
 template <auto Fn>
 PyMethodDef documented_static(const Doc& doc) {
-    PyMethodDef def = py::function<Fn>(doc.name, doc.signature, doc.text);
-    def.ml_flags |= METH_STATIC;
-    return def;
+    return py::static_method<Fn>(doc.name, doc.signature, doc.text, doc.area);
 }
 
 // A class's doc text: its text signature line and doc, or the doc alone for a class without a signature.
 inline std::string class_doc(const Doc& doc) {
     if (*doc.signature == '\0') return doc.text;
     return py::doc_with_signature(doc.name, doc.signature, doc.text);
+}
+
+// The common part of a class's description: its name, module and doc from its entry, its native path.
+inline py::ClassDef documented_class(const Doc& doc, const char* module, const char* native_path) {
+    py::ClassDef def;
+    def.name = doc.name;
+    def.module = module;
+    def.doc = class_doc(doc);
+    def.native_path = native_path;
+    return def;
 }
 
 }  // namespace ombrelix::bindings

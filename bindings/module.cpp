@@ -1,6 +1,7 @@
 // The module's start-up. The package `ombrelix` re-exports the extension `ombrelix._ombrelix`, whose
 // PyInit__ombrelix fills the module once per process: a later import (after the module left sys.modules)
 // gets the same object, and an import in another interpreter fails.
+#include "bindings/actor/py_actor_builder.hpp"
 #include "bindings/py/lending.hpp"
 #include "bindings/registration.hpp"
 #include "bindings/simulation/py_metric_name.hpp"
@@ -12,6 +13,7 @@
 #include "bindings/simulation/py_simulation_clock.hpp"
 #include "bindings/simulation/py_simulation_time.hpp"
 #include "bindings/simulation/py_simulator.hpp"
+#include "bindings/spot_oracle/py_spot_oracle_builder.hpp"
 #include "bindings/wallet/py_lp_token_univ3.hpp"
 #include "bindings/wallet/py_state_erc721.hpp"
 #include "bindings/wallet/py_token_metadata.hpp"
@@ -52,19 +54,21 @@ void add_class(py::ModuleBuilder& module) {
 }
 
 // The 24 main classes come first, in this order; a class takes its place when its area is built. Still to
-// come: ActorBuilder, ActorHandle (before MetricName), MutSharedState,
-// RefSharedState, RevertibleSharedState, SharedStateBuilder (before SimulationClock),
-// SimulatorBuilder, SimulatorConfig, SpotOracleBuilder, TxRequest (before Wallet).
+// come: ActorHandle (before MetricName), MutSharedState, RefSharedState, RevertibleSharedState,
+// SimulatorBuilder, SimulatorConfig, TxRequest (before Wallet).
 constexpr void (*kMainClasses[])(py::ModuleBuilder&) = {
+    add_class<simulator::ActorBuilderRecord>,  // ActorBuilder
     add_class<PyMetricName>,             // MetricName
     add_class<PyObservableDescription>,  // ObservableDescription
     add_class<PyMetrics>,                // Metrics
     add_class<PyMetricRegistry>,         // MetricRegistry
     add_class<PyObservableRegistration>, // ObservableRegistration
+    add_class<PySharedStateBuilder>,     // SharedStateBuilder
     add_class<PySimulationClock>,        // SimulationClock
     add_class<PyRefSimulationTime>,      // RefSimulationTime
     add_class<PySimulationTime>,         // SimulationTime
     add_class<PySimulator>,              // Simulator
+    add_class<PySpotOracleBuilder>,      // SpotOracleBuilder
     add_class<PyWallet>,        // Wallet
     add_class<uniswap_v3::LPTokenUniv3>,
     add_class<StateERC721>,

@@ -4,8 +4,6 @@
 namespace ombrelix::bindings {
 
 void register_implementations(py::ModuleBuilder&) {}
-void register_fee(py::ModuleBuilder&) {}
-void register_execution_cost(py::ModuleBuilder&) {}
 
 void register_test_common(py::ModuleBuilder&) {}
 

@@ -257,6 +257,27 @@ PyMethodDef method(const char* name, std::string_view params, std::string_view d
 }
 
 template <auto Fn>
+PyObject* chain_fastcall(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    return call_boundary(
+        [&]() -> PyObject* {
+            Args a(signature_of<Fn>(), args, nargs, kwnames);
+            call_method<Fn>(self, &a);
+            return Ref::borrow(self).release();
+        },
+        nullptr);
+}
+
+// A changing method of a builder that returns the object itself, so that calls chain: `void fn(T&, const
+// Args&)` (or a Result<void, E>) under an exclusive borrow of self.
+template <auto Fn>
+PyMethodDef chain_method(const char* name, std::string_view params, std::string_view doc, const char* class_name) {
+    static_assert(MethodTraits<decltype(Fn)>::exclusive && MethodTraits<decltype(Fn)>::takes_args);
+    signature_of<Fn>() = Signature::parse(std::string(class_name) + "." + name, params);
+    return PyMethodDef{name, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&chain_fastcall<Fn>)),
+                       METH_FASTCALL | METH_KEYWORDS, keep_text(doc_with_signature(name, params, doc))};
+}
+
+template <auto Fn>
 PyObject* getter_trampoline(PyObject* self, void*) {
     return call_boundary([&]() -> PyObject* { return call_method<Fn>(self, nullptr).release(); }, nullptr);
 }

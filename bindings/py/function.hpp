@@ -95,11 +95,15 @@ PyMethodDef function(const char* name, std::string_view params, std::string_view
 }
 
 // A static method of a class (callable on the class and on instances): a module function's definition
-// with METH_STATIC.
+// with METH_STATIC. With `class_name`, argument errors name it "Class.name" as the interpreter does.
 template <auto Fn>
-PyMethodDef static_method(const char* name, std::string_view params, std::string_view doc) {
+PyMethodDef static_method(const char* name, std::string_view params, std::string_view doc,
+                          const char* class_name = nullptr) {
     PyMethodDef def = function<Fn>(name, params, doc);
     def.ml_flags |= METH_STATIC;
+    if constexpr (!std::is_invocable_v<decltype(Fn)>) {
+        if (class_name) signature_of<Fn>() = Signature::parse(std::string(class_name) + "." + name, params);
+    }
     return def;
 }
 

@@ -21,10 +21,19 @@ def reached_only_through_values():
     return {"HoldingsMap": type(holdings), "HoldingsMapIterator": type(iter(holdings))}
 
 
+def class_in_submodules(name):
+    """A class of a submodule (the owner of its methods' entries), or None."""
+    for area in {a for a, _, _, _ in ENTRIES}:
+        submodule = getattr(ombrelix, area, None)
+        if submodule is not None and hasattr(submodule, name) and isinstance(getattr(submodule, name), type):
+            return getattr(submodule, name)
+    return None
+
+
 def owner(area):
     if area == "ombrelix":
         return ombrelix
-    return (getattr(ombrelix, area, None) or getattr(ombrelix.dalvorin, area, None)
+    return (getattr(ombrelix, area, None) or getattr(ombrelix.dalvorin, area, None) or class_in_submodules(area)
             or reached_only_through_values()[area])
 
 
@@ -39,7 +48,7 @@ def test_entry(area, name, signature, doc):
     assert obj.__text_signature__ == (signature or None)
 
 
-@pytest.mark.parametrize("area", ["calibration", "mc_stats", "risk_metrics"])
+@pytest.mark.parametrize("area", ["calibration", "mc_stats", "risk_metrics", "execution_cost", "fee"])
 def test_submodule_members_are_the_table_entries_in_order(area):
     assert getattr(ombrelix, area).__all__ == names(area)
 

@@ -38,11 +38,25 @@ struct SharedStateBuilder {
     Result<SharedState, Error> build(fields::SimulatorRegistry registry) &&;
 };
 
-// An actor as its user describes it: a name, whole-token balances, the metrics it requires.
+// An actor as its user describes it: a name, whole-token balances, the metrics it requires (texts kept as
+// given, duplicates too; they are read when the simulator is set up).
 struct ActorBuilderRecord {
     core::Identifier name;
     std::unordered_map<core::TokenSymbol, std::optional<num::Decimal>> balances;
     std::vector<std::string> required_metrics;
+
+    // No balances, no metrics.
+    static ActorBuilderRecord named(core::Identifier name) { return {std::move(name), {}, {}}; }
+    // The record with `metric` appended.
+    ActorBuilderRecord require_metric(std::string metric) && {
+        required_metrics.push_back(std::move(metric));
+        return std::move(*this);
+    }
+    // The record with the balance of `token` set to `amount` (an earlier one replaced).
+    ActorBuilderRecord with_balance(core::TokenSymbol token, num::Decimal amount) && {
+        balances.insert_or_assign(std::move(token), amount);
+        return std::move(*this);
+    }
 };
 
 struct SimulatorBuilder {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrelix/protocols/uniswap_v3/execution_cost.hpp"
+#include "ombrelix/simulator/cost_estimators.hpp"
 #include "ombrelix/uniswap_v3/pool/swap.hpp"
 #include "protocol_fixture.hpp"
 
@@ -108,6 +109,20 @@ TEST_F(Transformer, WhatIsNotASwapOnANativePoolPassesUnchanged) {
     EXPECT_EQ(
         transformer.swap_direction(request(simulator::make_payload(raw_swap(false, "5"))), shared.protocol_states),
         std::optional(false));
+}
+
+TEST_F(Transformer, AsACostModelWithAConstantDeviation) {
+    const simulator::ExecutionCostModel model(std::make_unique<simulator::ConstantDeviationEstimator>(-0.01),
+                                              std::make_unique<NativeCostTransformer>(UniswapV3NativeTxTransformer{}));
+    const simulator::ExecutionCostModel copy = model;
+    const simulator::SimulationTime time = simulator::SimulationTime::make(0, 10);
+    util::PcgRng rng = util::PcgRng::seed_from_u64(7);
+    const simulator::TxRequest out =
+        copy.apply(request(simulator::make_payload(raw_swap(true, "5"))), time, 1, shared, rng);
+    EXPECT_NE(out.payload->debug_text().find("Some(SimUint160Config(" + limit + "))"), std::string::npos);
+    const simulator::TxRequest mint =
+        copy.apply(request(simulator::make_payload(raw_mint(-60, 60, "5"))), time, 1, shared, rng);
+    EXPECT_EQ(mint.payload->debug_text(), simulator::make_payload(raw_mint(-60, 60, "5"))->debug_text());
 }
 
 }  // namespace

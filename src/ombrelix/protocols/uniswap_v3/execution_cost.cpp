@@ -88,4 +88,17 @@ simulator::TxRequest UniswapV3NativeTxTransformer::transform(simulator::TxReques
     return std::move(request);
 }
 
+std::optional<simulator::ExecutionCostInputs> NativeCostTransformer::inputs(
+    const simulator::TxRequest& request, const simulator::SharedStateRef& shared) const {
+    const std::optional<bool> zero_for_one = settings_.swap_direction(request, shared.protocol_states);
+    if (!zero_for_one) return std::nullopt;
+    return simulator::ExecutionCostInputs{*zero_for_one};
+}
+
+simulator::TxRequest NativeCostTransformer::apply(simulator::TxRequest&& request, double cost,
+                                                  const simulator::SimulationTime&, std::uint64_t,
+                                                  const simulator::SharedStateRef& shared) const {
+    return settings_.transform(std::move(request), cost, shared.protocol_states);
+}
+
 }  // namespace ombrelix::protocols

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ombrelix/num/uint.hpp"
+#include "ombrelix/simulator/cost_models.hpp"
 #include "ombrelix/simulator/protocol_states.hpp"
 #include "ombrelix/simulator/tx_request.hpp"
 
@@ -34,6 +35,26 @@ struct UniswapV3NativeTxTransformer {
                                    const simulator::ProtocolStates& states) const;
 
     friend bool operator==(const UniswapV3NativeTxTransformer&, const UniswapV3NativeTxTransformer&) = default;
+};
+
+// The transformer as an execution-cost model of the simulator holds it: the estimator is asked for the swaps
+// the transformer acts on, with their direction, and its cost becomes their limit.
+class NativeCostTransformer final : public simulator::ExecutionCostTransformer {
+public:
+    explicit NativeCostTransformer(UniswapV3NativeTxTransformer settings) : settings_(settings) {}
+
+    const UniswapV3NativeTxTransformer& settings() const noexcept { return settings_; }
+
+    std::unique_ptr<simulator::ExecutionCostTransformer> clone() const override {
+        return std::make_unique<NativeCostTransformer>(*this);
+    }
+    std::optional<simulator::ExecutionCostInputs> inputs(const simulator::TxRequest& request,
+                                                         const simulator::SharedStateRef& shared) const override;
+    simulator::TxRequest apply(simulator::TxRequest&& request, double cost, const simulator::SimulationTime& time,
+                               std::uint64_t block, const simulator::SharedStateRef& shared) const override;
+
+private:
+    UniswapV3NativeTxTransformer settings_;
 };
 
 }  // namespace ombrelix::protocols

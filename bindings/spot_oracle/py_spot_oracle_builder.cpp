@@ -1,0 +1,131 @@
+#include "bindings/spot_oracle/py_spot_oracle_builder.hpp"
+
+#include "bindings/docstrings.hpp"
+#include "bindings/wallet/wallet_arguments.hpp"
+#include "ombrelix/core/token_symbol_pair.hpp"
+#include "ombrelix/data/grpc/block_time.hpp"
+#include "ombrelix/util/log.hpp"
+
+namespace ombrelix::bindings {
+namespace {
+
+using simulator::SpotOracleBuilder;
+
+constexpr std::string_view kTarget = "ombrelix::spot_oracle::builder";
+
+ModuleError builder_error(std::string text) { return ModuleError(ModuleErrorKind::SimulatorBuilder, std::move(text)); }
+
+[[noreturn]] void raise_taken() { py::raise_value_error("Uninitialized or already taken SpotOracleBuilder"); }
+
+SpotOracleBuilder& present(PySpotOracleBuilder& self) {
+    if (!self.builder) raise_taken();
+    return *self.builder;
+}
+
+Result<core::TokenSymbolPair, ModuleError> parse_pair(std::string_view text) {
+    auto pair = core::TokenSymbolPair::parse(text);
+    if (!pair) return err(builder_error(pair.error().text()));
+    return std::move(pair).value();
+}
+
+PySpotOracleBuilder make(const py::Args& a) {
+    const std::string numeraire = a.get<std::string>(0);
+    log::Span span(log::Level::Trace, kTarget, "new");
+    auto symbol = core::TokenSymbol::create(numeraire);
+    if (!symbol) py::raise_value_error(symbol.error().text());
+    return {SpotOracleBuilder(std::move(symbol).value())};
+}
+
+std::string numeraire(const PySpotOracleBuilder& self) {
+    log::Span span(log::Level::Trace, kTarget, "numeraire");
+    if (!self.builder) raise_taken();
+    return std::string(self.builder->numeraire.text());
+}
+
+// The values of a custom series: an int within 64 bits as it is, anything else through its text.
+std::vector<std::optional<num::Decimal>> path_values(const py::Args& a, size_t i) {
+    std::vector<std::optional<num::Decimal>> values;
+    for (const simulator::Amount& amount : a.get<std::vector<simulator::Amount>>(i)) values.emplace_back(amount.inner);
+    return values;
+}
+
+Result<void, ModuleError> add_custom_process(PySpotOracleBuilder& self, const py::Args& a) {
+    const std::string name = a.get<std::string>(0);
+    const auto timestamps = a.get<std::vector<std::int64_t>>(1);
+    const auto values = path_values(a, 2);
+    core::TokenSymbolPair pair = OMBRELIX_TRY(parse_pair(name));
+    auto times = data::timestamps_to_datetimes(timestamps);
+    if (!times) return err(builder_error(times.error().message()));
+    auto added = present(self).add_custom_process(std::move(pair), *times, values);
+    if (!added) return err(builder_error(added.error().text()));
+    return {};
+}
+
+py::Ref mandatory_tokens(PySpotOracleBuilder& self) {
+    log::Span span(log::Level::Trace, kTarget, "mandatory_tokens");
+    py::Ref set = py::Ref::check(PySet_New(nullptr));
+    for (const core::TokenSymbol& token : present(self).mandatory_tokens) {
+        if (PySet_Add(set.get(), py::to_py(token.text()).get()) < 0) py::throw_error_set();
+    }
+    return set;
+}
+
+// Takes the spot-oracle builder out of its object (taken from then on, even when the shared-state builder
+// cannot be made).
+Result<PySharedStateBuilder, ModuleError> make_shared_state(const py::Args& a) {
+    auto spot = a.get<py::BorrowedMut<PySpotOracleBuilder>>(0);
+    if (!spot->builder) raise_taken();
+    SpotOracleBuilder builder = std::move(*spot->builder);
+    spot->builder.reset();
+    auto shared = simulator::SharedStateBuilder::create(std::move(builder));
+    if (!shared) return err(builder_error(shared.error().message()));
+    return PySharedStateBuilder{std::move(shared).value()};
+}
+
+}  // namespace
+
+Result<simulator::SharedStateBuilder*, ModuleError> PySharedStateBuilder::get() {
+    if (!builder) return err(builder_error("Uninitialized or already taken BuilderSharedState"));
+    return &*builder;
+}
+
+Result<simulator::SharedStateBuilder, ModuleError> PySharedStateBuilder::take() {
+    simulator::SharedStateBuilder* present = OMBRELIX_TRY(get());
+    simulator::SharedStateBuilder out = std::move(*present);
+    builder.reset();
+    return out;
+}
+
+const simulator::SpotPoolLookup& spot_pool_lookup() {
+    static const simulator::NoPoolLookup lookup;
+    return lookup;
+}
+
+}  // namespace ombrelix::bindings
+
+namespace ombrelix::py {
+
+template <>
+ClassDef class_def<bindings::PySpotOracleBuilder>() {
+    using namespace bindings;
+    const Doc& doc = docs::ombrelix::SpotOracleBuilder;
+    ClassDef def = documented_class(doc, "ombrelix", "ombrelix::spot_oracle::builder::SpotOracleBuilder");
+    def.getset = {getter<&numeraire>("numeraire")};
+    def.methods = {
+        documented_method<&add_custom_process>(docs::SpotOracleBuilder::add_custom_process),
+        documented_method<&mandatory_tokens>(docs::SpotOracleBuilder::mandatory_tokens),
+    };
+    def.slots = {constructor<&make>(doc.name, doc.signature)};
+    return def;
+}
+
+template <>
+ClassDef class_def<bindings::PySharedStateBuilder>() {
+    using namespace bindings;
+    const Doc& doc = docs::ombrelix::SharedStateBuilder;
+    ClassDef def = documented_class(doc, "ombrelix", "ombrelix::spot_oracle::builder::SharedStateBuilder");
+    def.slots = {constructor<&make_shared_state>(doc.name, doc.signature)};
+    return def;
+}
+
+}  // namespace ombrelix::py
