@@ -1,6 +1,7 @@
 #include "bindings/spot_oracle/py_spot_oracle_builder.hpp"
 
 #include "bindings/docstrings.hpp"
+#include "bindings/simulation/py_simulation_time.hpp"
 #include "bindings/wallet/wallet_arguments.hpp"
 #include "ombrelix/core/token_symbol_pair.hpp"
 #include "ombrelix/data/grpc/block_time.hpp"
@@ -40,6 +41,28 @@ std::string numeraire(const PySpotOracleBuilder& self) {
     log::Span span(log::Level::Trace, kTarget, "numeraire");
     if (!self.builder) raise_taken();
     return std::string(self.builder->numeraire.text());
+}
+
+using AddProcess = Result<void, simulator::SimulatorError> (SpotOracleBuilder::*)(const simulator::SimulationTime&,
+                                                                                  core::TokenSymbolPair,
+                                                                                  const simulator::ProcessParameters&,
+                                                                                  const simulator::SpotPoolLookup&);
+
+// One stochastic process: the pair is checked first, then the time, then that the builder is there.
+template <AddProcess Add>
+Result<void, ModuleError> add_process(PySpotOracleBuilder& self, const py::Args& a) {
+    simulator::ProcessParameters parameters;
+    parameters.seed = a.get<std::uint64_t>(0);
+    const auto time = a.get<py::Borrowed<PySimulationTime>>(1);
+    const std::string name = a.get<std::string>(2);
+    parameters.s0 = a.get<double>(3);
+    parameters.mean = a.get<double>(4);
+    parameters.vol = a.get<double>(5);
+    core::TokenSymbolPair pair = OMBRELIX_TRY(parse_pair(name));
+    const simulator::SimulationTime* simulation_time = OMBRELIX_TRY(simulation_time_of(*time));
+    auto added = (present(self).*Add)(*simulation_time, std::move(pair), parameters, spot_pool_lookup());
+    if (!added) return err(builder_error(added.error().text()));
+    return {};
 }
 
 // The values of a custom series: an int within 64 bits as it is, anything else through its text.
@@ -112,6 +135,9 @@ ClassDef class_def<bindings::PySpotOracleBuilder>() {
     ClassDef def = documented_class(doc, "ombrelix", "ombrelix::spot_oracle::builder::SpotOracleBuilder");
     def.getset = {getter<&numeraire>("numeraire")};
     def.methods = {
+        documented_method<&add_process<&SpotOracleBuilder::add_gbm_process>>(docs::SpotOracleBuilder::add_gbm_process),
+        documented_method<&add_process<&SpotOracleBuilder::add_wgn_process>>(docs::SpotOracleBuilder::add_wgn_process),
+        documented_method<&add_process<&SpotOracleBuilder::add_ou_process>>(docs::SpotOracleBuilder::add_ou_process),
         documented_method<&add_custom_process>(docs::SpotOracleBuilder::add_custom_process),
         documented_method<&mandatory_tokens>(docs::SpotOracleBuilder::mandatory_tokens),
     };

@@ -1,6 +1,8 @@
 """SpotOracleBuilder and the SharedStateBuilder constructor that takes its engine builder."""
 import pytest
 
+import ombrelix
+
 from module_errors import raises_module_error
 from ombrelix import SharedStateBuilder, SpotOracleBuilder
 
@@ -49,6 +51,33 @@ def test_custom_series():
         builder.add_custom_process("WBTC/USDC", [1.5], [1])
 
 
+def synthetic_time():
+    return ombrelix.SimulationTime.block_range(0, 100, False)
+
+
+@pytest.mark.parametrize("method", ["add_gbm_process", "add_wgn_process", "add_ou_process"])
+def test_stochastic_processes_offline(method):
+    builder = SpotOracleBuilder("USDC")
+    assert getattr(builder, method)(7, synthetic_time(), "WETH/USDC", 2000, 0.0, 0.1) is None
+    assert getattr(builder, method)(seed=2**64 - 1, time=synthetic_time(), pair="DAI/USDC", s0=1.0, mean=0.0,
+                                    vol=0.0) is None
+    with pytest.raises(OverflowError):
+        getattr(builder, method)(-1, synthetic_time(), "WBTC/USDC", 1.0, 0.0, 0.1)
+    with pytest.raises(TypeError, match="^argument 'time': "):
+        getattr(builder, method)(1, "t", "WBTC/USDC", 1.0, 0.0, 0.1)
+    with pytest.raises(TypeError, match="^argument 'vol': "):
+        getattr(builder, method)(1, synthetic_time(), "WBTC/USDC", 1.0, 0.0, None)
+    with raises_module_error("SimulatorBuilderError", match="cannot be the same"):
+        getattr(builder, method)(1, synthetic_time(), "USDC/USDC", 1.0, 0.0, 0.1)
+
+
+def test_refused_process_parameters_leave_the_builder():
+    builder = SpotOracleBuilder("USDC")
+    with raises_module_error("SimulatorBuilderError", match="^Error when creating builder: .*negative values"):
+        builder.add_gbm_process(1, synthetic_time(), "WETH/USDC", -1.0, 0.0, 0.1)
+    builder.add_gbm_process(1, synthetic_time(), "WETH/USDC", 1.0, 0.0, 0.1)
+
+
 def test_taken_builder():
     builder = SpotOracleBuilder("USDC")
     shared = SharedStateBuilder(builder)
@@ -59,6 +88,8 @@ def test_taken_builder():
         builder.mandatory_tokens()
     with pytest.raises(ValueError, match=TAKEN):
         builder.add_custom_process("WETH/USDC", [0], [1])
+    with pytest.raises(ValueError, match=TAKEN):
+        builder.add_ou_process(1, synthetic_time(), "WETH/USDC", 1.0, 0.0, 0.1)
     with pytest.raises(ValueError, match=TAKEN):
         SharedStateBuilder(builder)
     # a bad pair is reported before the taken builder

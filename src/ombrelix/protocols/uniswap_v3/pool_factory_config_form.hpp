@@ -1,7 +1,11 @@
 #pragma once
 // The readers of the factory's configuration records. A pool entry is one map: "pool_name" beside the
 // keys of its content; keys the content does not take are dropped. A list of pools refuses other keys.
+// A custom start names its tokens, fee tier and initial balance ("token0" or "token1" units) and may give
+// both decimals; a historical one the real pool's address. One pool's start (InitialState) is "Custom" or
+// "Historical" around its content.
 #include "ombrelix/protocols/uniswap_v3/pool_factory_config.hpp"
+#include "ombrelix/record/enum_desc.hpp"
 #include "ombrelix/record/record_desc.hpp"
 
 namespace ombrelix::protocols {
@@ -25,6 +29,10 @@ const record::RecordDesc& describe(record::Tag<Pools<T>>) {
     return desc;
 }
 
+const record::EnumDesc& describe(record::Tag<BalanceUnit>);
+const record::RecordDesc& describe(record::Tag<UniswapV3InitialBalance>);
+const record::RecordDesc& describe(record::Tag<UniswapV3CustomState>);
 const record::RecordDesc& describe(record::Tag<UniswapV3HistoricalState>);
+const record::EnumDesc& describe(record::Tag<InitialState>);
 
 }  // namespace ombrelix::protocols
