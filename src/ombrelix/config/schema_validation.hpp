@@ -33,7 +33,8 @@ struct SchemaValidation {
     bool ok() const { return errors.empty() && missing.empty(); }
 };
 
-// Compiles the document `generate()` gives under `key` on this thread, unless it is there already:
+// Compiles the document `generate()` gives under `key` (a constant of the program: the store keeps the view)
+// on this thread, unless it is there already:
 // "Invalid Schema" (cause: the JSON writer's error) or "Schema compilation error: <validator's text>".
 Result<void, Error> compile_schema_for_type(std::string_view key, record::Value (*generate)());
 // The factory configuration's schema (factory_config_schema).
