@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "ombrelix/base/saturating.hpp"
 #include "ombrelix/simulator/observable.hpp"
 #include "ombrelix/simulator/simulation_clock.hpp"
 #include "ombrelix/util/log.hpp"
@@ -12,8 +13,6 @@ namespace {
 
 constexpr const char* kTarget = "simulator::simulator";
 constexpr std::uint64_t kLastBlock = std::numeric_limits<std::uint64_t>::max();
-
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) { return b > kLastBlock - a ? kLastBlock : a + b; }
 
 }  // namespace
 

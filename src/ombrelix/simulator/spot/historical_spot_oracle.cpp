@@ -1,6 +1,8 @@
 #include "ombrelix/simulator/spot/historical_spot_oracle.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -23,14 +25,39 @@ std::string ExchangeRates::debug_text() const {
     return out + "])";
 }
 
-Result<double, SimulatorError> HistoricalSpotOracle::value_at(std::uint64_t block) const {
+void ExchangeRates::merge(std::vector<ExchangeRate> chunk) {
+    entries.insert(entries.end(), std::make_move_iterator(chunk.begin()), std::make_move_iterator(chunk.end()));
+    const auto by_block = [](const ExchangeRate& a, const ExchangeRate& b) { return std::get<0>(a) < std::get<0>(b); };
+    std::stable_sort(entries.begin(), entries.end(), by_block);
+    const auto same_block = [](const ExchangeRate& a, const ExchangeRate& b) { return std::get<0>(a) == std::get<0>(b); };
+    entries.erase(std::unique(entries.begin(), entries.end(), same_block), entries.end());
+}
+
+namespace {
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The pool lists `pair` the other way round: its token0 is the pair's quote, its token1 the pair's base.
+bool pool_lists_quote_first(const core::TokenSymbolPair& pool, const core::TokenSymbolPair& pair) {
+    return equal_ignoring_case(pool.base().text(), pair.quote().text()) &&
+           equal_ignoring_case(pool.quote().text(), pair.base().text());
+}
+
+}  // namespace
+
+Result<double, SimulatorError> HistoricalSpotOracle::value_at(const core::TokenSymbolPair& pair,
+                                                              std::uint64_t block) const {
     const auto& entries = rates.entries;
     const auto after = std::upper_bound(entries.begin(), entries.end(), block,
                                         [](std::uint64_t b, const ExchangeRate& e) { return b < std::get<0>(e); });
     if (after == entries.begin()) {
         return err(SimulatorError::Spot{SpotOracleError::NoDataSourceForThisPair{info.tokens}});
     }
-    return std::get<2>(*std::prev(after));
+    const double rate = std::get<2>(*std::prev(after));
+    return pool_lists_quote_first(info.tokens, pair) ? 1.0 / rate : rate;
 }
 
 std::string HistoricalSpotOracle::debug_text() const {

@@ -18,8 +18,13 @@
 
 namespace ombrelix::simulator {
 
+// (block, time, rate).
+using ExchangeRate = std::tuple<std::uint64_t, record::UtcDateTime, double>;
+
 // What the cache of a historical source fetches: the exchange rates of one pool.
 struct HistoricalFetcher {
+    using Rows = std::vector<ExchangeRate>;
+
     DalvorinDataSource data_source;
     Asset pool_address;
 
@@ -27,12 +32,13 @@ struct HistoricalFetcher {
     friend bool operator==(const HistoricalFetcher&, const HistoricalFetcher&) = default;
 };
 
-// (block, time, rate).
-using ExchangeRate = std::tuple<std::uint64_t, record::UtcDateTime, double>;
-
 // The rates loaded so far, in ascending block order.
 struct ExchangeRates {
     std::vector<ExchangeRate> entries;
+
+    // Adds a loaded chunk: the entries sorted by block again, one per block (chunks may overlap at their
+    // edges).
+    void merge(std::vector<ExchangeRate> chunk);
 
     std::string debug_text() const;
     friend bool operator==(const ExchangeRates&, const ExchangeRates&) = default;
@@ -44,9 +50,11 @@ struct HistoricalSpotOracle {
     HistoricalPoolInfo info;
     StateRuntime runtime;
 
-    // The rate of the last entry at or before `block`. Before the first entry, or without entries:
-    // Spot(NoDataSourceForThisPair) naming the pool's own pair (`info.tokens`).
-    Result<double, SimulatorError> value_at(std::uint64_t block) const;
+    // The price of `pair` at `block` from the rate of the last entry at or before it: the rate as loaded,
+    // or 1 / rate when the pool lists the pair's quote first (symbols compared ignoring ASCII case). Before
+    // the first entry, or without entries: Spot(NoDataSourceForThisPair) naming the pool's own pair
+    // (`info.tokens`).
+    Result<double, SimulatorError> value_at(const core::TokenSymbolPair& pair, std::uint64_t block) const;
 
     std::string debug_text() const;
     friend bool operator==(const HistoricalSpotOracle&, const HistoricalSpotOracle&) = default;
