@@ -62,7 +62,7 @@ TEST(SpotOracle, AnEmptySeriesFailsDirectlyAndThenHasNoSource) {
 
 TEST(SpotOracle, HistoricalRatesHoldFromTheirBlockOn) {
     const SpotOracle oracle =
-        oracle_with({{"A/B", historical("B/A", {{10, record::UtcDateTime{}, 2.0}, {20, record::UtcDateTime{}, 4.0}})}});
+        oracle_with({{"A/B", historical("A/B", {{10, record::UtcDateTime{}, 2.0}, {20, record::UtcDateTime{}, 4.0}})}});
     const struct {
         std::uint64_t block;
         double rate;
@@ -71,11 +71,25 @@ TEST(SpotOracle, HistoricalRatesHoldFromTheirBlockOn) {
         EXPECT_EQ(oracle.get_direct_price(symbol("A"), symbol("B"), kClock, c.block).value(), c.rate) << c.block;
     }
     // Before the first rate, the failure names the pool's own pair.
-    EXPECT_EQ(error_text(oracle.get_direct_price(symbol("A"), symbol("B"), kClock, 5)),
+    const SpotOracle reversed = oracle_with({{"A/B", historical("B/A", {{10, record::UtcDateTime{}, 2.0}})}});
+    EXPECT_EQ(error_text(reversed.get_direct_price(symbol("A"), symbol("B"), kClock, 5)),
               "Spot error: No data source found for pair B/A");
     const SpotOracle empty = oracle_with({{"A/B", historical("A/B", {})}});
     EXPECT_EQ(error_text(empty.get_direct_price(symbol("A"), symbol("B"), kClock, 5)),
               "Spot error: No data source found for pair A/B");
+}
+
+TEST(SpotOracle, AHistoricalPoolListingTheQuoteFirstPricesTheInverse) {
+    // WETH/USDC over the USDC/WETH pool: the pool's rate is WETH per USDC.
+    const struct {
+        std::string_view pool;
+        double price;
+    } cases[] = {{"A/B", 4.0}, {"B/A", 0.25}, {"b/A", 0.25}, {"a/b", 4.0}, {"C/A", 4.0}};
+    for (const auto& c : cases) {
+        const SpotOracle oracle = oracle_with({{"A/B", historical(c.pool, {{0, record::UtcDateTime{}, 4.0}})}});
+        EXPECT_EQ(oracle.get_direct_price(symbol("A"), symbol("B"), kClock, 1).value(), c.price) << c.pool;
+        EXPECT_EQ(oracle.get_direct_price(symbol("B"), symbol("A"), kClock, 1).value(), 1 / c.price) << c.pool;
+    }
 }
 
 TEST(SpotOracle, RoutesChainDirectPricesEitherWay) {

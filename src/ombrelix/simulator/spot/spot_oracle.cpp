@@ -40,10 +40,10 @@ Result<double, SimulatorError> SpotOracle::get_direct_price(const core::TokenSym
                                                             const core::BlockClock& clock, std::uint64_t block) const {
     if (base.text() == quote.text()) return 1.0;
     if (const auto direct = processes.find(PairView{base, quote}); direct != processes.end()) {
-        return direct->second.value_at(clock, block);
+        return direct->second.value_at(direct->first, clock, block);
     }
     if (const auto reverse = processes.find(PairView{quote, base}); reverse != processes.end()) {
-        const double value = OMBRELIX_TRY(reverse->second.value_at(clock, block));
+        const double value = OMBRELIX_TRY(reverse->second.value_at(reverse->first, clock, block));
         return 1.0 / value;
     }
     return err(no_source(base, quote));

@@ -16,9 +16,10 @@ namespace ombrelix::simulator {
 struct SpotProcessKind : std::variant<CustomSpotOracle, HistoricalSpotOracle, StochasticSpotOracle> {
     using variant::variant;
 
-    // The source's price at a block: the series at the block's time, the rate in force at the block, or
-    // the process's current value (whatever the block).
-    Result<double, SimulatorError> value_at(const core::BlockClock& clock, std::uint64_t block) const;
+    // The price of `pair` (the pair the source is registered for) at a block: the series at the block's
+    // time, the rate in force at the block, or the process's current value (whatever the block).
+    Result<double, SimulatorError> value_at(const core::TokenSymbolPair& pair, const core::BlockClock& clock,
+                                            std::uint64_t block) const;
 
     // Custom(...), Historical(...), Stochastic(...).
     std::string debug_text() const;
