@@ -85,6 +85,24 @@ TEST_F(Collector, ASwapAddsItsVolumeAndFeeInTheInputToken) {
     EXPECT_EQ(metrics().last_tick, state().slot0.tick);
 }
 
+TEST_F(Collector, ASwapRefreshesThePositionsItMovedThatHoldLiquidity) {
+    ASSERT_TRUE(run(raw_mint(-600, 600, "1000000000000")).ok());
+    ASSERT_TRUE(run(raw_mint(-120, 120, "1000")).ok());
+    ASSERT_TRUE(run(raw_burn(-120, 120, "1000")).ok());
+    const auto emptied = position(-120, 120);
+    const std::int32_t tick = state().slot0.tick;
+    ASSERT_TRUE(run(raw_swap(false, "1000000")).ok());
+    ASSERT_EQ(state().slot0.tick, tick);  // the swap keeps the tick
+    const auto& pool_position = *state().positions.find_position(alice, {-600, 600});
+    const auto& refreshed = position(-600, 600);
+    EXPECT_FALSE(refreshed.fees_owed.second.is_zero());
+    EXPECT_EQ(refreshed.tokens_owed, pool_position.tokens_owed);
+    EXPECT_EQ(refreshed.fee_growth_inside_last_x128, pool_position.fee_growth_inside_last_x128);
+    EXPECT_EQ(refreshed.fee_growth_inside_last_x128,
+              state().ticks.get_fee_growth_inside(-600, 600, tick, state().fee_growth_global_x128));
+    EXPECT_EQ(position(-120, 120), emptied);  // no liquidity: not refreshed
+}
+
 TEST_F(Collector, ACollectPaysPrincipalBeforeFees) {
     UniswapV3State& s = const_cast<UniswapV3State&>(state());
     uniswap_v3::PositionMetrics m;

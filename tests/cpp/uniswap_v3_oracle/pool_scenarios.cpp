@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ombrelix/uniswap_v3/math/full_math.hpp"
 #include "ombrelix/uniswap_v3/math/tick_math.hpp"
 #include "oracle_files.hpp"
 
@@ -60,7 +61,31 @@ std::string op_place(int index, const json& op) {
     return "op " + std::to_string(index) + " " + op.dump().substr(0, 300);
 }
 
-std::vector<std::string> state_differences(const json& chain, const UniswapV3State& s, const core::EthAddr& owner) {
+namespace {
+
+// Tokens owed once the fees earned inside the range since the position's last update are added.
+core::Pair<num::U128> settled_owed(const core::Pair<num::U128>& owed, const core::Pair<num::U256>& growth_last,
+                                   const num::U128& liquidity, const core::Pair<num::U256>& growth_inside) {
+    const num::U256 q128 = num::U256::power_of_two(128);
+    auto settle = [&](const num::U128& o, const num::U256& last, const num::U256& now) {
+        return o + uniswap_v3::mul_div(now - last, num::U256(liquidity), q128).value().truncate<128>();
+    };
+    return {settle(owed.first, growth_last.first, growth_inside.first),
+            settle(owed.second, growth_last.second, growth_inside.second)};
+}
+
+// Ours, with what it collected beyond the chain, must be at most the chain's and short by at most one
+// unit per refresh.
+bool within_refreshes(const num::U128& ours, const num::I256& collected_beyond_chain, const num::U128& chain,
+                      std::uint64_t refreshes) {
+    const num::I256 shortfall = num::I256::from_bits(chain) - num::I256::from_bits(ours) - collected_beyond_chain;
+    return !shortfall.is_negative() && shortfall <= num::I256(std::int64_t(refreshes));
+}
+
+}  // namespace
+
+std::vector<std::string> state_differences(const json& chain, const UniswapV3State& s, const core::EthAddr& owner,
+                                           const Refreshes* refreshes) {
     std::vector<std::string> diffs;
     auto check = [&](const std::string& what, const json& expected, const std::string& got) {
         const std::string want = expected.is_string() ? expected.get<std::string>() : expected.dump();
@@ -99,6 +124,26 @@ std::vector<std::string> state_differences(const json& chain, const UniswapV3Sta
         const Position ours = found ? *found : Position{};
         const std::string at = "position " + key + " ";
         check(at + "liquidity", p[0], ours.liquidity.to_string());
+        if (refreshes) {
+            const auto found = refreshes->find(range);
+            const NativeRefreshes done = found == refreshes->end() ? NativeRefreshes{} : found->second;
+            const auto inside =
+                s.ticks.get_fee_growth_inside(range.lower, range.upper, s.slot0.tick, s.fee_growth_global_x128);
+            const auto native =
+                settled_owed(ours.tokens_owed, ours.fee_growth_inside_last_x128, ours.liquidity, inside);
+            const auto theirs = settled_owed({to_uint<128>(p[3]), to_uint<128>(p[4])},
+                                             {to_uint<256>(p[1]), to_uint<256>(p[2])}, to_uint<128>(p[0]), inside);
+            if (!within_refreshes(native.first, done.collected_beyond_chain.first, theirs.first, done.count) ||
+                !within_refreshes(native.second, done.collected_beyond_chain.second, theirs.second, done.count)) {
+                diffs.push_back(at + "settled tokens owed: chain " + theirs.first.to_string() + ", " +
+                                theirs.second.to_string() + ", native " + native.first.to_string() + ", " +
+                                native.second.to_string() + " having collected " +
+                                done.collected_beyond_chain.first.to_string() + ", " +
+                                done.collected_beyond_chain.second.to_string() + " more, after " +
+                                std::to_string(done.count) + " refreshes");
+            }
+            continue;
+        }
         check(at + "fee_growth_inside0_last", p[1], ours.fee_growth_inside_last_x128.first.to_string());
         check(at + "fee_growth_inside1_last", p[2], ours.fee_growth_inside_last_x128.second.to_string());
         check(at + "tokens_owed0", p[3], ours.tokens_owed.first.to_string());
@@ -111,8 +156,8 @@ std::vector<std::string> state_differences(const json& chain, const UniswapV3Sta
 }
 
 std::optional<std::string> state_problem(const std::string& where, const json& chain, const UniswapV3State& s,
-                                         const core::EthAddr& owner) {
-    const std::vector<std::string> diffs = state_differences(chain, s, owner);
+                                         const core::EthAddr& owner, const Refreshes* refreshes) {
+    const std::vector<std::string> diffs = state_differences(chain, s, owner, refreshes);
     if (diffs.empty()) return std::nullopt;
     std::string text = where;
     for (const std::string& d : diffs) text += "\n  " + d;

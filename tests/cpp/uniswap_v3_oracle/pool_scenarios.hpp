@@ -2,7 +2,9 @@
 // The reference pool scenarios (pool_scenarios.jsonl.gz) and what their replays share: the pool each
 // starts from, the operations' arguments and results, and the comparison with the chain's state after
 // each operation. One owner holds every position of a scenario.
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "ombrelix/core/eth_addr.hpp"
+#include "ombrelix/core/pair.hpp"
+#include "ombrelix/num/int.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 
 namespace ombrelix::oracle {
@@ -26,13 +30,26 @@ std::vector<std::string> expected_result(const nlohmann::json& op);
 // "op <index> <the op's JSON, shortened>": where a problem was found.
 std::string op_place(int index, const nlohmann::json& op);
 
+// What the native protocol did to a position that the chain never does: refreshes of its fees (the
+// zero-liquidity burn after a swap), each rounding them down once, and so collects that paid out what
+// the chain still keeps in its fee growth (ours less the chain's, per token, summed).
+struct NativeRefreshes {
+    std::uint64_t count = 0;
+    core::Pair<num::I256> collected_beyond_chain;
+};
+using Refreshes = std::map<uniswap_v3::TickRange, NativeRefreshes>;
+
 // The differences between the chain's state and ours, one line each. The oracle observation, the slot0
 // observation fields and the ticks' oracle accumulators are not compared: the native oracle stores the
 // refreshed newest observation and never grows.
+// With `refreshes`, a position is compared by its liquidity and by what it paid and owes: its tokens owed
+// settled at today's fee growth inside the range, plus what ours collected beyond the chain. Ours may fall
+// short of the chain's by one unit per refresh of the position.
 std::vector<std::string> state_differences(const nlohmann::json& chain, const uniswap_v3::UniswapV3State& s,
-                                           const core::EthAddr& owner);
+                                           const core::EthAddr& owner, const Refreshes* refreshes = nullptr);
 // The differences after `where`, one line each, or none when the states agree.
 std::optional<std::string> state_problem(const std::string& where, const nlohmann::json& chain,
-                                         const uniswap_v3::UniswapV3State& s, const core::EthAddr& owner);
+                                         const uniswap_v3::UniswapV3State& s, const core::EthAddr& owner,
+                                         const Refreshes* refreshes = nullptr);
 
 }  // namespace ombrelix::oracle

@@ -4,8 +4,10 @@
 // pool_scenarios_test.cpp, which hold here too), and the wallet moved exactly the chain's amounts: a mint
 // and a swap take what the chain was paid, a swap and a collect credit what it paid out, a burn moves
 // nothing. Before each operation the wallet holds 2^95 of each token; an operation whose amounts reach
-// 2^95 ends the scenario, since a wallet's balance cannot hold twice that. The metrics hook refreshes no
-// position, so the positions' tokens owed are compared as they stand.
+// 2^95 ends the scenario, since a wallet's balance cannot hold twice that. After a swap the protocol
+// refreshes the owner's positions it moved (a zero-liquidity burn), which the chain never does: each
+// refresh rounds the fees down once, so a position's tokens owed (settled at today's fee growth) and a
+// collect may fall short of the chain's by one unit per refresh of that position.
 #include <string>
 #include <vector>
 
@@ -170,6 +172,28 @@ std::vector<std::string> expected_moves(const json& op) {
     return moves;
 }
 
+// A collect may pay out fees that the chain still keeps in its fee growth, or less after a refresh's
+// rounding: what it credited beyond the chain's is booked to the position, whose settled state is compared.
+void book_collect(const json& op, const std::vector<std::string>& moves, oracle::Refreshes& refreshes) {
+    const std::vector<std::string> expected = expected_moves(op);
+    auto& beyond = refreshes[oracle::range_of(op.at("args"))].collected_beyond_chain;
+    beyond.first += num::I256::parse(moves[0]).value() - num::I256::parse(expected[0]).value();
+    beyond.second += num::I256::parse(moves[1]).value() - num::I256::parse(expected[1]).value();
+}
+
+// Counts the positions whose fees the swap's refresh brought up to date.
+void count_refreshes(const UniswapV3State& before, const UniswapV3State& after, const core::EthAddr& owner,
+                     oracle::Refreshes& refreshes) {
+    const auto owned = after.positions.find(owner);
+    if (owned == after.positions.end()) return;
+    for (const auto& [range, position] : owned->second) {
+        const uniswap_v3::Position* earlier = before.positions.find_position(owner, range);
+        if (earlier && earlier->fee_growth_inside_last_x128 != position.fee_growth_inside_last_x128) {
+            ++refreshes[range].count;
+        }
+    }
+}
+
 bool beyond_a_wallet(const json& op) {
     const std::string kind = op.at("kind");
     if (!op.contains("result") || (kind != "mint" && kind != "burn" && kind != "swap" && kind != "collect"))
@@ -185,6 +209,7 @@ std::optional<std::string> replay(const json& scenario) {
     if (auto added = run.add_pool(scenario); !added.ok()) return added.error().message();
     std::uint64_t block = 0;
     int index = 0;
+    oracle::Refreshes refreshes;
     for (const json& op : scenario.at("ops")) {
         ++block;
         const std::string where = oracle::op_place(index++, op);
@@ -201,14 +226,19 @@ std::optional<std::string> replay(const json& scenario) {
                 if (!(run.pool_state() == before)) return where + "\n  the failed transaction changed the pool";
             } else {
                 if (!result.ok()) return where + "\n  failed with " + result.error().full_chain();
-                if (run.wallet_moves() != expected_moves(op)) {
+                if (op.at("kind") == "swap") count_refreshes(before, run.pool_state(), run.owner(), refreshes);
+                if (op.at("kind") == "collect") {
+                    book_collect(op, run.wallet_moves(), refreshes);
+                } else if (run.wallet_moves() != expected_moves(op)) {
                     return where + "\n  moved " + json(run.wallet_moves()).dump() + " in the wallet";
                 }
             }
         } else {
             apply_outside_the_protocol(run, op);
         }
-        if (auto problem = oracle::state_problem(where, op.at("state"), run.pool_state(), run.owner())) return problem;
+        if (auto problem = oracle::state_problem(where, op.at("state"), run.pool_state(), run.owner(), &refreshes)) {
+            return problem;
+        }
     }
     return std::nullopt;
 }

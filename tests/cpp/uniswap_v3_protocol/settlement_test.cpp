@@ -109,7 +109,8 @@ TEST_F(Settlement, AFailingDebitUndoesTheCredit) {
 }
 
 TEST_F(Settlement, APartialFillPaysWhatItUsed) {
-    ASSERT_TRUE(run(raw_mint(-60, 60, "1000000000")).ok());
+    // Liquidity of an owner without a wallet: no tracked position for the swap to refresh.
+    ASSERT_TRUE(run(raw_mint(-60, 60, "1000000000"), kNobody).ok());
     const num::U160 limit = uniswap_v3::get_sqrt_ratio_at_tick(-30).value();
     // What the pool itself does with the swap.
     UniswapV3State copy = state();

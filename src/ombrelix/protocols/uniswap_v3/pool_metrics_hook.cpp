@@ -33,21 +33,21 @@ Result<std::vector<PositionToRefresh>, Error> after_swap(uniswap_v3::UniswapV3St
                                                          const uniswap_v3::SwapRequest& request,
                                                          const uniswap_v3::SwapOutcome& outcome,
                                                          const simulator::SimulationTime& time, std::uint64_t block) {
-    const num::U256 fee = OMBRELIX_TRY(uniswap_v3::FeesCalculator::compute_fees(
-                                      state.metrics(), request.zero_for_one, request.amount_specified,
-                                      request.sqrt_price_limit_x96.value_or(outcome.sqrt_price_limit_x96))
-                                      .map_error(pool_error));
+    const num::U256 fee = OMBRELIX_TRY(
+        uniswap_v3::FeesCalculator::compute_fees(state.metrics(), request.zero_for_one, request.amount_specified,
+                                                 request.sqrt_price_limit_x96.value_or(outcome.sqrt_price_limit_x96))
+            .map_error(pool_error));
     const num::I256& amount_in = request.zero_for_one ? outcome.amount0 : outcome.amount1;
     if (amount_in.is_negative()) return err(Error("Initial amount must be positive"));
     const simulator::SimulationClock clock(time, block);
-    (void)uniswap_v3::collector_on_swap(
+    const auto moved = uniswap_v3::collector_on_swap(
         state,
-        {request.zero_for_one, amount_in.bits_unsigned(), fee, outcome.tick, outcome.liquidity,
-         outcome.sqrt_price_x96},
+        {request.zero_for_one, amount_in.bits_unsigned(), fee, outcome.tick, outcome.liquidity, outcome.sqrt_price_x96},
         clock, block);
-    // The positions the swap moved are not poked yet: the chain replay compares every position with the
-    // chain, which never pokes, and must first learn to allow the poke's rounding.
-    return std::vector<PositionToRefresh>{};
+    std::vector<PositionToRefresh> to_refresh;
+    to_refresh.reserve(moved.size());
+    for (const auto& [owner, range] : moved) to_refresh.push_back({owner, range});
+    return to_refresh;
 }
 
 void after_collect(uniswap_v3::UniswapV3StateRef& state, const core::Pair<num::U128>& collected,
