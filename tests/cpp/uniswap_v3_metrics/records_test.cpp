@@ -1,11 +1,13 @@
 // The written forms of the collector's records and the reader's rules: optional label, unknown keys,
-// duplicate and missing fields, short sequences, the kinds' texts.
+// duplicate and missing fields, short sequences, the kinds' texts; the metrics' error forms.
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "ombrelix/record/record.hpp"
+#include "ombrelix/uniswap_v3/math/math_error.hpp"
 #include "ombrelix/uniswap_v3/metrics/uniswap_v3_metrics_collector_form.hpp"
+#include "ombrelix/uniswap_v3/metrics/unknown_position.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state_form.hpp"
 
 namespace ombrelix::uniswap_v3 {
@@ -84,6 +86,17 @@ TEST(MetricsRecords, LastLvrUpdateKeepsTheFewestExactFractionDigits) {
         EXPECT_NE(json.find(std::string(R"("last_lvr_update":")") + c.text + "\""), std::string::npos) << json;
         EXPECT_EQ(record::from_json<PositionMetrics>(json).value(), m);
     }
+}
+
+TEST(MetricsErrors, DisplayAndDebugForms) {
+    const UnknownPosition unknown{core::SharedStr("p9")};
+    EXPECT_EQ(unknown.text(), "Unknown Position p9");
+    EXPECT_EQ(unknown.debug_text(), R"(UnknownPosition { label: "p9" })");
+    EXPECT_EQ(unknown.into_error().source<UnknownPosition>()->label, core::SharedStr("p9"));
+    EXPECT_EQ(std::string(debug_text(LiquidityMathError::LiquidityUnderflow)), "LiquidityUnderflow");
+    EXPECT_EQ(std::string(text(LiquidityMathError::LiquidityOverflow)), "LA");
+    EXPECT_EQ(MathError::failed("x").debug_text(), R"(Custom("x"))");
+    EXPECT_EQ(MathError::failed("").text(), "failed condition: ");
 }
 
 }  // namespace

@@ -24,8 +24,10 @@ std::string MathError::debug_text() const {
     return {};
 }
 
-const char* text(LiquidityMathError e) {
-    return e == LiquidityMathError::LiquidityOverflow ? "LA" : "LS";
+const char* text(LiquidityMathError e) { return e == LiquidityMathError::LiquidityOverflow ? "LA" : "LS"; }
+
+const char* debug_text(LiquidityMathError e) {
+    return e == LiquidityMathError::LiquidityOverflow ? "LiquidityOverflow" : "LiquidityUnderflow";
 }
 
 }  // namespace ombrelix::uniswap_v3

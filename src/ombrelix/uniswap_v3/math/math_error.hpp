@@ -29,5 +29,7 @@ struct MathError {
 enum class LiquidityMathError : std::uint8_t { LiquidityOverflow, LiquidityUnderflow };
 
 const char* text(LiquidityMathError e);
+// "LiquidityOverflow", "LiquidityUnderflow".
+const char* debug_text(LiquidityMathError e);
 
 }  // namespace ombrelix::uniswap_v3
