@@ -8,40 +8,11 @@
 #include <type_traits>
 
 #include "ombrelix/base/ascii.hpp"
+#include "ombrelix/base/integer_text.hpp"
 
 namespace ombrelix::data {
 
 namespace {
-
-constexpr std::string_view kEmptyInteger = "cannot parse integer from empty string";
-constexpr std::string_view kInvalidDigit = "invalid digit found in string";
-constexpr std::string_view kTooLarge = "number too large to fit in target type";
-constexpr std::string_view kTooSmall = "number too small to fit in target type";
-
-template <class T>
-Result<T, std::string_view> integer_or_reason(std::string_view field) {
-    if (field.empty()) return err(kEmptyInteger);
-    bool negative = false;
-    if (field.front() == '+' || (std::is_signed_v<T> && field.front() == '-')) {
-        negative = field.front() == '-';
-        field.remove_prefix(1);
-        if (field.empty()) return err(kInvalidDigit);
-    }
-    // Digit by digit, so that the first fault met decides the reason (an overflow before a bad digit).
-    T value = 0;
-    for (char c : field) {
-        if (!ascii::is_digit(c)) return err(kInvalidDigit);
-        const T digit = static_cast<T>(c - '0');
-        if (negative) {
-            if (value < (std::numeric_limits<T>::min() + digit) / 10) return err(kTooSmall);
-            value = static_cast<T>(value * 10 - digit);
-        } else {
-            if (value > (std::numeric_limits<T>::max() - digit) / 10) return err(kTooLarge);
-            value = static_cast<T>(value * 10 + digit);
-        }
-    }
-    return value;
-}
 
 constexpr std::string_view kEmptyFloat = "cannot parse float from empty string";
 constexpr std::string_view kInvalidFloat = "invalid float literal";
@@ -202,7 +173,7 @@ Result<T, DataFormatError> with_reason(Result<T, std::string_view> parsed) {
 
 template <class T>
 Result<T, DataFormatError> parse_table_integer(std::string_view field) {
-    return with_reason(integer_or_reason<T>(field));
+    return with_reason(parse_integer_text<T>(field));
 }
 
 template Result<std::uint8_t, DataFormatError> parse_table_integer(std::string_view);

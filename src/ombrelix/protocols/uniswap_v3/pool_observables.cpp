@@ -4,8 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/fields/uniswap_v3_parser.hpp"
+#include "ombrelix/protocols/uniswap_v3/observation_context.hpp"
+#include "ombrelix/protocols/uniswap_v3/pool_observation.hpp"
+#include "ombrelix/simulator/simulation_clock.hpp"
 #include "ombrelix/simulator/uniswap_v3_state_member.hpp"
+#include "ombrelix/uniswap_v3/metrics/unknown_position.hpp"
 
 namespace ombrelix::protocols {
 namespace {
@@ -23,6 +28,32 @@ std::optional<PoolMetric> pool_metric(const fields::SimulationField& metric) {
     }
 }
 
+ObservableKey key_of(const PoolMetric& metric) {
+    return std::visit(Overloaded{[](const fields::FieldUniswapV3* field) { return ObservableKey{*field}; },
+                                 [&](const fields::FieldActorUniswapV3* field) {
+                                     return ObservableKey{ActorObservable{*field, *metric.metric.actor()}};
+                                 }},
+                      metric.field);
+}
+
+fields::SimulationField simulation_field(const UniswapV3& pool, const ObservableKey& key) {
+    return std::visit(Overloaded{[&](const fields::FieldUniswapV3& field) -> fields::SimulationField {
+                                     return fields::ProtocolField{fields::DynField::make(field), pool.id};
+                                 },
+                                 [&](const ActorObservable& a) -> fields::SimulationField {
+                                     return fields::ActorProtocolField{fields::DynField::make(a.field), pool.id,
+                                                                       a.actor};
+                                 }},
+                      key.field);
+}
+
+// Absent where the double has no decimal: NaN, the infinities, magnitudes beyond 2^96 - 1.
+std::optional<num::Decimal> decimal_of(double value) {
+    const num::Decimal d = num::Decimal::from_f64(value);
+    if (d.is_nan()) return std::nullopt;
+    return d;
+}
+
 }  // namespace
 
 fields::ObservableRegistration pool_registration(const UniswapV3& pool) {
@@ -34,11 +65,26 @@ fields::ObservableRegistration pool_registration(const UniswapV3& pool) {
     return registration;
 }
 
-Result<simulator::ObservedValues, Error> observe_uniswap_v3(const UniswapV3&, const uniswap_v3::UniswapV3State&,
-                                                            std::optional<std::span<const PoolMetric>>,
-                                                            const simulator::SimulationTime&, std::uint64_t,
-                                                            const simulator::SharedStateRef&) {
-    return simulator::ObservedValues{};
+Result<simulator::ObservedValues, Error> observe_uniswap_v3(const UniswapV3& pool,
+                                                            const uniswap_v3::UniswapV3State& state,
+                                                            std::optional<std::span<const PoolMetric>> metrics,
+                                                            const simulator::SimulationTime& time, std::uint64_t block,
+                                                            const simulator::SharedStateRef& shared) {
+    const simulator::SimulationClock clock(time, block);
+    ObservationContext context(clock, block, shared);
+    PoolObservation observation(pool, state.metrics_collector, context);
+    if (metrics) {
+        for (const PoolMetric& metric : *metrics) {
+            auto value = observation.evaluate(key_of(metric));
+            // A label that names none of the actor's positions only drops that field.
+            if (!value && !value.error().source<uniswap_v3::UnknownPosition>()) return err(std::move(value).error());
+        }
+    } else {
+        OMBRELIX_TRY(observation.evaluate_all());
+    }
+    simulator::ObservedValues values;
+    for (const auto& [key, value] : context.cache()) values.insert_or_assign(simulation_field(pool, key), decimal_of(value));
+    return values;
 }
 
 Result<simulator::ObservedValues, Error> observe_pool(const UniswapV3& pool,

@@ -32,7 +32,10 @@ struct PoolMetric {
 };
 
 // The pool's observables at `block`: the values of `metrics`, or of every metric the pool publishes when
-// none are given. The pool metrics compute them; until they come the pool publishes nothing.
+// none are given, with every value computed on the way (a numeraire value brings its two token values, an
+// actor-wide sum the values of the actor's labelled positions). Values without a decimal (NaN, infinite,
+// 1e29 or more) are absent. A requested actor field whose label names no position of the actor is
+// skipped; any other failure fails the observation.
 Result<simulator::ObservedValues, Error> observe_uniswap_v3(const UniswapV3& pool,
                                                             const uniswap_v3::UniswapV3State& state,
                                                             std::optional<std::span<const PoolMetric>> metrics,

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "ombrelix/core/pair.hpp"
+#include "ombrelix/num/int.hpp"
 #include "ombrelix/num/uint.hpp"
 
 namespace ombrelix::uniswap_v3 {
@@ -17,6 +18,12 @@ double uint_to_f64(const num::Uint<Bits>& v) {
         weight *= 18446744073709551616.0;
     }
     return sum;
+}
+
+// A signed integer as a double: its magnitude's limb sum, negated when negative.
+template <unsigned Bits>
+double int_to_f64(const num::Int<Bits>& v) {
+    return v.is_negative() ? -uint_to_f64(v.unsigned_abs()) : uint_to_f64(v.bits_unsigned());
 }
 
 // sqrt_price_x96 / 2^96 times 10^((d0 - d1) / 2): the square root of the price of token0 in whole token1.
