@@ -86,8 +86,8 @@ Result<void, Error> PoolObservation::evaluate_all() {
             OMBRELIX_TRY(evaluate_actor(actor_field(kind, std::nullopt), actor));
         }
         for (std::uint64_t token : {0, 1}) {
-            OMBRELIX_TRY(evaluate_actor(actor_field(Kind::TokenAmount, std::nullopt, fields::WhitelistIndex{token}),
-                                        actor));
+            OMBRELIX_TRY(
+                evaluate_actor(actor_field(Kind::TokenAmount, std::nullopt, fields::WhitelistIndex{token}), actor));
         }
         for (Kind kind : {Kind::NetPosition, Kind::AbsImpermanentLoss, Kind::PercImpermanentLoss, Kind::StaticPtfValue,
                           Kind::PermanentLoss, Kind::LossVersusRebalancing, Kind::TotalFees}) {
@@ -99,7 +99,8 @@ Result<void, Error> PoolObservation::evaluate_all() {
         OMBRELIX_TRY(evaluate_pool(kind));
     }
     for (const auto& [tick, net] : collector_.ticks_liquidity_net) {
-        OMBRELIX_TRY(evaluate(ObservableKey{Field{Field::Kind::TickLiquidityNet, {std::nullopt, core::SharedStr(std::to_string(tick))}}}));
+        OMBRELIX_TRY(evaluate(ObservableKey{
+            Field{Field::Kind::TickLiquidityNet, {std::nullopt, core::SharedStr(std::to_string(tick))}}}));
     }
     return {};
 }
@@ -120,8 +121,9 @@ Result<int, Error> PoolObservation::token_index(const std::optional<fields::Whit
 
 Result<core::EthAddr, Error> PoolObservation::address_of(const core::Identifier& actor) const {
     if (auto address = context_.shared.address_book.address_of(actor)) return *address;
-    return err(simulator::SimulatorError(simulator::SimulatorError::UnknownActor{core::SharedStr(std::string(actor.text()))})
-                   .into_error());
+    return err(
+        simulator::SimulatorError(simulator::SimulatorError::UnknownActor{core::SharedStr(std::string(actor.text()))})
+            .into_error());
 }
 
 Result<double, Error> PoolObservation::numeraire() {
@@ -179,7 +181,7 @@ Result<std::pair<TickRange, const PositionMetrics*>, Error> PoolObservation::lab
 Result<double, Error> PoolObservation::position_value(PositionValue value, const TickRange& range,
                                                       const PositionMetrics& m) {
     const double n = uniswap_v3::needs_numeraire(value) ? OMBRELIX_TRY(numeraire()) : 0.0;
-    const uniswap_v3::ValuationInputs in{price_, sqrt_price_, liquidity_scale_, n, collector_.last_tick,
+    const uniswap_v3::ValuationInputs in{price_,         sqrt_price_,    liquidity_scale_, n, collector_.last_tick,
                                          collector_.lvr, context_.clock, context_.block};
     return uniswap_v3::position_value(value, range, m, in);
 }
@@ -227,9 +229,9 @@ Result<double, Error> PoolObservation::position_sum(const ActorField& field, con
     if (owned == collector_.positions.end()) return sum;
     for (const auto& [range, m] : owned->second) {
         if (m.label) {
-            sum += OMBRELIX_TRY(context_.cached(
-                ObservableKey{ActorObservable{actor_field(field.kind, m.label, field.token()), actor}},
-                [&, &range = range, &m = m] { return position_value(value, range, m); }));
+            sum += OMBRELIX_TRY(
+                context_.cached(ObservableKey{ActorObservable{actor_field(field.kind, m.label, field.token()), actor}},
+                                [&, &range = range, &m = m] { return position_value(value, range, m); }));
         } else {
             sum += OMBRELIX_TRY(position_value(value, range, m));
         }

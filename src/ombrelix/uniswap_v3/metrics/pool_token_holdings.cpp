@@ -7,7 +7,8 @@
 #include "ombrelix/uniswap_v3/metrics/metrics_numbers.hpp"
 
 namespace ombrelix::uniswap_v3 {
-core::Pair<double> pool_token_holdings(const U160& sqrt_price_x96, const std::map<std::int32_t, I128>& ticks_liquidity_net,
+core::Pair<double> pool_token_holdings(const U160& sqrt_price_x96,
+                                       const std::map<std::int32_t, I128>& ticks_liquidity_net,
                                        const core::Pair<std::uint8_t>& decimals) {
     const double x = scaled_sqrt_price(sqrt_price_x96, decimals);
     const double scale = liquidity_scale(decimals);

@@ -9,7 +9,8 @@
 
 namespace ombrelix::uniswap_v3 {
 
-core::Pair<double> pool_token_holdings(const U160& sqrt_price_x96, const std::map<std::int32_t, I128>& ticks_liquidity_net,
+core::Pair<double> pool_token_holdings(const U160& sqrt_price_x96,
+                                       const std::map<std::int32_t, I128>& ticks_liquidity_net,
                                        const core::Pair<std::uint8_t>& decimals);
 
 }  // namespace ombrelix::uniswap_v3

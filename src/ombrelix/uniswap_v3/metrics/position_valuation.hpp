@@ -40,7 +40,6 @@ struct ValuationInputs {
     std::uint64_t block = 0;
 };
 
-double position_value(PositionValue value, const TickRange& range, const PositionMetrics& m,
-                      const ValuationInputs& in);
+double position_value(PositionValue value, const TickRange& range, const PositionMetrics& m, const ValuationInputs& in);
 
 }  // namespace ombrelix::uniswap_v3
