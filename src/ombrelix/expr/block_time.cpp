@@ -32,12 +32,6 @@ double delay_years(const TimeDelay& delay) {
     return 0.0;
 }
 
-bool within_calendar(const record::UtcDateTime& time) {
-    static const record::UtcDateTime first = *record::utc_from_civil({record::kMinYear, 1, 1, 0, 0, 0, 0});
-    static const record::UtcDateTime last = *record::utc_from_civil({record::kMaxYear, 12, 31, 23, 59, 59, 999'999'999});
-    return first <= time && time <= last;
-}
-
 }  // namespace
 
 double elapsed_years(const core::BlockClock& clock) {
@@ -52,7 +46,7 @@ Result<record::UtcDateTime, ExprError> years_to_timestamp(double years, const co
     const record::UtcDateTime time{since_epoch.seconds, since_epoch.nanos};
     // Both parts are far inside 64-bit seconds (a calendar year count and 2^63 ms), so only the calendar
     // can refuse the sum.
-    if (!within_calendar(time)) {
+    if (!record::within_calendar(time)) {
         return err(ExprError::time_out_of_range("Time reference outside the representable date range"));
     }
     return time;

@@ -175,6 +175,12 @@ std::optional<UtcDateTime> utc_from_civil(const CivilTime& t) {
     return UtcDateTime{days * 86400 + t.hour * 3600 + t.minute * 60 + t.second, t.nanos};
 }
 
+bool within_calendar(const UtcDateTime& t) {
+    static const UtcDateTime first = *utc_from_civil({kMinYear, 1, 1, 0, 0, 0, 0});
+    static const UtcDateTime last = *utc_from_civil({kMaxYear, 12, 31, 23, 59, 59, 999'999'999});
+    return first <= t && t <= last;
+}
+
 CivilTime civil_from_utc(const UtcDateTime& t) {
     std::int64_t days = t.seconds / 86400;
     std::int64_t secs = t.seconds % 86400;

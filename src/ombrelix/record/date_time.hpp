@@ -36,6 +36,9 @@ struct CivilTime {
 inline constexpr std::int64_t kMinYear = -262143;
 inline constexpr std::int64_t kMaxYear = 262142;
 
+// Whether `t` lies within the calendar range.
+bool within_calendar(const UtcDateTime& t);
+
 // Null when the date does not exist or lies outside the calendar range.
 std::optional<UtcDateTime> utc_from_civil(const CivilTime& t);
 CivilTime civil_from_utc(const UtcDateTime& t);
