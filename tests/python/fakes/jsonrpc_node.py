@@ -12,6 +12,12 @@ the URL chooses a behaviour, so each test points its endpoint at the scenario it
     /ratelimit/<n>/<token>     HTTP 429 with Retry-After: 0 the first n times (counted per path), then answers
     /rpcerror/<code>/<n>/<token>  a JSON-RPC error of that code the first n times, then answers
     /notjson  /noresult  /reverted  /blocknotfound  /short  /long  /nothex  /batch  /cut
+    /empty                     eth_call answers "0x" (no code at the address)
+    /nodeerror/<code>/<text>   a JSON-RPC error of that code and text (URL-quoted) to every request
+    /slot0/<sqrtPrice>/<tick>  eth_call answers a valid slot0 of that price and tick (decimal)
+    /slot0word/<i>/<hex>       eth_call answers the fixture's slot0 with word i replaced by 64 hex digits
+    /header/<timestamp>        eth_getBlockByNumber answers a header of that "timestamp" (a hex quantity),
+                               or null for "null"
 """
 
 import argparse
@@ -21,7 +27,7 @@ import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
-from urllib.parse import urlsplit
+from urllib.parse import unquote, urlsplit
 
 LATEST_BLOCK = 17_000_000
 
@@ -52,6 +58,14 @@ def slot0_result(abi_path):
         abi = abi["abi"]
     outputs = next(e["outputs"] for e in abi if e.get("name") == "slot0")
     return "0x" + b"".join(abi_word(o["type"], SLOT0[o["name"]]) for o in outputs).hex()
+
+
+def slot0_of(sqrt_price, tick):
+    values = dict(SLOT0, sqrtPriceX96=sqrt_price, tick=tick)
+    types = ["uint160", "int24", "uint16", "uint16", "uint16", "uint8", "bool"]
+    names = ["sqrtPriceX96", "tick", "observationIndex", "observationCardinality", "observationCardinalityNext",
+             "feeProtocol", "unlocked"]
+    return "0x" + b"".join(abi_word(t, values[n]) for t, n in zip(types, names)).hex()
 
 
 def block_header(number):
@@ -149,6 +163,19 @@ def make_handler(node):
                 return self.answer(rid, result="0x12z4")
             elif scenario == "batch":
                 return self.send(200, json.dumps([{"jsonrpc": "2.0", "id": rid, "result": "0x1"}]))
+            elif scenario == "empty" and method == "eth_call":
+                return self.answer(rid, result="0x")
+            elif scenario == "nodeerror":
+                return self.answer(rid, error={"code": int(parts[1]), "message": unquote(parts[2])})
+            elif scenario == "slot0" and method == "eth_call":
+                return self.answer(rid, result=slot0_of(int(parts[1]), int(parts[2])))
+            elif scenario == "slot0word" and method == "eth_call":
+                word = int(parts[1])
+                result = node.slot0[: 2 + 64 * word] + parts[2] + node.slot0[2 + 64 * (word + 1) :]
+                return self.answer(rid, result=result)
+            elif scenario == "header" and method == "eth_getBlockByNumber":
+                header = None if parts[1] == "null" else dict(block_header(int(params[0], 16)), timestamp=parts[1])
+                return self.answer(rid, result=header)
             elif scenario == "cut":
                 self.send_response(200)
                 self.send_header("Content-Length", "1000")

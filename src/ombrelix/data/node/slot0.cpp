@@ -56,16 +56,21 @@ Slot0Return detokenize_slot0_returns(const Slot0Words& w) {
 }
 
 Result<Slot0Return, Error> decode_slot0_return(std::span<const std::uint8_t> data) {
-    if (data.size() < 7 * 32) return err(Error("ABI decoding failed: buffer overrun while deserializing"));
+    if (data.size() < 7 * 32) {
+        return err(
+            Error::from_source(Slot0DecodeError::TooShort, "ABI decoding failed: buffer overrun while deserializing"));
+    }
     Slot0Words words{};
     for (std::size_t i = 0; i < words.size(); ++i) std::copy_n(data.begin() + 32 * i, 32, words[i].begin());
     const std::vector<std::uint8_t> encoded = encode_slot0_returns(words);
     if (!std::equal(data.begin(), data.end(), encoded.begin(), encoded.end()))
-        return err(Error("ABI decoding failed: reserialization did not match original"));
+        return err(Error::from_source(Slot0DecodeError::Reserialization,
+                                      "ABI decoding failed: reserialization did not match original"));
     if (!type_check_slot0_returns(words)) {
         std::string hex;
         ascii::append_lower_hex(hex, encoded);
-        return err(Error("type check failed for " + std::string(kSlot0Type) + " with data: " + hex));
+        return err(Error::from_source(Slot0DecodeError::TypeCheck,
+                                      "type check failed for " + std::string(kSlot0Type) + " with data: " + hex));
     }
     return detokenize_slot0_returns(words);
 }

@@ -37,6 +37,9 @@ struct Slot0Return {
 using Slot0Word = std::array<std::uint8_t, 32>;
 using Slot0Words = std::array<Slot0Word, 7>;
 
+// What the strict decoding refused; the source of its errors.
+enum class Slot0DecodeError : std::uint8_t { TooShort, Reserialization, TypeCheck };
+
 // The request with its call data set to the slot0 selector.
 CallRequest encode_slot0_call(CallRequest request);
 
