@@ -46,6 +46,27 @@ TEST_F(Slot0Test, ABlockNumberTakesTwoNodeRequestsAndNoDataService) {
     EXPECT_TRUE(files().empty());
 }
 
+TEST_F(Slot0Test, AMomentTakesTheBlockFromTheCachedLookupAndTheTimeFromTheHeader) {
+    data_service().script("GetLastBlockBeforeTimestamp",
+                          R"({"messages": [{"fields": {"block": {"number": 12376729, "timestamp": 5}}}]})");
+    const core::BlockNumberOrTimestamp moment{utc("2021-05-05T00:00:00Z")};
+    const DalvorinClient twice = client("ok");
+    for (int call = 0; call < 2; ++call) {
+        const UniswapV3PoolSlot0Data row = private_impl::uniswap_v3_pool_slot0_data(twice, pool(), moment).value();
+        EXPECT_EQ(row.block_number, kBlock);
+        EXPECT_EQ(row.timestamp, (record::UtcDateTime{header_time(kBlock), 0}));
+    }
+    EXPECT_EQ(service_methods(), std::vector<std::string>{"/chain.v1.BlockService/GetLastBlockBeforeTimestamp"});
+    EXPECT_EQ(node_requests().size(), 4u);
+    EXPECT_EQ(files().size(), 1u);
+
+    data_service().script("GetLastBlockBeforeTimestamp", R"({"messages": [{"fields": {}}]})");
+    const auto none = private_impl::uniswap_v3_pool_slot0_data(
+        client("ok"), pool(), core::BlockNumberOrTimestamp{utc("2020-01-01T00:00:00Z")});
+    EXPECT_EQ(none.error().text(), "Generic error: No block found before timestamp 2020-01-01 00:00:00 UTC");
+    EXPECT_TRUE(node_requests().empty());
+}
+
 TEST_F(Slot0Test, FailuresOfTheSlot0CallByClass) {
     const std::string tick_with_bit_23 = std::string(58, '0') + "800000";
     const struct {
