@@ -3,6 +3,3 @@
 target_compile_definitions(${area} PRIVATE
   OMBRELIX_TEST_PYTHON="${Python_EXECUTABLE}"
   OMBRELIX_FAKES_DIR="${PROJECT_SOURCE_DIR}/tests/python/fakes")
-# The pool queries that read slot0 also start the loopback JSON-RPC node.
-target_compile_definitions(${area} PRIVATE
-  OMBRELIX_FAKE_NODE="${PROJECT_SOURCE_DIR}/tests/python/fakes/jsonrpc_node.py")

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data/row_bytes.hpp"
-#include "grpc/pool_peers_fixture.hpp"
+#include "data/pool_peers_fixture.hpp"
 #include "ombrelix/data/pool_initial_state.hpp"
 
 namespace ombrelix::data::test {

@@ -2,7 +2,7 @@
 // service): the row, the two requests, and how the node's failures are classified.
 #include <gtest/gtest.h>
 
-#include "grpc/pool_peers_fixture.hpp"
+#include "data/pool_peers_fixture.hpp"
 #include "ombrelix/data/private_impl/pool_queries.hpp"
 #include "ombrelix/data/py_query/pool_queries.hpp"
 
