@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "bindings/dalvorin/field_desc.hpp"
-#include "bindings/dalvorin/json_to_py.hpp"
 #include "bindings/docstrings.hpp"
+#include "bindings/py/record_value.hpp"
 
 namespace ombrelix::bindings {
 namespace {
@@ -18,7 +18,7 @@ py::Ref element_to_py(const T& value) {
 py::Ref element_to_py(const core::EthAddr& address) { return py::to_py(address.lower_hex()); }
 py::Ref element_to_py(const num::Decimal& fee) { return py::make_decimal(fee.to_string()); }
 py::Ref element_to_py(const unsigned __int128& amount) { return py::u128_to_py(amount); }
-py::Ref element_to_py(const record::Value& object) { return json_to_py(object); }
+py::Ref element_to_py(const record::Value& object) { return py::value_to_py(object); }
 
 template <class M>
 struct MemberTraits;
@@ -162,8 +162,7 @@ py::ClassDef column_class(const char* name) {
     def.module = "ombrelix";
     def.native_path = std::string("ombrelix::dalvorin::") + name;
     def.methods = {
-        py::static_method<&describe_columns<Columns>>(docs::columns::describe.name, docs::columns::describe.signature,
-                                                      docs::columns::describe.text),
+        documented_static<&describe_columns<Columns>>(docs::columns::describe),
         py::method<&move_as_dict<Columns>>(docs::columns::move_as_dict.name, docs::columns::move_as_dict.signature,
                                            docs::columns::move_as_dict.text, name),
     };

@@ -49,6 +49,8 @@ ClassDef class_def<bindings::DalvorinDataProvider>() {
     def.methods = {
         documented_method<&token_info>(doc::token_info),
         documented_method<&all_token_info>(doc::all_token_info),
+        documented_method<&uniswap_v3_pool_info>(doc::uniswap_v3_pool_info),
+        documented_method<&uniswap_v3_token_pair_pools>(doc::uniswap_v3_token_pair_pools),
     };
     def.slots = {constructor<&make_provider>("DalvorinDataProvider", docs::dalvorin::DalvorinDataProvider.signature)};
     return def;

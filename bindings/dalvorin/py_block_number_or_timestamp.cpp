@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "bindings/dalvorin/provider_datetime.hpp"
 #include "bindings/docstrings.hpp"
 #include "bindings/py/slots.hpp"
 
@@ -17,9 +16,14 @@ constexpr std::int64_t kLastSecond = 253402300799;
 
 py::Ref block_number(const py::Args& a) { return py::wrap(Bound{core::BlockNumber{a.get<std::uint64_t>(0)}}); }
 
+// A UTC datetime, else a whole number of seconds; the datetime reader's own refusal is dropped.
 py::Ref timestamp(const py::Args& a) {
     PyObject* t = a.raw(0);
-    if (is_utc_datetime(t)) return py::wrap(Bound{py::datetime_to_utc(t)});
+    try {
+        return py::wrap(Bound{py::utc_datetime_of(t)});
+    } catch (const py::PyErrorSet&) {
+        PyErr_Clear();
+    }
     if (!PyLong_Check(t)) py::raise_type_error("Expected datetime.datetime or int");
     int overflow = 0;
     const long long seconds = PyLong_AsLongLongAndOverflow(t, &overflow);
@@ -62,12 +66,8 @@ ClassDef class_def<core::BlockNumberOrTimestamp>() {
     def.native_path = "ombrelix::dalvorin::BlockNumberOrTimestamp";
     def.frozen = true;
     def.methods = {
-        static_method<&block_number>(docs::BlockNumberOrTimestamp::block_number.name,
-                                     docs::BlockNumberOrTimestamp::block_number.signature,
-                                     docs::BlockNumberOrTimestamp::block_number.text),
-        static_method<&timestamp>(docs::BlockNumberOrTimestamp::timestamp.name,
-                                  docs::BlockNumberOrTimestamp::timestamp.signature,
-                                  docs::BlockNumberOrTimestamp::timestamp.text),
+        documented_static<&block_number>(docs::BlockNumberOrTimestamp::block_number),
+        documented_static<&timestamp>(docs::BlockNumberOrTimestamp::timestamp),
     };
     def.slots = {unary_slot<&text>(Py_tp_str), unary_slot<&repr>(Py_tp_repr),
                  equality<core::BlockNumberOrTimestamp, &equal>()};

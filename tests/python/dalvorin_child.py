@@ -42,3 +42,13 @@ def write_config(folder, grpc_url="http://127.0.0.1:1", rpc_url=None, name="sour
     path = pathlib.Path(folder) / name
     path.write_text(text)
     return str(path)
+
+
+def edit_cache_body(cache_dir, call_name, edit):
+    """Rewrites the JSON body of the one cache file of `call_name` with edit(body) (a cache written with
+    DALVORIN_CACHE_FORMAT=JSON): values the loopback peers never send reach the next call of the query."""
+    import json
+
+    (path,) = pathlib.Path(cache_dir).glob(call_name + "-*")
+    header, body = path.read_text().split("__DATA(JSON)__\n", 1)
+    path.write_text(header + "__DATA(JSON)__\n" + json.dumps(edit(json.loads(body)), indent=2))

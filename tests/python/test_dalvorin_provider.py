@@ -129,3 +129,50 @@ def test_a_query_failure_names_the_query(tmp_path):
     path.write_text("")
     assert run_in_child(without_grpc_table, env={"DALVORIN_CONFIG": path}) == (
         "DalvorinDataProvider error: Error in token_info: Generic error: gRPC configuration missing")
+
+
+# ---- pool queries ----
+
+USDC = "0xa0b86991c6218b36c1d19d4a2e9eb0ce3606eb48"
+USDC_WETH_005 = "0x88e6a0c2ddd26feeb64f039a2c41296fcb3f5640"
+
+
+def pool_cases():
+    p = provider()
+    pairs = p.uniswap_v3_token_pair_pools("WETH", "USDC").move_as_dict()
+    reversed_pairs = p.uniswap_v3_token_pair_pools(token0="USDC", token1="WETH").move_as_dict()
+    weth_pools = p.uniswap_v3_token_pair_pools("WETH").move_as_dict()
+    return {
+        "info": repr(p.uniswap_v3_pool_info(USDC_WETH_005)),
+        "checksum address": p.uniswap_v3_pool_info("0x88E6A0c2dDD26FEEb64F039a2c41296FcB3f5640").fee_tier,
+        "no pool": p.uniswap_v3_pool_info("0x" + "00" * 20),
+        "bad address": raises(lambda: p.uniswap_v3_pool_info("0xzz"), RuntimeError),
+        "pairs": dict(zip(pairs["pool_address"], map(str, pairs["fee_tier"]))),
+        "same pools either way": sorted(reversed_pairs["pool_address"]) == sorted(pairs["pool_address"]),
+        "one evaluated_at": len(set(pairs["evaluated_at"])),
+        "every WETH pool": all(WETH in (a, b) for a, b in zip(weth_pools["token0_address"],
+                                                              weth_pools["token1_address"])),
+        "bad token1": raises(lambda: p.uniswap_v3_token_pair_pools("WETH", "A/B")),
+        "int token0": raises(lambda: p.uniswap_v3_token_pair_pools(1), TypeError),
+    }
+
+
+def test_pool_queries(tmp_path):
+    got = run_in_child(pool_cases, env={"DALVORIN_CONFIG": write_config(tmp_path)})
+    assert got == {
+        "info": f"UniswapV3PoolInfo(token0='{USDC}', token1='{WETH}', token0_symbol='USDC', token1_symbol=WETH, "
+                "token0_decimals=6, token1_decimals=18, created_at_timestamp=2021-05-05 21:42:11 UTC, "
+                "fee_tier=0.0005, tick_spacing=10)",
+        "checksum address": __import__("decimal").Decimal("0.0005"),
+        "no pool": None,
+        "bad address": "Error in uniswap_v3_pool_info: input string has an invalid number of bytes",
+        "pairs": {"0x7bea39867e4169dbe237d55c8242a8f2fcdcc387": "0.01", USDC_WETH_005: "0.0005",
+                  "0x8ad599c3a0ff1de082011efddc58f1908eb6e6d8": "0.003",
+                  "0xe0554a476a092703abdb3ef35c80e0d76d32939f": "0.0001"},
+        "same pools either way": True,
+        "one evaluated_at": 1,
+        "every WETH pool": True,
+        "bad token1": "DalvorinDataProvider error: Error in uniswap_v3_token_pair_pools: "
+                      "invalid token descriptor: must be an Ethereum address or a valid token symbol",
+        "int token0": "argument 'token0': 'int' object cannot be cast as 'str'",
+    }

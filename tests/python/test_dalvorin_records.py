@@ -5,7 +5,7 @@ import datetime
 import pytest
 
 import ombrelix
-from dalvorin_child import run_in_child, write_config
+from dalvorin_child import edit_cache_body, run_in_child, write_config
 from docstring_table import entries
 
 Bound = ombrelix.dalvorin.BlockNumberOrTimestamp
@@ -107,3 +107,67 @@ def test_token_info_record(tmp_path):
     assert got["class"] == ("ombrelix", "TokenInfo", None, False)
     signature, doc = next((s, d) for area, name, s, d in entries() if (area, name) == ("TokenInfo", "to_dict"))
     assert got["to_dict doc"] == (signature, doc or None)
+
+
+USDC_WETH_005 = "0x88e6a0c2ddd26feeb64f039a2c41296fcb3f5640"
+
+
+def pool_info_record():
+    pool = ombrelix.dalvorin.DalvorinDataProvider().uniswap_v3_pool_info(USDC_WETH_005)
+    return {
+        "attributes": [getattr(pool, name) for name in ("token0", "token1", "token0_symbol", "token1_symbol",
+                                                         "token0_decimals", "token1_decimals", "created_at_timestamp",
+                                                         "created_at_block", "fee_tier", "tick_spacing")],
+        "dict": pool.to_dict(),
+        "dicts are new": pool.to_dict() is not pool.to_dict() and pool.to_dict() == pool.to_dict(),
+        "class": (type(pool).__module__, type(pool).__doc__),
+        "to_dict doc": (type(pool).to_dict.__text_signature__, type(pool).to_dict.__doc__),
+    }
+
+
+def test_pool_info_record(tmp_path):
+    got = run_in_child(pool_info_record, env={"DALVORIN_CONFIG": write_config(tmp_path)})
+    created = datetime.datetime(2021, 5, 5, 21, 42, 11, tzinfo=UTC)
+    values = ["0xa0b86991c6218b36c1d19d4a2e9eb0ce3606eb48", "0xc02aaa39b223fe8d0a0e5c4f27ead9083c756cc2", "USDC",
+              "WETH", 6, 18, created, 12376729, __import__("decimal").Decimal("0.0005"), 10]
+    assert got["attributes"] == values
+    keys = ["token0", "token1", "token0_symbol", "token1_symbol", "token0_decimals", "token1_decimals",
+            "created_at_timestamp", "fee_tier", "tick_spacing"]
+    assert list(got["dict"].items()) == list(zip(keys, values[:7] + values[8:]))
+    assert got["dicts are new"]
+    assert got["class"] == ("ombrelix", None)
+    signature, doc = next((s, d) for area, name, s, d in entries() if (area, name) == ("UniswapV3PoolInfo", "to_dict"))
+    assert got["to_dict doc"] == (signature, doc or None)
+
+
+def edited_pool_info(cache_dir, created_at, token1_symbol):
+    import warnings
+
+    provider = ombrelix.dalvorin.DalvorinDataProvider()
+    provider.uniswap_v3_pool_info(USDC_WETH_005)
+
+    def edit(row):
+        return dict(row, created_at_timestamp=created_at, token1_symbol=token1_symbol, fee_tier=3000)
+
+    edit_cache_body(cache_dir, "uniswap_v3_pool_info", edit)
+    pool = provider.uniswap_v3_pool_info(USDC_WETH_005)
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        created = pool.created_at_timestamp
+    return repr(pool), created, pool.to_dict()["fee_tier"], [str(w.message) for w in caught]
+
+
+@pytest.mark.parametrize("created_at, symbol, shown, created, warned", [
+    ("2021-05-05T21:42:11.123456789Z", None, "2021-05-05 21:42:11.123456789 UTC",
+     datetime.datetime(2021, 5, 5, 21, 42, 11, 123456, tzinfo=UTC), []),
+    ("2016-12-31T23:59:60.5Z", "WETH", "2016-12-31 23:59:60.500 UTC",
+     datetime.datetime(2016, 12, 31, 23, 59, 59, 500000, tzinfo=UTC),
+     ["ignored leap-second, `datetime` does not support leap-seconds"]),
+])
+def test_pool_info_values_the_table_never_holds(tmp_path, created_at, symbol, shown, created, warned):
+    cache = tmp_path / "cache"
+    cache.mkdir()
+    env = {"DALVORIN_CONFIG": write_config(tmp_path), "DALVORIN_CACHE_DIR": cache, "DALVORIN_CACHE_FORMAT": "JSON"}
+    text, got_created, fee, got_warned = run_in_child(edited_pool_info, cache, created_at, symbol, env=env)
+    assert f"token1_symbol={symbol or ''}, " in text and f"created_at_timestamp={shown}, fee_tier=0.003," in text
+    assert (got_created, str(fee), got_warned) == (created, "0.003", warned)
