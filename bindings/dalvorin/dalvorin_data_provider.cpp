@@ -49,6 +49,8 @@ ClassDef class_def<bindings::DalvorinDataProvider>() {
     def.methods = {
         documented_method<&token_info>(doc::token_info),
         documented_method<&all_token_info>(doc::all_token_info),
+        documented_method<&blocks_by_number>(doc::blocks_by_number),
+        documented_method<&blocks_by_timestamp>(doc::blocks_by_timestamp),
         documented_method<&uniswap_v3_pool_info>(doc::uniswap_v3_pool_info),
         documented_method<&uniswap_v3_token_pair_pools>(doc::uniswap_v3_token_pair_pools),
     };

@@ -40,6 +40,8 @@ inline ModuleError provider_error(const Error& error) {
 // The query methods, by the query they run (one file each group).
 Result<py::Ref, ModuleError> token_info(const DalvorinDataProvider& self, const py::Args& a);
 Result<py::Ref, ModuleError> all_token_info(const DalvorinDataProvider& self, const py::Args& a);
+Result<py::Ref, ModuleError> blocks_by_number(const DalvorinDataProvider& self, const py::Args& a);
+Result<py::Ref, ModuleError> blocks_by_timestamp(const DalvorinDataProvider& self, const py::Args& a);
 py::Ref uniswap_v3_pool_info(const DalvorinDataProvider& self, const py::Args& a);
 Result<py::Ref, ModuleError> uniswap_v3_token_pair_pools(const DalvorinDataProvider& self, const py::Args& a);
 

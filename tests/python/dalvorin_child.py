@@ -52,3 +52,51 @@ def edit_cache_body(cache_dir, call_name, edit):
     (path,) = pathlib.Path(cache_dir).glob(call_name + "-*")
     header, body = path.read_text().split("__DATA(JSON)__\n", 1)
     path.write_text(header + "__DATA(JSON)__\n" + json.dumps(edit(json.loads(body)), indent=2))
+
+
+class DataService:
+    """The loopback historical data service (fakes/grpc_data_service.py) on 127.0.0.1, for one test:
+
+        with DataService(tmp_path) as service:
+            service.script("GetBlocksByNumber", {"messages": [...]})   # the fake's scenario format
+            ... DALVORIN_CONFIG naming service.url ...
+            service.requests()                                         # every call, as the fake logged it
+    """
+
+    def __init__(self, folder):
+        import subprocess
+        import sys
+
+        self.folder = pathlib.Path(folder)
+        self.scenarios = self.folder / "scenarios"
+        self.scenarios.mkdir(exist_ok=True)
+        self.record = self.folder / "requests.jsonl"
+        fake = pathlib.Path(__file__).parent / "fakes" / "grpc_data_service.py"
+        self.process = subprocess.Popen(
+            [sys.executable, str(fake), "--scenarios", str(self.scenarios), "--record", str(self.record)],
+            stdout=subprocess.PIPE, text=True)
+        self.url = "http://127.0.0.1:%d" % int(self.process.stdout.readline())
+
+    def script(self, method, answer):
+        import json
+
+        temporary = self.scenarios / (method + ".tmp")
+        temporary.write_text(json.dumps(answer))
+        temporary.rename(self.scenarios / (method + ".json"))
+
+    def requests(self):
+        import json
+
+        if not self.record.exists():
+            return []
+        return [json.loads(line) for line in self.record.read_text().splitlines()]
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(10)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()

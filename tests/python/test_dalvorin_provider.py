@@ -1,5 +1,6 @@
 """DalvorinDataProvider: construction, argument reading and parsing, queries against the loopback peers, and
 the errors of each method. Every case that builds a provider runs in a child interpreter (dalvorin_child)."""
+import datetime
 import inspect
 import pathlib
 import warnings
@@ -7,7 +8,7 @@ import warnings
 import pytest
 
 import ombrelix
-from dalvorin_child import run_in_child, write_config
+from dalvorin_child import DataService, run_in_child, write_config
 
 dalvorin = ombrelix.dalvorin
 WETH = "0xc02aaa39b223fe8d0a0e5c4f27ead9083c756cc2"
@@ -176,3 +177,91 @@ def test_pool_queries(tmp_path):
                       "invalid token descriptor: must be an Ethereum address or a valid token symbol",
         "int token0": "argument 'token0': 'int' object cannot be cast as 'str'",
     }
+
+
+# ---- block queries, against the loopback data service ----
+
+T0 = 1_600_000_000  # block n is stamped T0 + 12 n
+UTC = datetime.timezone.utc
+
+
+@pytest.fixture
+def service(tmp_path):
+    with DataService(tmp_path) as running:
+        yield running
+
+
+def blocks_from(first, count):
+    return {"messages": [{"fields": {"number": first, "timestamp": T0 + 12 * first}, "repeat": count,
+                          "step": {"number": 1, "timestamp": 12}}]}
+
+
+def block_cases():
+    p = provider()
+    blocks = p.blocks_by_number("Ethereum", 100, 102)
+    moved = blocks.move_as_dict()
+    start = datetime.datetime.fromtimestamp(T0 + 1200, UTC)
+    return {
+        "moved": moved,
+        "moved again": blocks.move_as_dict(),
+        "only begin": p.blocks_by_number("Ethereum", 100).move_as_dict()["number"],
+        "by timestamp": p.blocks_by_timestamp("Ethereum", start, start + datetime.timedelta(seconds=24))
+                         .move_as_dict()["timestamp"],
+        "negative begin": type(pytest.raises(OverflowError, p.blocks_by_number, "Ethereum", -1).value).__name__,
+        "bad chain": raises(lambda: p.blocks_by_number("ethereum", 1)),
+        "end before begin": raises(lambda: p.blocks_by_number("Ethereum", 5, 4)),
+        "naive begin": raises(lambda: p.blocks_by_timestamp("Ethereum", datetime.datetime(2024, 1, 1)), TypeError),
+        "int begin": raises(lambda: p.blocks_by_timestamp("Ethereum", 5), TypeError),
+    }
+
+
+def test_block_queries(service, tmp_path):
+    service.script("GetBlocksByNumber", blocks_from(100, 3))
+    service.script("GetBlocksByTimestamp", blocks_from(100, 3))
+    got = run_in_child(block_cases, env={"DALVORIN_CONFIG": write_config(tmp_path, service.url)})
+    assert got["moved"] == {"number": [100, 101, 102], "timestamp": [T0 + 1200, T0 + 1212, T0 + 1224]}
+    assert got["moved again"] == {"number": [], "timestamp": []}
+    assert got["only begin"] == [100, 101, 102]
+    assert got["by timestamp"] == [T0 + 1200, T0 + 1212, T0 + 1224]
+    assert got["negative begin"] == "OverflowError"
+    assert got["bad chain"] == ("DalvorinDataProvider error: Error in blocks query: "
+                                "Cannot convert string 'ethereum' into Blockchain id")
+    assert got["end before begin"] == (
+        "DalvorinDataProvider error: Error in blocks query: Generic error: gRPC error: Invalid argument: "
+        "end_block must be greater than or equal to start_block")
+    assert got["naive begin"].startswith("argument 'begin': ")
+    assert got["int begin"].startswith("argument 'begin': ")
+    by_number = [r["fields"] for r in service.requests() if r["method"].endswith("GetBlocksByNumber")]
+    assert by_number == [{"start_block": 100, "end_block": 102}, {"start_block": 100, "end_block": 4294967295}]
+    by_time = [r["fields"] for r in service.requests() if r["method"].endswith("GetBlocksByTimestamp")]
+    assert by_time == [{"start_timestamp": T0 + 1200, "end_timestamp": T0 + 1224}]
+
+
+def interrupted_query(record, cache):
+    import _thread
+    import signal
+    import threading
+    import time
+
+    signal.signal(signal.SIGINT, signal.default_int_handler)  # a background start may ignore SIGINT
+
+    def interrupt_once_asked():
+        while not (record.exists() and record.read_text()):
+            time.sleep(0.01)
+        _thread.interrupt_main()
+
+    threading.Thread(target=interrupt_once_asked, daemon=True).start()
+    p = provider()
+    try:
+        p.blocks_by_number("Ethereum", 1, 9)
+    except KeyboardInterrupt:
+        return "KeyboardInterrupt", sorted(path.name for path in cache.iterdir())
+    return "no interrupt", []
+
+
+def test_ctrl_c_stops_a_query_and_keeps_nothing(service, tmp_path):
+    service.script("GetBlocksByNumber", {"messages": [{"fields": {"number": 1, "timestamp": 12}}], "stall": True})
+    cache = tmp_path / "cache"
+    cache.mkdir()
+    env = {"DALVORIN_CONFIG": write_config(tmp_path, service.url), "DALVORIN_CACHE_DIR": cache}
+    assert run_in_child(interrupted_query, service.record, cache, env=env) == ("KeyboardInterrupt", [])
