@@ -6,6 +6,7 @@
 #include "ombrelix/data/columns/uniswap_v3_pool_calls_row_data_columns.hpp"
 #include "ombrelix/data/columns/uniswap_v3_pool_exchange_rate_row_data_columns.hpp"
 #include "ombrelix/data/columns/uniswap_v3_pool_liquidity_positions_row_data_columns.hpp"
+#include "ombrelix/data/columns/uniswap_v3_token_pair_pools_row_data_columns.hpp"
 
 namespace ombrelix::data {
 namespace {
@@ -77,6 +78,20 @@ TEST(Columns, ExchangeRatesAndPositionsMoveTheirFields) {
     EXPECT_EQ(positions.tick_lower, (std::vector<std::int32_t>{-887220, -60}));
     EXPECT_EQ(positions.tick_upper, (std::vector<std::int32_t>{887220, 60}));
     EXPECT_EQ(positions.lp_amount, (std::vector<unsigned __int128>{max, 0}));
+}
+
+TEST(Columns, TokenPairPoolsTakePlainUtcTextsAndExactFees) {
+    const auto at = [](std::int64_t seconds, std::uint32_t nanos) { return record::UtcDateTime{seconds, nanos}; };
+    const auto c = UniswapV3TokenPairPoolsRowDataColumns::from_rows(
+        {{address_of(1), at(1620158865, 0), address_of(2), std::nullopt, 6, address_of(3), "WETH", 18, 3000,
+          at(12, 500'000'000), 5.0, 0.0, 0.0}});
+    EXPECT_EQ(c.pool_address, std::vector<std::string>{"0x0101010101010101010101010101010101010101"});
+    EXPECT_EQ(c.created_at, std::vector<std::string>{"2021-05-04 20:07:45 UTC"});
+    EXPECT_EQ(c.token0_symbol, std::vector<std::string>{""});
+    EXPECT_EQ(c.token1_symbol, std::vector<std::string>{"WETH"});
+    EXPECT_EQ(c.fee_tier.at(0).to_string(), "0.003");
+    EXPECT_EQ(c.evaluated_at, std::vector<std::string>{"1970-01-01 00:00:12.500 UTC"});
+    EXPECT_EQ(c.total_value_locked_usd, std::vector<double>{5.0});
 }
 
 }  // namespace
