@@ -112,16 +112,35 @@ print(ombrelix.risk_metrics.mean_return([1.0, 3.0]))
     assert still_working == "2.0"
 
 
+def suite_build_options():
+    """The compiler and options of the build this suite runs against (its CMakeCache.txt), so that the wheel's
+    compiles are ccache hits of that build's instead of a second compile of the whole library."""
+    cache = pathlib.Path(ombrelix._ombrelix.__file__).resolve().parents[2] / "CMakeCache.txt"
+    if not cache.exists():
+        return {}, []
+    entries = dict(line.split("=", 1) for line in cache.read_text().splitlines() if "=" in line and line[0].isalpha())
+    value = {key.split(":")[0]: text for key, text in entries.items()}
+    env = {"CXX": value["CMAKE_CXX_COMPILER"]} if value.get("CMAKE_CXX_COMPILER") else {}
+    options = [f"-Ccmake.define.{name}={value[name]}" for name in ("OMBRELIX_ASSERTIONS", "OMBRELIX_WERROR")
+               if name in value]
+    if value.get("CMAKE_BUILD_TYPE"):
+        options.append(f"-Ccmake.build-type={value['CMAKE_BUILD_TYPE']}")
+    return env, options
+
+
 def test_wheel_holds_the_package():
-    out = ROOT / "build" / "wheel-test"
-    shutil.rmtree(out / "dist", ignore_errors=True)
+    # The wheel's build folder lies as deep as build/test: with CCACHE_BASEDIR the relative paths match too.
+    build, dist = ROOT / "build" / "wheel-test", ROOT / "build" / "wheel-dist"
+    shutil.rmtree(dist, ignore_errors=True)
     env = dict(os.environ, CMAKE_BUILD_PARALLEL_LEVEL=os.environ.get("OMBRELIX_JOBS", "4"))
     if shutil.which("ccache"):
         env["CMAKE_CXX_COMPILER_LAUNCHER"] = "ccache"
+    compiler, options = suite_build_options()
+    env.update(compiler)
     subprocess.run([sys.executable, "-m", "pip", "wheel", "-q", "--no-build-isolation", "--no-deps",
-                    "-w", str(out / "dist"), "-C", f"build-dir={out / 'build'}", str(ROOT)],
+                    "-w", str(dist), "-C", f"build-dir={build}", *options, str(ROOT)],
                    check=True, env=env, capture_output=True)
-    (wheel,) = (out / "dist").glob("ombrelix-*.whl")
+    (wheel,) = dist.glob("ombrelix-*.whl")
     names = zipfile.ZipFile(wheel).namelist()
     assert "ombrelix/__init__.py" in names and "ombrelix/state.py" in names
     assert [n for n in names if n.startswith("ombrelix/_ombrelix.") and n.endswith(".so")]
