@@ -14,6 +14,7 @@
 #include "bindings/simulation/py_simulation_time.hpp"
 #include "bindings/simulation/py_simulator.hpp"
 #include "bindings/spot_oracle/py_spot_oracle_builder.hpp"
+#include "bindings/simulation/py_simulator_config.hpp"
 #include "bindings/wallet/py_lp_token_univ3.hpp"
 #include "bindings/wallet/py_state_erc721.hpp"
 #include "bindings/wallet/py_token_metadata.hpp"
@@ -55,7 +56,7 @@ void add_class(py::ModuleBuilder& module) {
 
 // The 24 main classes come first, in this order; a class takes its place when its area is built. Still to
 // come: ActorHandle (before MetricName), MutSharedState, RefSharedState, RevertibleSharedState,
-// SimulatorBuilder, SimulatorConfig, TxRequest (before Wallet).
+// SimulatorBuilder, TxRequest (before Wallet).
 constexpr void (*kMainClasses[])(py::ModuleBuilder&) = {
     add_class<simulator::ActorBuilderRecord>,  // ActorBuilder
     add_class<PyMetricName>,             // MetricName
@@ -68,6 +69,7 @@ constexpr void (*kMainClasses[])(py::ModuleBuilder&) = {
     add_class<PyRefSimulationTime>,      // RefSimulationTime
     add_class<PySimulationTime>,         // SimulationTime
     add_class<PySimulator>,              // Simulator
+    add_class<PySimulatorConfig>,        // SimulatorConfig
     add_class<PySpotOracleBuilder>,      // SpotOracleBuilder
     add_class<PyWallet>,        // Wallet
     add_class<uniswap_v3::LPTokenUniv3>,

@@ -5,6 +5,4 @@ namespace ombrelix::bindings {
 
 void register_implementations(py::ModuleBuilder&) {}
 
-void register_test_common(py::ModuleBuilder&) {}
-
 }  // namespace ombrelix::bindings

@@ -1,0 +1,58 @@
+#include "bindings/simulation/py_simulator_config.hpp"
+
+#include "bindings/docstrings.hpp"
+#include "bindings/module_error.hpp"
+
+namespace ombrelix::bindings {
+namespace {
+
+Result<PySimulatorConfig, ModuleError> read(Result<config::ConfigFile, record::ReadError> file, ModuleErrorKind kind) {
+    if (!file) return err(ModuleError(kind, file.error().text()));
+    return PySimulatorConfig{std::move(*file)};
+}
+
+Result<py::Ref, ModuleError> from_json(const py::Args& a) {
+    auto config = OMBRELIX_TRY(read(config::config_from_json(a.get<std::string>(0)), ModuleErrorKind::Json));
+    return py::wrap(std::move(config));
+}
+
+Result<py::Ref, ModuleError> from_yaml(const py::Args& a) {
+    auto config = OMBRELIX_TRY(read(config::config_from_yaml(a.get<std::string>(0)), ModuleErrorKind::Yaml));
+    return py::wrap(std::move(config));
+}
+
+// Only the native Uniswap V3 factory is accepted, and its class does not exist in this module yet.
+Result<void, ModuleError> add_protocol_factory(PySimulatorConfig&, const py::Args&) {
+    return err(ModuleError(ModuleErrorKind::ProtocolFactory,
+                           "Unknown protocol factory type. Expected UniswapV3NativeFactory or UniswapV3EvmFactory"));
+}
+
+// The conversion of a whole configuration into an engine builder is not part of the engine yet.
+Result<py::Ref, ModuleError> build(PySimulatorConfig&) {
+    return err(ModuleError(ModuleErrorKind::SimulatorBuilder,
+                           "building a simulator from a configuration is not available yet"));
+}
+
+}  // namespace
+}  // namespace ombrelix::bindings
+
+namespace ombrelix::py {
+
+template <>
+ClassDef class_def<bindings::PySimulatorConfig>() {
+    using namespace bindings;
+    ClassDef def;
+    def.name = "SimulatorConfig";
+    def.module = "ombrelix";
+    def.doc = class_doc(docs::ombrelix::SimulatorConfig);
+    def.native_path = "ombrelix::simulator_config::PySimulatorConfig";
+    def.methods = {
+        documented_static<&from_json>(docs::SimulatorConfig::from_json),
+        documented_static<&from_yaml>(docs::SimulatorConfig::from_yaml),
+        documented_method<&add_protocol_factory>(docs::SimulatorConfig::add_protocol_factory),
+        documented_method<&build>(docs::SimulatorConfig::build),
+    };
+    return def;
+}
+
+}  // namespace ombrelix::py
