@@ -10,6 +10,7 @@
 #include "bindings/simulation/py_observable_description.hpp"
 #include "bindings/simulation/py_observable_registration.hpp"
 #include "bindings/simulation/py_ref_simulation_time.hpp"
+#include "bindings/simulation/py_shared_state_views.hpp"
 #include "bindings/simulation/py_simulation_clock.hpp"
 #include "bindings/simulation/py_simulation_time.hpp"
 #include "bindings/simulation/py_simulator.hpp"
@@ -55,8 +56,7 @@ void add_class(py::ModuleBuilder& module) {
 }
 
 // The 24 main classes come first, in this order; a class takes its place when its area is built. Still to
-// come: ActorHandle (before MetricName), MutSharedState, RefSharedState, RevertibleSharedState,
-// SimulatorBuilder, TxRequest (before Wallet).
+// come: ActorHandle (before MetricName), SimulatorBuilder, TxRequest (before Wallet).
 constexpr void (*kMainClasses[])(py::ModuleBuilder&) = {
     add_class<simulator::ActorBuilderRecord>,  // ActorBuilder
     add_class<PyMetricName>,             // MetricName
@@ -64,6 +64,9 @@ constexpr void (*kMainClasses[])(py::ModuleBuilder&) = {
     add_class<PyMetrics>,                // Metrics
     add_class<PyMetricRegistry>,         // MetricRegistry
     add_class<PyObservableRegistration>, // ObservableRegistration
+    add_class<PyMutSharedState>,         // MutSharedState
+    add_class<PyRefSharedState>,         // RefSharedState
+    add_class<PyRevertibleSharedState>,  // RevertibleSharedState
     add_class<PySharedStateBuilder>,     // SharedStateBuilder
     add_class<PySimulationClock>,        // SimulationClock
     add_class<PyRefSimulationTime>,      // RefSimulationTime

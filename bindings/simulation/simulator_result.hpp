@@ -1,6 +1,8 @@
 #pragma once
 // Engine failures of a running simulation as the module error: SimulatorError, "Error running simulator: "
 // followed by the engine's text.
+#include <type_traits>
+
 #include "bindings/module_error.hpp"
 #include "ombrelix/simulator/simulator_error.hpp"
 
@@ -13,7 +15,11 @@ inline ModuleError simulator_module_error(simulator::SimulatorError error) {
 template <class T>
 Result<T, ModuleError> simulator_result(Result<T, simulator::SimulatorError> result) {
     if (!result) return err(simulator_module_error(std::move(result).error()));
-    return std::move(*result);
+    if constexpr (std::is_void_v<T>) {
+        return {};
+    } else {
+        return std::move(*result);
+    }
 }
 
 }  // namespace ombrelix::bindings

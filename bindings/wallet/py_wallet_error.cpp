@@ -15,6 +15,7 @@ std::string PyWalletError::text() const {
                               return std::string("Uninitialized Wallet constructor without set_state");
                           },
                           [](const E::KeyNotFound& e) { return "Key not found map: `" + e.key + "`"; },
+                          [](const E::EthAddrConversion& e) { return "EthAddr conversion error: " + e.text; },
                       },
                       kind());
 }

@@ -21,12 +21,15 @@ struct PyWalletErrorKinds {
         std::string error;
     };
     struct UninitializedWallet {};
+    struct EthAddrConversion {
+        std::string text;
+    };
     struct KeyNotFound {
         std::string key;
     };
 
     using Kind = std::variant<simulator::WalletError, TokenSymbolConversion, IdentifierConversion, Serialization,
-                              UninitializedWallet, KeyNotFound>;
+                              UninitializedWallet, KeyNotFound, EthAddrConversion>;
 };
 
 class PyWalletError : public VariantError<PyWalletErrorKinds> {

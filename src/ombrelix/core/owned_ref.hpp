@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <type_traits>
+#include <utility>
 
 #include "ombrelix/base/internal_fault.hpp"
 
@@ -84,19 +86,37 @@ private:
     std::shared_ptr<T> value_;
 };
 
+// Where a handle on a part of a lent value finds that part in the whole.
+using PartOf = const void* (*)(const void* whole);
+
 // A handle that may read the lent value while the guard lives.
 template <class T>
 class RefHandle {
 public:
-    explicit RefHandle(std::shared_ptr<PoisonableCell> cell) : cell_(std::move(cell)) {}
+    explicit RefHandle(std::shared_ptr<PoisonableCell> cell, PartOf part = nullptr)
+        : cell_(std::move(cell)), part_(part) {}
     ReadAccess<T> borrow() const {
-        return ReadAccess<T>(cell_, std::static_pointer_cast<const T>(cell_->lock_shared()));
+        std::shared_ptr<void> whole = cell_->lock_shared();
+        const void* target = part_ ? part_(whole.get()) : whole.get();
+        return ReadAccess<T>(cell_, std::shared_ptr<const T>(std::move(whole), static_cast<const T*>(target)));
     }
-    RefHandle clone_handle() const { return RefHandle(cell_); }
+    RefHandle clone_handle() const { return RefHandle(cell_, part_); }
     bool poisoned() const { return cell_->poisoned(); }
+
+    // A handle on the part `Part` gives of the lent value (`const U& Part(const T&)`), over the same lending:
+    // its lock and its end. Parts are taken of a whole value's handle only.
+    template <auto Part>
+    auto part() const {
+        using U = std::remove_cvref_t<decltype(Part(std::declval<const T&>()))>;
+        OMBRELIX_CHECK(part_ == nullptr, "a part of a part of a lent value");
+        return RefHandle<U>(cell_, [](const void* whole) -> const void* {
+            return &Part(*static_cast<const T*>(whole));
+        });
+    }
 
 protected:
     std::shared_ptr<PoisonableCell> cell_;
+    PartOf part_;
 };
 
 // A handle that may also change the lent value while the guard lives.

@@ -95,4 +95,19 @@ std::optional<RevertibleRef<simulator::Wallet>> RevertibleRef<simulator::Address
         entry->second, ChangeRecorder<simulator::WalletChange>::lifting<&simulator::lift_wallet>(recorder_, entry->first));
 }
 
+std::optional<simulator::Wallet> RevertibleRef<simulator::AddressBook>::insert_wallet(const EthAddr& address,
+                                                                                   simulator::Wallet wallet) & {
+    auto& wallets = value_->wallets;
+    std::optional<simulator::Wallet> previous;
+    const auto entry = wallets.find(address);
+    if (entry == wallets.end()) {
+        wallets.emplace(address, std::move(wallet));
+    } else {
+        previous = std::exchange(entry->second, std::move(wallet));
+    }
+    using Set = ChangeOf<simulator::Wallets>::Set;
+    recorder_.record(simulator::AddressBookChange{simulator::AddressBookChange::WalletsEntry{Set{address, previous}}});
+    return previous;
+}
+
 }  // namespace ombrelix::core

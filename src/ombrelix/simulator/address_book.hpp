@@ -67,4 +67,7 @@ public:
     // A reference to the wallet at `address`, whose records become wallet changes under that address, or
     // none when no wallet is stored there. It must not outlive this reference.
     std::optional<RevertibleRef<simulator::Wallet>> wallet_mut(const EthAddr& address) &;
+    // Stores `wallet` at `address` and records the wallet it replaced, or that there was none; returns a
+    // copy of the replaced wallet.
+    std::optional<simulator::Wallet> insert_wallet(const EthAddr& address, simulator::Wallet wallet) &;
 };

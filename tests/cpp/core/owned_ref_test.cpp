@@ -97,5 +97,25 @@ TEST(OwnedRef, AccessOnAnotherThreadOutlivesTheGuard) {
     EXPECT_TRUE(watch.expired());
 }
 
+struct Whole {
+    int first = 1;
+    std::string part = "inner";
+};
+const std::string& part_of(const Whole& whole) { return whole.part; }
+
+TEST(OwnedRef, HandleOnAPartSharesTheLending) {
+    auto whole = std::make_shared<Whole>();
+    std::optional<RefHandle<std::string>> part;
+    {
+        OwnedRefMut<Whole> guard(whole);
+        part.emplace(guard.handle().as_ref().part<&part_of>());
+        EXPECT_EQ(*part->borrow(), "inner");
+        guard.handle().borrow_mut()->part = "changed";
+        EXPECT_EQ(*part->clone_handle().borrow(), "changed");
+    }
+    EXPECT_TRUE(part->poisoned());
+    EXPECT_THROW((void)part->borrow(), InternalFault);
+}
+
 }  // namespace
 }  // namespace ombrelix::core

@@ -64,5 +64,23 @@ TEST(AddressBook, NamesSharingAnAddressAreRefused) {
     EXPECT_EQ(book.address_of(other), std::nullopt);
 }
 
+TEST(AddressBook, InsertedWalletsAreUndoneWithTheTransaction) {
+    AddressBook book;
+    const auto alice = book.create_wallet(ident("alice"), Wallet{.actor_name = ident("alice")}).value();
+    const auto bob = address_from_name("bob");
+    core::ChangeLog<AddressBookChange> log;
+    {
+        AddressBook::Ref ref(book, log.recorder());
+        EXPECT_EQ(ref.insert_wallet(bob, Wallet{.actor_name = ident("bob")}), std::nullopt);
+        const auto replaced = ref.insert_wallet(alice, Wallet{.actor_name = ident("carol")});
+        ASSERT_TRUE(replaced.has_value());
+        EXPECT_EQ(replaced->actor_name, ident("alice"));
+    }
+    EXPECT_EQ(book.wallet(alice)->actor_name, ident("carol"));
+    log.undo_all(book);
+    EXPECT_EQ(book.wallet(alice)->actor_name, ident("alice"));
+    EXPECT_EQ(book.wallet(bob), nullptr);
+}
+
 }  // namespace
 }  // namespace ombrelix::simulator
