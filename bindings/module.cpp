@@ -15,6 +15,7 @@
 #include "bindings/simulation/py_simulation_time.hpp"
 #include "bindings/simulation/py_simulator.hpp"
 #include "bindings/spot_oracle/py_spot_oracle_builder.hpp"
+#include "bindings/simulation/py_simulator_builder.hpp"
 #include "bindings/simulation/py_simulator_config.hpp"
 #include "bindings/wallet/py_lp_token_univ3.hpp"
 #include "bindings/wallet/py_state_erc721.hpp"
@@ -56,7 +57,7 @@ void add_class(py::ModuleBuilder& module) {
 }
 
 // The 24 main classes come first, in this order; a class takes its place when its area is built. Still to
-// come: ActorHandle (before MetricName), SimulatorBuilder, TxRequest (before Wallet).
+// come: ActorHandle (before MetricName), TxRequest (before Wallet).
 constexpr void (*kMainClasses[])(py::ModuleBuilder&) = {
     add_class<simulator::ActorBuilderRecord>,  // ActorBuilder
     add_class<PyMetricName>,             // MetricName
@@ -72,6 +73,7 @@ constexpr void (*kMainClasses[])(py::ModuleBuilder&) = {
     add_class<PyRefSimulationTime>,      // RefSimulationTime
     add_class<PySimulationTime>,         // SimulationTime
     add_class<PySimulator>,              // Simulator
+    add_class<PySimulatorBuilder>,       // SimulatorBuilder
     add_class<PySimulatorConfig>,        // SimulatorConfig
     add_class<PySpotOracleBuilder>,      // SpotOracleBuilder
     add_class<PyWallet>,        // Wallet

@@ -1,0 +1,123 @@
+"""SimulatorBuilder: what it takes from its arguments, its settings, the failures that keep or lose it."""
+import copy
+import json
+
+import pytest
+
+import ombrelix
+from module_errors import raises_module_error
+
+
+def parts(start=0, stop=10):
+    time = ombrelix.SimulationTime.block_range(start, stop, False)
+    return time, ombrelix.SharedStateBuilder(ombrelix.SpotOracleBuilder("USDC"))
+
+
+def new_builder(start=0, stop=10):
+    return ombrelix.SimulatorBuilder(*parts(start, stop))
+
+
+def saved(simulator):
+    return json.loads(simulator.to_json())["inner"]
+
+
+def test_defaults_and_settings():
+    inner = saved(new_builder().build())
+    assert (inner["observe_all_interval"], inner["collect_all_observables"]) == (100, True)
+    builder = new_builder()
+    assert builder.set_observe_all_interval(interval=7) is None
+    assert builder.set_collect_all_observables(False) is None
+    assert builder.with_rng_seed(5) is None
+    inner = saved(builder.build())
+    assert (inner["observe_all_interval"], inner["collect_all_observables"]) == (7, False)
+
+
+def test_constructor_takes_its_arguments():
+    time, shared = parts()
+    ombrelix.SimulatorBuilder(time, shared)
+    with raises_module_error("SimulatorBuilderError", match="^Error when creating builder: Uninitialized SimulationTime$"):
+        time.start_block()
+    fresh_time, _ = parts()
+    with raises_module_error("SimulatorBuilderError",
+                             match="^Error when creating builder: Uninitialized or already taken BuilderSharedState$"):
+        ombrelix.SimulatorBuilder(fresh_time, shared)
+    with raises_module_error("SimulatorBuilderError", match="Uninitialized SimulationTime"):
+        fresh_time.stop_block()
+
+
+@pytest.mark.parametrize("call, error, text", [
+    (lambda b: b.with_rng_seed(-1), OverflowError, None),
+    (lambda b: b.set_observe_all_interval(2**64), OverflowError, None),
+    (lambda b: b.set_collect_all_observables(1), TypeError, "collect"),
+])
+def test_argument_errors_leave_the_builder(call, error, text):
+    builder = new_builder()
+    with pytest.raises(error) as raised:
+        call(builder)
+    if text:
+        assert text in str(raised.value)
+    builder.build()
+
+
+def test_protocol_ids_of_models():
+    builder = new_builder()
+    model = ombrelix.fee.FeeModel.constant(1) if hasattr(ombrelix.fee.FeeModel, "constant") else None
+    if model is None:
+        pytest.skip("no fee model constructor")
+    with raises_module_error("SimulatorBuilderError", match="^Error when creating builder: Invalid protocol id '1abc': "):
+        builder.set_fee_model("1abc", model)
+    builder.set_fee_model("pool", model)
+    builder.set_fee_model("pool", model)
+
+
+def test_build_takes_the_builder_for_good():
+    builder = new_builder()
+    builder.build()
+    for call in (lambda: builder.build(), lambda: builder.with_rng_seed(1), lambda: builder.set_observe_all_interval(3)):
+        with raises_module_error("SimulatorBuilderError", match="^Error when creating builder: Builder not properly initialized.$"):
+            call()
+
+
+def test_an_exhausted_simulator_returns_at_once():
+    simulator = new_builder(0, 250).build()
+    steps = list(simulator)
+    assert [step.block for step in steps] == [0, 100, 200]
+    assert repr(steps[1]) == "SingleStepObservables(block=100, time=2015-07-30T15:46:13Z, observables={})"
+    assert steps[1].observables == {}
+    assert simulator.run() is None
+    assert simulator.run_to_dict() == {}
+    assert list(simulator) == []
+
+
+def test_saved_simulator_reads_back():
+    simulator = new_builder().build()
+    text = simulator.to_json()
+    assert list(json.loads(text)["inner"]) == [
+        "observe_all_interval", "collect_all_observables", "time", "generators", "mem_pool", "observable_mapping",
+        "shared_state", "current_block", "aggregations", "rng"]
+    again = ombrelix.Simulator.from_json(text)
+    assert again.to_json() == text
+    assert ombrelix.Simulator.from_json('{"comment": 1, "inner": %s}' % json.dumps(json.loads(text)["inner"])).to_json() == text
+
+
+def test_deep_copy_runs_apart():
+    simulator = new_builder(0, 300).build()
+    copied = copy.deepcopy(simulator)
+    next(iter(simulator))
+    assert saved(copied)["current_block"] == 0
+    assert saved(simulator)["current_block"] != 0
+    with pytest.raises(TypeError):
+        simulator.__deepcopy__([])
+
+
+def test_protocols_of_a_simulator_without_any():
+    simulator = new_builder().build()
+    assert simulator.list_protocols() == []
+    assert simulator.get_py_protocol("pool") is None
+    assert simulator.get_py_protocol("0x" + "ab" * 20) is None
+    with raises_module_error("ParseError", match="^Parsing error: "):
+        simulator.get_py_protocol("1bad")
+    with pytest.raises(NotImplementedError, match="^not implemented$"):
+        simulator.collect_observables([], 5)
+    with pytest.raises(TypeError, match="Can't extract `str` to `Vec`"):
+        simulator.collect_observables("x", 5)
