@@ -9,9 +9,11 @@
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
-// g++ 12 at -O3 sees a string replace inlined from valijson's JSON-pointer code as an overlapping copy (a
-// known false positive of -Wrestrict); it is silenced for this file only.
+// g++ 12 misreads code inlined from valijson: a string replace of its JSON-pointer code as an overlapping copy
+// (-Wrestrict, at -O3) and std::regex's internal std::function as uninitialized (-Wmaybe-uninitialized, in
+// the sanitizer build). Both are known false positives, silenced for this file only.
 #pragma GCC diagnostic ignored "-Wrestrict"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <valijson/adapters/nlohmann_json_adapter.hpp>
 #include <valijson/schema.hpp>
 #include <valijson/schema_parser.hpp>
