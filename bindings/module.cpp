@@ -3,6 +3,7 @@
 // gets the same object, and an import in another interpreter fails.
 #include "bindings/actor/py_actor_builder.hpp"
 #include "bindings/py/lending.hpp"
+#include "bindings/payload/payload.hpp"
 #include "bindings/registration.hpp"
 #include "bindings/simulation/py_metric_name.hpp"
 #include "bindings/simulation/py_metric_registry.hpp"
@@ -17,6 +18,8 @@
 #include "bindings/spot_oracle/py_spot_oracle_builder.hpp"
 #include "bindings/simulation/py_simulator_builder.hpp"
 #include "bindings/simulation/py_simulator_config.hpp"
+#include "bindings/tx_request/py_actor_handle.hpp"
+#include "bindings/tx_request/py_tx_request.hpp"
 #include "bindings/wallet/py_lp_token_univ3.hpp"
 #include "bindings/wallet/py_state_erc721.hpp"
 #include "bindings/wallet/py_token_metadata.hpp"
@@ -56,10 +59,10 @@ void add_class(py::ModuleBuilder& module) {
     module.add_class<T>();
 }
 
-// The 24 main classes come first, in this order; a class takes its place when its area is built. Still to
-// come: ActorHandle (before MetricName), TxRequest (before Wallet).
+// The 24 main classes come first, in this order.
 constexpr void (*kMainClasses[])(py::ModuleBuilder&) = {
     add_class<simulator::ActorBuilderRecord>,  // ActorBuilder
+    add_class<PyActorHandle>,            // ActorHandle
     add_class<PyMetricName>,             // MetricName
     add_class<PyObservableDescription>,  // ObservableDescription
     add_class<PyMetrics>,                // Metrics
@@ -76,6 +79,7 @@ constexpr void (*kMainClasses[])(py::ModuleBuilder&) = {
     add_class<PySimulatorBuilder>,       // SimulatorBuilder
     add_class<PySimulatorConfig>,        // SimulatorConfig
     add_class<PySpotOracleBuilder>,      // SpotOracleBuilder
+    add_class<PyTxRequest>,              // TxRequest
     add_class<PyWallet>,        // Wallet
     add_class<uniswap_v3::LPTokenUniv3>,
     add_class<StateERC721>,
@@ -112,6 +116,7 @@ PyObject* init() {
     // Open-family members of the layers above the simulator join their registries before anything is read.
     protocols::register_pool_action_payloads();
     protocols::register_uniswap_v3_protocol_type();
+    register_py_object_payload();
     data::register_dalvorin_client();
     py::Ref module = py::Ref::check(PyModule_Create(&g_module_def));
     py::ModuleBuilder builder(module.get(), "ombrelix");

@@ -54,7 +54,8 @@ std::array<Variant, kModuleErrorKinds>& variants() {
 
 Variant& variant(ModuleErrorKind kind) { return variants()[static_cast<size_t>(kind)]; }
 
-// "<qualified type name>: <str(exc)>", the text of a Python exception inside our messages.
+}  // namespace
+
 std::string exception_text(PyObject* exc) {
     std::string text = py::type_qualname(exc) + ": ";
     try {
@@ -65,6 +66,8 @@ std::string exception_text(PyObject* exc) {
     }
     return text;
 }
+
+namespace {
 
 // The interpreter's standard traceback lines for `exc`, joined; Binding on any failure along the way.
 Result<std::string, ModuleError> format_traceback(PyObject* exc) {

@@ -70,6 +70,9 @@ private:
     std::string detail_;
 };
 
+// "<qualified type name>: <str(exc)>", the text of a Python exception inside the module's messages.
+std::string exception_text(PyObject* exc);
+
 // The exception type of a variant (borrowed), created on first use.
 PyObject* module_error_type(ModuleErrorKind kind);
 // Sets the Python exception for the error (used by the call boundary for Result errors).

@@ -51,8 +51,9 @@ struct SetterTraits<void (*)(S&, V)> {
     using Value = std::decay_t<V>;
 };
 
+// The closure of a named property is the argument name its conversion errors give; "value" otherwise.
 template <auto Set>
-int setter_trampoline(PyObject* self, PyObject* value, void*) {
+int setter_trampoline(PyObject* self, PyObject* value, void* closure) {
     using Traits = SetterTraits<decltype(Set)>;
     return call_boundary(
         [&]() -> int {
@@ -61,7 +62,7 @@ int setter_trampoline(PyObject* self, PyObject* value, void*) {
                 try {
                     return from_py<typename Traits::Value>(value);
                 } catch (const PyErrorSet&) {
-                    prefix_argument_error("value");
+                    prefix_argument_error(closure ? static_cast<const char*>(closure) : "value");
                     throw;
                 }
             }();
@@ -77,6 +78,12 @@ int setter_trampoline(PyObject* self, PyObject* value, void*) {
 template <auto Get, auto Set>
 PyGetSetDef property(const char* name, const char* doc = nullptr) {
     return PyGetSetDef{name, &getter_trampoline<Get>, &setter_trampoline<Set>, doc, nullptr};
+}
+
+// The same, but a TypeError of the conversion reads "argument '<name>': ...".
+template <auto Get, auto Set>
+PyGetSetDef named_property(const char* name, const char* doc = nullptr) {
+    return PyGetSetDef{name, &getter_trampoline<Get>, &setter_trampoline<Set>, doc, const_cast<char*>(name)};
 }
 
 // ---- equality ----

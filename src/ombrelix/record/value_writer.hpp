@@ -21,7 +21,7 @@ public:
     explicit ValueWriter(ValueLayout layout = {});
 
     // The value written; in JSON-value mode, the first key that could not be written fails it
-    // ("key must be a string").
+    // ("key must be a string"), as does a value whose own writer called fail().
     Value take() { return std::move(result_); }
     const std::optional<std::string>& failure() const { return failure_; }
 
@@ -41,6 +41,9 @@ public:
     void begin_record(std::string_view name, std::size_t n) override;
     void field(std::string_view name) override;
     void end_record() override;
+    void fail(std::string_view message) override {
+        if (!failure_) failure_ = std::string(message);
+    }
 
 private:
     struct Frame {

@@ -11,6 +11,15 @@ void PendingRequests::push(TxRequest request) {
     requests_.push_back(std::move(request));
 }
 
+void PendingRequests::push_all(std::vector<TxRequest> requests) {
+    const std::lock_guard lock(mutex_);
+    if (requests_.empty()) {
+        requests_.swap(requests);
+    } else {
+        for (TxRequest& request : requests) requests_.push_back(std::move(request));
+    }
+}
+
 std::vector<TxRequest> PendingRequests::drain() {
     std::vector<TxRequest> taken;
     const std::lock_guard lock(mutex_);

@@ -23,6 +23,8 @@ namespace ombrelix::simulator {
 class PendingRequests {
 public:
     void push(TxRequest request);
+    // All of `requests`, in order, under one lock.
+    void push_all(std::vector<TxRequest> requests);
     std::vector<TxRequest> drain();
     std::size_t size() const;
 

@@ -1,5 +1,6 @@
 #include "ombrelix/simulator/tx_request_form.hpp"
 
+#include "ombrelix/record/forms.hpp"
 #include "ombrelix/simulator/open_families.hpp"
 
 namespace ombrelix::simulator {
@@ -10,7 +11,7 @@ const record::RecordDesc& describe(record::Tag<TxRequest>) {
                                  .field("protocol", &T::protocol)
                                  .field("source", &T::source)
                                  .field("sender", &T::sender)
-                                 .field("order", &T::order)
+                                 .field("order", &T::order, record::with<record::NullAsNaN>)
                                  .field("payload", &T::payload, record::with<TaggedPayload>)
                                  .build();
     return desc;

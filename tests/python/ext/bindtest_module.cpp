@@ -9,13 +9,20 @@
 #include <optional>
 
 #include "bindings/module_error.hpp"
+#include "bindings/payload/payload.hpp"
+#include "bindings/payload/pickled_object.hpp"
+#include "bindings/tx_request/py_actor_handle.hpp"
+#include "bindings/tx_request/tx_request_conversions.hpp"
 #include "bindings/py/block_on.hpp"
 #include "bindings/py/lending.hpp"
 #include "bindings/py/module.hpp"
 #include "bindings/py/record_value.hpp"
 #include "ombrelix/core/owned_ref.hpp"
 #include "ombrelix/data/private_impl/block_queries.hpp"
+#include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
+#include "ombrelix/simulator/open_families.hpp"
+#include "ombrelix/simulator/tx_request_form.hpp"
 #include "ombrelix/util/process_runtimes.hpp"
 
 namespace ombrelix::bindtest {
@@ -113,6 +120,91 @@ Ref json_to_py(const Args& a) {
     auto value = record::from_json<record::Value>(a.get<std::string>(0));
     if (!value.ok()) py::raise_value_error(value.error().text());
     return py::value_to_py(value.value());
+}
+
+// ---- transaction requests and their records ----
+
+// An engine request as a dict: its texts, order, payload tag, and the payload (the Python object of a
+// "PyObject" payload, the JSON value of any other).
+Ref request_as_dict(simulator::TxRequest&& request) {
+    std::vector<std::pair<std::string, Ref>> fields;
+    fields.emplace_back("protocol", py::to_py(request.protocol.text()));
+    fields.emplace_back("source", py::to_py(request.source.view()));
+    fields.emplace_back("sender", py::to_py(request.sender.lower_hex()));
+    fields.emplace_back("order", py::to_py(request.order));
+    fields.emplace_back("tag", py::to_py(request.payload->type_tag()));
+    auto* held = dynamic_cast<simulator::PayloadOf<bindings::Payload>*>(request.payload.get());
+    fields.emplace_back("payload", held ? held->value().inner.ref() : py::value_to_py(request.payload->json_value()));
+    return py::to_py_dict(fields);
+}
+
+// The engine request of a Python one, or the conversion's module error.
+Result<simulator::TxRequest, bindings::ModuleError> engine_request(const Args& a) {
+    return bindings::try_into(a.get<bindings::PyTxRequest>(0));
+}
+
+// tx_request_text(tx, format): the engine request written as "json", "msgpack" or "msgpack_named";
+// ValueError with the writer's failure.
+Result<Ref, bindings::ModuleError> tx_request_text(const Args& a) {
+    simulator::TxRequest request = OMBRELIX_TRY(engine_request(a));
+    const std::string format = a.get<std::string>(1);
+    if (format == "json") {
+        auto json = record::to_json(request);
+        if (!json.ok()) py::raise_value_error(json.error().text());
+        return py::to_py(json.value());
+    }
+    const record::Bytes bytes = record::to_msgpack(request, {.named = format == "msgpack_named"});
+    return py::bytes_to_py({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+// read_tx_request(data, allow_pickle=True): an engine request read from JSON text (str) or MessagePack
+// (bytes), as request_as_dict gives it; ValueError with the reader's message.
+Ref read_tx_request(const Args& a) {
+    const bindings::PickleReading pickles(a.get_or<bool>(1, true));
+    PyObject* data = a.raw(0);
+    Result<simulator::TxRequest, record::ReadError> request =
+        PyUnicode_Check(data) ? record::from_json<simulator::TxRequest>(py::from_py<std::string>(data))
+                              : record::from_msgpack<simulator::TxRequest>(py::bytes_of(data));
+    if (!request.ok()) py::raise_value_error(request.error().text());
+    return request_as_dict(std::move(request).value());
+}
+
+// A request through the engine and back, as a Python protocol's execute_tx receives it.
+Result<Ref, bindings::ModuleError> round_trip(const Args& a) {
+    simulator::TxRequest request = OMBRELIX_TRY(engine_request(a));
+    return py::wrap(OMBRELIX_TRY(bindings::try_from(std::move(request))));
+}
+
+// The JSON value of a "PyObject" payload holding `obj`, or None.
+Ref py_object_json_value(const Args& a) {
+    const record::Value value = simulator::PayloadOf<bindings::Payload>(bindings::Payload{bindings::HeldObject::borrow(a.raw(0))}).json_value();
+    return value.is_null() ? py::to_py(py::None{}) : py::value_to_py(value);
+}
+
+// An actor handle over a new pending list, and the list emptied as the engine empties it.
+Ref actor_handle(const Args& a) {
+    auto name = core::Identifier::create(a.get<std::string>(0));
+    if (!name.ok()) py::raise_value_error(name.error().text());
+    return py::wrap(bindings::PyActorHandle{{std::move(name).value(), std::make_shared<simulator::PendingRequests>()}});
+}
+Ref drain_actor(const Args& a) {
+    auto handle = a.get<py::Borrowed<bindings::PyActorHandle>>(0);
+    std::vector<simulator::TxRequest> requests = handle->inner.queue->drain();
+    Ref list = Ref::check(PyList_New(0));
+    for (simulator::TxRequest& request : requests) {
+        if (PyList_Append(list.get(), request_as_dict(std::move(request)).get()) < 0) py::throw_error_set();
+    }
+    return list;
+}
+
+// read_next_result as a generator binding reads it: (request dicts, block).
+Ref next_result(const Args& a) {
+    auto [requests, block] = bindings::read_next_result(a.raw(0));
+    Ref list = Ref::check(PyList_New(0));
+    for (bindings::PyTxRequest& request : requests) {
+        if (PyList_Append(list.get(), py::wrap(std::move(request)).get()) < 0) py::throw_error_set();
+    }
+    return py::to_py(std::make_tuple(list, block));
 }
 
 void fault(const Args& a) { panic(a.get<std::string>(0)); }
@@ -267,12 +359,21 @@ PyObject* init() {
     using namespace ombrelix;
     using namespace ombrelix::bindtest;
     py::install_lending_wait_hook();
+    bindings::register_py_object_payload();
+    protocols::register_pool_action_payloads();
     py::Ref module = py::Ref::check(PyModule_Create(&g_def));
     py::ModuleBuilder m(module.get());
     m.add_function(py::function<&echo_str>("echo_str", "(text)", ""));
     m.add_function(py::function<&record_value_json>("record_value_json", "(value)", ""));
     m.add_function(py::function<&read_generic_payload>("read_generic_payload", "(value)", ""));
     m.add_function(py::function<&json_to_py>("json_to_py", "(text)", ""));
+    m.add_function(py::function<&tx_request_text>("tx_request_text", "(tx, format)", ""));
+    m.add_function(py::function<&read_tx_request>("read_tx_request", "(data, allow_pickle=True)", ""));
+    m.add_function(py::function<&round_trip>("round_trip", "(tx)", ""));
+    m.add_function(py::function<&py_object_json_value>("py_object_json_value", "(obj)", ""));
+    m.add_function(py::function<&actor_handle>("actor_handle", "(name)", ""));
+    m.add_function(py::function<&drain_actor>("drain_actor", "(handle)", ""));
+    m.add_function(py::function<&next_result>("next_result", "(result)", ""));
     m.add_function(py::function<&add>("add", "(a, b=0.0)", "Adds two numbers."));
     m.add_function(py::function<&add_ints>("add_ints", "(a, b=0)", ""));
     m.add_function(py::function<&sum_list>("sum_list", "(values)", ""));

@@ -1,0 +1,114 @@
+#include "bindings/payload/pickled_object.hpp"
+
+#include <algorithm>
+
+#include "bindings/module_error.hpp"
+#include "bindings/py/convert.hpp"
+#include "ombrelix/record/codec.hpp"
+
+namespace ombrelix::bindings {
+namespace {
+
+thread_local bool t_pickles_allowed = false;
+
+// The text of the Python exception being raised (cleared).
+std::string raised_text() {
+    py::Ref exc = py::Ref::steal(PyErr_GetRaisedException());
+    return exc ? exception_text(exc.get()) : std::string("SystemError: no exception was raised");
+}
+
+// dill's function `name` ("dumps", "loads"); the module is imported once and kept by the interpreter.
+py::Ref dill_function(const char* name) {
+    static PyObject* const dill_name = PyUnicode_InternFromString("dill");
+    py::Ref module = py::Ref::check(PyImport_Import(dill_name));
+    return py::Ref::check(PyObject_GetAttrString(module.get(), name));
+}
+
+std::vector<std::uint8_t> bytes_of_result(PyObject* result) {
+    if (PyBytes_Check(result) || PyByteArray_Check(result)) {
+        const char* data = PyBytes_Check(result) ? PyBytes_AS_STRING(result) : PyByteArray_AS_STRING(result);
+        const Py_ssize_t size = PyBytes_Check(result) ? PyBytes_GET_SIZE(result) : PyByteArray_GET_SIZE(result);
+        return std::vector<std::uint8_t>(data, data + size);
+    }
+    return py::from_py<std::vector<std::uint8_t>>(result);
+}
+
+}  // namespace
+
+PickleReading::PickleReading(bool allowed) : previous_(t_pickles_allowed) { t_pickles_allowed = allowed; }
+PickleReading::~PickleReading() { t_pickles_allowed = previous_; }
+bool PickleReading::allowed() { return t_pickles_allowed; }
+
+Result<std::vector<std::uint8_t>, std::string> dill_dumps(PyObject* obj) {
+    py::GilAcquire gil;
+    py::Ref dumps;
+    try {
+        dumps = dill_function("dumps");
+    } catch (const py::PyErrorSet&) {
+        return err(raised_text());
+    }
+    py::Ref result = py::Ref::steal(PyObject_CallOneArg(dumps.get(), obj));
+    if (!result) return err(ModuleError::from_failed_call().text());
+    try {
+        return bytes_of_result(result.get());
+    } catch (const py::PyErrorSet&) {
+        return err(raised_text());
+    }
+}
+
+Result<HeldObject, std::string> dill_loads(const std::vector<std::uint8_t>& bytes) {
+    py::GilAcquire gil;
+    py::Ref loads;
+    py::Ref data;
+    try {
+        data = py::bytes_to_py(bytes);
+        loads = dill_function("loads");
+    } catch (const py::PyErrorSet&) {
+        return err(raised_text());
+    }
+    py::Ref restored = py::Ref::steal(PyObject_CallOneArg(loads.get(), data.get()));
+    if (!restored) return err(ModuleError::from_failed_call().text());
+    return HeldObject::steal(std::move(restored));
+}
+
+void write_pickled(record::Writer& w, PyObject* obj) {
+    auto bytes = dill_dumps(obj);
+    if (!bytes.ok()) {
+        w.fail(bytes.error());
+        w.null();
+        return;
+    }
+    w.begin_seq(bytes.value().size());
+    for (const std::uint8_t b : bytes.value()) w.u64(b);
+    w.end_seq();
+}
+
+Result<HeldObject, record::ReadError> read_pickled(record::Reader& r) {
+    const std::size_t level = r.depth();
+    const record::Token head = OMBRELIX_TRY(r.next(record::Hint::Any));
+    if (head.kind != record::Kind::Seq) return err(r.invalid_type(head, "a sequence"));
+    if (!PickleReading::allowed()) return err(r.error(kPicklesNotAllowedText));
+    OMBRELIX_TRY(r.enter(head));
+    std::vector<std::uint8_t> bytes;
+    if (head.sized) bytes.reserve(std::min<std::size_t>(head.length, std::size_t{1} << 20));
+    auto elements = [&]() -> record::Status {
+        while (OMBRELIX_TRY(r.next_element())) {
+            std::uint8_t b = 0;
+            OMBRELIX_TRY(record::Codec<std::uint8_t>::read(r, b));
+            bytes.push_back(b);
+        }
+        return {};
+    };
+    record::Status status = elements();
+    if (!status) return err(r.fail(std::move(status).error(), level));
+    auto restored = dill_loads(bytes);
+    if (!restored.ok()) return err(r.error(std::move(restored).error()));
+    return std::move(restored).value();
+}
+
+record::Status PickledForm::read(record::Reader& r, HeldObject& out) {
+    out = OMBRELIX_TRY(read_pickled(r));
+    return {};
+}
+
+}  // namespace ombrelix::bindings

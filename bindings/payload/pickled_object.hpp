@@ -1,0 +1,57 @@
+#pragma once
+// The stored form of a held Python object: the bytes of `dill.dumps(obj)` as a sequence of unsigned 8-bit
+// integers (in JSON an array of numbers from 0 to 255; never a byte string, which the reader refuses).
+// Reading runs `dill.loads`, which runs code the bytes name: it is refused unless the thread reads inside a
+// PickleReading scope that allows it (a text from an untrusted source must never reach it).
+#include <Python.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bindings/payload/held_object.hpp"
+#include "ombrelix/base/result.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
+
+namespace ombrelix::bindings {
+
+// The reader's error when pickled objects are not allowed.
+inline constexpr const char* kPicklesNotAllowedText =
+    "the text holds pickled Python objects; pass allow_pickle=True only for texts you trust";
+
+// Whether readers of pickled objects on this thread may unpickle, for the scope's life (scopes nest; the
+// default outside any scope is no).
+class PickleReading {
+public:
+    explicit PickleReading(bool allowed);
+    ~PickleReading();
+    PickleReading(const PickleReading&) = delete;
+    PickleReading& operator=(const PickleReading&) = delete;
+
+    static bool allowed();
+
+private:
+    bool previous_;
+};
+
+// `dill.dumps(obj)`, taking the interpreter lock itself. The error text: the module error of the failed
+// call ("Error binding: <exception>\n<traceback>") when dumps raises, otherwise the Python error's text
+// ("ModuleNotFoundError: No module named 'dill'", "TypeError: Can't extract `str` to `Vec`").
+Result<std::vector<std::uint8_t>, std::string> dill_dumps(PyObject* obj);
+// `dill.loads(bytes)`, taking the interpreter lock itself; the same error texts.
+Result<HeldObject, std::string> dill_loads(const std::vector<std::uint8_t>& bytes);
+
+// Writes the pickled object, or fails the writer with dill_dumps's error (a null stands in its place).
+void write_pickled(record::Writer& w, PyObject* obj);
+// Reads a pickled object and restores it: the reader's type error for anything but a sequence of bytes,
+// kPicklesNotAllowedText outside an allowing scope, dill_loads's error.
+Result<HeldObject, record::ReadError> read_pickled(record::Reader& r);
+
+// The form of a field holding a Python object (`record::with<PickledForm>`).
+struct PickledForm {
+    static record::Status read(record::Reader& r, HeldObject& out);
+    static void write(record::Writer& w, const HeldObject& obj) { write_pickled(w, obj.get()); }
+};
+
+}  // namespace ombrelix::bindings
