@@ -8,29 +8,26 @@ namespace {
 // False once the interpreter is gone or going: the lock can no longer be taken.
 bool interpreter_alive() { return Py_IsInitialized() && !_Py_IsFinalizing(); }
 
-}  // namespace
-
-HeldObject::HeldObject(const HeldObject& other) : obj_(other.obj_) {
-    if (!obj_) return;
-    if (!interpreter_alive()) return;  // both copies are leaked
+// Runs `f` holding the interpreter lock, taking it only when this thread does not hold it already.
+template <class F>
+void with_interpreter_lock(F&& f) {
     if (PyGILState_Check()) {
-        Py_INCREF(obj_);
+        f();
         return;
     }
     const PyGILState_STATE state = PyGILState_Ensure();
-    Py_INCREF(obj_);
+    f();
     PyGILState_Release(state);
 }
 
+}  // namespace
+
+HeldObject::HeldObject(const HeldObject& other) : obj_(other.obj_) {
+    if (obj_ && interpreter_alive()) with_interpreter_lock([this] { Py_INCREF(obj_); });  // else both leak
+}
+
 void HeldObject::release(PyObject* obj) {
-    if (!obj || !interpreter_alive()) return;
-    if (PyGILState_Check()) {
-        Py_DECREF(obj);
-        return;
-    }
-    const PyGILState_STATE state = PyGILState_Ensure();
-    Py_DECREF(obj);
-    PyGILState_Release(state);
+    if (obj && interpreter_alive()) with_interpreter_lock([obj] { Py_DECREF(obj); });
 }
 
 std::string HeldObject::debug_text() const { return fmt::format("Py({})", static_cast<const void*>(obj_)); }
