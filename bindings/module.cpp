@@ -3,6 +3,7 @@
 // gets the same object, and an import in another interpreter fails.
 #include "bindings/actor/py_actor_builder.hpp"
 #include "bindings/py/lending.hpp"
+#include "bindings/object_binding/object_bindings.hpp"
 #include "bindings/payload/payload.hpp"
 #include "bindings/registration.hpp"
 #include "bindings/simulation/py_metric_name.hpp"
@@ -117,6 +118,7 @@ PyObject* init() {
     protocols::register_pool_action_payloads();
     protocols::register_uniswap_v3_protocol_type();
     register_py_object_payload();
+    register_object_bindings();
     data::register_dalvorin_client();
     py::Ref module = py::Ref::check(PyModule_Create(&g_module_def));
     py::ModuleBuilder builder(module.get(), "ombrelix");

@@ -9,6 +9,12 @@
 #include <optional>
 
 #include "bindings/module_error.hpp"
+#include "bindings/object_binding/adapters.hpp"
+#include "bindings/object_binding/object_bindings.hpp"
+#include "bindings/object_binding/protocol_binding.hpp"
+#include "bindings/object_binding/tx_generator_binding.hpp"
+#include "bindings/simulation/py_metric_name.hpp"
+#include "bindings/simulation/py_observable_description.hpp"
 #include "bindings/payload/payload.hpp"
 #include "bindings/payload/pickled_object.hpp"
 #include "bindings/tx_request/py_actor_handle.hpp"
@@ -23,6 +29,9 @@
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/simulator/open_families.hpp"
 #include "ombrelix/simulator/tx_request_form.hpp"
+#include "ombrelix/fields/metric_registry.hpp"
+#include "ombrelix/simulator/simulation_clock.hpp"
+#include "ombrelix/simulator/simulation_time.hpp"
 #include "ombrelix/util/process_runtimes.hpp"
 
 namespace ombrelix::bindtest {
@@ -207,6 +216,151 @@ Ref next_result(const Args& a) {
     return py::to_py(std::make_tuple(list, block));
 }
 
+// ---- generators and protocols written in Python ----
+
+// A Python generator (kind "generator") or protocol ("protocol") as the builder takes it: its record fields
+// as a dict, or the builder's module error.
+Result<Ref, bindings::ModuleError> binding_of(const Args& a) {
+    const std::string kind = a.get<std::string>(1);
+    std::vector<std::pair<std::string, Ref>> fields;
+    if (kind == "generator") {
+        auto made = OMBRELIX_TRY(bindings::tx_generator_from_python(a.raw(0)));
+        fields.emplace_back("type_tag", py::to_py(made->type_tag()));
+        if (auto* binding = dynamic_cast<bindings::TxGeneratorBinding*>(made.get())) {
+            fields.emplace_back("inner", binding->fields().inner.ref());
+            fields.emplace_back("id", py::to_py(binding->fields().id.text()));
+            fields.emplace_back("is_observable", py::to_py(binding->fields().is_observable));
+            fields.emplace_back("is_observable_consumer", py::to_py(binding->fields().is_observable_consumer));
+        }
+    } else {
+        auto made = OMBRELIX_TRY(bindings::protocol_from_python(a.raw(0)));
+        fields.emplace_back("type_tag", py::to_py(made->type_tag()));
+        fields.emplace_back("id", py::to_py(made->id().text()));
+        fields.emplace_back("held", bindings::held_protocol_object(*made) ? Ref::borrow(bindings::held_protocol_object(*made)) : py::to_py(py::None{}));
+        if (auto* binding = dynamic_cast<bindings::ProtocolBinding*>(made.get()))
+            fields.emplace_back("is_observable", py::to_py(binding->fields().is_observable));
+    }
+    return py::to_py_dict(fields);
+}
+
+// The extension's own copies of the module's classes that the bindings check objects against.
+Ref classes() {
+    std::vector<std::pair<std::string, Ref>> types;
+    types.emplace_back("MetricName", Ref::borrow(reinterpret_cast<PyObject*>(py::type_of<bindings::PyMetricName>())));
+    types.emplace_back("ObservableDescription",
+                       Ref::borrow(reinterpret_cast<PyObject*>(py::type_of<bindings::PyObservableDescription>())));
+    return py::to_py_dict(types);
+}
+
+// An adapter holding the binding of `obj` (so that one binding can be used across calls).
+Result<Ref, bindings::ModuleError> adapt(const Args& a) {
+    return bindings::adapt_tx_generator(OMBRELIX_TRY(bindings::tx_generator_from_python(a.raw(0))));
+}
+
+// A generator or protocol binding written in its tagged form as "json" or "msgpack" (ValueError with the
+// writer's failure), and read back from such data.
+Result<Ref, bindings::ModuleError> binding_text(const Args& a) {
+    const std::string format = a.get<std::string>(2);
+    record::Value written;
+    auto write = [&](auto& writer, auto& made) {
+        using Tagged = std::conditional_t<std::is_same_v<std::decay_t<decltype(made)>, std::unique_ptr<simulator::TxGenerator>>,
+                                          simulator::TaggedTxGenerator, simulator::TaggedProtocol>;
+        Tagged::write(writer, made);
+    };
+    auto emit = [&](auto made) -> Ref {
+        if (format == "json") {
+            std::string out;
+            record::JsonWriter w(out);
+            write(w, made);
+            if (w.failure()) py::raise_value_error(*w.failure());
+            return py::to_py(out);
+        }
+        record::Bytes out;
+        record::MsgpackWriter w(out, {.named = format == "msgpack_named"});
+        write(w, made);
+        return py::bytes_to_py({reinterpret_cast<const std::uint8_t*>(out.data()), out.size()});
+    };
+    if (a.get<std::string>(1) == "generator") return emit(OMBRELIX_TRY(bindings::tx_generator_from_python(a.raw(0))));
+    return emit(OMBRELIX_TRY(bindings::protocol_from_python(a.raw(0))));
+}
+
+template <class Pointer, class Tagged>
+Pointer read_tagged(PyObject* data) {
+    const bindings::PickleReading pickles(true);
+    Pointer out;
+    record::Status status;
+    if (PyUnicode_Check(data)) {
+        const std::string text = py::from_py<std::string>(data);
+        record::JsonTextReader r(text);
+        status = Tagged::read(r, out);
+    } else {
+        record::MsgpackReader r(py::bytes_of(data));
+        status = Tagged::read(r, out);
+    }
+    if (!status.ok()) py::raise_value_error(status.error().text());
+    return out;
+}
+
+// The fields of a binding read from its tagged form.
+Ref read_binding(const Args& a) {
+    std::vector<std::pair<std::string, Ref>> fields;
+    if (a.get<std::string>(1) == "generator") {
+        auto made = read_tagged<std::unique_ptr<simulator::TxGenerator>, simulator::TaggedTxGenerator>(a.raw(0));
+        const auto& f = dynamic_cast<bindings::TxGeneratorBinding&>(*made).fields();
+        fields.emplace_back("inner", f.inner.ref());
+        fields.emplace_back("id", py::to_py(f.id.text()));
+        fields.emplace_back("is_observable", py::to_py(f.is_observable));
+        fields.emplace_back("is_observable_consumer", py::to_py(f.is_observable_consumer));
+    } else {
+        auto made = read_tagged<std::unique_ptr<simulator::Protocol>, simulator::TaggedProtocol>(a.raw(0));
+        const auto& f = dynamic_cast<bindings::ProtocolBinding&>(*made).fields();
+        fields.emplace_back("inner", f.inner.ref());
+        fields.emplace_back("id", py::to_py(f.id.text()));
+        fields.emplace_back("is_observable", py::to_py(f.is_observable));
+    }
+    return py::to_py_dict(fields);
+}
+
+// build_tx_payload(protocol, source, sender, args_json) as the engine would call it: the request as
+// request_as_dict gives it, or RuntimeError with the engine error's text.
+Ref build_tx_payload(const Args& a) {
+    auto protocol = bindings::protocol_from_python(a.raw(0));
+    if (!protocol.ok()) py::raise_runtime_error(protocol.error().text());
+    auto args = record::from_json<record::Value>(a.get<std::string>(3));
+    if (!args.ok()) py::raise_value_error(args.error().text());
+    auto made = (*protocol)->build_tx_payload(core::SharedStr(a.get<std::string>(1)),
+                                              core::EthAddr::parse(a.get<std::string>(2)).value(), args.value());
+    if (!made.ok()) py::raise_runtime_error(made.error().message());
+    return request_as_dict(std::move(made).value());
+}
+
+// The observable and consumer calls of a generator binding over a new registry and the synthetic time of
+// blocks 0 to 200: describe -> the description's debug text; initialize -> None; consume(block) ->
+// (number of metric names, next block). RuntimeError with the engine error's text.
+Ref generator_call(const Args& a) {
+    auto made = bindings::tx_generator_from_python(a.raw(0));
+    if (!made.ok()) py::raise_runtime_error(made.error().text());
+    const std::string call = a.get<std::string>(1);
+    const fields::MetricRegistry metrics;
+    const auto& registry = metrics.registry();
+    auto fail = [](const Error& e) { py::raise_runtime_error(e.message()); };
+    if (call == "describe") {
+        auto d = (*made)->as_observable()->describe(registry);
+        if (!d.ok()) fail(d.error());
+        return py::to_py(d.value().debug_text());
+    }
+    if (call == "initialize") {
+        auto r = (*made)->as_observable_consumer()->initialize(registry, record::UtcDateTime{});
+        if (!r.ok()) fail(r.error());
+        return py::to_py(py::None{});
+    }
+    const auto time = simulator::SimulationTime::make(0, 200);
+    const simulator::SimulationClock clock(time, a.get_or<std::uint64_t>(2, 0));
+    auto r = (*made)->as_observable_consumer()->required_observables(registry, clock);
+    if (!r.ok()) fail(r.error());
+    return py::to_py(std::make_tuple(r.value().now.size(), r.value().next_block.block()));
+}
+
 void fault(const Args& a) { panic(a.get<std::string>(0)); }
 
 // runtime_sleep(ms): a task on the simulator's runtime that waits `ms` milliseconds, or until it is stopped;
@@ -360,6 +514,7 @@ PyObject* init() {
     using namespace ombrelix::bindtest;
     py::install_lending_wait_hook();
     bindings::register_py_object_payload();
+    bindings::register_object_bindings();
     protocols::register_pool_action_payloads();
     py::Ref module = py::Ref::check(PyModule_Create(&g_def));
     py::ModuleBuilder m(module.get());
@@ -374,6 +529,13 @@ PyObject* init() {
     m.add_function(py::function<&actor_handle>("actor_handle", "(name)", ""));
     m.add_function(py::function<&drain_actor>("drain_actor", "(handle)", ""));
     m.add_function(py::function<&next_result>("next_result", "(result)", ""));
+    m.add_function(py::function<&binding_of>("binding_of", "(obj, kind)", ""));
+    m.add_function(py::function<&adapt>("adapt", "(obj)", ""));
+    m.add_function(py::function<&classes>("classes", "()", ""));
+    m.add_function(py::function<&binding_text>("binding_text", "(obj, kind, format)", ""));
+    m.add_function(py::function<&read_binding>("read_binding", "(data, kind)", ""));
+    m.add_function(py::function<&build_tx_payload>("build_tx_payload", "(protocol, source, sender, args)", ""));
+    m.add_function(py::function<&generator_call>("generator_call", "(generator, call, block=0)", ""));
     m.add_function(py::function<&add>("add", "(a, b=0.0)", "Adds two numbers."));
     m.add_function(py::function<&add_ints>("add_ints", "(a, b=0)", ""));
     m.add_function(py::function<&sum_list>("sum_list", "(values)", ""));

@@ -1,0 +1,45 @@
+#include "bindings/object_binding/python_call.hpp"
+
+#include <utility>
+
+#include "bindings/py/errors.hpp"
+
+namespace ombrelix::bindings {
+namespace {
+
+// Guarded by the interpreter lock.
+PyObject* g_pending_interrupt = nullptr;
+
+bool is_interrupt(PyObject* exc) {
+    return !PyObject_TypeCheck(exc, reinterpret_cast<PyTypeObject*>(PyExc_Exception)) &&
+           !PyObject_TypeCheck(exc, reinterpret_cast<PyTypeObject*>(py::panic_exception_type()));
+}
+
+}  // namespace
+
+Result<py::Ref, ModuleError> call_method(PyObject* obj, BindingMethod method, std::initializer_list<PyObject*> args) {
+    // Vectorcall with the receiver in front (and a free slot before it, which the offset flag lets the
+    // callee use): no tuple and no bound method are made.
+    OMBRELIX_CHECK(args.size() <= 3, "binding methods take at most three arguments");
+    PyObject* stack[5];
+    std::size_t n = 1;
+    stack[n++] = obj;
+    for (PyObject* arg : args) stack[n++] = arg;
+    py::Ref result = py::Ref::steal(
+        PyObject_VectorcallMethod(method_name(method), stack + 1, (n - 1) | PY_VECTORCALL_ARGUMENTS_OFFSET, nullptr));
+    if (!result) return err(error_of_failed_call());
+    return result;
+}
+
+ModuleError error_of_failed_call() {
+    PyObject* exc = PyErr_GetRaisedException();
+    if (exc && is_interrupt(exc) && !g_pending_interrupt) g_pending_interrupt = py::Ref::borrow(exc).release();
+    PyErr_SetRaisedException(exc);
+    return ModuleError::from_failed_call();
+}
+
+ModuleError error_of_conversion() { return ModuleError::binding_from_raised(); }
+
+py::Ref take_pending_interrupt() { return py::Ref::steal(std::exchange(g_pending_interrupt, nullptr)); }
+
+}  // namespace ombrelix::bindings

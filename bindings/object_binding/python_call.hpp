@@ -1,0 +1,33 @@
+#pragma once
+// One call of a generator's or protocol's Python method, as the engine makes it: the method looked up by its
+// interned name on the held object and called with positional arguments. A Python exception becomes the
+// module error (StackBindingError with the traceback, or BindingError when the traceback cannot be made);
+// an interrupt (KeyboardInterrupt, SystemExit: a BaseException that is no Exception, other than the
+// poisoned-view panic) is also kept, so that the simulator's run raises it once the block is worked.
+#include <Python.h>
+
+#include <initializer_list>
+
+#include "bindings/module_error.hpp"
+#include "bindings/object_binding/binding_method.hpp"
+#include "bindings/py/ref.hpp"
+#include "ombrelix/base/error.hpp"
+
+namespace ombrelix::bindings {
+
+// obj.<method>(*args); the caller holds the interpreter lock.
+Result<py::Ref, ModuleError> call_method(PyObject* obj, BindingMethod method, std::initializer_list<PyObject*> args);
+
+// The module error of the exception being raised (cleared), keeping it when it is an interrupt.
+ModuleError error_of_failed_call();
+// BindingError of the exception being raised by a result conversion (cleared).
+ModuleError error_of_conversion();
+
+// The interrupt raised in a callback since the last call, handed over (null when there was none). The
+// simulator's run checks it after each block and raises it.
+py::Ref take_pending_interrupt();
+
+// The engine's error carrying a module error's message.
+inline Error engine_error(const ModuleError& error) { return Error(error.text()); }
+
+}  // namespace ombrelix::bindings
