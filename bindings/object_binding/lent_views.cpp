@@ -3,6 +3,7 @@
 #include "bindings/py/classes.hpp"
 #include "bindings/simulation/py_metric_registry.hpp"
 #include "bindings/simulation/py_metrics.hpp"
+#include "bindings/simulation/py_observable_registration.hpp"
 #include "bindings/simulation/py_simulation_clock.hpp"
 
 namespace ombrelix::bindings {
@@ -12,7 +13,7 @@ ViewMakers g_makers;
 
 template <class Maker>
 Maker checked(Maker maker) {
-    if (!maker) py::raise_runtime_error("the views of the shared state and registration are not available");
+    if (!maker) py::raise_runtime_error("the shared-state views are not available");
     return maker;
 }
 
@@ -45,7 +46,7 @@ py::Ref LentViews::registry(const fields::SimulatorRegistry& registry) {
 }
 py::Ref LentViews::metrics(const simulator::Metrics& metrics) { return py::wrap(PyMetrics{lend(metrics)}); }
 py::Ref LentViews::registration(fields::ObservableRegistration& registration) {
-    return checked(g_makers.registration)(lend_mut(registration));
+    return py::wrap(PyObservableRegistration{lend_mut(registration)});
 }
 py::Ref LentViews::mut_shared_state(simulator::SharedState& shared) {
     return checked(g_makers.mut_shared_state)(lend_mut(shared));

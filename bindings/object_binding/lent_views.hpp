@@ -15,10 +15,9 @@
 
 namespace ombrelix::bindings {
 
-// How the views of the shared state and of the registration are made: the layer of those classes sets them
-// at start-up. A call that needs a view before they are set fails with a RuntimeError.
+// How the views of the shared state are made: the layer of those classes sets them at start-up. A call that
+// needs a view before they are set fails with a RuntimeError.
 struct ViewMakers {
-    py::Ref (*registration)(core::MutRefHandle<fields::ObservableRegistration>) = nullptr;
     py::Ref (*mut_shared_state)(core::MutRefHandle<simulator::SharedState>) = nullptr;
     py::Ref (*ref_shared_state)(core::RefHandle<simulator::SharedStateRef>) = nullptr;
     py::Ref (*revertible_shared_state)(core::MutRefHandle<simulator::SharedStateCtx>) = nullptr;

@@ -7,6 +7,7 @@
 #include "bindings/object_binding/python_call.hpp"
 #include "bindings/object_binding/tx_generator_binding.hpp"
 #include "bindings/py/convert.hpp"
+#include "bindings/simulation/saved_pickles.hpp"
 #include "ombrelix/simulator/open_families.hpp"
 
 namespace ombrelix::bindings {
@@ -71,6 +72,7 @@ void register_object_bindings() {
     std::call_once(once, [] {
         simulator::register_tx_generator_type(TxGeneratorBinding::kTypeTag, &read_tx_generator_binding);
         simulator::register_protocol_type(ProtocolBinding::kTypeTag, &read_protocol_binding);
+        set_python_protocol_lookup(&held_protocol_object);
     });
 }
 

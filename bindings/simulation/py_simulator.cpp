@@ -1,3 +1,4 @@
+#include "bindings/payload/pickled_object.hpp"
 #include "bindings/simulation/py_simulator.hpp"
 
 #include <map>
@@ -99,6 +100,7 @@ Result<py::Ref, ModuleError> from_json(const py::Args& a) {
     const auto text = a.get<std::string>(0);
     const bool allow_pickle = a.get_or<bool>(1, false);
     if (!allow_pickle) OMBRELIX_TRY(refuse_pickled_objects(text));
+    const PickleReading pickles(allow_pickle);
     auto simulator = simulator::simulator_from_json(text);
     if (!simulator) return err(ModuleError::from_error(ModuleErrorKind::Json, simulator.error()));
     return py::wrap(PySimulator{std::move(*simulator)});
@@ -110,6 +112,7 @@ Result<py::Ref, ModuleError> deepcopy(const PySimulator& self, const py::Args& a
         py::raise_cast_error(a.raw(0), "PyDict");
     }
     const std::string text = OMBRELIX_TRY(to_json(self));
+    const PickleReading pickles(true);  // the simulator's own document
     auto copy = simulator::simulator_from_json(text);
     if (!copy) return err(ModuleError::from_error(ModuleErrorKind::Json, copy.error()));
     return py::wrap(PySimulator{std::move(*copy)});
