@@ -256,15 +256,6 @@ PyMethodDef method(const char* name, std::string_view params, std::string_view d
     }
 }
 
-// A static method `R fn(const Args&)` of the class `class_name` (argument errors name "Class.name").
-template <auto Fn>
-PyMethodDef static_method(const char* name, std::string_view params, std::string_view doc, const char* class_name) {
-    PyMethodDef def = function<Fn>(name, params, doc);
-    signature_of<Fn>() = Signature::parse(std::string(class_name) + "." + name, params);
-    def.ml_flags |= METH_STATIC;
-    return def;
-}
-
 template <auto Fn>
 PyObject* chain_fastcall(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     return call_boundary(
