@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,15 +36,19 @@ public:
     TypeRegistry(const TypeRegistry&) = delete;
     TypeRegistry& operator=(const TypeRegistry&) = delete;
     ~TypeRegistry() {
-        delete table_.load();
+        for (const Table* t = table_.load(); t != nullptr;) delete std::exchange(t, t->replaced);
         for (Node* n = head_.load(); n != nullptr;) delete std::exchange(n, n->next);
     }
 
-    // Adds a member registered from outside the family's own list (a higher layer, at module start-up);
-    // it must happen before the first read. Lock-free: the node is prepended by compare-and-swap.
+    // Adds a member registered from outside the family's own list (a higher layer, at module start-up).
+    // A read may already have built the table of tags: the next read builds it again with the new member,
+    // and the old table stays alive for readers still holding it.
     void add(Registration member) {
-        Node* node = new Node{member, head_.load(std::memory_order_relaxed)};
-        while (!head_.compare_exchange_weak(node->next, node, std::memory_order_release, std::memory_order_relaxed)) {
+        const std::lock_guard lock(build_mutex_);
+        head_.store(new Node{member, head_.load(std::memory_order_relaxed)}, std::memory_order_release);
+        if (const Table* old = table_.exchange(nullptr, std::memory_order_acq_rel)) {
+            old->replaced = retired_;
+            retired_ = old;
         }
     }
 
@@ -81,6 +86,7 @@ private:
     struct Table {
         std::map<std::string, ReadFn, std::less<>> readers;  // nullptr: the tag is registered twice
         std::vector<std::string_view> tags;
+        mutable const Table* replaced = nullptr;  // the chain of tables replaced since, freed with the registry
     };
 
     Result<Pointer, record::ReadError> read_entry(record::Reader& r) const {
@@ -98,6 +104,8 @@ private:
 
     const Table& table() const {
         if (const Table* built = table_.load(std::memory_order_acquire)) return *built;
+        const std::lock_guard lock(build_mutex_);
+        if (const Table* built = table_.load(std::memory_order_acquire)) return *built;
         auto* fresh = new Table;
         const auto enter = [&](const Registration& m) {
             const auto [it, inserted] = fresh->readers.emplace(std::string(m.tag), m.read);
@@ -107,11 +115,8 @@ private:
         for (const auto& m : builtin_) enter(m);
         for (const Node* n = head_.load(std::memory_order_acquire); n != nullptr; n = n->next) enter(n->member);
         std::sort(fresh->tags.begin(), fresh->tags.end());
-        const Table* expected = nullptr;
-        if (!table_.compare_exchange_strong(expected, fresh, std::memory_order_acq_rel)) {
-            delete fresh;  // another thread published first: everyone uses that one
-            return *expected;
-        }
+        fresh->replaced = std::exchange(retired_, nullptr);
+        table_.store(fresh, std::memory_order_release);
         return *fresh;
     }
 
@@ -119,6 +124,8 @@ private:
     std::vector<Registration> builtin_;
     std::atomic<Node*> head_{nullptr};
     mutable std::atomic<const Table*> table_{nullptr};
+    mutable std::mutex build_mutex_;              // orders building the table against adding members
+    mutable const Table* retired_ = nullptr;      // tables replaced before the next one was built
 };
 
 }  // namespace ombrelix::fields

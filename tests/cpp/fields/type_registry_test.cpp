@@ -55,5 +55,15 @@ TEST(TypeRegistry, BuiltOnceWhenThreadsRace) {
     }
 }
 
+TEST(TypeRegistry, AMemberAddedAfterAReadIsReadNext) {
+    TypeRegistry<Member> registry("Toy", {{"A", &read_member<'A'>}});
+    const auto& first_tags = registry.tags();
+    EXPECT_EQ(read(registry, R"({"B":1})"), "unknown variant `B`, expected `A` at line 1 column 4");
+    registry.add({"B", &read_member<'B'>});
+    EXPECT_EQ(read(registry, R"({"B":1})"), "B1");
+    EXPECT_EQ(registry.tags(), (std::vector<std::string_view>{"A", "B"}));
+    EXPECT_EQ(first_tags, (std::vector<std::string_view>{"A"}));  // a table handed out earlier stays valid
+}
+
 }  // namespace
 }  // namespace ombrelix::fields
