@@ -53,6 +53,11 @@ ClassDef class_def<bindings::DalvorinDataProvider>() {
         documented_method<&blocks_by_timestamp>(doc::blocks_by_timestamp),
         documented_method<&uniswap_v3_pool_info>(doc::uniswap_v3_pool_info),
         documented_method<&uniswap_v3_token_pair_pools>(doc::uniswap_v3_token_pair_pools),
+        documented_method<&uniswap_v3_pool_liquidity_positions_by_number>(
+            doc::uniswap_v3_pool_liquidity_positions_by_number),
+        documented_method<&uniswap_v3_pool_liquidity_positions_by_timestamp>(
+            doc::uniswap_v3_pool_liquidity_positions_by_timestamp),
+        documented_method<&uniswap_v3_pool_slot0_data>(doc::uniswap_v3_pool_slot0_data),
     };
     def.slots = {constructor<&make_provider>("DalvorinDataProvider", docs::dalvorin::DalvorinDataProvider.signature)};
     return def;

@@ -100,3 +100,25 @@ class DataService:
 
     def __exit__(self, *exc):
         self.stop()
+
+
+class Node:
+    """The loopback Ethereum node (fakes/jsonrpc_node.py) on 127.0.0.1: the first segment of the URL's path
+    chooses its answers ("/slot0/<sqrtPrice>/<tick>" answers that slot0)."""
+
+    def __init__(self, folder):
+        import subprocess
+        import sys
+
+        self.record = pathlib.Path(folder) / "node-requests.jsonl"
+        fake = pathlib.Path(__file__).parent / "fakes" / "jsonrpc_node.py"
+        self.process = subprocess.Popen([sys.executable, str(fake), "--record", str(self.record)],
+                                        stdout=subprocess.PIPE, text=True)
+        self.url = "http://127.0.0.1:%d" % int(self.process.stdout.readline())
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait(10)

@@ -5,10 +5,11 @@ import inspect
 import pathlib
 import warnings
 
+import pandas
 import pytest
 
 import ombrelix
-from dalvorin_child import DataService, run_in_child, write_config
+from dalvorin_child import DataService, Node, run_in_child, write_config
 
 dalvorin = ombrelix.dalvorin
 WETH = "0xc02aaa39b223fe8d0a0e5c4f27ead9083c756cc2"
@@ -265,3 +266,64 @@ def test_ctrl_c_stops_a_query_and_keeps_nothing(service, tmp_path):
     cache.mkdir()
     env = {"DALVORIN_CONFIG": write_config(tmp_path, service.url), "DALVORIN_CACHE_DIR": cache}
     assert run_in_child(interrupted_query, service.record, cache, env=env) == ("KeyboardInterrupt", [])
+
+
+# ---- positions and slot0, against the loopback data service and node ----
+
+MAX_U128 = 2**128 - 1
+
+
+@pytest.fixture
+def node(tmp_path):
+    with Node(tmp_path) as running:
+        yield running
+
+
+def position_cases():
+    p = provider()
+    at = datetime.datetime.fromtimestamp(T0 + 1200, UTC)
+    by_number = p.uniswap_v3_pool_liquidity_positions_by_number(USDC_WETH_005, 100)
+    cls = type(by_number)
+    moved = by_number.move_as_dict()
+    frame = pandas.DataFrame.from_dict(p.uniswap_v3_pool_liquidity_positions_by_timestamp(USDC_WETH_005, at)
+                                       .move_as_dict())
+    bound = ombrelix.dalvorin.BlockNumberOrTimestamp
+    slot0 = p.uniswap_v3_pool_slot0_data(USDC_WETH_005, bound.block_number(100))
+    return {
+        "describe": [(f.name, f.type) for f in cls.describe()],
+        "moved": moved,
+        "frame": (list(frame.columns), frame["lp_amount"].tolist()),
+        "slot0": (repr(slot0), slot0.to_dict()),
+        "slot0 at a moment": p.uniswap_v3_pool_slot0_data(USDC_WETH_005, bound.timestamp(at)).sqrt_price_ratio_x96,
+        "int date": raises(lambda: p.uniswap_v3_pool_slot0_data(USDC_WETH_005, 100), TypeError),
+        "bad contract": raises(lambda: p.uniswap_v3_pool_liquidity_positions_by_number("0x12", 1)),
+        "bad slot0 contract": raises(lambda: p.uniswap_v3_pool_slot0_data("0x12", bound.block_number(1))),
+    }
+
+
+def test_positions_and_slot0(service, node, tmp_path):
+    position = {"tick_lower": -887220, "tick_upper": 887220, "liquidity": "ff" * 16, "owner": "11" * 20}
+    service.script("GetPoolPositions", {"messages": [{"fields": {"positions": [position, dict(position, tick_lower=-60,
+                                                                                              liquidity="01")]}}]})
+    service.script("GetLastBlockBeforeTimestamp", {"messages": [{"fields": {"block": {"number": 100,
+                                                                                       "timestamp": T0 + 1200}}}]})
+    price = 2**100
+    config = write_config(tmp_path, service.url, f"{node.url}/slot0/{price}/-5")
+    got = run_in_child(position_cases, env={"DALVORIN_CONFIG": config})
+    assert got["describe"] == [("token_id", "Sequence[Optional[int]]"), ("owner", "Sequence[PyWallet]"),
+                               ("tick_lower", "Sequence[int]"), ("tick_upper", "Sequence[int]"),
+                               ("lp_amount", "Sequence[PyBigInt]")]
+    owner = "0x" + "11" * 20
+    assert got["moved"] == {"token_id": [None, None], "owner": [owner, owner], "tick_lower": [-887220, -60],
+                            "tick_upper": [887220, 887220], "lp_amount": [MAX_U128, 1]}
+    assert got["frame"] == (["token_id", "owner", "tick_lower", "tick_upper", "lp_amount"], [MAX_U128, 1])
+    text, as_dict = got["slot0"]
+    assert as_dict["sqrt_price_ratio_x96"] == price and as_dict["block_number"] == 100 and as_dict["tick"] == -5
+    assert list(as_dict) == ["timestamp", "block_number", "tick", "sqrt_price_ratio_x96"]
+    assert text == (f"UniswapV3PoolSlot0Data(timestamp={as_dict['timestamp']}, block_number=100, tick=-5, "
+                    f"sqrt_price_ratio_x96={price})")
+    assert got["slot0 at a moment"] == price
+    assert got["int date"] == "argument 'date': 'int' object cannot be cast as 'BlockNumberOrTimestamp'"
+    assert got["bad contract"].startswith(
+        "DalvorinDataProvider error: Error in uniswap_v3_pool_liquidity_positions: input string has")
+    assert got["bad slot0 contract"].startswith("DalvorinDataProvider error: Error in uniswap_v3_pool_slot0_data: ")
