@@ -36,4 +36,17 @@ inline std::string repeat(std::string_view unit, int n) {
     return out;
 }
 
+// A 32-byte ABI word of a signed value (two's complement), as hex.
+inline std::string abi_word_hex(std::int64_t v) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out;
+    for (int i = 31; i >= 0; --i) {
+        const int shift = 8 * i;
+        const std::uint8_t byte = shift >= 64 ? (v < 0 ? 0xff : 0) : static_cast<std::uint8_t>(v >> shift);
+        out += hex[byte >> 4];
+        out += hex[byte & 15];
+    }
+    return out;
+}
+
 }  // namespace ombrelix::data::test

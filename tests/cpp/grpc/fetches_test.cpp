@@ -2,8 +2,6 @@
 // recorded calls of a pool.
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
 #include "data/row_bytes.hpp"
 #include "grpc/fake_data_service.hpp"
 #include "ombrelix/data/abi/pool_call_decoder.hpp"
@@ -25,16 +23,7 @@ core::EthAddr pool_address() {
     return a;
 }
 
-// A 32-byte word of a signed value, as hex.
-std::string word(std::int64_t v) {
-    std::string out;
-    for (int i = 31; i >= 0; --i) {
-        const int shift = 8 * i;
-        const std::uint8_t byte = shift >= 64 ? (v < 0 ? 0xff : 0) : static_cast<std::uint8_t>(v >> shift);
-        out += fmt::format("{:02x}", byte);
-    }
-    return out;
-}
+std::string word(std::int64_t v) { return test::abi_word_hex(v); }
 
 const std::string kBurn = "a34123a7" + word(-10) + word(20) + word(1000);
 

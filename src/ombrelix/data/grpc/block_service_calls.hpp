@@ -25,4 +25,8 @@ Result<MessageStream<chain_v1::BlockInfo>, DataIoError> get_blocks_by_timestamp(
 Result<chain_v1::BlockInfoResponse, DataIoError> get_last_block_before_timestamp(const GrpcDataClient& client,
                                                                                  std::uint32_t timestamp);
 
+// The service's first block at or after `timestamp` (Unix seconds), or a response without a block.
+Result<chain_v1::BlockInfoResponse, DataIoError> get_first_block_after_timestamp(const GrpcDataClient& client,
+                                                                                 std::uint32_t timestamp);
+
 }  // namespace ombrelix::data

@@ -39,6 +39,17 @@ Result<BlockInfoList, Error> collect_blocks(MessageStream<chain_v1::BlockInfo>& 
     });
 }
 
+// The block a lookup at `at` names, if any.
+template <class Lookup>
+Result<OptionalBlockInfo, Error> block_lookup(const ClientSource& source, const record::UtcDateTime& at,
+                                              Lookup lookup) {
+    const GrpcDataClient* client = OMBRELIX_TRY(source.shared_grpc_client());
+    const std::uint32_t seconds = OMBRELIX_TRY(or_grpc_error(timestamp_field(at)));
+    const chain_v1::BlockInfoResponse response = OMBRELIX_TRY(or_grpc_error(lookup(*client, seconds)));
+    if (!response.block) return OptionalBlockInfo();
+    return OptionalBlockInfo(OMBRELIX_TRY(timestamp_to_datetime(response.block->number, response.block->timestamp)));
+}
+
 }  // namespace
 
 Result<BlockInfoList, Error> blocks_from_interval(const ClientSource& source, std::uint64_t begin,
@@ -62,12 +73,12 @@ Result<BlockInfoList, Error> blocks_from_timestamp_interval(const ClientSource& 
 
 Result<OptionalBlockInfo, Error> last_block_before_timestamp(const ClientSource& source,
                                                              const record::UtcDateTime& at) {
-    const GrpcDataClient* client = OMBRELIX_TRY(source.shared_grpc_client());
-    const std::uint32_t seconds = OMBRELIX_TRY(or_grpc_error(timestamp_field(at)));
-    const chain_v1::BlockInfoResponse response =
-        OMBRELIX_TRY(or_grpc_error(get_last_block_before_timestamp(*client, seconds)));
-    if (!response.block) return OptionalBlockInfo();
-    return OptionalBlockInfo(OMBRELIX_TRY(timestamp_to_datetime(response.block->number, response.block->timestamp)));
+    return block_lookup(source, at, get_last_block_before_timestamp);
+}
+
+Result<OptionalBlockInfo, Error> first_block_after_timestamp(const ClientSource& source,
+                                                             const record::UtcDateTime& at) {
+    return block_lookup(source, at, get_first_block_after_timestamp);
 }
 
 }  // namespace ombrelix::data

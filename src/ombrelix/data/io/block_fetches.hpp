@@ -28,7 +28,9 @@ Result<BlockInfoList, Error> blocks_from_timestamp_interval(const ClientSource& 
 
 // The service's last block before `at` (whole seconds), none when it names none. The answer is passed
 // through unchecked.
-Result<OptionalBlockInfo, Error> last_block_before_timestamp(const ClientSource& source,
-                                                             const record::UtcDateTime& at);
+Result<OptionalBlockInfo, Error> last_block_before_timestamp(const ClientSource& source, const record::UtcDateTime& at);
+
+// The service's first block after `at` (whole seconds), none when it names none.
+Result<OptionalBlockInfo, Error> first_block_after_timestamp(const ClientSource& source, const record::UtcDateTime& at);
 
 }  // namespace ombrelix::data

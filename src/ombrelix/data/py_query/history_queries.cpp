@@ -1,0 +1,42 @@
+#include "ombrelix/data/py_query/history_queries.hpp"
+
+#include <utility>
+
+#include "ombrelix/data/py_query/provider_result.hpp"
+#include "ombrelix/data/queries/uniswap_v3_pool_calls.hpp"
+
+namespace ombrelix::data {
+
+Result<PoolCallsList, Error> py_query_uniswap_v3_pool_calls(const DalvorinClient& client,
+                                                            const simulator::Asset& contract,
+                                                            const core::BlockNumberOrTimestamp& begin,
+                                                            const std::optional<core::BlockNumberOrTimestamp>& end,
+                                                            std::optional<std::uint32_t> limit,
+                                                            std::optional<std::uint32_t> offset, std::stop_token stop) {
+    return as_provider_result("uniswap_v3_pool_calls", queries::uniswap_v3_pool_calls(client, contract, begin, end,
+                                                                                      limit, offset, std::move(stop)));
+}
+
+Result<private_impl::SpotValues, Error> py_query_get_spot_values(
+    const DalvorinClient& client, const core::EthAddr& pool, const core::BlockNumberOrTimestamp& begin,
+    const std::optional<core::BlockNumberOrTimestamp>& end, std::optional<std::uint32_t> limit, std::stop_token stop) {
+    return as_provider_result("get_spot_values",
+                              private_impl::get_spot_values(client, pool, begin, end, limit, std::move(stop)));
+}
+
+Result<std::vector<record::UtcDateTime>, Error> py_query_get_timestamps_from_interval(const DalvorinClient& client,
+                                                                                      const record::UtcDateTime& start,
+                                                                                      const record::UtcDateTime& end,
+                                                                                      std::stop_token stop) {
+    return as_provider_result("get_timestamps_from_interval",
+                              private_impl::get_timestamps_from_interval(client, start, end, std::move(stop)));
+}
+
+Result<std::vector<double>, Error> py_query_get_spot_values_at_timestamps(
+    const DalvorinClient& client, const core::EthAddr& pool, const std::vector<record::UtcDateTime>& instants,
+    std::stop_token stop) {
+    return as_provider_result("get_spot_values_at_timestamps",
+                              private_impl::get_spot_values_at_timestamps(client, pool, instants, std::move(stop)));
+}
+
+}  // namespace ombrelix::data

@@ -1,0 +1,81 @@
+#pragma once
+// The fixture of the queries over a pool's history (pool calls, exchange rates, spot values) against the
+// loopback data service: a cache folder and call log of the test's own, clients by cache action, and the
+// service's blocks scripted as block n at kT0 + 12 n.
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cache/cache_fixture.hpp"
+#include "grpc/fake_data_service.hpp"
+#include "ombrelix/data/dalvorin_client.hpp"
+#include "ombrelix/simulator/asset.hpp"
+
+namespace ombrelix::data::test {
+
+inline constexpr std::int64_t kT0 = 1'600'000'000;
+
+inline record::UtcDateTime block_time(std::uint64_t block) {
+    return record::UtcDateTime{kT0 + 12 * static_cast<std::int64_t>(block), 0};
+}
+
+inline simulator::Asset asset(const char* address) { return simulator::Asset{core::EthAddr::parse(address).value()}; }
+
+class HistoryTest : public CacheTest {
+protected:
+    void SetUp() override {
+        CacheTest::SetUp();
+        ASSERT_TRUE(data_service().running()) << "the loopback data service did not start";
+        data_service().reset();
+    }
+    // A client with this test's cache folder and call log; `url` "" for a data source without "grpc".
+    DalvorinClient client(CacheAction action = CacheAction::Cache, const std::string& url = data_service().url(),
+                          CacheFormat format = CacheFormat::MessagePack) const {
+        CacheSettings settings;
+        settings.cache_dir = dir_.string();
+        settings.log_file = path("calls.log");
+        settings.action = action;
+        settings.format = format;
+        DataSource source;
+        if (!url.empty()) source.grpc = EndpointDescriptor{url, std::nullopt, false};
+        return DalvorinClient(settings, std::make_shared<const DataSource>(source));
+    }
+    // The service's blocks `first` to `first + count - 1`, whatever it is asked for.
+    void script_blocks(std::uint64_t first, std::uint64_t count) const {
+        data_service().script("GetBlocksByNumber",
+                              R"({"messages": [{"fields": {"number": )" + std::to_string(first) + R"(, "timestamp": )" +
+                                  std::to_string(block_time(first).seconds) + R"(}, "repeat": )" +
+                                  std::to_string(count) + R"(, "step": {"number": 1, "timestamp": 12}}]})");
+    }
+    // Each request as its method's name and its fields.
+    std::vector<std::string> requests() const {
+        std::vector<std::string> out;
+        for (const auto& request : data_service().requests()) {
+            const std::string method = request.find("method")->text();
+            out.push_back(method.substr(method.rfind('/') + 1) + " " + json_text(request.find("fields")));
+        }
+        return out;
+    }
+    // The first line of each cache file (the call text), the call log aside, in text order.
+    std::vector<std::string> call_texts() const {
+        std::vector<std::string> out;
+        for (const auto& name : files()) {
+            if (name == "calls.log") continue;
+            const std::string file = read_file(path(name));
+            out.push_back(file.substr(0, file.find('\n')));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::vector<std::string> log_lines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(read_file(path("calls.log")));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+};
+
+}  // namespace ombrelix::data::test
