@@ -119,6 +119,7 @@ PyObject* init() {
     protocols::register_uniswap_v3_protocol_type();
     register_py_object_payload();
     register_object_bindings();
+    install_shared_state_views();
     data::register_dalvorin_client();
     py::Ref module = py::Ref::check(PyModule_Create(&g_module_def));
     py::ModuleBuilder builder(module.get(), "ombrelix");

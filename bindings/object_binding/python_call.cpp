@@ -9,6 +9,7 @@ namespace {
 
 // Guarded by the interpreter lock.
 PyObject* g_pending_interrupt = nullptr;
+std::uint64_t g_interrupts_seen = 0;
 
 bool is_interrupt(PyObject* exc) {
     return !PyObject_TypeCheck(exc, reinterpret_cast<PyTypeObject*>(PyExc_Exception)) &&
@@ -33,7 +34,10 @@ Result<py::Ref, ModuleError> call_method(PyObject* obj, BindingMethod method, st
 
 ModuleError error_of_failed_call() {
     PyObject* exc = PyErr_GetRaisedException();
-    if (exc && is_interrupt(exc) && !g_pending_interrupt) g_pending_interrupt = py::Ref::borrow(exc).release();
+    if (exc && is_interrupt(exc)) {
+        ++g_interrupts_seen;
+        if (!g_pending_interrupt) g_pending_interrupt = py::Ref::borrow(exc).release();
+    }
     PyErr_SetRaisedException(exc);
     return ModuleError::from_failed_call();
 }
@@ -41,5 +45,9 @@ ModuleError error_of_failed_call() {
 ModuleError error_of_conversion() { return ModuleError::binding_from_raised(); }
 
 py::Ref take_pending_interrupt() { return py::Ref::steal(std::exchange(g_pending_interrupt, nullptr)); }
+
+bool has_pending_interrupt() { return g_pending_interrupt != nullptr; }
+
+std::uint64_t interrupts_seen() { return g_interrupts_seen; }
 
 }  // namespace ombrelix::bindings

@@ -6,6 +6,7 @@
 // poisoned-view panic) is also kept, so that the simulator's run raises it once the block is worked.
 #include <Python.h>
 
+#include <cstdint>
 #include <initializer_list>
 
 #include "bindings/module_error.hpp"
@@ -26,6 +27,11 @@ ModuleError error_of_conversion();
 // The interrupt raised in a callback since the last call, handed over (null when there was none). The
 // simulator's run checks it after each block and raises it.
 py::Ref take_pending_interrupt();
+// Whether one is waiting (the run's check after each block).
+bool has_pending_interrupt();
+// How many interrupts callbacks have raised so far: compared around a call, it tells an interrupted call
+// from a failed one (also when an earlier interrupt is still waiting).
+std::uint64_t interrupts_seen();
 
 // The engine's error carrying a module error's message.
 inline Error engine_error(const ModuleError& error) { return Error(error.text()); }

@@ -2,6 +2,7 @@
 
 #include "bindings/docstrings.hpp"
 #include "bindings/module_error.hpp"
+#include "bindings/object_binding/lent_views.hpp"
 #include "bindings/simulation/py_metric_registry.hpp"
 #include "bindings/simulation/py_simulation_clock.hpp"
 #include "bindings/simulation/simulator_result.hpp"
@@ -154,6 +155,15 @@ py::ClassDef view_class(const char* name, const char* native_path, bool writable
 }
 
 }  // namespace
+
+void install_shared_state_views() {
+    set_view_makers(ViewMakers{
+        [](core::MutRefHandle<SharedState> h) { return py::wrap(PyMutSharedState{std::move(h)}); },
+        [](core::RefHandle<SharedStateRef> h) { return py::wrap(PyRefSharedState{std::move(h)}); },
+        [](core::MutRefHandle<SharedStateCtx> h) { return py::wrap(PyRevertibleSharedState{std::move(h)}); },
+    });
+}
+
 }  // namespace ombrelix::bindings
 
 namespace ombrelix::py {

@@ -22,6 +22,10 @@ struct PyRevertibleSharedState {
     core::MutRefHandle<simulator::SharedStateCtx> inner;
 };
 
+// Makes these classes the views that Python generators and protocols get (the object-binding layer's view
+// makers); at module start-up.
+void install_shared_state_views();
+
 }  // namespace ombrelix::bindings
 
 namespace ombrelix::py {

@@ -5,6 +5,7 @@
 
 #include "bindings/docstrings.hpp"
 #include "bindings/module_error.hpp"
+#include "bindings/object_binding/python_call.hpp"
 #include "bindings/py/slots.hpp"
 #include "bindings/simulation/py_metric_name.hpp"
 #include "bindings/simulation/py_single_step_observables.hpp"
@@ -22,9 +23,21 @@ ModuleError step_error(const Error& error) {
     return ModuleError(ModuleErrorKind::Simulator, simulator::SimulatorError::generic(error.message()).text());
 }
 
+// One step as Python runs it: it pauses after a block in which a callback was interrupted (Ctrl-C in a
+// generator's `next` or a protocol's `execute_tx`), and that interrupt is raised once the block is worked,
+// before anything the step returned.
+Result<std::optional<simulator::SingleStepObservables>, Error> python_step(Simulator& simulator) {
+    auto step = simulator.step(&has_pending_interrupt);
+    if (py::Ref interrupt = take_pending_interrupt()) {
+        PyErr_SetRaisedException(interrupt.release());
+        py::throw_error_set();
+    }
+    return step;
+}
+
 Result<void, ModuleError> run(PySimulator& self) {
     while (true) {
-        auto step = self.inner.step();
+        auto step = python_step(self.inner);
         if (!step) return err(step_error(step.error()));
         if (!*step) return {};
     }
@@ -61,7 +74,7 @@ py::Ref collected_to_py(const Simulator& simulator, const Collected& collected) 
 Result<py::Ref, ModuleError> run_to_dict(PySimulator& self) {
     Collected collected;
     while (true) {
-        auto step = self.inner.step();
+        auto step = python_step(self.inner);
         if (!step) return err(ModuleError::from_error(ModuleErrorKind::SimulatorRun, step.error()));
         if (!*step) break;
         for (const auto& [field, value] : (*step)->observables)
@@ -73,7 +86,7 @@ Result<py::Ref, ModuleError> run_to_dict(PySimulator& self) {
 std::optional<py::Ref> next(PySimulator& self) {
     auto step = py::value_or_raise(Result<std::optional<simulator::SingleStepObservables>, ModuleError>(
         [&]() -> Result<std::optional<simulator::SingleStepObservables>, ModuleError> {
-            auto r = self.inner.step();
+            auto r = python_step(self.inner);
             if (!r) return err(step_error(r.error()));
             return std::move(*r);
         }()));

@@ -4,9 +4,13 @@
 #include "bindings/execution_cost/cost_classes.hpp"
 #include "bindings/fee/fee_classes.hpp"
 #include "bindings/module_error.hpp"
+#include "bindings/object_binding/object_bindings.hpp"
+#include "bindings/object_binding/python_call.hpp"
 #include "bindings/simulation/py_simulation_time.hpp"
 #include "bindings/simulation/py_simulator.hpp"
 #include "bindings/spot_oracle/py_spot_oracle_builder.hpp"
+#include "bindings/tx_request/py_actor_handle.hpp"
+#include "ombrelix/data/wallet_token_lookup.hpp"
 
 namespace ombrelix::bindings {
 
@@ -57,6 +61,64 @@ Result<void, ModuleError> set_fee_model(PySimulatorBuilder& self, const py::Args
     return {};
 }
 
+// Each object converted before the builder is looked at: a failed conversion changes nothing.
+template <class T>
+using Convert = Result<std::unique_ptr<T>, ModuleError> (*)(PyObject*);
+
+template <class T, Convert<T> convert>
+Result<std::vector<std::unique_ptr<T>>, ModuleError> convert_all(const std::vector<py::Ref>& objects) {
+    std::vector<std::unique_ptr<T>> converted;
+    converted.reserve(objects.size());
+    for (const py::Ref& object : objects) converted.push_back(OMBRELIX_TRY(convert(object.get())));
+    return converted;
+}
+
+Result<void, ModuleError> add_protocol(PySimulatorBuilder& self, const py::Args& a) {
+    std::unique_ptr<simulator::Protocol> protocol = OMBRELIX_TRY(protocol_from_python(a.raw(0)));
+    OMBRELIX_TRY(engine_builder(self))->add_protocol(std::move(protocol));
+    return {};
+}
+
+Result<void, ModuleError> add_protocols(PySimulatorBuilder& self, const py::Args& a) {
+    auto protocols = OMBRELIX_TRY(
+        (convert_all<simulator::Protocol, &protocol_from_python>(a.get<std::vector<py::Ref>>(0))));
+    simulator::SimulatorBuilder* builder = OMBRELIX_TRY(engine_builder(self));
+    for (auto& protocol : protocols) builder->add_protocol(std::move(protocol));
+    return {};
+}
+
+Result<void, ModuleError> add_tx_generator(PySimulatorBuilder& self, const py::Args& a) {
+    std::unique_ptr<simulator::TxGenerator> generator = OMBRELIX_TRY(tx_generator_from_python(a.raw(0)));
+    OMBRELIX_TRY(engine_builder(self))->add_tx_generator(std::move(generator));
+    return {};
+}
+
+Result<void, ModuleError> add_tx_generators(PySimulatorBuilder& self, const py::Args& a) {
+    auto generators = OMBRELIX_TRY(
+        (convert_all<simulator::TxGenerator, &tx_generator_from_python>(a.get<std::vector<py::Ref>>(0))));
+    simulator::SimulatorBuilder* builder = OMBRELIX_TRY(engine_builder(self));
+    for (auto& generator : generators) builder->add_tx_generator(std::move(generator));
+    return {};
+}
+
+Result<void, ModuleError> add_protocol_with_cost_model(PySimulatorBuilder& self, const py::Args& a) {
+    simulator::ExecutionCostModel model = *a.get<py::Borrowed<simulator::ExecutionCostModel>>(1);
+    std::unique_ptr<simulator::Protocol> protocol = OMBRELIX_TRY(protocol_from_python(a.raw(0)));
+    OMBRELIX_TRY(engine_builder(self))->add_protocol_with_cost_model(std::move(protocol), std::move(model));
+    return {};
+}
+
+// The wallet is built and registered before anything is added: a failure (an unknown token, a name that
+// gives another actor's address) leaves the builder as it was.
+Result<py::Ref, ModuleError> add_actor(PySimulatorBuilder& self, const py::Args& a) {
+    simulator::ActorBuilderRecord actor = *a.get<py::Borrowed<simulator::ActorBuilderRecord>>(0);
+    simulator::SimulatorBuilder* builder = OMBRELIX_TRY(engine_builder(self));
+    data::WalletTokenLookup tokens;
+    auto handle = builder->add_actor(std::move(actor), tokens);
+    if (!handle) return err(ModuleError::from_error(ModuleErrorKind::SimulatorBuilder, handle.error()));
+    return py::wrap(PyActorHandle{std::move(*handle)});
+}
+
 Result<void, ModuleError> with_rng_seed(PySimulatorBuilder& self, const py::Args& a) {
     const auto seed = a.get<std::uint64_t>(0);
     OMBRELIX_TRY(engine_builder(self))->rng_seed = seed;
@@ -75,12 +137,17 @@ Result<void, ModuleError> set_collect_all_observables(PySimulatorBuilder& self, 
     return {};
 }
 
-// The engine builder is taken for good, whether the set-up succeeds or not.
+// The engine builder is taken for good, whether the set-up succeeds or not. An interrupt raised in a
+// callback of the set-up (`register`, `describe`, `initialize`) is raised instead of the outcome.
 Result<py::Ref, ModuleError> build(PySimulatorBuilder& self) {
     OMBRELIX_TRY(engine_builder(self));
     simulator::SimulatorBuilder builder = std::move(*self.builder);
     self.builder.reset();
     auto simulator = simulator::Simulator::setup(std::move(builder));
+    if (py::Ref interrupt = take_pending_interrupt()) {
+        PyErr_SetRaisedException(interrupt.release());
+        py::throw_error_set();
+    }
     if (!simulator) return err(ModuleError::from_error(ModuleErrorKind::SimulatorBuild, simulator.error()));
     return py::wrap(PySimulator{std::move(*simulator)});
 }
@@ -100,7 +167,13 @@ ClassDef class_def<bindings::PySimulatorBuilder>() {
     def.native_path = "ombrelix::simulator_builder::PySimulatorBuilder";
     def.thread_bound = true;
     def.methods = {
+        documented_method<&add_actor>(docs::SimulatorBuilder::add_actor),
         documented_method<&build>(docs::SimulatorBuilder::build),
+        documented_method<&add_protocol>(docs::SimulatorBuilder::add_protocol),
+        documented_method<&add_protocols>(docs::SimulatorBuilder::add_protocols),
+        documented_method<&add_tx_generator>(docs::SimulatorBuilder::add_tx_generator),
+        documented_method<&add_tx_generators>(docs::SimulatorBuilder::add_tx_generators),
+        documented_method<&add_protocol_with_cost_model>(docs::SimulatorBuilder::add_protocol_with_cost_model),
         documented_method<&set_observe_all_interval>(docs::SimulatorBuilder::set_observe_all_interval),
         documented_method<&set_collect_all_observables>(docs::SimulatorBuilder::set_collect_all_observables),
         documented_method<&set_execution_cost>(docs::SimulatorBuilder::set_execution_cost),

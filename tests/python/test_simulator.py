@@ -37,3 +37,45 @@ def test_from_json_refuses_pickled_objects_unless_trusted(inner):
 def test_no_constructor():
     with pytest.raises(TypeError):
         ombrelix.Simulator()
+
+
+class Stopping:
+    """A generator asked at every block and a protocol executing one request per block; either raises
+    KeyboardInterrupt at block 5."""
+
+    def __init__(self, where):
+        self.where, self.blocks, self.executed = where, [], []
+
+    def id(self):
+        return "p"
+
+    def next(self, clock, state, metrics):
+        block = clock.current_block()
+        self.blocks.append(block)
+        if self.where == "next" and block == 5:
+            raise KeyboardInterrupt("next")
+        return ([ombrelix.TxRequest("p", "s", "0x" + "ab" * 20, block)], block + 1)
+
+    def build_tx_payload(self, source, sender, args):
+        return ombrelix.TxRequest("p", source, sender, args)
+
+    def execute_tx(self, clock, state, tx):
+        if self.where == "execute_tx" and tx.payload == 5:
+            raise KeyboardInterrupt("execute_tx")
+        self.executed.append(tx.payload)
+
+
+@pytest.mark.parametrize("where", ["next", "execute_tx"])
+def test_an_interrupt_in_a_callback_stops_the_run_after_its_block(where):
+    stopping = Stopping(where)
+    builder = ombrelix.SimulatorBuilder(ombrelix.SimulationTime.block_range(0, 200, False),
+                                        ombrelix.SharedStateBuilder(ombrelix.SpotOracleBuilder("USDC")))
+    builder.add_tx_generator(stopping)
+    builder.add_protocol(stopping)
+    simulator = builder.build()
+    with pytest.raises(KeyboardInterrupt, match=f"^{where}$"):
+        simulator.run()
+    assert stopping.blocks == list(range(6))
+    assert stopping.executed == [0, 1, 2, 3, 4]
+    simulator.run()  # the run goes on from the next block
+    assert stopping.blocks[-1] == 200 and 6 in stopping.executed

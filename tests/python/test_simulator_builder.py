@@ -121,3 +121,89 @@ def test_protocols_of_a_simulator_without_any():
         simulator.collect_observables([], 5)
     with pytest.raises(TypeError, match="Can't extract `str` to `Vec`"):
         simulator.collect_observables("x", 5)
+
+
+class Proto:
+    def __init__(self, ident="p"):
+        self.ident = ident
+
+    def id(self):
+        return self.ident
+
+    def build_tx_payload(self, source, sender, args):
+        return ombrelix.TxRequest(self.ident, source, sender, args)
+
+    def execute_tx(self, clock, state, tx):
+        pass
+
+
+class Gen:
+    def __init__(self, ident="gen"):
+        self.ident = ident
+
+    def id(self):
+        return self.ident
+
+    def next(self, clock, state, metrics):
+        return ([], None)
+
+
+ADDRESS = "0x" + "Ab" * 20
+
+
+def test_protocols_and_generators_join_the_run():
+    builder = new_builder()
+    assert builder.add_protocol(Proto()) is None
+    assert builder.add_protocols([Proto("q"), Proto(ADDRESS)]) is None
+    assert builder.add_protocols([]) is None
+    assert builder.add_tx_generator(Gen()) is None
+    assert builder.add_tx_generators((Gen("g2"), Gen("g3"))) is None
+    model = ombrelix.execution_cost.ExecutionCostModel.uniswap_constant(
+        ombrelix.execution_cost.ConstantDeviationEstimator(0.01), True)
+    assert builder.add_protocol_with_cost_model(Proto("r"), model) is None
+    simulator = builder.build()
+    assert sorted(simulator.list_protocols()) == sorted(["p", "q", ADDRESS, "r"])
+    assert [g.get("TxGeneratorBinding", {}).get("id") for g in saved(simulator)["generators"]] == ["gen", "g2", "g3"]
+
+
+@pytest.mark.parametrize("call, error, text", [
+    (lambda b: b.add_tx_generator(Gen(ADDRESS)), "SimulatorBuildError", "^Error when building simulator: "),
+    (lambda b: b.add_protocols([Proto(), object()]), "BindingError", "^Error binding: AttributeError: "),
+    (lambda b: b.add_tx_generators([Gen(), Gen("1x")]), "SimulatorBuildError", "^Error when building simulator: "),
+    (lambda b: b.add_protocol_with_cost_model(Proto("1x"), ombrelix.execution_cost.ExecutionCostModel.uniswap_constant(
+        ombrelix.execution_cost.ConstantDeviationEstimator(0.01), True)), "SimulatorBuildError", None),
+    (lambda b: b.add_actor(ombrelix.ActorBuilder("bob").with_balance("ast", 1)), "SimulatorBuilderError",
+     "^Error when creating builder: Unknown token symbol ast$"),
+])
+def test_refused_objects_add_nothing(call, error, text):
+    builder = new_builder()
+    with raises_module_error(error, match=text):
+        call(builder)
+    simulator = builder.build()
+    assert simulator.list_protocols() == [] and saved(simulator)["generators"] == []
+
+
+def test_sequences_are_no_text():
+    builder = new_builder()
+    for call in (builder.add_protocols, builder.add_tx_generators):
+        with pytest.raises(TypeError, match="Can't extract `str` to `Vec`"):
+            call("ab")
+
+
+def test_an_emptied_builder_refuses_every_addition():
+    builder = new_builder()
+    builder.build()
+    for call in (lambda: builder.add_protocols([]), lambda: builder.add_tx_generator(Gen()),
+                 lambda: builder.add_actor(ombrelix.ActorBuilder("alice"))):
+        with raises_module_error("SimulatorBuilderError", match="Builder not properly initialized."):
+            call()
+
+
+def test_actors_get_wallets_and_handles():
+    builder = new_builder()
+    handle = builder.add_actor(ombrelix.ActorBuilder("alice").with_balance("USDC", 10))
+    assert type(handle) is ombrelix.ActorHandle and handle.get_name() == "alice"
+    simulator = builder.build()
+    wallets = saved(simulator)["shared_state"]
+    assert "0x1b1b569bc799682257848a97973a27ab021a4ca1" in json.dumps(wallets).lower()
+    assert simulator.get_py_protocol("p") is None

@@ -31,7 +31,7 @@ Simulator::Simulator(std::uint64_t observe_all_interval, bool collect_all_observ
       aggregations(std::move(aggregations)),
       rng(rng) {}
 
-Result<std::optional<SingleStepObservables>, Error> Simulator::step() {
+Result<std::optional<SingleStepObservables>, Error> Simulator::step(PauseCheck pause) {
     if (stopped_) {
         return err(Error("Simulator stopped after an error at block " + std::to_string(stopped_->first) + ": " +
                          stopped_->second));
@@ -51,6 +51,7 @@ Result<std::optional<SingleStepObservables>, Error> Simulator::step() {
         }
         current_block = worked->next_block;
         if (worked->observed) return std::move(worked->observed);
+        if (pause && pause()) return std::optional<SingleStepObservables>();
     }
 }
 

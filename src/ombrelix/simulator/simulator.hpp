@@ -65,8 +65,13 @@ public:
     FeeModels fee_models;                       // not saved
     util::PcgRng rng;
 
-    // The observables of the next observation block, or none once the run is over.
-    Result<std::optional<SingleStepObservables>, Error> step();
+    // Asked after each worked block that is no observation block; true ends the step there.
+    using PauseCheck = bool (*)();
+
+    // The observables of the next observation block, or none once the run is over. When `pause` ends the
+    // step early it also returns none, and the next step goes on from the following block: the caller
+    // that paused it tells the two apart (the Python run pauses on an interrupt raised in a callback).
+    Result<std::optional<SingleStepObservables>, Error> step(PauseCheck pause = nullptr);
     // Steps until the run is over, handing each step's metrics to `collector`; the first error goes to the
     // collector too and ends the run. True when it stopped on an error.
     bool run_collect(StepCollector& collector);

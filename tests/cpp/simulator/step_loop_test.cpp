@@ -54,6 +54,20 @@ TEST(StepLoop, HintsAreWorkedWithoutBeingReturned) {
     EXPECT_EQ(*asked, (std::vector<std::uint64_t>{100, 103, 110}));
 }
 
+TEST(StepLoop, APauseEndsTheStepAfterTheBlockThatIsNoObservation) {
+    auto b = builder(100, 125);
+    b.observe_all_interval = 10;
+    std::shared_ptr<std::vector<std::uint64_t>> asked;
+    b.add_tx_generator(hinting([](std::uint64_t block) { return NextBlock::at(block + 1); }, asked));
+    Simulator simulator = make(std::move(b));
+    const Simulator::PauseCheck always = [] { return true; };
+    EXPECT_EQ(simulator.step(always).value()->block, 100u);  // an observation block is returned
+    EXPECT_FALSE(simulator.step(always).value().has_value());
+    EXPECT_EQ(simulator.current_block, 102u);
+    EXPECT_EQ(simulator.step().value()->block, 110u);
+    EXPECT_EQ(*asked, (std::vector<std::uint64_t>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110}));
+}
+
 TEST(StepLoop, IntervalZeroWorksTheRunAndReturnsNothing) {
     auto b = builder(100, 105);
     b.observe_all_interval = 0;
