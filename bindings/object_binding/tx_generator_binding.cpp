@@ -69,7 +69,8 @@ Result<simulator::WithNextBlock<std::vector<simulator::TxRequest>>, simulator::S
                                       {clock_view.get(), state_view.get(), metrics_view.get()});
             // Interrupted: no requests, and the block goes on; the run raises the interrupt after it. The
             // generator is asked again at the next block (a hint at the block counts as the next one).
-            if (!called.ok() && interrupts_seen() != interrupts) return Out{{}, simulator::NextBlock::at(clock.current_block())};
+            if (!called.ok() && interrupts_seen() != interrupts)
+                return Out{{}, simulator::NextBlock::at(clock.current_block())};
             result = OMBRELIX_TRY(std::move(called));
         } catch (const py::PyErrorSet&) {
             return err(error_of_conversion());

@@ -73,33 +73,34 @@ Result<std::vector<std::unique_ptr<T>>, ModuleError> convert_all(const std::vect
     return converted;
 }
 
-Result<void, ModuleError> add_protocol(PySimulatorBuilder& self, const py::Args& a) {
-    std::unique_ptr<simulator::Protocol> protocol = OMBRELIX_TRY(protocol_from_python(a.raw(0)));
-    OMBRELIX_TRY(engine_builder(self))->add_protocol(std::move(protocol));
+template <class T>
+using Add = void (simulator::SimulatorBuilder::*)(std::unique_ptr<T>);
+
+// add_protocol, add_tx_generator
+template <class T, Convert<T> convert, Add<T> add>
+Result<void, ModuleError> add_one(PySimulatorBuilder& self, const py::Args& a) {
+    std::unique_ptr<T> object = OMBRELIX_TRY(convert(a.raw(0)));
+    (OMBRELIX_TRY(engine_builder(self))->*add)(std::move(object));
     return {};
 }
 
-Result<void, ModuleError> add_protocols(PySimulatorBuilder& self, const py::Args& a) {
-    auto protocols = OMBRELIX_TRY(
-        (convert_all<simulator::Protocol, &protocol_from_python>(a.get<std::vector<py::Ref>>(0))));
+// add_protocols, add_tx_generators: all or nothing.
+template <class T, Convert<T> convert, Add<T> add>
+Result<void, ModuleError> add_many(PySimulatorBuilder& self, const py::Args& a) {
+    auto objects = OMBRELIX_TRY((convert_all<T, convert>(a.get<std::vector<py::Ref>>(0))));
     simulator::SimulatorBuilder* builder = OMBRELIX_TRY(engine_builder(self));
-    for (auto& protocol : protocols) builder->add_protocol(std::move(protocol));
+    for (auto& object : objects) (builder->*add)(std::move(object));
     return {};
 }
 
-Result<void, ModuleError> add_tx_generator(PySimulatorBuilder& self, const py::Args& a) {
-    std::unique_ptr<simulator::TxGenerator> generator = OMBRELIX_TRY(tx_generator_from_python(a.raw(0)));
-    OMBRELIX_TRY(engine_builder(self))->add_tx_generator(std::move(generator));
-    return {};
-}
-
-Result<void, ModuleError> add_tx_generators(PySimulatorBuilder& self, const py::Args& a) {
-    auto generators = OMBRELIX_TRY(
-        (convert_all<simulator::TxGenerator, &tx_generator_from_python>(a.get<std::vector<py::Ref>>(0))));
-    simulator::SimulatorBuilder* builder = OMBRELIX_TRY(engine_builder(self));
-    for (auto& generator : generators) builder->add_tx_generator(std::move(generator));
-    return {};
-}
+constexpr auto add_protocol =
+    &add_one<simulator::Protocol, &protocol_from_python, &simulator::SimulatorBuilder::add_protocol>;
+constexpr auto add_protocols =
+    &add_many<simulator::Protocol, &protocol_from_python, &simulator::SimulatorBuilder::add_protocol>;
+constexpr auto add_tx_generator =
+    &add_one<simulator::TxGenerator, &tx_generator_from_python, &simulator::SimulatorBuilder::add_tx_generator>;
+constexpr auto add_tx_generators =
+    &add_many<simulator::TxGenerator, &tx_generator_from_python, &simulator::SimulatorBuilder::add_tx_generator>;
 
 Result<void, ModuleError> add_protocol_with_cost_model(PySimulatorBuilder& self, const py::Args& a) {
     simulator::ExecutionCostModel model = *a.get<py::Borrowed<simulator::ExecutionCostModel>>(1);
@@ -169,10 +170,10 @@ ClassDef class_def<bindings::PySimulatorBuilder>() {
     def.methods = {
         documented_method<&add_actor>(docs::SimulatorBuilder::add_actor),
         documented_method<&build>(docs::SimulatorBuilder::build),
-        documented_method<&add_protocol>(docs::SimulatorBuilder::add_protocol),
-        documented_method<&add_protocols>(docs::SimulatorBuilder::add_protocols),
-        documented_method<&add_tx_generator>(docs::SimulatorBuilder::add_tx_generator),
-        documented_method<&add_tx_generators>(docs::SimulatorBuilder::add_tx_generators),
+        documented_method<add_protocol>(docs::SimulatorBuilder::add_protocol),
+        documented_method<add_protocols>(docs::SimulatorBuilder::add_protocols),
+        documented_method<add_tx_generator>(docs::SimulatorBuilder::add_tx_generator),
+        documented_method<add_tx_generators>(docs::SimulatorBuilder::add_tx_generators),
         documented_method<&add_protocol_with_cost_model>(docs::SimulatorBuilder::add_protocol_with_cost_model),
         documented_method<&set_observe_all_interval>(docs::SimulatorBuilder::set_observe_all_interval),
         documented_method<&set_collect_all_observables>(docs::SimulatorBuilder::set_collect_all_observables),
