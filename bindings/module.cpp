@@ -25,6 +25,7 @@
 #include "bindings/wallet/py_state_erc721.hpp"
 #include "bindings/wallet/py_token_metadata.hpp"
 #include "bindings/wallet/py_wallet.hpp"
+#include "ombrelix/config/event_based_tx_generator.hpp"
 #include "ombrelix/data/dalvorin_client.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
@@ -117,6 +118,7 @@ PyObject* init() {
     // Open-family members of the layers above the simulator join their registries before anything is read.
     protocols::register_pool_action_payloads();
     protocols::register_uniswap_v3_protocol_type();
+    config::register_event_tx_generator_type();
     register_py_object_payload();
     register_object_bindings();
     install_shared_state_views();

@@ -7,10 +7,17 @@ namespace ombrelix::expr {
 Result<void, ExprError> ConditionCell::ensure_initialized(const core::BlockClock& clock,
                                                           const fields::SimulatorRegistry& registry) {
     if (initialized_) return {};
-    SealedParameters sealed = SealedParameters::seal({}, registry, clock.start_time());
+    return ensure_initialized(clock.start_time(), registry);
+}
+
+Result<void, ExprError> ConditionCell::ensure_initialized(const record::UtcDateTime& start_time,
+                                                          const fields::SimulatorRegistry& registry) {
+    if (initialized_) return {};
+    SealedParameters sealed = SealedParameters::seal({}, registry, start_time);
     Condition condition = OMBRELIX_TRY(Condition::create(text_, sealed));
     const std::vector<CollectedField> collected = OMBRELIX_TRY(collect_fields(condition, sealed));
-    initialized_.emplace(InitializedCondition{std::move(condition), std::move(sealed), required_fields(collected)});
+    initialized_ = std::make_shared<const InitializedCondition>(
+        InitializedCondition{std::move(condition), std::move(sealed), required_fields(collected)});
     return {};
 }
 

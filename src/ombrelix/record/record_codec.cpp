@@ -118,10 +118,14 @@ Status read_seq_form(Reader& r, const RecordDesc& d, const Fields& out, const Re
     for (std::size_t i = 0; i < n; ++i) {
         if (!OMBRELIX_TRY(r.next_element())) {
             // The sequence ended after i elements: the remaining optional and defaulted fields are absent
-            // (their values stay empty or default); a remaining required field fails.
-            for (std::size_t j = i; j < n; ++j)
-                if (d.fields[j].presence == Presence::Required)
-                    return err(ReadError(msg::invalid_length(i, names.expecting_len)));
+            // (their values stay empty or default); a remaining required field fails. Defaulted fields right
+            // at the end take their default first, so the length counts them.
+            for (std::size_t j = i; j < n; ++j) {
+                if (d.fields[j].presence != Presence::Required) continue;
+                std::size_t counted = i;
+                while (counted < j && d.fields[counted].presence == Presence::Defaulted) ++counted;
+                return err(ReadError(msg::invalid_length(counted, names.expecting_len)));
+            }
             return {};
         }
         OMBRELIX_TRY(out.read(r, d, i));
