@@ -1,0 +1,109 @@
+#include "bindings/implementations/py_uniswap_v3_native_factory.hpp"
+
+#include <unistd.h>
+
+#include "bindings/docstrings.hpp"
+#include "bindings/implementations/pool_config_reading.hpp"
+#include "bindings/object_binding/adapters.hpp"
+#include "bindings/registration.hpp"
+#include "bindings/simulation/py_simulation_time.hpp"
+#include "bindings/spot_oracle/py_spot_oracle_builder.hpp"
+#include "ombrelix/data/wallet_token_lookup.hpp"
+#include "ombrelix/protocols/uniswap_v3/pool_factory.hpp"
+#include "ombrelix/util/log.hpp"
+
+namespace ombrelix::bindings {
+namespace {
+
+using protocols::UniswapV3Factory;
+
+// Writes the whole text to the process's standard output (the descriptor, not Python's sys.stdout).
+void write_stdout(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+// pprint.pformat(value) and a line feed after `heading`; any failure prints nothing and is forgotten.
+void dump(std::string_view heading, PyObject* value) {
+    py::Ref module = py::Ref::steal(PyImport_ImportModule("pprint"));
+    py::Ref pformat = module ? py::Ref::steal(PyObject_GetAttrString(module.get(), "pformat")) : py::Ref();
+    py::Ref text = pformat ? py::Ref::steal(PyObject_CallOneArg(pformat.get(), value)) : py::Ref();
+    const char* utf8 = text && PyUnicode_Check(text.get()) ? PyUnicode_AsUTF8(text.get()) : nullptr;
+    if (utf8 == nullptr) {
+        PyErr_Clear();
+        return;
+    }
+    write_stdout(std::string(heading) + utf8 + "\n");
+}
+
+// decimal.Decimal, or the Binding error of its import.
+Result<py::Ref, ModuleError> decimal_class() {
+    py::Ref module = py::Ref::steal(PyImport_ImportModule("decimal"));
+    py::Ref decimal = module ? py::Ref::steal(PyObject_GetAttrString(module.get(), "Decimal")) : py::Ref();
+    if (!decimal) return err(ModuleError::binding_from_raised());
+    return decimal;
+}
+
+Result<protocols::InitialState, ModuleError> read_config(PyObject* config) {
+    dump("", config);
+    py::Ref decimal = OMBRELIX_TRY(decimal_class());
+    py::Ref sanitized;
+    try {
+        sanitized = sanitize_py_value(config, decimal.get());
+    } catch (const py::PyErrorSet&) {
+        return err(ModuleError::binding_from_raised());
+    }
+    dump("SANITIZED CONFIG:\n", sanitized.get());
+    return read_initial_state(sanitized.get());
+}
+
+UniswapV3Factory make(const py::Args&) { return UniswapV3Factory{}; }
+
+Result<py::Ref, ModuleError> build(const UniswapV3Factory&, const py::Args& a) {
+    const std::string name = a.get<std::string>(0);
+    const auto time = a.get<py::Borrowed<PySimulationTime>>(1);
+    const auto shared = a.get<py::BorrowedMut<PySharedStateBuilder>>(2);
+    PyObject* config = a.raw(3);
+    log::Span span(log::Level::Trace, "ombrelix::implementations::uniswap_v3_native_factory", "build");
+
+    const simulator::SimulationTime* simulation_time = OMBRELIX_TRY(simulation_time_of(*time));
+    simulator::SharedStateBuilder* builder = OMBRELIX_TRY(shared->get());
+    const protocols::InitialState initial_state = OMBRELIX_TRY(read_config(config));
+    auto pool_name = core::IdentifierOrAddr::create(name);
+    if (!pool_name) return err(ModuleError(ModuleErrorKind::Parse, pool_name.error().text()));
+
+    data::WalletTokenLookup tokens;
+    protocols::PoolFactorySources sources{builder->spot_oracle, tokens, nullptr};
+    auto built = protocols::create_pool(*pool_name, *simulation_time, sources, initial_state);
+    if (!built) return err(ModuleError(ModuleErrorKind::ProtocolFactory, built.error().message()));
+
+    py::Ref generators = py::Ref::check(PyList_New(0));
+    for (auto& generator : built->generators) {
+        if (PyList_Append(generators.get(), adapt_tx_generator(std::move(generator)).get()) < 0) py::throw_error_set();
+    }
+    py::Ref protocol = adapt_protocol(std::move(built->protocols.front()));
+    return py::to_py(std::make_tuple(std::move(protocol), std::move(generators)));
+}
+
+}  // namespace
+
+void register_implementations(py::ModuleBuilder& module) { module.add_class<UniswapV3Factory>(); }
+
+}  // namespace ombrelix::bindings
+
+namespace ombrelix::py {
+
+template <>
+ClassDef class_def<protocols::UniswapV3Factory>() {
+    using namespace bindings;
+    const Doc& doc = docs::implementations::UniswapV3NativeFactory;
+    ClassDef def = documented_class(doc, "ombrelix", "ombrelix::implementations::UniswapV3NativeFactory");
+    def.methods = {documented_method<&build>(docs::UniswapV3NativeFactory::build)};
+    def.slots = {constructor<&make>(doc.name, doc.signature)};
+    return def;
+}
+
+}  // namespace ombrelix::py
