@@ -118,8 +118,10 @@ Status read_seq_form(Reader& r, const RecordDesc& d, const Fields& out, const Re
     for (std::size_t i = 0; i < n; ++i) {
         if (!OMBRELIX_TRY(r.next_element())) {
             // The sequence ended after i elements: the remaining optional and defaulted fields are absent
-            // (their values stay empty or default); a remaining required field fails. Defaulted fields right
-            // at the end take their default first, so the length counts them.
+            // (their values stay empty or default) unless the record wants them all; a remaining required
+            // field fails. Defaulted fields right at the end take their default first, so the length counts
+            // them.
+            if (d.full_sequence) return err(ReadError(msg::invalid_length(i, names.expecting_len)));
             for (std::size_t j = i; j < n; ++j) {
                 if (d.fields[j].presence != Presence::Required) continue;
                 std::size_t counted = i;

@@ -76,6 +76,7 @@ public:
     bool deny_unknown = false;
     bool has_flatten = false;
     bool map_only = false;  // no sequence form: read only from a map, written as a map in every format
+    bool full_sequence = false;  // a sequence holds every field, optional ones included
     // Records built from their fields: reads the fields, then builds the record into `out`, a
     // std::optional of its type. Null for records filled in.
     Status (*build)(Reader&, const RecordDesc&, void* out, const RecordNames&) = nullptr;
@@ -269,6 +270,13 @@ public:
     // format writes it as a map (MessagePack included), as records with flattened parts always are.
     [[nodiscard]] RecordBuilder map_only() && {
         desc_.map_only = true;
+        return std::move(*this);
+    }
+
+    // A sequence must hold a value for every field, null for an absent optional one: a shorter sequence
+    // fails with the invalid-length message even when only optional or defaulted fields are missing.
+    [[nodiscard]] RecordBuilder full_sequence() && {
+        desc_.full_sequence = true;
         return std::move(*this);
     }
 
