@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "ombrelix/data/exchange_rate_points.hpp"
+#include "ombrelix/data/queries/uniswap_v3_pool_exchange_rate.hpp"
+
 namespace ombrelix::data {
 namespace {
 
@@ -28,6 +31,19 @@ Result<std::shared_ptr<simulator::DataLibraryClient>, Error> load_engine_client(
 }
 
 }  // namespace
+
+Result<std::optional<std::vector<simulator::ExchangeRate>>, Error> DalvorinClient::pool_exchange_rates(
+    const simulator::Asset& pool, std::uint64_t first, std::uint64_t last, std::stop_token stop) const {
+    auto rows = OMBRELIX_TRY(queries::uniswap_v3_pool_exchange_rate(*this, pool, core::BlockNumber{first},
+                                                                    core::BlockNumber{last}, std::nullopt,
+                                                                    std::nullopt, std::move(stop)));
+    if (!rows) return std::optional<std::vector<simulator::ExchangeRate>>();
+    std::vector<simulator::ExchangeRate> rates;
+    for (const ExchangeRatePoint& p : exchange_rate_points(std::move(*rows))) {
+        rates.emplace_back(p.block_number, p.timestamp, p.exchange_rate);
+    }
+    return std::optional(std::move(rates));
+}
 
 Result<SharedDalvorinClient, Error> dalvorin_client(const std::optional<std::string>& config_path) {
     return forced_client(config_path).map([](auto client) -> SharedDalvorinClient { return client; });

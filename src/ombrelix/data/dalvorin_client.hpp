@@ -27,6 +27,11 @@ public:
 
     const CacheSettings cache_settings;
     const SharedDataSource data_source;
+
+    // The cached exchange-rate query over BlockNumber(first) to Some(BlockNumber(last)), without limit or
+    // offset, its rows as exchange_rate_points makes them.
+    Result<std::optional<std::vector<simulator::ExchangeRate>>, Error> pool_exchange_rates(
+        const simulator::Asset& pool, std::uint64_t first, std::uint64_t last, std::stop_token stop) const override;
 };
 
 using SharedDalvorinClient = std::shared_ptr<const DalvorinClient>;

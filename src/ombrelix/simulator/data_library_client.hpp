@@ -5,16 +5,31 @@
 // The data library sits above the engine: it registers the loader of the process-wide client at start-up
 // (`register_data_library_client_loader`), and engine records that refer to the client (saved states)
 // attach it through `shared_data_library_client`.
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <stop_token>
+#include <vector>
 
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/simulator/asset.hpp"
+#include "ombrelix/simulator/spot/exchange_rate.hpp"
 
 namespace ombrelix::simulator {
 
 class DataLibraryClient {
 public:
     virtual ~DataLibraryClient() = default;
+
+    // The exchange rates recorded for `pool` at the blocks `first` to `last` (both included), one per block
+    // in ascending order (of a block's rows the first the data library's cached query gives); none when the
+    // data library knows no such pool; the query's error otherwise. Blocks the calling thread: run it as a
+    // runtime task and pass the task's token.
+    virtual Result<std::optional<std::vector<ExchangeRate>>, Error> pool_exchange_rates(const Asset& pool,
+                                                                                        std::uint64_t first,
+                                                                                        std::uint64_t last,
+                                                                                        std::stop_token stop) const = 0;
 };
 
 using DataLibraryClientLoader = Result<std::shared_ptr<DataLibraryClient>, Error> (*)();

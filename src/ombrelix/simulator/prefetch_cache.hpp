@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -25,7 +26,8 @@
 
 namespace ombrelix::simulator {
 
-// The chunk being loaded: blocks `start_block` to `stop_block` - 1. A chunk still loading when the last
+// The chunk being loaded: blocks `start_block` to `stop_block` - 1. Copies of a cache (a built oracle and its
+// builder's entry) share the chunk, and each of them receives its rows. A chunk still loading when the last
 // holder of it goes away is cancelled through its token, and nothing waits for it.
 template <class Rows>
 struct GeneratorTask {
@@ -40,6 +42,26 @@ struct GeneratorTask {
     ~GeneratorTask() {
         if (!handle.is_finished()) handle.cancel();
     }
+
+    // Waits for the chunk's end: its rows, its failure, or Async when the task threw or was cancelled. The
+    // outcome is kept for the other holders; the last one (`last_holder`) takes it.
+    Result<Rows, SimulatorError> outcome(bool last_holder) {
+        std::lock_guard lock(mutex_);
+        if (!outcome_) {
+            auto joined = handle.wait();
+            if (joined.ok()) {
+                outcome_.emplace(std::move(joined).value());
+            } else {
+                outcome_.emplace(err(SimulatorError(SimulatorError::Async{JoinError{joined.error().text()}})));
+            }
+        }
+        if (last_holder) return std::move(*outcome_);
+        return *outcome_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::optional<Result<Rows, SimulatorError>> outcome_;
 };
 
 template <class Loader>
@@ -110,9 +132,7 @@ private:
     Result<void, SimulatorError> wait(Merge&& merge) {
         const std::shared_ptr<GeneratorTask<Rows>> task = std::move(current_task);
         current_task.reset();
-        auto outcome = task->handle.wait();
-        if (!outcome.ok()) return err(SimulatorError(SimulatorError::Async{JoinError{outcome.error().text()}}));
-        Result<Rows, SimulatorError> loaded = std::move(outcome).value();
+        Result<Rows, SimulatorError> loaded = task->outcome(task.use_count() == 1);
         if (!loaded.ok()) return err(std::move(loaded).error());
         cached_up_to.value = task->stop_block;
         merge(std::move(loaded).value());

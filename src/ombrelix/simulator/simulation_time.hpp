@@ -39,6 +39,10 @@ struct SimulationTime {
     std::uint64_t block_at_or_first(const record::UtcDateTime& time) const;
     // The time of the first block.
     record::UtcDateTime start_time() const { return timestamp_or_first(start_block.value); }
+    // The stop block's number; none for an open-ended run.
+    std::optional<std::uint64_t> stop_block_number() const {
+        return stop_block ? std::optional<std::uint64_t>(stop_block->value) : std::nullopt;
+    }
 
     // SimulationTime { start_block: BlockNumber(0), stop_block: Some(BlockNumber(10)), block_provider: ... }
     std::string debug_text() const;

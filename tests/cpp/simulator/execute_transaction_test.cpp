@@ -196,6 +196,11 @@ TEST(TxRequest, FromJsonValue) {
 
 class KeyedClient final : public DataLibraryClient {
 public:
+    Result<std::optional<std::vector<ExchangeRate>>, Error> pool_exchange_rates(const Asset&, std::uint64_t,
+                                                                                std::uint64_t,
+                                                                                std::stop_token) const override {
+        return std::optional<std::vector<ExchangeRate>>();
+    }
     std::string api_key = "very-secret-key";
 };
 

@@ -112,7 +112,8 @@ TEST(SpotOracle, StochasticSourcesMoveOnlyWhenTheOracleIsAdvanced) {
     SpotOracle oracle = oracle_with({{"A/B", stochastic(GBMProcessConfigCalibrated{pair("A/B"), 100.0, 0.1, 0.5})}});
     EXPECT_EQ(oracle.get_spot_price(symbol("A"), kClock, 0).value(), 100.0);
     EXPECT_EQ(oracle.get_spot_price(symbol("A"), kClock, 999).value(), 100.0);
-    ASSERT_TRUE(oracle.ensure_loaded_for_block(kClock, 86'400).ok());
+    const SimulationTime time = SimulationTime::make(0, 100'000);
+    ASSERT_TRUE(oracle.ensure_loaded_for_block(SimulationClock(time, 86'400), 86'400).ok());
     const double moved = oracle.get_spot_price(symbol("A"), kClock, 0).value();
     EXPECT_NE(moved, 100.0);
     EXPECT_EQ(oracle.get_spot_price(symbol("A"), kClock, 5).value(), moved);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -13,6 +14,17 @@ namespace ombrelix::simulator {
 std::string HistoricalFetcher::debug_text() const {
     return "HistoricalFetcher { data_source: " + data_source.debug_text() + ", pool_address: " +
            pool_address.debug_text() + " }";
+}
+
+Result<HistoricalFetcher::Rows, SimulatorError> HistoricalFetcher::fetch_exchange_rates(std::uint64_t begin,
+                                                                                      std::uint64_t end,
+                                                                                      std::stop_token stop) const {
+    if (!data_source.client) return err(SimulatorError::generic("the data library is not available"));
+    const std::uint64_t last = end == 0 ? 0 : end - 1;  // the query's end is included
+    auto rows = data_source.client->pool_exchange_rates(pool_address, begin, last, std::move(stop));
+    if (!rows.ok()) return err(SimulatorError::generic(std::move(rows).error()));
+    if (!*rows) return err(SimulatorError(SimulatorError::Dalvorin{Error("no pool for " + pool_address.debug_text())}));
+    return std::move(**rows);
 }
 
 std::string ExchangeRates::debug_text() const {
@@ -47,6 +59,29 @@ bool pool_lists_quote_first(const core::TokenSymbolPair& pool, const core::Token
 }
 
 }  // namespace
+
+namespace {
+
+constexpr std::uint64_t kChunkBlocks = 100'000;
+constexpr std::uint64_t kLoadAheadBlocks = 1'000'000;
+
+}  // namespace
+
+HistoricalSpotOracle HistoricalSpotOracle::create(HistoricalPoolInfo info, DalvorinDataSource data_source,
+                                                  StateRuntime runtime, const SimulationTime& time) {
+    const std::uint64_t start = time.start_block.value;
+    auto fetcher = std::make_shared<HistoricalFetcher>(HistoricalFetcher{std::move(data_source), info.pool_address});
+    Cache<HistoricalFetcher> cache{false, kChunkBlocks, kLoadAheadBlocks, core::BlockNumber{start == 0 ? 0 : start - 1},
+                                   std::move(fetcher), nullptr};
+    cache.start(time.stop_block_number(), *runtime.runtime);
+    return HistoricalSpotOracle{std::move(cache), ExchangeRates{}, std::move(info), std::move(runtime)};
+}
+
+Result<void, SimulatorError> HistoricalSpotOracle::ensure_loaded(std::optional<std::uint64_t> stop,
+                                                                 std::uint64_t block) {
+    return cache.ensure_cached(stop, block, *runtime.runtime,
+                               [this](HistoricalFetcher::Rows chunk) { rates.merge(std::move(chunk)); });
+}
 
 Result<double, SimulatorError> HistoricalSpotOracle::value_at(const core::TokenSymbolPair& pair,
                                                               std::uint64_t block) const {

@@ -70,8 +70,13 @@ Result<double, SimulatorError> SpotOracle::get_price(const core::TokenSymbol& ba
     return err(no_source(base, quote));
 }
 
-Result<void, SimulatorError> SpotOracle::ensure_loaded_for_block(const core::BlockClock& clock, std::uint64_t block) {
-    // Historical sources would load here, before any draw; their loading comes with the historical market.
+Result<void, SimulatorError> SpotOracle::ensure_loaded_for_block(const SimulationClock& clock, std::uint64_t block) {
+    const std::optional<std::uint64_t> stop = clock.time().stop_block_number();
+    for (auto& [pair, source] : processes) {
+        if (auto* historical = std::get_if<HistoricalSpotOracle>(&source)) {
+            OMBRELIX_TRY(historical->ensure_loaded(stop, block));
+        }
+    }
     for (auto& [pair, source] : processes) {
         if (auto* stochastic = std::get_if<StochasticSpotOracle>(&source)) stochastic->next_value(clock, block);
     }

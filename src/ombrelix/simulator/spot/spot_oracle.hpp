@@ -13,6 +13,7 @@
 #include "ombrelix/core/block_clock.hpp"
 #include "ombrelix/core/token_symbol.hpp"
 #include "ombrelix/core/token_symbol_pair.hpp"
+#include "ombrelix/simulator/simulation_clock.hpp"
 #include "ombrelix/simulator/simulator_error.hpp"
 #include "ombrelix/simulator/spot/spot_process_kind.hpp"
 
@@ -67,7 +68,7 @@ struct SpotOracle {
     // Brings every source to `block`: historical sources load their rates first, then every stochastic
     // process takes one draw, so a failed load leaves the processes untouched and the block can be
     // retried. Custom series do nothing.
-    Result<void, SimulatorError> ensure_loaded_for_block(const core::BlockClock& clock, std::uint64_t block);
+    Result<void, SimulatorError> ensure_loaded_for_block(const SimulationClock& clock, std::uint64_t block);
 
     std::string debug_text() const;
     friend bool operator==(const SpotOracle&, const SpotOracle&) = default;

@@ -88,6 +88,20 @@ Result<void, SimulatorError> SpotOracleBuilder::add_ou_process(const SimulationT
     return {};
 }
 
+Result<void, SimulatorError> SpotOracleBuilder::add_historical(const SimulationTime& time, core::TokenSymbolPair pair,
+                                                               const SpotPoolLookup& pools) {
+    std::optional<HistoricalPoolInfo> pool = OMBRELIX_TRY(pools.find_pool(pair));
+    if (!pool) return err(SimulatorError::Spot{SpotOracleError::NoDataSourceForThisPair{pair}});
+    auto client = shared_data_library_client();
+    if (!client.ok()) return err(SimulatorError::generic(client.error().message()));
+    auto runtime = StateRuntime::shared();
+    if (!runtime.ok()) return err(SimulatorError::generic(runtime.error().message()));
+    HistoricalSpotOracle source = HistoricalSpotOracle::create(
+        std::move(*pool), DalvorinDataSource{std::move(client).value()}, std::move(runtime).value(), time);
+    processes.push_back(SpotProcessEntry{std::move(pair), std::move(source)});
+    return {};
+}
+
 Result<void, SimulatorError> SpotOracleBuilder::add_custom_process(core::TokenSymbolPair pair,
                                                                    const std::vector<record::UtcDateTime>& times,
                                                                    const std::vector<std::optional<num::Decimal>>& values) {

@@ -53,6 +53,12 @@ public:
                                                  const ProcessParameters& parameters, const SpotPoolLookup& pools);
     Result<void, SimulatorError> add_ou_process(const SimulationTime& time, core::TokenSymbolPair pair,
                                                 const ProcessParameters& parameters, const SpotPoolLookup& pools);
+    // A source priced from the recorded exchange rates of the pair's pool (the lookup's), loaded through
+    // the process-wide data-library client on the simulator runtime: its first chunk starts loading now
+    // (HistoricalSpotOracle::create). A pair without a pool (a lookup without a data service):
+    // Spot(NoDataSourceForThisPair); the lookup's, the client's and the runtime's failures as they come.
+    Result<void, SimulatorError> add_historical(const SimulationTime& time, core::TokenSymbolPair pair,
+                                                const SpotPoolLookup& pools);
     // A user's series (see CustomSpotOracle::create).
     Result<void, SimulatorError> add_custom_process(core::TokenSymbolPair pair,
                                                     const std::vector<record::UtcDateTime>& times,
