@@ -5,6 +5,7 @@
 #include "bindings/wallet/wallet_arguments.hpp"
 #include "ombrelix/core/token_symbol_pair.hpp"
 #include "ombrelix/data/grpc/block_time.hpp"
+#include "ombrelix/data/historical_pool_lookup.hpp"
 #include "ombrelix/util/log.hpp"
 
 namespace ombrelix::bindings {
@@ -61,6 +62,19 @@ Result<void, ModuleError> add_process(PySpotOracleBuilder& self, const py::Args&
     core::TokenSymbolPair pair = OMBRELIX_TRY(parse_pair(name));
     const simulator::SimulationTime* simulation_time = OMBRELIX_TRY(simulation_time_of(*time));
     auto added = (present(self).*Add)(*simulation_time, std::move(pair), parameters, spot_pool_lookup());
+    if (!added) return err(builder_error(added.error().text()));
+    return {};
+}
+
+// A source priced from its pair's historical pool: the pair is checked first, then the time, then that the
+// builder is there. The pool lookup and the first chunk's start block the caller (lock held).
+Result<void, ModuleError> add_historical_process(PySpotOracleBuilder& self, const py::Args& a) {
+    const std::string name = a.get<std::string>(0);
+    const auto time = a.get<py::Borrowed<PySimulationTime>>(1);
+    core::TokenSymbolPair pair = OMBRELIX_TRY(parse_pair(name));
+    const simulator::SimulationTime* simulation_time = OMBRELIX_TRY(simulation_time_of(*time));
+    static const data::DalvorinPoolLookup pools;
+    auto added = present(self).add_historical(*simulation_time, std::move(pair), pools);
     if (!added) return err(builder_error(added.error().text()));
     return {};
 }
@@ -138,6 +152,7 @@ ClassDef class_def<bindings::PySpotOracleBuilder>() {
         documented_method<&add_process<&SpotOracleBuilder::add_gbm_process>>(docs::SpotOracleBuilder::add_gbm_process),
         documented_method<&add_process<&SpotOracleBuilder::add_wgn_process>>(docs::SpotOracleBuilder::add_wgn_process),
         documented_method<&add_process<&SpotOracleBuilder::add_ou_process>>(docs::SpotOracleBuilder::add_ou_process),
+        documented_method<&add_historical_process>(docs::SpotOracleBuilder::add_historical_process),
         documented_method<&add_custom_process>(docs::SpotOracleBuilder::add_custom_process),
         documented_method<&mandatory_tokens>(docs::SpotOracleBuilder::mandatory_tokens),
     };

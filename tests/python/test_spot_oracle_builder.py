@@ -3,6 +3,7 @@ import pytest
 
 import ombrelix
 
+from dalvorin_child import DataService, run_in_child, write_config
 from module_errors import raises_module_error
 from ombrelix import SharedStateBuilder, SpotOracleBuilder
 
@@ -97,3 +98,75 @@ def test_taken_builder():
         builder.add_custom_process("WETH", [0], [1])
     with pytest.raises(TypeError, match="^argument 'spot_oracle_builder': "):
         SharedStateBuilder("USDC")
+
+
+def test_historical_process_arguments():
+    builder = SpotOracleBuilder("USDC")
+    with raises_module_error("SimulatorBuilderError", match="is not a valid token pair"):
+        builder.add_historical_process("WETH", synthetic_time())
+    with pytest.raises(TypeError, match="^argument 'time': "):
+        builder.add_historical_process("WETH/USDC", 1000)
+    taken_time = synthetic_time()
+    ombrelix.SimulatorBuilder(taken_time, SharedStateBuilder(builder))
+    with raises_module_error("SimulatorBuilderError", match="^Error when creating builder: Uninitialized SimulationTime$"):
+        builder.add_historical_process("WETH/USDC", taken_time)
+    with pytest.raises(ValueError, match=TAKEN):
+        builder.add_historical_process(name="WETH/USDC", time=synthetic_time())
+
+
+def historical_source(requests_file):
+    """In a child with the loopback service: a WETH/USDC source over blocks 1,000 to 1,050, its entry as the
+    built simulator saves it, the exchange-rate requests once a block has been worked, and a failure."""
+    import json
+    import pathlib
+
+    builder = SpotOracleBuilder("USDC")
+    time = ombrelix.SimulationTime.block_range(1000, 1050, False)
+    assert builder.add_historical_process("WETH/USDC", time) is None
+    try:
+        builder.add_historical_process("WETH/NOSUCHTOKEN", time)
+    except Exception as error:
+        failure = str(error)
+    simulator = ombrelix.SimulatorBuilder(time, SharedStateBuilder(builder)).build()
+    saved = json.loads(simulator.to_json())
+    simulator.step()
+    lines = pathlib.Path(requests_file).read_text().splitlines()
+    asked = [json.loads(line)["fields"] for line in lines if "GetExchangeRates" in line]
+    return saved, asked, failure
+
+
+def find_key(value, key):
+    if isinstance(value, dict):
+        if key in value:
+            return value[key]
+        value = list(value.values())
+    if isinstance(value, list):
+        for item in value:
+            found = find_key(item, key)
+            if found is not None:
+                return found
+    return None
+
+
+def test_historical_process_over_the_loopback_service(tmp_path):
+    with DataService(tmp_path) as service:
+        env = {"DALVORIN_CONFIG": write_config(tmp_path, service.url)}
+        saved, asked, failure = run_in_child(historical_source, str(service.record), env=env)
+    cache = find_key(saved, "cache")
+    assert (cache["chunk_size"], cache["max_cache"], cache["ignore_past"]) == (100_000, 1_000_000, False)
+    assert find_key(saved, "pool_address") == "0x88e6a0c2ddd26feeb64f039a2c41296fcb3f5640"
+    assert asked == [{"pool_address": "88e6a0c2ddd26feeb64f039a2c41296fcb3f5640", "start_block": 999,
+                      "end_block": 1050}]
+    assert failure == "Error when creating builder: Spot error: No data source found for pair WETH/NOSUCHTOKEN"
+
+
+def no_data_config():
+    try:
+        SpotOracleBuilder("USDC").add_historical_process("WETH/USDC", synthetic_time())
+    except Exception as error:
+        return type(error).__name__, str(error)
+
+
+def test_historical_process_without_data_config():
+    assert run_in_child(no_data_config) == (
+        "SimulatorBuilderError", "Error when creating builder: Generic error: DALVORIN_CONFIG environment variable not set")

@@ -34,9 +34,8 @@ Result<std::shared_ptr<simulator::DataLibraryClient>, Error> load_engine_client(
 
 Result<std::optional<std::vector<simulator::ExchangeRate>>, Error> DalvorinClient::pool_exchange_rates(
     const simulator::Asset& pool, std::uint64_t first, std::uint64_t last, std::stop_token stop) const {
-    auto rows = OMBRELIX_TRY(queries::uniswap_v3_pool_exchange_rate(*this, pool, core::BlockNumber{first},
-                                                                    core::BlockNumber{last}, std::nullopt,
-                                                                    std::nullopt, std::move(stop)));
+    auto rows = OMBRELIX_TRY(queries::uniswap_v3_pool_exchange_rate(
+        *this, pool, core::BlockNumber{first}, core::BlockNumber{last}, std::nullopt, std::nullopt, std::move(stop)));
     if (!rows) return std::optional<std::vector<simulator::ExchangeRate>>();
     std::vector<simulator::ExchangeRate> rates;
     for (const ExchangeRatePoint& p : exchange_rate_points(std::move(*rows))) {

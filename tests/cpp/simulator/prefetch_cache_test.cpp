@@ -165,6 +165,20 @@ TEST_F(PrefetchCacheTest, ADroppedHolderCancelsItsChunk) {
     EXPECT_TRUE(loader.script->wait_until([&] { return loader.script->saw_stop; }));
 }
 
+// A built oracle is a copy of its builder's entry, and a pool factory builds one of its own before the run:
+// every copy receives the chunk that was running when it was made.
+TEST_F(PrefetchCacheTest, CopiesShareTheRunningChunkAndEachReceivesItsRows) {
+    auto original = cache(false, 100, 0);
+    original.start(std::nullopt, *runtime);
+    auto copy = original;
+    ASSERT_TRUE(ensure(copy, std::nullopt, 0).ok());
+    ASSERT_TRUE(ensure(original, std::nullopt, 0).ok());
+    EXPECT_EQ(merged, (std::vector<std::uint64_t>{0, 1, 2, 0, 1, 2}));
+    EXPECT_EQ(asked(), std::vector<Range>{Range(0, 99)});
+    EXPECT_EQ(original.cached_up_to.value, 100u);
+    EXPECT_EQ(copy.cached_up_to.value, 100u);
+}
+
 TEST(ExchangeRatesMerge, OverlappingChunksLeaveOneRatePerBlock) {
     const record::UtcDateTime epoch;
     ExchangeRates rates;

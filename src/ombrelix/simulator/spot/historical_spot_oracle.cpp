@@ -17,8 +17,8 @@ std::string HistoricalFetcher::debug_text() const {
 }
 
 Result<HistoricalFetcher::Rows, SimulatorError> HistoricalFetcher::fetch_exchange_rates(std::uint64_t begin,
-                                                                                      std::uint64_t end,
-                                                                                      std::stop_token stop) const {
+                                                                                        std::uint64_t end,
+                                                                                        std::stop_token stop) const {
     if (!data_source.client) return err(SimulatorError::generic("the data library is not available"));
     const std::uint64_t last = end == 0 ? 0 : end - 1;  // the query's end is included
     auto rows = data_source.client->pool_exchange_rates(pool_address, begin, last, std::move(stop));
@@ -70,9 +70,9 @@ constexpr std::uint64_t kLoadAheadBlocks = 1'000'000;
 HistoricalSpotOracle HistoricalSpotOracle::create(HistoricalPoolInfo info, DalvorinDataSource data_source,
                                                   StateRuntime runtime, const SimulationTime& time) {
     const std::uint64_t start = time.start_block.value;
+    const core::BlockNumber before_start{start == 0 ? 0 : start - 1};
     auto fetcher = std::make_shared<HistoricalFetcher>(HistoricalFetcher{std::move(data_source), info.pool_address});
-    Cache<HistoricalFetcher> cache{false, kChunkBlocks, kLoadAheadBlocks, core::BlockNumber{start == 0 ? 0 : start - 1},
-                                   std::move(fetcher), nullptr};
+    Cache<HistoricalFetcher> cache{false, kChunkBlocks, kLoadAheadBlocks, before_start, std::move(fetcher), nullptr};
     cache.start(time.stop_block_number(), *runtime.runtime);
     return HistoricalSpotOracle{std::move(cache), ExchangeRates{}, std::move(info), std::move(runtime)};
 }
