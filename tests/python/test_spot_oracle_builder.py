@@ -129,7 +129,7 @@ def historical_source(requests_file):
         failure = str(error)
     simulator = ombrelix.SimulatorBuilder(time, SharedStateBuilder(builder)).build()
     saved = json.loads(simulator.to_json())
-    simulator.step()
+    simulator.run()
     lines = pathlib.Path(requests_file).read_text().splitlines()
     asked = [json.loads(line)["fields"] for line in lines if "GetExchangeRates" in line]
     return saved, asked, failure
