@@ -157,10 +157,7 @@ template <>
 ClassDef class_def<bindings::HoldingsMap>() {
     using namespace bindings;
     namespace doc = docs::HoldingsMap;
-    ClassDef def;
-    def.name = "HoldingsMap";
-    def.doc = class_doc(docs::ombrelix::HoldingsMap);
-    def.native_path = "ombrelix::wallet::holdings_map::HoldingsMap";
+    ClassDef def = documented_class(docs::ombrelix::HoldingsMap, "", "ombrelix::wallet::holdings_map::HoldingsMap");
     def.thread_bound = true;
     def.methods = {
         documented_method<&get>(doc::get),
@@ -182,9 +179,8 @@ ClassDef class_def<bindings::HoldingsMap>() {
 
 template <>
 ClassDef class_def<bindings::HoldingsMapIterator>() {
-    ClassDef def;
-    def.name = "HoldingsMapIterator";
-    def.native_path = "ombrelix::wallet::holdings_map::HoldingsMapIterator";
+    ClassDef def = bindings::documented_class(bindings::docs::ombrelix::HoldingsMapIterator, "",
+                                              "ombrelix::wallet::holdings_map::HoldingsMapIterator");
     def.slots = iterator_slots<&bindings::next>();
     return def;
 }

@@ -86,11 +86,7 @@ namespace ombrelix::py {
 template <>
 ClassDef class_def<uniswap_v3::LPTokenUniv3>() {
     using namespace bindings;
-    ClassDef def;
-    def.name = "LPTokenUniv3";
-    def.module = "ombrelix";
-    def.doc = class_doc(docs::ombrelix::LPTokenUniv3);
-    def.native_path = "ombrelix::wallet::LPTokenUniv3";
+    ClassDef def = documented_class(docs::ombrelix::LPTokenUniv3, "ombrelix", "ombrelix::wallet::LPTokenUniv3");
     def.getset = {
         getter<&get<&T::token_id>>("token_id"),
         getter<&get<&T::tick_lower>>("tick_lower"),

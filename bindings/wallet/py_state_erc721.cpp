@@ -30,11 +30,7 @@ namespace ombrelix::py {
 template <>
 ClassDef class_def<bindings::StateERC721>() {
     using namespace bindings;
-    ClassDef def;
-    def.name = "StateERC721";
-    def.module = "ombrelix";
-    def.doc = class_doc(docs::ombrelix::StateERC721);
-    def.native_path = "ombrelix::wallet::StateERC721";
+    ClassDef def = documented_class(docs::ombrelix::StateERC721, "ombrelix", "ombrelix::wallet::StateERC721");
     def.subclassable = true;
     def.frozen = true;
     def.getset = {getter<&token_id>("token_id"), getter<&pool_name>("pool_name")};

@@ -78,11 +78,7 @@ namespace ombrelix::py {
 template <>
 ClassDef class_def<bindings::PyTokenMetadata>() {
     using namespace bindings;
-    ClassDef def;
-    def.name = "TokenMetadata";
-    def.module = "ombrelix";
-    def.doc = class_doc(docs::ombrelix::TokenMetadata);
-    def.native_path = "ombrelix::wallet::PyTokenMetadata";
+    ClassDef def = documented_class(docs::ombrelix::TokenMetadata, "ombrelix", "ombrelix::wallet::PyTokenMetadata");
     def.subclassable = true;
     def.getset = {getter<&name>("name"), getter<&symbol>("symbol"), getter<&decimals>("decimals")};
     def.methods = {

@@ -175,11 +175,7 @@ template <>
 ClassDef class_def<bindings::PyWallet>() {
     using namespace bindings;
     namespace doc = docs::Wallet;
-    ClassDef def;
-    def.name = "Wallet";
-    def.module = "ombrelix";
-    def.doc = class_doc(docs::ombrelix::Wallet);
-    def.native_path = "ombrelix::wallet::PyWallet";
+    ClassDef def = documented_class(docs::ombrelix::Wallet, "ombrelix", "ombrelix::wallet::PyWallet");
     def.subclassable = true;
     def.getset = {holdings_attribute(), getter<&tokens_metadata>("tokens_metadata"), getter<&actor_name>("actor_name")};
     def.methods = {
@@ -198,11 +194,8 @@ ClassDef class_def<bindings::PyWallet>() {
 
 template <>
 ClassDef class_def<bindings::WalletState>() {
-    ClassDef def;
-    def.name = "WalletState";
-    def.module = "ombrelix";
-    def.doc = bindings::class_doc(bindings::docs::ombrelix::WalletState);
-    def.native_path = "ombrelix::wallet::WalletState";
+    ClassDef def =
+        bindings::documented_class(bindings::docs::ombrelix::WalletState, "ombrelix", "ombrelix::wallet::WalletState");
     def.subclassable = true;
     def.frozen = true;
     return def;
