@@ -72,11 +72,7 @@ namespace ombrelix::py {
 template <>
 ClassDef class_def<bindings::PyMetricName>() {
     using namespace bindings;
-    ClassDef def;
-    def.name = "MetricName";
-    def.module = "ombrelix";
-    def.doc = class_doc(docs::ombrelix::MetricName);
-    def.native_path = "ombrelix::metric_name::MetricName";
+    ClassDef def = documented_class(docs::ombrelix::MetricName, "ombrelix", "ombrelix::metric_name::MetricName");
     def.frozen = true;
     def.methods = {
         method<&reduce>("__reduce__", "($self)", "", "MetricName"),

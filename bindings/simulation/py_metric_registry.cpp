@@ -40,11 +40,8 @@ namespace ombrelix::py {
 template <>
 ClassDef class_def<bindings::PyMetricRegistry>() {
     using namespace bindings;
-    ClassDef def;
-    def.name = "MetricRegistry";
-    def.module = "ombrelix";
-    def.doc = class_doc(docs::ombrelix::MetricRegistry);
-    def.native_path = "ombrelix::metric_registry::MetricRegistry";
+    ClassDef def =
+        documented_class(docs::ombrelix::MetricRegistry, "ombrelix", "ombrelix::metric_registry::MetricRegistry");
     def.methods = {
         documented_method<&str_to_metric>(docs::MetricRegistry::str_to_metric),
         documented_method<&metric_to_str>(docs::MetricRegistry::metric_to_str),

@@ -27,11 +27,7 @@ namespace ombrelix::py {
 template <>
 ClassDef class_def<bindings::PyMetrics>() {
     using namespace bindings;
-    ClassDef def;
-    def.name = "Metrics";
-    def.module = "ombrelix";
-    def.doc = class_doc(docs::ombrelix::Metrics);
-    def.native_path = "ombrelix::metrics::Metrics";
+    ClassDef def = documented_class(docs::ombrelix::Metrics, "ombrelix", "ombrelix::metrics::Metrics");
     def.methods = {documented_method<&get>(docs::Metrics::get)};
     return def;
 }

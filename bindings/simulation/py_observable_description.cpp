@@ -28,11 +28,8 @@ namespace ombrelix::py {
 template <>
 ClassDef class_def<bindings::PyObservableDescription>() {
     using namespace bindings;
-    ClassDef def;
-    def.name = "ObservableDescription";
-    def.module = "ombrelix";
-    def.doc = class_doc(docs::ombrelix::ObservableDescription);
-    def.native_path = "ombrelix::observable_description::ObservableDescription";
+    ClassDef def = documented_class(docs::ombrelix::ObservableDescription, "ombrelix",
+                                    "ombrelix::observable_description::ObservableDescription");
     def.getset = {
         property<&get<&T::protocol_ids>, &set<&T::protocol_ids>>(
             "protocol_ids", "all the different protocol ids for metrics, should generally be the protocol id"),

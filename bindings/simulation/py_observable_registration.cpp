@@ -85,11 +85,8 @@ namespace ombrelix::py {
 template <>
 ClassDef class_def<bindings::PyObservableRegistration>() {
     using namespace bindings;
-    ClassDef def;
-    def.name = "ObservableRegistration";
-    def.module = "ombrelix";
-    def.doc = class_doc(docs::ombrelix::ObservableRegistration);
-    def.native_path = "ombrelix::observable_registration::ObservableRegistration";
+    ClassDef def = documented_class(docs::ombrelix::ObservableRegistration, "ombrelix",
+                                    "ombrelix::observable_registration::ObservableRegistration");
     def.methods = {
         documented_method<&add_uniswap_v3_protocol>(docs::ObservableRegistration::add_uniswap_v3_protocol),
         documented_method<&add_compound_v2_protocol>(docs::ObservableRegistration::add_compound_v2_protocol),

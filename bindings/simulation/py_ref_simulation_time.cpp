@@ -91,11 +91,8 @@ namespace ombrelix::py {
 template <>
 ClassDef class_def<bindings::PyRefSimulationTime>() {
     using namespace bindings;
-    ClassDef def;
-    def.name = "RefSimulationTime";
-    def.module = "ombrelix";
-    def.doc = class_doc(docs::ombrelix::RefSimulationTime);
-    def.native_path = "ombrelix::simulation_time::r#ref::PyRefSimulationTime";
+    ClassDef def = documented_class(docs::ombrelix::RefSimulationTime, "ombrelix",
+                                    "ombrelix::simulation_time::r#ref::PyRefSimulationTime");
     def.methods = {
         documented_method<&start_block>(docs::RefSimulationTime::start_block),
         documented_method<&start_time>(docs::RefSimulationTime::start_time),

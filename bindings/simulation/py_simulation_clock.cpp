@@ -53,11 +53,8 @@ namespace ombrelix::py {
 template <>
 ClassDef class_def<bindings::PySimulationClock>() {
     using namespace bindings;
-    ClassDef def;
-    def.name = "SimulationClock";
-    def.module = "ombrelix";
-    def.doc = class_doc(docs::ombrelix::SimulationClock);
-    def.native_path = "ombrelix::simulation_clock::PySimulationClock";
+    ClassDef def =
+        documented_class(docs::ombrelix::SimulationClock, "ombrelix", "ombrelix::simulation_clock::PySimulationClock");
     def.frozen = true;
     def.methods = {
         documented_method<&current_block>(docs::SimulationClock::current_block),

@@ -66,11 +66,8 @@ namespace ombrelix::py {
 template <>
 ClassDef class_def<bindings::PySimulationTime>() {
     using namespace bindings;
-    ClassDef def;
-    def.name = "SimulationTime";
-    def.module = "ombrelix";
-    def.doc = class_doc(docs::ombrelix::SimulationTime);
-    def.native_path = "ombrelix::simulation_time::PySimulationTime";
+    ClassDef def =
+        documented_class(docs::ombrelix::SimulationTime, "ombrelix", "ombrelix::simulation_time::PySimulationTime");
     def.methods = {
         documented_static<&block_range>(docs::SimulationTime::block_range),
         documented_static<&timestamp_range>(docs::SimulationTime::timestamp_range),

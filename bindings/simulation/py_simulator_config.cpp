@@ -41,11 +41,8 @@ namespace ombrelix::py {
 template <>
 ClassDef class_def<bindings::PySimulatorConfig>() {
     using namespace bindings;
-    ClassDef def;
-    def.name = "SimulatorConfig";
-    def.module = "ombrelix";
-    def.doc = class_doc(docs::ombrelix::SimulatorConfig);
-    def.native_path = "ombrelix::simulator_config::PySimulatorConfig";
+    ClassDef def =
+        documented_class(docs::ombrelix::SimulatorConfig, "ombrelix", "ombrelix::simulator_config::PySimulatorConfig");
     def.methods = {
         documented_static<&from_json>(docs::SimulatorConfig::from_json),
         documented_static<&from_yaml>(docs::SimulatorConfig::from_yaml),

@@ -45,11 +45,7 @@ namespace ombrelix::py {
 template <>
 ClassDef class_def<bindings::PyActorHandle>() {
     using namespace bindings;
-    ClassDef def;
-    def.name = "ActorHandle";
-    def.module = "ombrelix";
-    def.doc = class_doc(docs::ombrelix::ActorHandle);
-    def.native_path = "ombrelix::actor_handle::ActorHandle";
+    ClassDef def = documented_class(docs::ombrelix::ActorHandle, "ombrelix", "ombrelix::actor_handle::ActorHandle");
     def.methods = {
         documented_method<&get_name>(docs::ActorHandle::get_name),
         documented_method<&submit_tx>(docs::ActorHandle::submit_tx),

@@ -72,11 +72,7 @@ namespace ombrelix::py {
 template <>
 ClassDef class_def<bindings::PyTxRequest>() {
     using namespace bindings;
-    ClassDef def;
-    def.name = "TxRequest";
-    def.module = "ombrelix";
-    def.doc = class_doc(docs::ombrelix::TxRequest);
-    def.native_path = "ombrelix::tx_request::PyTxRequest";
+    ClassDef def = documented_class(docs::ombrelix::TxRequest, "ombrelix", "ombrelix::tx_request::PyTxRequest");
     def.methods = {
         documented_static<&new_random>(docs::TxRequest::new_random),
         documented_static<&new_with_order>(docs::TxRequest::new_with_order),
