@@ -39,11 +39,8 @@ std::string calibration_repr(const CalibrationParams& p) {
 
 template <>
 ClassDef class_def<CalibrationParams>() {
-    ClassDef def;
-    def.name = "CalibrationParams";
-    def.module = "ombrelix.calibration";
-    def.doc = bindings::docs::calibration::CalibrationParams.text;
-    def.native_path = "ombrelix::stats::CalibrationParams";
+    ClassDef def = bindings::documented_class(bindings::docs::calibration::CalibrationParams, "ombrelix.calibration",
+                                              "ombrelix::stats::CalibrationParams");
     def.frozen = true;
     def.getset = {
         getter<&field<&CalibrationParams::drift_annual>>("drift_annual"),

@@ -41,11 +41,8 @@ template <>
 ClassDef class_def<bindings::DalvorinDataProvider>() {
     using namespace bindings;
     namespace doc = docs::DalvorinDataProvider;
-    ClassDef def;
-    def.name = "DalvorinDataProvider";
-    def.module = "ombrelix";
-    def.doc = class_doc(docs::dalvorin::DalvorinDataProvider);
-    def.native_path = "ombrelix::dalvorin::DalvorinDataProvider";
+    ClassDef def =
+        documented_class(docs::dalvorin::DalvorinDataProvider, "ombrelix", "ombrelix::dalvorin::DalvorinDataProvider");
     def.methods = {
         documented_method<&token_info>(doc::token_info),
         documented_method<&all_token_info>(doc::all_token_info),
