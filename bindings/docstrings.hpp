@@ -2,8 +2,8 @@
 // The docstrings and text signatures of the Python module, from the one table bindings/docstrings.inc:
 // `docs::risk_metrics::beta` is the entry of ombrelix.risk_metrics.beta, `docs::Wallet::transfer_to` that of
 // the method Wallet.transfer_to. Register a function with `documented<&fn>(docs::area::name)`, a method with
-// `documented_method<&fn>(docs::Class::name)` (a static method with `documented_static`), and give a class
-// its doc with `class_doc(docs::area::Class)`.
+// `documented_method<&fn>(docs::Class::name)` (a static method with `documented_static`), and start a class's
+// description with `documented_class(docs::area::Class, module, native_path)`.
 #include <string>
 
 #include "bindings/py/classes.hpp"
