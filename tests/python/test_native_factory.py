@@ -3,6 +3,7 @@ and the pool built into the shared-state builder's world."""
 import collections
 import decimal
 import io
+import json
 import contextlib
 import subprocess
 import sys
@@ -52,10 +53,16 @@ def test_custom_pool_is_a_protocol_without_generators(capfd):
     assert "'fee_tier': '0.0005'" in sanitized and "Decimal" not in sanitized
 
 
-@pytest.mark.parametrize("fee_tier", ["0.0005", 0.0005])
-def test_fee_tier_forms(fee_tier, capfd):
-    protocol, generators = build(custom(fee_tier=fee_tier, unknown_key=[None, {"x": 1.5}]))
-    assert generators == []
+@pytest.mark.parametrize("fee_tier", [decimal.Decimal("0.0005"), "0.0005", 0.0005])
+def test_the_pool_joins_a_simulator(fee_tier, capfd):
+    time, shared = world()
+    protocol, _ = UniswapV3NativeFactory().build("pool", time, shared, custom(fee_tier, unknown_key=[None, {"x": 1.5}]))
+    builder = ombrelix.SimulatorBuilder(time, shared)
+    builder.add_protocol(protocol)
+    saved = json.loads(builder.build().to_json())["inner"]["shared_state"]["protocols"]
+    pool = saved["pool"]["UniswapV3Native"]
+    start = pool["initial_state"]
+    assert (pool["fee"], start["liquidity"], start["slot0"]["tick"]) == ("0x1f4", "0x1456405ffb16", "-200312")
 
 
 @pytest.mark.parametrize("config, message", [
