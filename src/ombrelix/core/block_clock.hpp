@@ -3,8 +3,10 @@
 // price processes): the time of any block, the run's first time, and the block being worked on. The
 // simulator's clock implements it; a lower layer takes a `const BlockClock&` and never sees the simulator.
 #include <cstdint>
+#include <utility>
 
 #include "ombrelix/base/error.hpp"
+#include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/core/signed_duration.hpp"
 #include "ombrelix/record/date_time.hpp"
@@ -20,10 +22,28 @@ public:
     // The time of a block, or why there is none (a block before the first known block, ...). The
     // simulator's own error stays reachable as the error's source.
     virtual Result<record::UtcDateTime, Error> timestamp_at(std::uint64_t block) const = 0;
-    // The time of a block; a block that has none reads as the first known time. Never fails.
-    virtual record::UtcDateTime timestamp_or_first(std::uint64_t block) const = 0;
-    // The time of the run's first block (with the same fallback).
+    // The time of the first block the clock knows: the time base of the blocks it has no time for. A
+    // clock without one says why.
+    virtual Result<record::UtcDateTime, Error> first_block_time() const = 0;
+    // The time of the run's first block (with the fallback of timestamp_or_first).
     virtual record::UtcDateTime start_time() const = 0;
+
+    // The time of a block; a block that has none reads as the first block's time. A clock without a time
+    // base fails with "Cannot get the timestamp at the first block" over its reason: never an invented time.
+    Result<record::UtcDateTime, Error> time_or_first(std::uint64_t block) const {
+        auto time = timestamp_at(block);
+        if (time.ok()) return time;
+        auto first = first_block_time();
+        if (!first.ok()) return err(std::move(first).error().context("Cannot get the timestamp at the first block"));
+        return first;
+    }
+    // The same for readers that cannot fail: the simulator's clocks always have a time base, so its absence
+    // is an internal fault.
+    record::UtcDateTime timestamp_or_first(std::uint64_t block) const {
+        auto time = time_or_first(block);
+        if (!time.ok()) panic(time.error().full_chain());
+        return *time;
+    }
 
     record::UtcDateTime current_time() const { return timestamp_or_first(current_block()); }
     // From the run's first block to the current one; negative before the first block.

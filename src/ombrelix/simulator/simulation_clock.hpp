@@ -17,8 +17,8 @@ public:
 
     std::uint64_t current_block() const override { return block_; }
     Result<record::UtcDateTime, Error> timestamp_at(std::uint64_t block) const override;
-    record::UtcDateTime timestamp_or_first(std::uint64_t block) const override {
-        return time_->timestamp_or_first(block);
+    Result<record::UtcDateTime, Error> first_block_time() const override {
+        return time_->block_provider.first_timestamp();
     }
     record::UtcDateTime start_time() const override { return time_->start_time(); }
 

@@ -17,11 +17,9 @@ class SecondsClock final : public core::BlockClock {
 public:
     std::uint64_t current_block() const override { return 0; }
     Result<record::UtcDateTime, Error> timestamp_at(std::uint64_t block) const override {
-        return timestamp_or_first(block);
-    }
-    record::UtcDateTime timestamp_or_first(std::uint64_t block) const override {
         return record::UtcDateTime{static_cast<std::int64_t>(block), 0};
     }
+    Result<record::UtcDateTime, Error> first_block_time() const override { return record::UtcDateTime{}; }
     record::UtcDateTime start_time() const override { return {}; }
 };
 

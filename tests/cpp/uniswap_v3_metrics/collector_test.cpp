@@ -2,8 +2,11 @@
 // and the undoing of everything a failed action wrote.
 #include <gtest/gtest.h>
 
+#include "ombrelix/core/change_log.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_metrics_hook.hpp"
 #include "ombrelix/record/record.hpp"
+#include "ombrelix/uniswap_v3/metrics/collector_updates.hpp"
+#include "ombrelix/uniswap_v3/metrics/position_valuation.hpp"
 #include "uniswap_v3_protocol/protocol_fixture.hpp"
 
 namespace ombrelix::protocols::testing {
@@ -128,6 +131,37 @@ TEST_F(Collector, ACollectorWithPositionsRoundTrips) {
     EXPECT_EQ(record::from_json<UniswapV3MetricsCollector>(json).value(), metrics()) << json;
     const auto packed = record::to_msgpack(metrics());
     EXPECT_EQ(record::from_msgpack<UniswapV3MetricsCollector>(packed).value(), metrics());
+}
+
+// A clock that knows no time: neither the block's nor a first block's.
+class ClockWithoutTimeBase final : public core::BlockClock {
+public:
+    std::uint64_t current_block() const override { return 11; }
+    Result<record::UtcDateTime, Error> timestamp_at(std::uint64_t) const override {
+        return err(Error("block before the first loaded block"));
+    }
+    Result<record::UtcDateTime, Error> first_block_time() const override { return err(Error("no block loaded")); }
+    record::UtcDateTime start_time() const override { return {}; }
+};
+
+TEST_F(Collector, AClockWithoutTimeBaseFailsSwapsAndLossObservations) {
+    ASSERT_TRUE(run(raw_mint(-600, 600, "1000000000000")).ok());
+    const char* expected = "Cannot get the timestamp at the first block: no block loaded";
+    const ClockWithoutTimeBase clock;
+    UniswapV3State copy = state();
+    core::ChangeLog<uniswap_v3::UniswapV3StateChange> log;
+    uniswap_v3::UniswapV3StateRef ref(copy, log.recorder());
+    const auto swapped = uniswap_v3::collector_on_swap(
+        ref, {true, num::U256(1000u), num::U256(3u), -1, u128("1"), copy.slot0.sqrt_price_x96}, clock, 11);
+    ASSERT_FALSE(swapped.ok());
+    EXPECT_EQ(swapped.error().full_chain(), expected);
+
+    const auto& m = position(-600, 600);
+    const uniswap_v3::ValuationInputs inputs{1.0, 1.0, 1e-12, 1.0, 0, metrics().lvr, clock, 11};
+    const auto loss =
+        uniswap_v3::position_value(uniswap_v3::PositionValue::LossVersusRebalancing, {-600, 600}, m, inputs);
+    ASSERT_FALSE(loss.ok());
+    EXPECT_EQ(loss.error().full_chain(), expected);
 }
 
 }  // namespace

@@ -40,10 +40,10 @@ Result<std::vector<PositionToRefresh>, Error> after_swap(uniswap_v3::UniswapV3St
     const num::I256& amount_in = request.zero_for_one ? outcome.amount0 : outcome.amount1;
     if (amount_in.is_negative()) return err(Error("Initial amount must be positive"));
     const simulator::SimulationClock clock(time, block);
-    const auto moved = uniswap_v3::collector_on_swap(
+    const auto moved = OMBRELIX_TRY(uniswap_v3::collector_on_swap(
         state,
         {request.zero_for_one, amount_in.bits_unsigned(), fee, outcome.tick, outcome.liquidity, outcome.sqrt_price_x96},
-        clock, block);
+        clock, block));
     std::vector<PositionToRefresh> to_refresh;
     to_refresh.reserve(moved.size());
     for (const auto& [owner, range] : moved) to_refresh.push_back({owner, range});

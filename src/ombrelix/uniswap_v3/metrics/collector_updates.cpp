@@ -134,9 +134,13 @@ Result<PositionMetrics, Error> updated_position(const UniswapV3MetricsCollector&
                                                 const CollectorPositionChange& change, const Position& after,
                                                 const core::BlockClock& clock, const NumerairePrice& numeraire) {
     const PositionMetrics* existing = c.find(owner, change.range);
-    PositionMetrics m = existing ? *existing
-                                 : PositionMetrics::create(change.range, c.last_sqrt_price_x96, c.token_decimals,
-                                                           clock.current_time());
+    PositionMetrics m;
+    if (existing) {
+        m = *existing;
+    } else {
+        const record::UtcDateTime now = OMBRELIX_TRY(clock.time_or_first(clock.current_block()));
+        m = PositionMetrics::create(change.range, c.last_sqrt_price_x96, c.token_decimals, now);
+    }
     const U128 fee0 = OMBRELIX_TRY(
         accrued_fee(after.fee_growth_inside_last_x128.first, m.fee_growth_inside_last_x128.first, m.liquidity));
     const U128 fee1 = OMBRELIX_TRY(
@@ -153,24 +157,29 @@ Result<PositionMetrics, Error> updated_position(const UniswapV3MetricsCollector&
 }
 
 // Accrues every position's loss over the blocks since the pool's last update, gives each its new active
-// liquidity, then takes the pool's new price.
-void advance_lvr(CollectorWriter& w, const core::BlockClock& clock, std::uint64_t block) {
+// liquidity, then takes the pool's new price. Nothing is written when the clock fails.
+Result<void, Error> advance_lvr(CollectorWriter& w, const core::BlockClock& clock, std::uint64_t block) {
     const UniswapV3MetricsCollector& c = w.get();
     ProtocolLvr lvr = c.lvr;
     const double scale = liquidity_scale(c.token_decimals);
-    std::vector<std::pair<core::EthAddr, TickRange>> keys;
+    struct Accrued {
+        core::EthAddr owner;
+        TickRange range;
+        PositionLvr lvr;
+    };
+    std::vector<Accrued> changed;
     for (const auto& [owner, by_range] : c.positions) {
-        for (const auto& entry : by_range) keys.emplace_back(owner, entry.first);
+        for (const auto& [range, m] : by_range) {
+            const bool in_range = range.lower <= c.last_tick && c.last_tick < range.upper;
+            PositionLvr next = m.lvr;
+            OMBRELIX_TRY(next.accrue(lvr, clock, block, in_range ? uint_to_f64(m.liquidity) * scale : 0.0));
+            if (!(next == m.lvr)) changed.push_back({owner, range, next});
+        }
     }
-    for (const auto& [owner, range] : keys) {
-        const PositionMetrics& m = *c.find(owner, range);
-        const bool in_range = range.lower <= c.last_tick && c.last_tick < range.upper;
-        PositionLvr next = m.lvr;
-        next.accrue(lvr, clock, block, in_range ? uint_to_f64(m.liquidity) * scale : 0.0);
-        if (!(next == m.lvr)) w.set_position_lvr(owner, range, next);
-    }
-    lvr.update_volatility(clock, block, c.price());
+    OMBRELIX_TRY(lvr.update_volatility(clock, block, c.price()));
+    for (const Accrued& a : changed) w.set_position_lvr(a.owner, a.range, a.lvr);
     w.set_lvr(lvr);
+    return {};
 }
 
 Result<void, Error> register_label(CollectorWriter& w, const core::EthAddr& owner, const core::SharedStr& label,
@@ -220,14 +229,15 @@ Result<void, Error> collector_on_position_change(UniswapV3StateRef& state, const
             updated_position(w.get(), *change.owner, change, *change.position_after, clock, numeraire));
         w.put_position(*change.owner, change.range, std::move(m));
     }
-    advance_lvr(w, clock, block);
+    OMBRELIX_TRY(advance_lvr(w, clock, block));
     if (change.label && change.owner) OMBRELIX_TRY(register_label(w, *change.owner, *change.label, change.range));
     return {};
 }
 
-std::vector<std::pair<core::EthAddr, TickRange>> collector_on_swap(UniswapV3StateRef& state, const CollectorSwap& swap,
-                                                                   const core::BlockClock& clock,
-                                                                   std::uint64_t block) {
+Result<std::vector<std::pair<core::EthAddr, TickRange>>, Error> collector_on_swap(UniswapV3StateRef& state,
+                                                                                  const CollectorSwap& swap,
+                                                                                  const core::BlockClock& clock,
+                                                                                  std::uint64_t block) {
     CollectorWriter w(state);
     const auto& c = w.get();
     const std::uint8_t decimals = swap.zero_for_one ? c.token_decimals.first : c.token_decimals.second;
@@ -241,7 +251,7 @@ std::vector<std::pair<core::EthAddr, TickRange>> collector_on_swap(UniswapV3Stat
     w.set_last_tick(swap.tick);
     w.set_last_liquidity(swap.liquidity);
     w.set_last_sqrt_price(swap.sqrt_price_x96);
-    advance_lvr(w, clock, block);
+    OMBRELIX_TRY(advance_lvr(w, clock, block));
     const std::int32_t low = std::min(old_tick, swap.tick);
     const std::int32_t high = std::max(old_tick, swap.tick);
     std::vector<std::pair<core::EthAddr, TickRange>> moved;

@@ -50,8 +50,10 @@ Result<void, Error> collector_on_position_change(UniswapV3StateRef& state, const
 
 // Volumes and fees, the pool's last tick, liquidity and price, and the loss-versus-rebalancing. Returns the
 // owned positions with liquidity whose range meets the ticks the swap moved across.
-std::vector<std::pair<core::EthAddr, TickRange>> collector_on_swap(UniswapV3StateRef& state, const CollectorSwap& swap,
-                                                                   const core::BlockClock& clock, std::uint64_t block);
+Result<std::vector<std::pair<core::EthAddr, TickRange>>, Error> collector_on_swap(UniswapV3StateRef& state,
+                                                                                  const CollectorSwap& swap,
+                                                                                  const core::BlockClock& clock,
+                                                                                  std::uint64_t block);
 
 // A collect of `collected` from a tracked position: owed tokens go down, fees are paid out last.
 void collector_on_collect(UniswapV3StateRef& state, const core::Pair<U128>& collected, const core::EthAddr& owner,

@@ -14,8 +14,9 @@ constexpr double decay = 0.94;
 constexpr double new_weight = 1.0 - decay;  // 0.06000000000000005
 constexpr double seconds_per_year = 31536000.0;
 
-std::int64_t seconds_at(const core::BlockClock& clock, std::uint64_t block) {
-    return clock.timestamp_or_first(block).seconds;
+Result<std::int64_t, Error> seconds_at(const core::BlockClock& clock, std::uint64_t block) {
+    const record::UtcDateTime time = OMBRELIX_TRY(clock.time_or_first(block));
+    return time.seconds;
 }
 
 double years_between(std::int64_t a, std::int64_t b) {
@@ -24,9 +25,9 @@ double years_between(std::int64_t a, std::int64_t b) {
 
 }  // namespace
 
-void ProtocolLvr::update_volatility(const core::BlockClock& clock, std::uint64_t block, double price) {
-    const std::int64_t t1 = seconds_at(clock, block);
-    const std::int64_t t0 = seconds_at(clock, block == 0 ? 0 : block - 1);
+Result<void, Error> ProtocolLvr::update_volatility(const core::BlockClock& clock, std::uint64_t block, double price) {
+    const std::int64_t t1 = OMBRELIX_TRY(seconds_at(clock, block));
+    const std::int64_t t0 = OMBRELIX_TRY(seconds_at(clock, block == 0 ? 0 : block - 1));
     double reference = last_price_before;
     if (block != last_block.value) {
         reference = last_price;
@@ -43,18 +44,19 @@ void ProtocolLvr::update_volatility(const core::BlockClock& clock, std::uint64_t
         current_vol_delta = r * r / dt;
     }
     last_block.value = block;
+    return {};
 }
 
-double ProtocolLvr::integrated_variance(const core::BlockClock& clock, std::uint64_t block) const {
+Result<double, Error> ProtocolLvr::integrated_variance(const core::BlockClock& clock, std::uint64_t block) const {
     const std::uint64_t c = last_block.value;
     const std::uint64_t n = block > c ? block - c : c - block;
     double v = volatility;
     double sum = 0.0;
-    std::int64_t t = seconds_at(clock, c);
+    std::int64_t t = OMBRELIX_TRY(seconds_at(clock, c));
     for (std::uint64_t i = 0; i <= n; ++i) {
         v = decay * v + (i == 0 ? new_weight * current_vol_delta : 0.0);
         const std::uint64_t next = c + i + 1 < c ? std::numeric_limits<std::uint64_t>::max() : c + i + 1;
-        const std::int64_t t_next = seconds_at(clock, next);
+        const std::int64_t t_next = OMBRELIX_TRY(seconds_at(clock, next));
         sum += years_between(t_next, t) * v;
         t = t_next;
     }
@@ -69,17 +71,20 @@ std::string ProtocolLvr::debug_text() const {
         record::plain_float_text(current_vol_delta), record::plain_float_text(volatility));
 }
 
-void PositionLvr::accrue(const ProtocolLvr& pool, const core::BlockClock& clock, std::uint64_t block,
-                         double new_active_liquidity) {
+Result<void, Error> PositionLvr::accrue(const ProtocolLvr& pool, const core::BlockClock& clock, std::uint64_t block,
+                                        double new_active_liquidity) {
     if (block != pool.last_block.value) {
-        lvr += std::sqrt(pool.last_price) * pool.integrated_variance(clock, block == 0 ? 0 : block - 1) *
-               active_liquidity * 0.25;
+        const double variance = OMBRELIX_TRY(pool.integrated_variance(clock, block == 0 ? 0 : block - 1));
+        lvr += std::sqrt(pool.last_price) * variance * active_liquidity * 0.25;
     }
     active_liquidity = new_active_liquidity;
+    return {};
 }
 
-double PositionLvr::value_at(const ProtocolLvr& pool, const core::BlockClock& clock, std::uint64_t block) const {
-    return std::sqrt(pool.last_price) * pool.integrated_variance(clock, block) * active_liquidity * 0.25 + lvr;
+Result<double, Error> PositionLvr::value_at(const ProtocolLvr& pool, const core::BlockClock& clock,
+                                            std::uint64_t block) const {
+    const double variance = OMBRELIX_TRY(pool.integrated_variance(clock, block));
+    return std::sqrt(pool.last_price) * variance * active_liquidity * 0.25 + lvr;
 }
 
 std::string PositionLvr::debug_text() const {

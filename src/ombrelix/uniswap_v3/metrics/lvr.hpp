@@ -1,10 +1,13 @@
 #pragma once
 // Loss-versus-rebalancing: the pool's running estimate of its price's variance rate per year (an
 // exponentially weighted average over blocks), and each position's accrued loss at the rate
-// sigma^2 * L * sqrt(P) / 4 while it is in range. Times come from the clock at whole seconds.
+// sigma^2 * L * sqrt(P) / 4 while it is in range. Times come from the clock at whole seconds (a block without
+// one at the first block's time); a clock without a time base fails the reading and changes nothing.
 #include <cstdint>
 #include <string>
 
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/block_clock.hpp"
 #include "ombrelix/core/block_number.hpp"
 
@@ -19,9 +22,9 @@ struct ProtocolLvr {
 
     // Takes the price `price` seen at `block`: several updates in one block all measure their return
     // against the previous updated block's last price, and the last one wins.
-    void update_volatility(const core::BlockClock& clock, std::uint64_t block, double price);
+    Result<void, Error> update_volatility(const core::BlockClock& clock, std::uint64_t block, double price);
     // The variance accumulated from last_block over the intervals up to block + 1, reading only.
-    double integrated_variance(const core::BlockClock& clock, std::uint64_t block) const;
+    Result<double, Error> integrated_variance(const core::BlockClock& clock, std::uint64_t block) const;
 
     std::string debug_text() const;
     friend bool operator==(const ProtocolLvr&, const ProtocolLvr&) = default;
@@ -34,10 +37,10 @@ struct PositionLvr {
 
     // At the first update of a new block the loss over the elapsed blocks is added with the liquidity the
     // position had over them; then the position takes its new active liquidity.
-    void accrue(const ProtocolLvr& pool, const core::BlockClock& clock, std::uint64_t block,
-                double new_active_liquidity);
+    Result<void, Error> accrue(const ProtocolLvr& pool, const core::BlockClock& clock, std::uint64_t block,
+                               double new_active_liquidity);
     // The accrued loss plus what an accrual at the block after `block` would add.
-    double value_at(const ProtocolLvr& pool, const core::BlockClock& clock, std::uint64_t block) const;
+    Result<double, Error> value_at(const ProtocolLvr& pool, const core::BlockClock& clock, std::uint64_t block) const;
 
     std::string debug_text() const;
     friend bool operator==(const PositionLvr&, const PositionLvr&) = default;

@@ -59,8 +59,8 @@ bool needs_numeraire(PositionValue value) {
     }
 }
 
-double position_value(PositionValue value, const TickRange& range, const PositionMetrics& m,
-                      const ValuationInputs& in) {
+Result<double, Error> position_value(PositionValue value, const TickRange& range, const PositionMetrics& m,
+                                     const ValuationInputs& in) {
     const RangeValuation v = m.valuation(in.price);
     const double whole_liquidity = uint_to_f64(m.liquidity) * in.liquidity_scale;
     switch (value) {

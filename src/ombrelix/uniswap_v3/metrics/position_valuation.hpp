@@ -4,6 +4,8 @@
 // loss-versus-rebalancing. Sums over an owner's positions start from -0.0, so that no positions give -0.0.
 #include <cstdint>
 
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/block_clock.hpp"
 #include "ombrelix/uniswap_v3/metrics/lvr.hpp"
 #include "ombrelix/uniswap_v3/metrics/position_metrics.hpp"
@@ -40,6 +42,8 @@ struct ValuationInputs {
     std::uint64_t block = 0;
 };
 
-double position_value(PositionValue value, const TickRange& range, const PositionMetrics& m, const ValuationInputs& in);
+// Only loss-versus-rebalancing can fail: its clock may have no time base.
+Result<double, Error> position_value(PositionValue value, const TickRange& range, const PositionMetrics& m,
+                                     const ValuationInputs& in);
 
 }  // namespace ombrelix::uniswap_v3
