@@ -1,18 +1,25 @@
 // The pool engine's hot paths: a run of swaps over a pool with 100 positions, on the engine alone and as
-// transactions of the native pool protocol (raw and generic payloads), and the full-precision
-// multiply-divide at the heart of every swap step.
+// transactions of the native pool protocol (raw and generic payloads; positions tracked by the metrics or
+// not), one observation of every pool field, and the full-precision multiply-divide at the heart of every
+// swap step.
+#include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include "ombrelix/core/change_log.hpp"
 #include "ombrelix/fields/empty_field_parser.hpp"
+#include "ombrelix/protocols/uniswap_v3/pool_assembly.hpp"
+#include "ombrelix/protocols/uniswap_v3/pool_observables.hpp"
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/simulator/shared_state.hpp"
+#include "ombrelix/simulator/spot/spot_oracle_builder.hpp"
 #include "ombrelix/simulator/uniswap_v3_state_member.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/math/full_math.hpp"
@@ -75,9 +82,12 @@ void BM_Swap(benchmark::State& bench) {
 }
 BENCHMARK(BM_Swap)->Unit(benchmark::kMillisecond);
 
-// The same workload through the protocol: a shared state with the pool "pool" (its first observation at
-// the synthetic block 0), its 100 positions minted by "lp" in block 1, then the 3,000 swaps by "trader"
-// (10^27 of each token), the i-th in block i + 2, each a transaction of SharedState::execute_transaction.
+// The same workload through the protocol: a shared state with the pool "pool" as the factory assembles it
+// (its first observation at the synthetic block 0, a new metrics collector; WETH priced at 2000 USDC, the
+// numeraire), its 100 positions minted in block 1, then the 3,000 swaps by "trader" (10^27 of each token),
+// the i-th in block i + 2, each a transaction of SharedState::execute_transaction. The positions' minter is
+// an address without a wallet (nothing tracked: the metrics keep the pool's figures only) or "lp" (every
+// position tracked, so a swap refreshes the positions it moves across, and each carries a label).
 namespace protocol_run {
 
 namespace protocols = ombrelix::protocols;
@@ -87,6 +97,35 @@ const simulator::SimulationTime kTime = simulator::SimulationTime::make(0, 10000
 
 core::Identifier name(const char* text) { return core::Identifier::create(text).value(); }
 core::TokenSymbol symbol(const char* text) { return core::TokenSymbol::create(text).value(); }
+
+simulator::SpotOracle priced_oracle() {
+    simulator::SpotOracleBuilder builder(symbol("USDC"));
+    if (!builder
+             .add_custom_process(core::TokenSymbolPair::parse("WETH/USDC").value(), {record::UtcDateTime{}},
+                                 {num::Decimal::from_i64(2000)})
+             .ok()) {
+        throw std::runtime_error("WETH/USDC price");
+    }
+    return builder.build().value();
+}
+
+protocols::UniswapV3 pool_record() {
+    auto pool = protocols::add_liquidity_positions(protocols::PoolStart{
+        .id = core::IdentifierOrAddr(name("pool")),
+        .tokens = {symbol("USDC"), symbol("WETH")},
+        .decimals = {6, 18},
+        .fee = num::Uint<24>(3000u),
+        .tick_spacing = 60,
+        .sqrt_price_x96 = Q96.truncate<160>(),
+        .liquidity = {},
+        .loaded_tick = std::nullopt,
+        .ticks = {},
+        .start_time = kTime.timestamp_at(0).value(),
+        .start_block = 0,
+    });
+    if (!pool) throw std::runtime_error(pool.error().full_chain());
+    return std::move(pool).value();
+}
 
 core::EthAddr add_wallet(simulator::SharedState& shared, const char* actor, const char* holding) {
     simulator::Wallet wallet{.actor_name = name(actor)};
@@ -101,37 +140,31 @@ simulator::TxRequest request(const core::EthAddr& sender, std::unique_ptr<simula
                                 std::move(payload)};
 }
 
+enum class Minter { WithoutWallet, Lp };
+
 // A shared state holding the pool with its positions and the trader's wallet.
 struct Market {
-    simulator::SharedState shared{
-        fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()),
-        simulator::SpotOracle{symbol("USDC"), simulator::ExecutionMode::Simulation, {symbol("USDC")}, {}, {}}, nullptr,
-        nullptr};
+    protocols::UniswapV3 pool = pool_record();
+    simulator::SharedState shared{fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()),
+                                  priced_oracle(), nullptr, nullptr};
     core::EthAddr trader;
 
-    Market() {
-        UniswapV3State state;
-        state.slot0.sqrt_price_x96 = Q96.truncate<160>();
-        state.slot0.observation_cardinality = 1;
-        state.slot0.observation_cardinality_next = 1;
-        state.slot0.unlocked = true;
-        state.observations[0] = Observation{std::uint32_t(kTime.timestamp_at(0)->seconds), {}, {}, true};
-        protocols::UniswapV3 pool{core::IdentifierOrAddr(name("pool")),
-                                  {symbol("USDC"), symbol("WETH")},
-                                  {6, 18},
-                                  num::Uint<24>(3000u),
-                                  60,
-                                  max_liquidity_per_tick(60),
-                                  std::move(state)};
-        shared.add_protocol(protocols::UniswapV3Native::create(std::move(pool)).value());
-        const core::EthAddr lp = add_wallet(shared, "lp", "1000000000000000000000000000");
+    explicit Market(Minter minter) {
+        shared.add_protocol(protocols::UniswapV3Native::create(pool).value());
+        core::EthAddr owner = kOwner;
+        if (minter == Minter::Lp) {
+            if (!shared.registry.add_actor("lp").ok()) throw std::runtime_error("actor lp");
+            owner = add_wallet(shared, "lp", "1000000000000000000000000000");
+        }
         trader = add_wallet(shared, "trader", "1000000000000000000000000000");
         const U128 liquidity = *U128::parse("1000000000000000000000");
         for (std::int32_t i = -50; i < 50; ++i) {
+            std::optional<core::SharedStr> label;
+            if (minter == Minter::Lp) label = core::SharedStr(fmt::format("p{}", i + 50));
             auto minted = shared.execute_transaction(
                 kTime, 1,
-                request(lp, simulator::make_payload(RawUniswapV3Action(
-                                RawMint{std::nullopt, {600 * i, 600 * i + 1200}, {liquidity}, std::nullopt}))));
+                request(owner, simulator::make_payload(RawUniswapV3Action(
+                                   RawMint{std::nullopt, {600 * i, 600 * i + 1200}, {liquidity}, label}))));
             if (!minted.ok()) throw std::runtime_error(minted.error().full_chain());
         }
     }
@@ -150,33 +183,71 @@ std::unique_ptr<simulator::TxRequestPayload> generic_swap(bool zero_for_one, con
     return simulator::make_payload(record::from_json<simulator::GenericPayload>(json).value());
 }
 
-void run_swaps(benchmark::State& bench, MakePayload payload) {
-    const I256 base = *I256::parse("10000000000000000000");
+const I256 kSwapBase = *I256::parse("10000000000000000000");
+
+// The requests in order, the i-th in block i + 2.
+Result<void, Error> swap_run(Market& market, std::vector<simulator::TxRequest>& requests) {
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        auto done = market.shared.execute_transaction(kTime, std::uint64_t(i) + 2, std::move(requests[i]));
+        if (!done.ok()) return err(std::move(done).error());
+    }
+    return {};
+}
+
+std::vector<simulator::TxRequest> swap_requests(const Market& market, MakePayload payload, int count) {
+    std::vector<simulator::TxRequest> requests;
+    requests.reserve(count);
+    for (int i = 0; i < count; ++i)
+        requests.push_back(request(market.trader, payload(i % 2 == 0, kSwapBase + I256(i))));
+    return requests;
+}
+
+void run_swaps(benchmark::State& bench, Minter minter, MakePayload payload) {
     constexpr int kSwaps = 3000;
     for (auto _ : bench) {
         bench.PauseTiming();
-        Market market;
-        std::vector<simulator::TxRequest> requests;
-        requests.reserve(kSwaps);
-        for (int i = 0; i < kSwaps; ++i)
-            requests.push_back(request(market.trader, payload(i % 2 == 0, base + I256(i))));
+        Market market(minter);
+        std::vector<simulator::TxRequest> requests = swap_requests(market, payload, kSwaps);
         bench.ResumeTiming();
-        for (int i = 0; i < kSwaps; ++i) {
-            auto done = market.shared.execute_transaction(kTime, std::uint64_t(i) + 2, std::move(requests[i]));
-            if (!done.ok()) {
-                bench.SkipWithError(done.error().full_chain().c_str());
-                return;
-            }
+        if (auto done = swap_run(market, requests); !done.ok()) {
+            bench.SkipWithError(done.error().full_chain().c_str());
+            return;
         }
     }
     bench.SetItemsProcessed(bench.iterations() * kSwaps);
 }
 
-void BM_ProtocolSwapRaw(benchmark::State& bench) { run_swaps(bench, &raw_swap); }
+void BM_ProtocolSwapRaw(benchmark::State& bench) { run_swaps(bench, Minter::Lp, &raw_swap); }
 BENCHMARK(BM_ProtocolSwapRaw)->Unit(benchmark::kMillisecond);
 
-void BM_ProtocolSwapGeneric(benchmark::State& bench) { run_swaps(bench, &generic_swap); }
+void BM_ProtocolSwapRawUntracked(benchmark::State& bench) { run_swaps(bench, Minter::WithoutWallet, &raw_swap); }
+BENCHMARK(BM_ProtocolSwapRawUntracked)->Unit(benchmark::kMillisecond);
+
+void BM_ProtocolSwapGeneric(benchmark::State& bench) { run_swaps(bench, Minter::Lp, &generic_swap); }
 BENCHMARK(BM_ProtocolSwapGeneric)->Unit(benchmark::kMillisecond);
+
+// One observation of every field the pool publishes (lp's 100 labelled positions, each with its liquidity
+// and bounds, lp's sums and the pool's fields with every tick's net liquidity) after 100 swaps, at block 102.
+void BM_ObserveAllFields(benchmark::State& bench) {
+    Market market(Minter::Lp);
+    std::vector<simulator::TxRequest> requests = swap_requests(market, &raw_swap, 100);
+    if (auto done = swap_run(market, requests); !done.ok()) {
+        bench.SkipWithError(done.error().full_chain().c_str());
+        return;
+    }
+    std::size_t values = 0;
+    for (auto _ : bench) {
+        auto observed = protocols::observe_pool(market.pool, std::nullopt, kTime, 102, market.shared.as_ref());
+        if (!observed.ok()) {
+            bench.SkipWithError(observed.error().full_chain().c_str());
+            return;
+        }
+        values = observed->size();
+        benchmark::DoNotOptimize(observed);
+    }
+    bench.counters["values"] = double(values);
+}
+BENCHMARK(BM_ObserveAllFields)->Unit(benchmark::kMicrosecond);
 
 }  // namespace protocol_run
 
