@@ -6,6 +6,7 @@ import pytest
 import _ombrelix_bindtest as bt
 import ombrelix
 from ombrelix import TxRequest
+from simulation_run import new_builder, run_calls
 
 ADDR = "0x" + "ab" * 20
 
@@ -68,3 +69,14 @@ def test_threads():
     for t in threads:
         t.join()
     assert handle.pending_tx_count() == 8000
+
+
+def test_submissions_reach_the_next_block_in_order():
+    builder = new_builder(0, 3)
+    handle = builder.add_actor(ombrelix.ActorBuilder("alice"))
+    handle.submit_tx(TxRequest("p", "alice", ADDR, "first"))
+    handle.submit_tx(TxRequest("p", "alice", ADDR, "second"))
+    seen, _ = run_calls([], on_execute=lambda clock, state, tx: (clock.current_block(), tx.payload),
+                        stop=3, builder=builder)
+    assert seen == [(0, "first"), (0, "second")]
+    assert handle.pending_tx_count() == 0

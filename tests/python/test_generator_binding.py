@@ -4,6 +4,7 @@ import pytest
 
 import _ombrelix_bindtest as bt
 import ombrelix
+from simulation_run import new_builder
 
 # The test extension's own copies of the classes the bindings check.
 MetricName = bt.classes()["MetricName"]
@@ -172,3 +173,99 @@ def test_failures_of_the_python_methods():
     del Deleted.consume
     kind, message = error_of(lambda: bt.generator_call(adapter, "consume"))
     assert message.startswith("Error binding: AttributeError: ")
+
+
+# ---- inside a run (the real simulator over synthetic blocks 0-200) ----
+
+class Script(Gen):
+    """Answers `next` from a table of block -> result (([], None) elsewhere); records the blocks it is asked."""
+
+    def __init__(self, answers):
+        self.answers, self.asked = answers, []
+
+    def next(self, clock, state, metrics):
+        self.asked.append(clock.current_block())
+        return self.answers.get(clock.current_block(), ([], None))
+
+
+class Recorder:
+    def __init__(self):
+        self.seen = []
+
+    def id(self):
+        return "p"
+
+    def build_tx_payload(self, source, sender, args):
+        return ombrelix.TxRequest("p", source, sender, args)
+
+    def execute_tx(self, clock, state, tx):
+        self.seen.append((clock.current_block(), tx.payload))
+
+
+def run_script(answers, stop=200):
+    script, recorder = Script(answers), Recorder()
+    builder = new_builder(0, stop)
+    builder.set_observe_all_interval(0)  # only the hinted blocks are worked
+    builder.add_tx_generator(script)
+    builder.add_protocol(recorder)
+    builder.build().run()
+    return script, recorder
+
+
+def request(payload):
+    return ombrelix.TxRequest("p", "gen", "0x" + "ab" * 20, payload)
+
+
+def test_requests_run_in_order_and_hints_are_followed():
+    script, recorder = run_script({0: ([request("r1"), request("r2")], 120), 120: ([request("r3")], None)})
+    assert script.asked == [0, 120]
+    assert recorder.seen == [(0, "r1"), (0, "r2"), (120, "r3")]
+
+
+@pytest.mark.parametrize("answer, text", [
+    ([[], None], "Error binding: TypeError: 'list' object cannot be cast as 'tuple'"),
+    (([], -1), "Error binding: OverflowError: "),
+    (([], None, 1), "Error binding: ValueError: expected tuple of length 2, but got tuple of length 3"),
+    (("ab", None), "Error binding: TypeError: Can't extract `str` to `Vec`"),
+])
+def test_results_of_next_that_fail_the_run(answer, text):
+    with pytest.raises(Exception) as info:
+        run_script({0: answer})
+    assert type(info.value).__name__ == "SimulatorError"
+    assert str(info.value).startswith("Error running simulator: Generic error: ") and text in str(info.value)
+
+
+def test_fields_consumed_twice_are_observed_once():
+    class Consumer(Gen):
+        def initialize(self, registry):
+            pass
+
+        def consume(self, registry, clock):
+            name = ombrelix.MetricName(registry, "p.x")
+            return ([name, name], None)
+
+        def next(self, clock, state, metrics):
+            self.value = metrics.get(ombrelix.MetricName(state.get_parameters(), "p.x"))
+            return ([], None)
+
+    class Observed(Recorder):
+        requested = []
+
+        def register(self, registration):
+            registration.add_json_protocol('{"name": "P", "protocol_metrics": [{"symbol": "x"}]}', "p", [])
+
+        def describe(self, registry):
+            return ombrelix.ObservableDescription(["p"], [], [])
+
+        def observe(self, requested, clock, state):
+            Observed.requested.append(None if requested is None else [str(r) for r in requested])
+            return {ombrelix.MetricName(state.get_parameters(), "p.x"): 3}
+
+    builder = new_builder(0, 5)
+    builder.set_collect_all_observables(False)
+    consumer = Consumer()
+    builder.add_tx_generator(consumer)
+    builder.add_protocol(Observed())
+    builder.build().run()
+    assert Observed.requested and all(len(requested) == 1 for requested in Observed.requested)
+    assert consumer.value == 3

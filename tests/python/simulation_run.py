@@ -1,0 +1,60 @@
+"""Small simulations over synthetic blocks whose Python generator and protocol run a test's callbacks with the
+views the engine lends them."""
+import ombrelix
+
+ADDR = "0x" + "ab" * 20
+
+
+def new_builder(start=0, stop=10):
+    time = ombrelix.SimulationTime.block_range(start, stop, False)
+    return ombrelix.SimulatorBuilder(time, ombrelix.SharedStateBuilder(ombrelix.SpotOracleBuilder("USDC")))
+
+
+class Calls:
+    """Generator "calls", asked at the start block and at each of `blocks`: at those blocks `next` calls
+    `on_next(clock, state, metrics)` and queues one request for the protocol "p", whose `execute_tx` calls
+    `on_execute(clock, state, tx)` (a raise there fails the transaction). Results are kept in call order."""
+
+    def __init__(self, blocks, on_next=None, on_execute=None):
+        self.blocks, self.on_next, self.on_execute, self.results = sorted(blocks), on_next, on_execute, []
+
+    def id(self):
+        return "calls"
+
+    def next(self, clock, state, metrics):
+        block = clock.current_block()
+        later = [b for b in self.blocks if b > block]
+        if block not in self.blocks:
+            return ([], later[0] if later else None)
+        if self.on_next:
+            self.results.append(self.on_next(clock, state, metrics))
+        requests = [ombrelix.TxRequest("p", "calls", ADDR, block)] if self.on_execute else []
+        return (requests, later[0] if later else None)
+
+
+class Protocol:
+    def __init__(self, calls):
+        self.calls = calls
+
+    def id(self):
+        return "p"
+
+    def build_tx_payload(self, source, sender, args):
+        return ombrelix.TxRequest("p", source, sender, args)
+
+    def execute_tx(self, clock, state, tx):
+        self.calls.results.append(self.calls.on_execute(clock, state, tx))
+
+
+def run_calls(blocks, on_next=None, on_execute=None, start=0, stop=None, actors=(), builder=None):
+    """Runs a simulation from `start` to `stop` (the last of `blocks` by default) with the callbacks; returns
+    their results and the simulator."""
+    calls = Calls(blocks, on_next, on_execute)
+    builder = builder or new_builder(start, max(blocks) if stop is None else stop)
+    for actor in actors:
+        builder.add_actor(actor)
+    builder.add_tx_generator(calls)
+    builder.add_protocol(Protocol(calls))
+    simulator = builder.build()
+    simulator.run()
+    return calls.results, simulator
