@@ -24,18 +24,23 @@ void set_view_makers(ViewMakers makers) { g_makers = makers; }
 // A value the engine owns, lent without ownership (the aliasing constructor over an empty owner).
 template <class T>
 core::RefHandle<T> LentViews::lend(const T& value) {
-    auto guard = std::make_shared<core::OwnedRef<T>>(std::shared_ptr<const T>(std::shared_ptr<void>(), &value));
-    core::RefHandle<T> handle = guard->handle();
-    guards_.push_back(std::move(guard));
+    core::OwnedRef<T> guard(std::shared_ptr<const T>(std::shared_ptr<void>(), &value));
+    core::RefHandle<T> handle = guard.handle();
+    keep(std::move(guard));
     return handle;
 }
 
 template <class T>
 core::MutRefHandle<T> LentViews::lend_mut(T& value) {
-    auto guard = std::make_shared<core::OwnedRefMut<T>>(std::shared_ptr<T>(std::shared_ptr<void>(), &value));
-    core::MutRefHandle<T> handle = guard->handle();
-    guards_.push_back(std::move(guard));
+    core::OwnedRefMut<T> guard(std::shared_ptr<T>(std::shared_ptr<void>(), &value));
+    core::MutRefHandle<T> handle = guard.handle();
+    keep(std::move(guard));
     return handle;
+}
+
+void LentViews::keep(core::LendingGuard&& guard) {
+    OMBRELIX_CHECK(lent_ < guards_.size(), "a call lends at most three values");
+    guards_[lent_++].emplace(std::move(guard));
 }
 
 py::Ref LentViews::clock(const simulator::SimulationTime& time, std::uint64_t block) {

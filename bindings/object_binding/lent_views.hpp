@@ -2,8 +2,10 @@
 // The engine values a binding lends to Python for one call, and the Python views over them. The guards
 // live in a LentViews for the call; when it ends, every view Python kept is poisoned. Values are lent by
 // reference: the engine owns them and outlives the call.
+#include <array>
+#include <cstddef>
 #include <memory>
-#include <vector>
+#include <optional>
 
 #include "bindings/py/ref.hpp"
 #include "ombrelix/core/owned_ref.hpp"
@@ -44,9 +46,12 @@ private:
     core::RefHandle<T> lend(const T& value);
     template <class T>
     core::MutRefHandle<T> lend_mut(T& value);
+    void keep(core::LendingGuard&& guard);
 
-    // Dropped when the call ends, which poisons the views.
-    std::vector<std::shared_ptr<void>> guards_;
+    // Dropped when the call ends, which poisons the views. A call lends at most three values, kept in place
+    // (nothing to allocate on every call but the lendings' cells).
+    std::array<std::optional<core::LendingGuard>, 3> guards_;
+    std::size_t lent_ = 0;
 };
 
 }  // namespace ombrelix::bindings

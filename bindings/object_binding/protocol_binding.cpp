@@ -6,12 +6,12 @@
 #include "bindings/payload/pickled_object.hpp"
 #include "bindings/py/record_value.hpp"
 #include "bindings/trace_return.hpp"
+#include "bindings/tx_request/sender_text.hpp"
 #include "bindings/tx_request/tx_request_conversions.hpp"
 #include "ombrelix/core/debug_formatter.hpp"
 #include "ombrelix/core/empty_state.hpp"
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/protocol_state.hpp"
-#include "ombrelix/util/eip55.hpp"
 
 namespace ombrelix::bindings {
 namespace {
@@ -58,10 +58,10 @@ Result<simulator::TxRequest, Error> ProtocolBinding::build_tx_payload(core::Shar
         py::Ref returned;
         try {
             py::Ref source_text = py::to_py(source.view());
-            py::Ref sender_text = py::to_py(util::eip55_text(sender));
+            py::Ref sender_py = py::to_py(sender_text(sender));
             py::Ref arguments = py::value_to_py(args);
             returned = OMBRELIX_TRY(call_method(fields_.inner.get(), BindingMethod::BuildTxPayload,
-                                                {source_text.get(), sender_text.get(), arguments.get()}));
+                                                {source_text.get(), sender_py.get(), arguments.get()}));
         } catch (const py::PyErrorSet&) {
             return err(ModuleError(ModuleErrorKind::ObjectConversion,
                                    exception_text(py::Ref::steal(PyErr_GetRaisedException()).get())));

@@ -6,9 +6,9 @@
 #include "bindings/payload/payload.hpp"
 #include "bindings/py/record_value.hpp"
 #include "bindings/trace_return.hpp"
+#include "bindings/tx_request/sender_text.hpp"
 #include "ombrelix/record/value_reader.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
-#include "ombrelix/util/eip55.hpp"
 
 namespace ombrelix::bindings {
 namespace {
@@ -96,7 +96,7 @@ Result<PyTxRequest, ModuleError> convert_from(simulator::TxRequest&& request) {
     auto* held = dynamic_cast<simulator::PayloadOf<Payload>*>(request.payload.get());
     if (held == nullptr) return err(ModuleError(ModuleErrorKind::DownCastPayload));
     return PyTxRequest{std::string(request.protocol.text()), std::string(request.source.view()),
-                       util::eip55_text(request.sender), request.order, std::move(held->value().inner).take()};
+                       sender_text(request.sender), request.order, std::move(held->value().inner).take()};
 }
 
 }  // namespace

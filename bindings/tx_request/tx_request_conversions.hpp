@@ -54,6 +54,15 @@ std::pair<std::vector<Item>, std::optional<std::uint64_t>> read_sequence_pair(Py
     PyObject* items = PyTuple_GET_ITEM(obj, 0);
     py::check_sequence(items);
     std::vector<Item> out;
+    if (PyList_CheckExact(items) || PyTuple_CheckExact(items)) {
+        // By index, without an iterator object (the common result is a list, often empty); the size is read
+        // again at each step, as reading an item may run Python code that changes the list.
+        for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(items); ++i) {
+            const py::Ref item = py::Ref::borrow(PySequence_Fast_GET_ITEM(items, i));
+            out.push_back(read_item(item.get()));
+        }
+        return {std::move(out), py::from_py<std::optional<std::uint64_t>>(PyTuple_GET_ITEM(obj, 1))};
+    }
     out.reserve(static_cast<std::size_t>(sequence_length_hint(items)));
     py::Ref iterator = py::Ref::check(PyObject_GetIter(items));
     while (py::Ref item = py::Ref::steal(PyIter_Next(iterator.get()))) out.push_back(read_item(item.get()));

@@ -71,7 +71,10 @@ bool PoisonableCell::poison() {
     return true;
 }
 
-detail::GuardBase::~GuardBase() {
+LendingGuard::~LendingGuard() {
+    // Moved from; or no handle left (Python let go of every view), so nothing can reach the cell any more,
+    // which goes with the guard: the common end of a call, spared the lock.
+    if (!cell_ || cell_.use_count() == 1) return;
     // The call structure ends a guard only after Python returned, so an access still running is a broken
     // invariant. A destructor cannot fail and must not wait: it is reported, the cell is poisoned all the
     // same, and the running access keeps the value alive until it ends.

@@ -131,33 +131,35 @@ public:
     RefHandle<T> as_ref() const { return RefHandle<T>(this->cell_); }
 };
 
-namespace detail {
-class GuardBase {
+// The end of one lending, whatever the lent type: OwnedRef and OwnedRefMut are ones, and a caller that keeps
+// guards of several types keeps them as this, moved in (a moved-from guard ends nothing).
+class LendingGuard {
 public:
-    explicit GuardBase(std::shared_ptr<void> value)
-        : cell_(std::make_shared<PoisonableCell>(std::move(value))) {}
-    GuardBase(const GuardBase&) = delete;
-    GuardBase& operator=(const GuardBase&) = delete;
-    ~GuardBase();
+    LendingGuard(LendingGuard&&) noexcept = default;
+    LendingGuard(const LendingGuard&) = delete;
+    LendingGuard& operator=(const LendingGuard&) = delete;
+    LendingGuard& operator=(LendingGuard&&) = delete;
+    ~LendingGuard();
 
 protected:
+    explicit LendingGuard(std::shared_ptr<void> value) : cell_(std::make_shared<PoisonableCell>(std::move(value))) {}
+
     std::shared_ptr<PoisonableCell> cell_;
 };
-}  // namespace detail
 
 // The engine's shared borrow of `value`, lent for reading.
 template <class T>
-class OwnedRef : private detail::GuardBase {
+class OwnedRef : public LendingGuard {
 public:
-    explicit OwnedRef(std::shared_ptr<const T> value) : GuardBase(std::const_pointer_cast<T>(std::move(value))) {}
+    explicit OwnedRef(std::shared_ptr<const T> value) : LendingGuard(std::const_pointer_cast<T>(std::move(value))) {}
     RefHandle<T> handle() const { return RefHandle<T>(cell_); }
 };
 
 // The engine's exclusive borrow of `value`, lent for reading and writing.
 template <class T>
-class OwnedRefMut : private detail::GuardBase {
+class OwnedRefMut : public LendingGuard {
 public:
-    explicit OwnedRefMut(std::shared_ptr<T> value) : GuardBase(std::move(value)) {}
+    explicit OwnedRefMut(std::shared_ptr<T> value) : LendingGuard(std::move(value)) {}
     MutRefHandle<T> handle() const { return MutRefHandle<T>(cell_); }
 };
 

@@ -49,6 +49,21 @@ TEST(OwnedRef, GuardEndingAfterEveryHandleLetsGoOfTheValue) {
     EXPECT_TRUE(watch.expired());
 }
 
+TEST(OwnedRef, AGuardMovedIntoALendingGuardEndsTheLendingWithIt) {
+    auto value = std::make_shared<int>(4);
+    std::optional<LendingGuard> kept;
+    std::optional<RefHandle<int>> handle;
+    {
+        OwnedRef<int> guard(value);
+        handle = guard.handle();
+        kept.emplace(std::move(guard));
+    }  // the moved-from guard ends nothing
+    EXPECT_EQ(*handle->borrow(), 4);
+    kept.reset();
+    EXPECT_TRUE(handle->poisoned());
+    EXPECT_THROW((void)handle->borrow(), InternalFault);
+}
+
 TEST(OwnedRef, GuardEndingDuringAnAccessKeepsTheValueUntilTheAccessEnds) {
     auto value = std::make_shared<std::string>("lent text, long enough to live on the heap");
     const std::weak_ptr<std::string> watch = value;
