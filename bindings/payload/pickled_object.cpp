@@ -10,6 +10,7 @@ namespace ombrelix::bindings {
 namespace {
 
 thread_local bool t_pickles_allowed = false;
+thread_local DeepCopyScope* t_deep_copy = nullptr;
 
 // The text of the Python exception being raised (cleared).
 std::string raised_text() {
@@ -33,7 +34,52 @@ std::vector<std::uint8_t> bytes_of_result(PyObject* result) {
     return py::from_py<std::vector<std::uint8_t>>(result);
 }
 
+// A table place as the bytes of a pickle would stand: eight bytes, least significant first.
+std::vector<std::uint8_t> place_bytes(std::uint64_t index) {
+    std::vector<std::uint8_t> bytes(8);
+    for (std::size_t i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(index >> (8 * i));
+    return bytes;
+}
+
+std::optional<std::uint64_t> place_of(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() != 8) return std::nullopt;
+    std::uint64_t index = 0;
+    for (std::size_t i = 0; i < 8; ++i) index |= std::uint64_t{bytes[i]} << (8 * i);
+    return index;
+}
+
+void write_bytes(record::Writer& w, const std::vector<std::uint8_t>& bytes) {
+    w.begin_seq(bytes.size());
+    for (const std::uint8_t b : bytes) w.u64(b);
+    w.end_seq();
+}
+
 }  // namespace
+
+DeepCopyScope::DeepCopyScope(PyObject* memo) : memo_(memo), previous_(t_deep_copy) { t_deep_copy = this; }
+DeepCopyScope::~DeepCopyScope() { t_deep_copy = previous_; }
+DeepCopyScope* DeepCopyScope::current() { return t_deep_copy; }
+
+std::optional<std::uint64_t> DeepCopyScope::add(PyObject* obj) {
+    py::GilAcquire gil;
+    static PyObject* const copy_name = PyUnicode_InternFromString("copy");
+    py::Ref copy = py::Ref::steal(PyImport_Import(copy_name));
+    py::Ref deepcopy = copy ? py::Ref::steal(PyObject_GetAttrString(copy.get(), "deepcopy")) : py::Ref();
+    py::Ref copied =
+        deepcopy ? py::Ref::steal(PyObject_CallFunctionObjArgs(deepcopy.get(), obj, memo_, nullptr)) : py::Ref();
+    if (!copied) {
+        py::Ref raised = py::Ref::steal(PyErr_GetRaisedException());
+        if (!failure_) failure_ = std::move(raised);
+        return std::nullopt;
+    }
+    copies_.push_back(std::move(copied));
+    return copies_.size() - 1;
+}
+
+std::optional<HeldObject> DeepCopyScope::copy_at(std::uint64_t index) const {
+    if (index >= copies_.size()) return std::nullopt;
+    return HeldObject::borrow(copies_[index].get());
+}
 
 PickleReading::PickleReading(bool allowed) : previous_(t_pickles_allowed) { t_pickles_allowed = allowed; }
 PickleReading::~PickleReading() { t_pickles_allowed = previous_; }
@@ -72,15 +118,23 @@ Result<HeldObject, std::string> dill_loads(const std::vector<std::uint8_t>& byte
 }
 
 void write_pickled(record::Writer& w, PyObject* obj) {
+    if (DeepCopyScope* scope = DeepCopyScope::current()) {
+        const std::optional<std::uint64_t> index = scope->add(obj);
+        if (!index) {
+            w.fail("deepcopy of a held Python object failed");
+            w.null();
+            return;
+        }
+        write_bytes(w, place_bytes(*index));
+        return;
+    }
     auto bytes = dill_dumps(obj);
     if (!bytes.ok()) {
         w.fail(bytes.error());
         w.null();
         return;
     }
-    w.begin_seq(bytes.value().size());
-    for (const std::uint8_t b : bytes.value()) w.u64(b);
-    w.end_seq();
+    write_bytes(w, bytes.value());
 }
 
 Result<HeldObject, record::ReadError> read_pickled(record::Reader& r) {
@@ -101,6 +155,12 @@ Result<HeldObject, record::ReadError> read_pickled(record::Reader& r) {
     };
     record::Status status = elements();
     if (!status) return err(r.fail(std::move(status).error(), level));
+    if (const DeepCopyScope* scope = DeepCopyScope::current()) {
+        const std::optional<std::uint64_t> index = place_of(bytes);
+        std::optional<HeldObject> copy = index ? scope->copy_at(*index) : std::nullopt;
+        if (!copy) return err(r.error("no deep copy of a held Python object at this place"));
+        return std::move(*copy);
+    }
     auto restored = dill_loads(bytes);
     if (!restored.ok()) return err(r.error(std::move(restored).error()));
     return std::move(restored).value();

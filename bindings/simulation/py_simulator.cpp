@@ -119,14 +119,23 @@ Result<py::Ref, ModuleError> from_json(const py::Args& a) {
     return py::wrap(PySimulator{std::move(*simulator)});
 }
 
-// A copy through the saved document: every part the document holds is copied, Python objects by pickling.
+// A copy through the saved document: every part the document holds is copied, the held Python objects
+// (generators, protocols, payloads) by copy.deepcopy with the caller's memo, whose exception is raised as it
+// is.
 Result<py::Ref, ModuleError> deepcopy(const PySimulator& self, const py::Args& a) {
-    if (!PyDict_Check(a.raw(0))) {
-        py::raise_cast_error(a.raw(0), "PyDict");
+    PyObject* memo = a.raw(0);
+    if (!PyDict_Check(memo)) {
+        py::raise_cast_error(memo, "PyDict");
     }
-    const std::string text = OMBRELIX_TRY(to_json(self));
-    const PickleReading pickles(true);  // the simulator's own document
-    auto copy = simulator::simulator_from_json(text);
+    DeepCopyScope copies(memo);
+    auto text = simulator::simulator_to_json(self.inner);
+    if (py::Ref failure = copies.take_failure()) {
+        PyErr_SetRaisedException(failure.release());
+        py::throw_error_set();
+    }
+    if (!text) return err(ModuleError::from_error(ModuleErrorKind::Json, text.error()));
+    const PickleReading pickles(true);  // the simulator's own document, whose objects are the copies above
+    auto copy = simulator::simulator_from_json(*text);
     if (!copy) return err(ModuleError::from_error(ModuleErrorKind::Json, copy.error()));
     return py::wrap(PySimulator{std::move(*copy)});
 }
