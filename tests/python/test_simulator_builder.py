@@ -207,3 +207,63 @@ def test_actors_get_wallets_and_handles():
     wallets = saved(simulator)["shared_state"]
     assert "0x1b1b569bc799682257848a97973a27ab021a4ca1" in json.dumps(wallets).lower()
     assert simulator.get_py_protocol("p") is None
+
+
+def test_native_pools_are_no_python_protocols(capfd):
+    spot = ombrelix.SpotOracleBuilder("USDC")
+    spot.add_custom_process("WETH/USDC", [1438269973], [2000])
+    time, shared = ombrelix.SimulationTime.block_range(0, 10, False), ombrelix.SharedStateBuilder(spot)
+    pool, generators = ombrelix.implementations.UniswapV3NativeFactory().build("pool", time, shared, {"Custom": {
+        "symbol_token0": "WETH", "symbol_token1": "USDC", "fee_tier": "0.0005", "decimals0": 18, "decimals1": 6,
+        "initial_balance": {"amount": 1000, "unit": "token1"}}})
+    builder = ombrelix.SimulatorBuilder(time, shared)
+    builder.add_protocol(pool)
+    builder.add_protocol(Proto())
+    simulator = builder.build()
+    assert sorted(simulator.list_protocols()) == ["p", "pool"]
+    assert type(simulator.get_py_protocol("p")) is Proto
+    with raises_module_error("DownCastProtocolError",
+                             match=r"^Can't downcast protocol: protocol is not a python protocol \?$"):
+        simulator.get_py_protocol("pool")
+
+
+class Both(Proto):
+    """Generator and protocol "p" at once: it sends itself one request per block and keeps what it saw."""
+
+    def __init__(self):
+        super().__init__()
+        self.seen = []
+
+    def next(self, clock, state, metrics):
+        self.seen.append(clock.current_block())
+        return ([ombrelix.TxRequest("p", "both", ADDRESS, clock.current_block())], clock.current_block() + 1)
+
+    def execute_tx(self, clock, state, tx):
+        self.seen.append(("tx", tx.payload))
+
+
+def test_deep_copies_copy_the_python_objects_with_the_memo():
+    both = Both()
+    builder = new_builder(0, 3)
+    builder.add_tx_generator(both)
+    builder.add_protocol(both)
+    simulator = builder.build()
+    memo = {}
+    copied = copy.deepcopy(simulator, memo)
+    copied.run()
+    twin = copied.get_py_protocol("p")
+    assert twin is not both and memo[id(both)] is twin
+    assert both.seen == []
+    # One object before the copy, one object in the copy: the generator's calls and the protocol's meet.
+    assert twin.seen == [0, ("tx", 0), 1, ("tx", 1), 2, ("tx", 2), 3, ("tx", 3)]
+
+
+def test_a_failing_deepcopy_of_a_held_object_raises_its_exception():
+    class Refusing(Proto):
+        def __deepcopy__(self, memo):
+            raise LookupError("no copies")
+
+    builder = new_builder(0, 3)
+    builder.add_protocol(Refusing())
+    with pytest.raises(LookupError, match="^no copies$"):
+        copy.deepcopy(builder.build())
