@@ -58,3 +58,32 @@ def run_calls(blocks, on_next=None, on_execute=None, start=0, stop=None, actors=
     simulator = builder.build()
     simulator.run()
     return calls.results, simulator
+
+
+class SelfSending(Protocol):
+    """Generator and protocol "p" at once: at every block `next` sends it one request whose payload is the
+    block; `seen` keeps the blocks of `next` and ("tx", payload) of `execute_tx`. `id_calls` counts `id()`."""
+    id_calls = 0
+
+    def __init__(self):
+        self.seen = []
+
+    def id(self):
+        SelfSending.id_calls += 1
+        return "p"
+
+    def next(self, clock, state, metrics):
+        self.seen.append(clock.current_block())
+        return ([ombrelix.TxRequest("p", "self", ADDR, clock.current_block())], clock.current_block() + 1)
+
+    def execute_tx(self, clock, state, tx):
+        self.seen.append(("tx", tx.payload))
+
+
+def self_sending_simulator(start=0, stop=3):
+    """A SelfSending object added as generator and as protocol, and the built simulator."""
+    both = SelfSending()
+    builder = new_builder(start, stop)
+    builder.add_tx_generator(both)
+    builder.add_protocol(both)
+    return both, builder.build()

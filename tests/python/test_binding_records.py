@@ -7,7 +7,7 @@ import pytest
 
 import _ombrelix_bindtest as bt
 import ombrelix
-from simulation_run import new_builder
+from simulation_run import SelfSending, self_sending_simulator
 
 
 class Gen:
@@ -95,40 +95,18 @@ def test_sequence_forms():
     assert bt.read_binding(json.dumps({"TxGeneratorBinding": [inner, "gen", False, True]}), "generator")["id"] == "gen"
 
 
-class Counting(Proto):
-    """Generator and protocol "p" at once; counts its `id` calls and keeps what it saw in `seen`."""
-    id_calls = 0
-
-    def __init__(self):
-        self.seen = []
-
-    def id(self):
-        Counting.id_calls += 1
-        return "p"
-
-    def next(self, clock, state, metrics):
-        self.seen.append(clock.current_block())
-        return ([ombrelix.TxRequest("p", "gen", "0x" + "ab" * 20, clock.current_block())], clock.current_block() + 1)
-
-    def execute_tx(self, clock, state, tx):
-        self.seen.append(("tx", tx.payload))
-
-
 def test_a_saved_simulator_restores_its_python_objects():
-    counting = Counting()
-    builder = new_builder(0, 3)
-    builder.add_tx_generator(counting)
-    builder.add_protocol(counting)
-    simulator = builder.build()
+    both, simulator = self_sending_simulator()
     next(iter(simulator))  # block 0
     text = simulator.to_json()
-    calls = Counting.id_calls
-    counting.seen.append("later")  # not seen by the restored objects
+    calls = SelfSending.id_calls
+    both.seen.append("later")  # not seen by the restored objects
     restored = ombrelix.Simulator.from_json(text, allow_pickle=True)
     restored.run()
-    generator, protocol = restored.get_py_protocol("p"), counting
-    assert Counting.id_calls == calls
-    assert protocol.seen == [0, ("tx", 0), "later"]
-    assert generator is not counting and type(generator) is Counting
-    # The generator and the protocol were one object before saving; each binding has its own copy after.
-    assert generator.seen == [0, ("tx", 0), ("tx", 1), ("tx", 2), ("tx", 3)]
+    protocol = restored.get_py_protocol("p")
+    assert SelfSending.id_calls == calls
+    assert both.seen == [0, ("tx", 0), "later"]
+    assert protocol is not both and type(protocol) is SelfSending
+    # One object before saving; each binding reads its own copy back, so the restored protocol sees the
+    # requests only, not the restored generator's calls.
+    assert protocol.seen == [0, ("tx", 0), ("tx", 1), ("tx", 2), ("tx", 3)]

@@ -6,6 +6,7 @@ import pytest
 
 import ombrelix
 from module_errors import raises_module_error
+from simulation_run import self_sending_simulator
 
 
 def parts(start=0, stop=10):
@@ -227,27 +228,8 @@ def test_native_pools_are_no_python_protocols(capfd):
         simulator.get_py_protocol("pool")
 
 
-class Both(Proto):
-    """Generator and protocol "p" at once: it sends itself one request per block and keeps what it saw."""
-
-    def __init__(self):
-        super().__init__()
-        self.seen = []
-
-    def next(self, clock, state, metrics):
-        self.seen.append(clock.current_block())
-        return ([ombrelix.TxRequest("p", "both", ADDRESS, clock.current_block())], clock.current_block() + 1)
-
-    def execute_tx(self, clock, state, tx):
-        self.seen.append(("tx", tx.payload))
-
-
 def test_deep_copies_copy_the_python_objects_with_the_memo():
-    both = Both()
-    builder = new_builder(0, 3)
-    builder.add_tx_generator(both)
-    builder.add_protocol(both)
-    simulator = builder.build()
+    both, simulator = self_sending_simulator()
     memo = {}
     copied = copy.deepcopy(simulator, memo)
     copied.run()
