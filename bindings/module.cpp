@@ -27,6 +27,7 @@
 #include "bindings/wallet/py_wallet.hpp"
 #include "ombrelix/config/event_based_tx_generator.hpp"
 #include "ombrelix/data/dalvorin_client.hpp"
+#include "ombrelix/generators/uniswap_v3_arbitrager.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
 #include "ombrelix/util/log.hpp"
@@ -119,6 +120,7 @@ PyObject* init() {
     protocols::register_pool_action_payloads();
     protocols::register_uniswap_v3_protocol_type();
     config::register_event_tx_generator_type();
+    generators::register_arbitrager_type();
     register_py_object_payload();
     register_object_bindings();
     install_shared_state_views();
