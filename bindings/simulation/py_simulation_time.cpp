@@ -1,7 +1,11 @@
 #include "bindings/simulation/py_simulation_time.hpp"
 
 #include "bindings/docstrings.hpp"
+#include "bindings/py/block_on.hpp"
+#include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/core/debug_formatter.hpp"
+#include "ombrelix/data/block_provider_fetch.hpp"
+#include "ombrelix/util/process_runtimes.hpp"
 
 namespace ombrelix::bindings {
 
@@ -24,26 +28,43 @@ Result<simulator::SimulationTime, ModuleError> take_simulation_time(PySimulation
 
 namespace {
 
-// Historical blocks come from the data service's block queries, which this module does not reach yet.
-Result<py::Ref, ModuleError> refuse_historical() {
-    return err(ModuleError(ModuleErrorKind::SimulatorBuilder,
-                           "historical=True is not available: the block queries of the data service are not built"));
+constexpr std::string_view kUnwrapFailed = "called `Result::unwrap()` on an `Err` value: ";
+
+// Loads historical blocks on the simulator runtime while the caller waits (Ctrl-C stops the load). A runtime
+// that cannot be built and a failed load are fatal: the panic exception with the error's debug form.
+template <class Load>
+auto load_historical(Load load) {
+    auto runtime = util::simulator_runtime();
+    if (!runtime.ok()) panic(std::string(kUnwrapFailed) + runtime.error().debug_text());
+    auto loaded = py::block_on(**runtime, [&](std::stop_token stop) { return load(std::move(stop)); });
+    if (!loaded.ok()) panic(std::string(kUnwrapFailed) + loaded.error().debug_text());
+    return std::move(loaded).value();
 }
 
-Result<py::Ref, ModuleError> block_range(const py::Args& a) {
+py::Ref block_range(const py::Args& a) {
     const auto start = a.get<std::uint64_t>(0);
     const auto stop = a.get<std::uint64_t>(1);
-    if (a.get<bool>(2)) return refuse_historical();
-    return py::wrap(PySimulationTime{simulator::SimulationTime::make(start, stop)});
+    if (!a.get<bool>(2)) return py::wrap(PySimulationTime{simulator::SimulationTime::make(start, stop)});
+    // The blocks from the one before the start, whose time the price processes read.
+    return py::wrap(PySimulationTime{load_historical(
+        [&](std::stop_token token) { return data::historical_block_range(start, stop, std::move(token)); })});
 }
 
 Result<py::Ref, ModuleError> timestamp_range(const py::Args& a) {
     const auto start = a.get<record::UtcDateTime>(0);
     const auto stop = a.get<record::UtcDateTime>(1);
-    if (a.get<bool>(2)) return refuse_historical();
-    // The synthetic provider places every time, so neither lookup fails.
-    auto time = simulator::SimulationTime::from_timestamps(start, stop, simulator::BlockProvider{});
-    if (!time) return err(ModuleError::from_error(ModuleErrorKind::Simulator, std::move(time).error().into_error()));
+    simulator::BlockProvider provider;  // synthetic blocks place every time, so neither lookup fails
+    if (a.get<bool>(2)) {
+        provider = load_historical([&](std::stop_token token) {
+            return data::fetch_blocks(start, core::BlockNumberOrTimestamp(stop), std::move(token));
+        });
+    }
+    auto time = simulator::SimulationTime::from_timestamps(start, stop, std::move(provider));
+    // Only a historical provider can fail to place the stop, which is fatal ("Cannot get the stop block: ...").
+    if (!time) {
+        const auto* generic = time.error().as<simulator::SimulatorErrorKinds::Generic>();
+        panic(generic ? generic->error.message() : time.error().text());
+    }
     return py::wrap(PySimulationTime{std::move(*time)});
 }
 

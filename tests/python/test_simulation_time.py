@@ -4,6 +4,7 @@ import datetime as dt
 import pytest
 
 import ombrelix
+from dalvorin_child import DataService, run_in_child, write_config
 
 UTC = dt.timezone.utc
 
@@ -52,12 +53,68 @@ def test_argument_errors(call, error, text):
         assert text in str(raised.value)
 
 
-def test_no_constructor_and_no_historical_chain_yet():
+def test_no_constructor():
     with pytest.raises(TypeError):
         ombrelix.SimulationTime()
-    with pytest.raises(ombrelix.SimulatorBuilderError if hasattr(ombrelix, "SimulatorBuilderError") else Exception,
-                       match="historical=True is not available"):
-        ombrelix.SimulationTime.block_range(1, 2, True)
+
+
+T0 = 1_600_000_000
+
+
+def blocks_answer(first, count):
+    return {"messages": [{"fields": {"number": first, "timestamp": T0 + 12 * first}, "repeat": count,
+                          "step": {"number": 1, "timestamp": 12}}]}
+
+
+def panic_text(call):
+    try:
+        call()
+    except BaseException as failure:  # the panic exception is no Exception
+        assert type(failure).__name__ == "PanicException" and not isinstance(failure, Exception)
+        return str(failure)
+    return "no failure"
+
+
+def moment(block):
+    return dt.datetime.fromtimestamp(T0 + 12 * block, UTC)
+
+
+def historical_cases():
+    time = ombrelix.SimulationTime.block_range(100, 200, True)
+    from_zero = ombrelix.SimulationTime.block_range(0, 5, True)
+    by_time = ombrelix.SimulationTime.timestamp_range(moment(12), moment(15), True)
+    return {
+        "range": (time.start_block(), time.stop_block()),
+        "from zero": (from_zero.start_block(), from_zero.stop_block()),
+        "by time": (by_time.start_block(), by_time.stop_block()),
+        "backwards": panic_text(lambda: ombrelix.SimulationTime.block_range(300, 200, True)),
+        "stop before every block": panic_text(lambda: ombrelix.SimulationTime.timestamp_range(moment(1), moment(2), True)),
+    }
+
+
+def test_historical_times_over_the_loopback_service(tmp_path):
+    with DataService(tmp_path) as service:
+        service.script("GetBlocksByNumber", blocks_answer(0, 5))
+        service.script("GetBlocksByTimestamp", blocks_answer(10, 11))
+        got = run_in_child(historical_cases, env={"DALVORIN_CONFIG": write_config(tmp_path, service.url)})
+        asked = [(r["method"].rsplit("/", 1)[1], r["fields"]) for r in service.requests()]
+    assert got["range"] == (100, 200)
+    assert got["from zero"] == (0, 5)
+    assert got["by time"] == (12, 15)
+    assert got["backwards"].startswith("called `Result::unwrap()` on an `Err` value: Generic(")
+    assert "end_block must be greater than or equal to start_block" in got["backwards"]
+    assert got["stop before every block"].startswith("Cannot get the stop block: ")
+    assert asked[:2] == [("GetBlocksByNumber", {"start_block": 99, "end_block": 200}),
+                         ("GetBlocksByNumber", {"end_block": 5})]  # 0 is the field's default: not sent
+
+
+def historical_without_config():
+    return panic_text(lambda: ombrelix.SimulationTime.block_range(1, 2, True))
+
+
+def test_historical_time_without_data_config():
+    assert run_in_child(historical_without_config) == (
+        "called `Result::unwrap()` on an `Err` value: Dalvorin(DALVORIN_CONFIG environment variable not set)")
 
 
 def test_a_zero_offset_zone_equal_to_utc_is_accepted():
