@@ -1,19 +1,26 @@
-"""Prints ombrelix's build information, then the risk statistics of a short synthetic price path."""
-import math
+"""Runs the simulation of examples/arbitrage.yaml: a Uniswap V3 WETH/USDC pool beside a market price that
+follows a geometric Brownian motion, observed every 10 blocks. Prints the observations, the final prices and
+how often the pool's price moved."""
+import pathlib
 
 import ombrelix
-from ombrelix import calibration, risk_metrics
 
-print(ombrelix.full_version())
+CONFIG = pathlib.Path(__file__).with_name("arbitrage.yaml")
+DEX = "univ3_weth_usdc_500.dex_spot"
+MARKET = 'common.market_spot:{pair="WETH/USDC"}'
+
+simulator = ombrelix.SimulatorConfig.from_yaml(CONFIG.read_text()).build()
+observations = simulator.run_to_dict()
+
+dex = observations[DEX]["values"]
+market = observations[MARKET]["values"]
+times = observations[DEX]["block_timestamps"]
+print(f"{len(observations)} observed fields, {len(times)} observations each")
+print(f"{'time':>12} {'pool price':>12} {'market price':>12} {'gap':>8}")
+for time, pool_price, market_price in list(zip(times, dex, market))[::10]:
+    print(f"{time:>12} {pool_price:>12.2f} {market_price:>12.2f} {pool_price / market_price - 1:>8.2%}")
 print()
-
-# A gently trending, oscillating price path, one observation per day.
-prices = [100.0 * math.exp(0.0004 * i + 0.02 * math.sin(i / 5.0)) for i in range(365)]
-returns = risk_metrics.returns(prices)
-
-print(f"sharpe ratio       {risk_metrics.sharpe_ratio(returns):.4f}")
-print(f"sortino ratio      {risk_metrics.sortino_ratio(returns):.4f}")
-print(f"max drawdown       {risk_metrics.max_drawdown(prices):.4%}")
-print(f"value at risk 95%  {risk_metrics.value_at_risk(returns, 0.95):.4%}")
-print(f"annualized return  {risk_metrics.annualized_return(returns):.4%}")
-print(calibration.calibrate_gbm(prices, observe_interval=7200))
+print(f"final pool price    {dex[-1]:.2f} USDC per WETH")
+print(f"final market price  {market[-1]:.2f} USDC per WETH")
+moves = sum(1 for before, after in zip(dex, dex[1:]) if after != before)
+print(f"pool price moves    {moves} of {len(dex) - 1} observation steps")

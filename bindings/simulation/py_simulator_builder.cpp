@@ -138,12 +138,17 @@ Result<void, ModuleError> set_collect_all_observables(PySimulatorBuilder& self, 
     return {};
 }
 
-// The engine builder is taken for good, whether the set-up succeeds or not. An interrupt raised in a
-// callback of the set-up (`register`, `describe`, `initialize`) is raised instead of the outcome.
+// The engine builder is taken for good, whether the set-up succeeds or not.
 Result<py::Ref, ModuleError> build(PySimulatorBuilder& self) {
     OMBRELIX_TRY(engine_builder(self));
     simulator::SimulatorBuilder builder = std::move(*self.builder);
     self.builder.reset();
+    return set_up_simulator(std::move(builder));
+}
+
+}  // namespace
+
+Result<py::Ref, ModuleError> set_up_simulator(simulator::SimulatorBuilder builder) {
     auto simulator = simulator::Simulator::setup(std::move(builder));
     if (py::Ref interrupt = take_pending_interrupt()) {
         PyErr_SetRaisedException(interrupt.release());
@@ -152,8 +157,6 @@ Result<py::Ref, ModuleError> build(PySimulatorBuilder& self) {
     if (!simulator) return err(ModuleError::from_error(ModuleErrorKind::SimulatorBuild, simulator.error()));
     return py::wrap(PySimulator{std::move(*simulator)});
 }
-
-}  // namespace
 }  // namespace ombrelix::bindings
 
 namespace ombrelix::py {

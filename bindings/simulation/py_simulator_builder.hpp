@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "bindings/module_error.hpp"
 #include "bindings/py/classes.hpp"
 #include "ombrelix/simulator/simulator_builder.hpp"
 
@@ -16,6 +17,10 @@ struct PySimulatorBuilder {
     // PySimulatorBuilder { builder: true }: whether the engine builder is there, never its contents.
     std::string debug_text() const;
 };
+
+// The simulator set up from `builder`, as a new Python Simulator. An interrupt raised in a callback of the
+// set-up (`register`, `describe`, `initialize`) is raised instead of the outcome.
+Result<py::Ref, ModuleError> set_up_simulator(simulator::SimulatorBuilder builder);
 
 }  // namespace ombrelix::bindings
 

@@ -2,6 +2,9 @@
 
 #include "bindings/docstrings.hpp"
 #include "bindings/module_error.hpp"
+#include "bindings/simulation/py_simulator_builder.hpp"
+#include "ombrelix/config/native_protocol_factory.hpp"
+#include "ombrelix/config/simulator_builder_conversion.hpp"
 
 namespace ombrelix::bindings {
 namespace {
@@ -27,10 +30,14 @@ Result<void, ModuleError> add_protocol_factory(PySimulatorConfig&, const py::Arg
                            "Unknown protocol factory type. Expected UniswapV3NativeFactory or UniswapV3EvmFactory"));
 }
 
-// The conversion of a whole configuration into an engine builder is not part of the engine yet.
-Result<py::Ref, ModuleError> build(PySimulatorConfig&) {
-    return err(ModuleError(ModuleErrorKind::SimulatorBuilder,
-                           "building a simulator from a configuration is not available yet"));
+// The configuration converted with the native pool factory "uniswap_v3", then the simulator set up. The
+// instance stays as it was: every call builds a simulator of its own.
+Result<py::Ref, ModuleError> build(PySimulatorConfig& self) {
+    auto config = std::make_shared<const config::ConfigVersion>(self.config_file.v1());
+    const std::vector<config::SharedProtocolFactory> factories{std::make_shared<config::NativeProtocolFactory>()};
+    auto builder = config::build_simulator(std::move(config), factories);
+    if (!builder) return err(ModuleError::from_error(ModuleErrorKind::SimulatorBuilder, builder.error()));
+    return set_up_simulator(std::move(*builder));
 }
 
 }  // namespace

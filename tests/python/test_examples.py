@@ -24,4 +24,10 @@ def test_synthetic_run():
 
 def test_quickstart():
     out = run("quickstart.py")
+    assert "101 observations each" in out
+    assert "final pool price" in out and "final market price" in out
+
+
+def test_statistics():
+    out = run("statistics.py")
     assert "sharpe ratio" in out and "CalibrationParams" in out

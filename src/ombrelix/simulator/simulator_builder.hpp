@@ -3,6 +3,7 @@
 // wallets, protocols), the generators with the actors' core generators, the per-protocol cost and fee
 // models and the observation settings. Simulator::setup consumes it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,15 @@ struct ActorBuilderRecord {
     }
 };
 
+// What a deferred step of a builder adds: protocols and generators, appended in order.
+struct DeferredParts {
+    std::vector<std::unique_ptr<Protocol>> protocols;
+    std::vector<std::unique_ptr<TxGenerator>> generators;
+};
+// Work left for the build, when the builder's time and shared-state builder are final (a configuration's
+// protocol factories and actors).
+using DeferredStep = std::function<Result<DeferredParts, Error>(const SimulationTime&, SharedStateBuilder&)>;
+
 struct SimulatorBuilder {
     SimulationTime time;
     SharedStateBuilder shared_state;
@@ -69,6 +79,9 @@ struct SimulatorBuilder {
     ExecutionCostModels execution_cost_models;
     FeeModels fee_models;
     std::uint64_t observe_all_interval = 100;
+    // Run first when the simulator is set up: the protocol steps, then the actor steps, each in order.
+    std::vector<DeferredStep> protocol_steps;
+    std::vector<DeferredStep> actor_steps;
 
     SimulatorBuilder(SimulationTime time, SharedStateBuilder shared_state)
         : time(std::move(time)), shared_state(std::move(shared_state)) {}

@@ -24,6 +24,19 @@ Result<void, Error> add_protocols(SharedStateBuilder& shared, std::vector<std::u
     return {};
 }
 
+// The protocol steps, then the actor steps; what each adds is appended to the builder's lists.
+Result<void, Error> run_deferred_steps(SimulatorBuilder& builder) {
+    for (auto* steps : {&builder.protocol_steps, &builder.actor_steps}) {
+        for (const DeferredStep& step : *steps) {
+            DeferredParts parts = OMBRELIX_TRY(step(builder.time, builder.shared_state));
+            for (auto& protocol : parts.protocols) builder.protocols.push_back(std::move(protocol));
+            for (auto& generator : parts.generators) builder.generators.push_back(std::move(generator));
+        }
+        steps->clear();
+    }
+    return {};
+}
+
 // The spot oracle's tokens, numeraire first, then each process's base and quote.
 fields::ObservableRegistration base_registration(const SpotOracleBuilder& spot_oracle) {
     fields::ObservableRegistration registration;
@@ -148,6 +161,7 @@ Result<Aggregations, Error> aggregations_of(const std::vector<fields::Observable
 }  // namespace
 
 Result<Simulator, Error> Simulator::setup(SimulatorBuilder builder) {
+    OMBRELIX_TRY(run_deferred_steps(builder));
     OMBRELIX_TRY(add_protocols(builder.shared_state, std::move(builder.protocols)));
 
     fields::ObservableRegistration base = base_registration(builder.shared_state.spot_oracle);

@@ -47,4 +47,29 @@ const record::EnumDesc& describe(record::Tag<InitialState>) {
     return desc;
 }
 
+const record::RecordDesc& describe(record::Tag<Uniswapv3InitialState>) {
+    static const auto desc = record::RecordBuilder<Uniswapv3InitialState>("Uniswapv3InitialState")
+                                 .field("custom_state", &Uniswapv3InitialState::custom_state)
+                                 .field("historical_state", &Uniswapv3InitialState::historical_state)
+                                 .build();
+    return desc;
+}
+
+const record::RecordDesc& describe(record::Tag<UniswapV3Protocol>) {
+    static const auto desc = record::RecordBuilder<UniswapV3Protocol>("UniswapV3Protocol")
+                                 .field("initial_state", &UniswapV3Protocol::initial_state)
+                                 .field("random_generation_params", &UniswapV3Protocol::random_generation_params)
+                                 .build();
+    return desc;
+}
+
+const record::EnumDesc& describe(record::Tag<UniswapV3FactoryConfig>) {
+    static const auto desc = record::EnumBuilder<UniswapV3FactoryConfig>("SimulationOrBacktest")
+                                 .untagged()
+                                 .newtype<UniswapV3Protocol>("Simulation")
+                                 .newtype<Pools<UniswapV3HistoricalState>>("Backtest")
+                                 .build();
+    return desc;
+}
+
 }  // namespace ombrelix::protocols

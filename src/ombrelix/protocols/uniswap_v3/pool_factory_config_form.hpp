@@ -34,5 +34,11 @@ const record::RecordDesc& describe(record::Tag<UniswapV3InitialBalance>);
 const record::RecordDesc& describe(record::Tag<UniswapV3CustomState>);
 const record::RecordDesc& describe(record::Tag<UniswapV3HistoricalState>);
 const record::EnumDesc& describe(record::Tag<InitialState>);
+// A simulation's pools ("initial_state": "custom_state", "historical_state"; "random_generation_params"),
+// and the factory's configuration: that form, else a back-test's "pools" ("data did not match any variant
+// of untagged enum SimulationOrBacktest").
+const record::RecordDesc& describe(record::Tag<Uniswapv3InitialState>);
+const record::RecordDesc& describe(record::Tag<UniswapV3Protocol>);
+const record::EnumDesc& describe(record::Tag<UniswapV3FactoryConfig>);
 
 }  // namespace ombrelix::protocols

@@ -1,0 +1,43 @@
+#include "ombrelix/config/native_protocol_factory.hpp"
+
+#include "ombrelix/config/factory_config_schema.hpp"
+#include "ombrelix/config/protocol_config_validation.hpp"
+#include "ombrelix/config/schema_validation.hpp"
+#include "ombrelix/data/wallet_token_lookup.hpp"
+#include "ombrelix/protocols/uniswap_v3/pool_factory.hpp"
+#include "ombrelix/protocols/uniswap_v3/pool_factory_config_form.hpp"
+#include "ombrelix/record/record.hpp"
+#include "ombrelix/util/log.hpp"
+
+namespace ombrelix::config {
+
+Result<simulator::DeferredParts, Error> create_native_pools(const protocols::UniswapV3FactoryConfig& config,
+                                                            const simulator::SimulationTime& time,
+                                                            simulator::SharedStateBuilder& shared_state) {
+    if (const auto* simulation = std::get_if<protocols::UniswapV3Protocol>(&config)) {
+        const core::ValidationReport report = validate_protocol_config(*simulation);
+        if (!report.empty()) return err(Error(report.text()));
+        if (simulation->random_generation_params) {
+            OMBRELIX_WARN("simulator_config::conversion",
+                          "configuration setting `random_generation_params` is read but has no effect");
+        }
+    }
+    data::WalletTokenLookup tokens;
+    protocols::PoolFactorySources sources{shared_state.spot_oracle, tokens, nullptr};
+    protocols::BuiltPools built = OMBRELIX_TRY(protocols::create_from_config(time, sources, config));
+    return simulator::DeferredParts{std::move(built.protocols), std::move(built.generators)};
+}
+
+Result<simulator::DeferredParts, Error> NativeProtocolFactory::create(
+    const record::Value& config, const simulator::SimulationTime& time,
+    simulator::SharedStateBuilder& shared_state) const {
+    auto checked = validate_against_root_schema(config, factory_config_schema());
+    if (!checked.ok()) {
+        return err(std::move(checked).error().context("Protocol provided an invalid config for " + name()));
+    }
+    auto read = record::from_value<protocols::UniswapV3FactoryConfig>(*checked, record::ValueFlavor::json_value());
+    if (!read.ok()) return err(Error(read.error().text()));
+    return create_native_pools(*read, time, shared_state);
+}
+
+}  // namespace ombrelix::config

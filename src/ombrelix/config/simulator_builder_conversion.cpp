@@ -1,0 +1,176 @@
+#include "ombrelix/config/simulator_builder_conversion.hpp"
+
+#include <variant>
+
+#include "ombrelix/base/overloaded.hpp"
+#include "ombrelix/config/config_validation.hpp"
+#include "ombrelix/config/configured_actors.hpp"
+#include "ombrelix/config/spot_processes.hpp"
+#include "ombrelix/data/block_provider_fetch.hpp"
+#include "ombrelix/data/historical_pool_lookup.hpp"
+#include "ombrelix/data/wallet_token_lookup.hpp"
+#include "ombrelix/simulator/simulator.hpp"
+#include "ombrelix/util/log.hpp"
+#include "ombrelix/util/process_runtimes.hpp"
+
+namespace ombrelix::config {
+namespace {
+
+constexpr const char* kTarget = "simulator_config::conversion";
+
+Error blocks_not_loaded(Error cause) { return std::move(cause).context("Cannot load the blocks of the simulation"); }
+
+// Runs a block fetch of the data library on the simulator runtime, the calling thread waiting.
+template <class Fetch>
+Result<simulator::SimulationTime, Error> fetch_time(Fetch fetch) {
+    auto runtime = util::simulator_runtime();
+    if (!runtime.ok()) return err(blocks_not_loaded(std::move(runtime).error()));
+    auto fetched = (*runtime)->block_on([&](std::stop_token stop) { return fetch(stop); });
+    if (!fetched.ok()) return err(blocks_not_loaded(std::move(fetched).error().into_error()));
+    return std::move(*fetched);
+}
+
+Result<simulator::SimulationTime, Error> resolve_time(const ConfigVersion& config) {
+    const bool backtest = config.simulation_or_backtest_environment.is_backtest();
+    return std::visit(
+        Overloaded{
+            [&](const TimestampInterval& t) -> Result<simulator::SimulationTime, Error> {
+                const record::UtcDateTime start = t.start.instant;
+                const record::UtcDateTime end = t.end.instant;
+                if (backtest) {
+                    return fetch_time(
+                        [&](std::stop_token stop) { return data::historical_timestamp_range(start, end, stop); });
+                }
+                auto time = simulator::SimulationTime::from_timestamps(start, end, simulator::BlockProvider{});
+                if (!time.ok()) return err(blocks_not_loaded(std::move(time).error().into_error()));
+                return std::move(*time);
+            },
+            [&](const BlockNumberInterval& b) -> Result<simulator::SimulationTime, Error> {
+                const std::uint64_t start = b.start.value;
+                const std::uint64_t end = b.end.value;
+                return fetch_time([&](std::stop_token stop) { return data::historical_block_range(start, end, stop); });
+            },
+        },
+        config.common);
+}
+
+void warn_unused(std::string_view setting) {
+    OMBRELIX_WARN(kTarget, "configuration setting `{}` is read but has no effect", setting);
+}
+
+// Settings that reach no part of the run, when they differ from their defaults.
+void warn_unused_settings(const ConfigVersion& config) {
+    const CommonConfigParams& common = config.common.params();
+    if (common.use_arbitrageur) warn_unused("use_arbitrageur");
+    if (common.plot_output) warn_unused("plot_output");
+    if (common.save_metrics) warn_unused("save_metrics");
+    if (common.gas_fee_ccy) warn_unused("gas_fee_ccy");
+    if (common.gas_fee != num::AmountConfig{}) warn_unused("gas_fee");
+    if (const auto* simulation = std::get_if<SimulationEnv>(&config.simulation_or_backtest_environment)) {
+        if (!simulation->tokens_info.entries.empty()) warn_unused("tokens_info");
+    }
+    if (config.spot && config.spot->correlation) warn_unused("correlation");
+    bool benchmarks = false;
+    bool variables = false;
+    for (const ActorConfig& actor : config.actors) {
+        benchmarks = benchmarks || !actor.benchmarks.empty();
+        variables = variables || !actor.strategy.custom_variables.empty();
+        const auto actions_have_variables = [&](const auto& events) {
+            for (const auto& event : events)
+                for (const ActionConfig& action : event.body().actions)
+                    variables = variables || !action.custom_variables.empty();
+        };
+        actions_have_variables(actor.strategy.timed_events);
+        actions_have_variables(actor.strategy.continuous_events);
+    }
+    if (benchmarks) warn_unused("benchmarks");
+    if (variables) warn_unused("custom_variables");
+}
+
+Result<simulator::SpotOracleBuilder, Error> spot_oracle_builder(const ConfigVersion& config,
+                                                                const simulator::SimulationTime& time) {
+    const CommonConfigParams& common = config.common.params();
+    simulator::SpotOracleBuilder builder(common.numeraire);
+    builder.mandatory_tokens = common.mandatory_tokens;
+    if (!config.spot) return builder;
+    const auto* simulation = std::get_if<SimulationEnv>(&config.simulation_or_backtest_environment);
+    if (simulation != nullptr) {
+        builder.processes = OMBRELIX_TRY(
+            spot_list_to_processes(config.spot->spot_list, time, simulation->seed, simulator::NoPoolLookup{}));
+    } else {
+        builder.processes =
+            OMBRELIX_TRY(spot_list_to_processes(config.spot->spot_list, time, 0, data::DalvorinPoolLookup{}));
+    }
+    return builder;
+}
+
+const ProtocolConfigs& protocol_configs(const SimulationOrBacktestEnvironment& environment) {
+    return std::visit(
+        Overloaded{[](const SimulationEnv& s) -> const ProtocolConfigs& { return s.protocols_to_simulate; },
+                   [](const BackTestEnv& b) -> const ProtocolConfigs& { return b.protocols_to_replay; }},
+        environment);
+}
+
+simulator::DeferredStep protocol_step(std::shared_ptr<const ConfigVersion> config, ProtocolFactories factories) {
+    return [config = std::move(config), factories = std::move(factories)](
+               const simulator::SimulationTime& time,
+               simulator::SharedStateBuilder& shared_state) -> Result<simulator::DeferredParts, Error> {
+        simulator::DeferredParts parts;
+        for (const auto& [kind, value] : protocol_configs(config->simulation_or_backtest_environment).entries) {
+            const auto factory = factories.find(std::string(kind.text()));
+            if (factory == factories.end()) {
+                return err(Error("Expected protocol kind " + std::string(kind.text()) + " which does not exist"));
+            }
+            simulator::DeferredParts made = OMBRELIX_TRY(factory->second->create(value, time, shared_state));
+            for (auto& protocol : made.protocols) parts.protocols.push_back(std::move(protocol));
+            for (auto& generator : made.generators) parts.generators.push_back(std::move(generator));
+        }
+        return parts;
+    };
+}
+
+simulator::DeferredStep actor_step(std::shared_ptr<const ConfigVersion> config) {
+    return [config = std::move(config)](
+               const simulator::SimulationTime& time,
+               simulator::SharedStateBuilder& shared_state) -> Result<simulator::DeferredParts, Error> {
+        data::WalletTokenLookup tokens;
+        auto generators = OMBRELIX_TRY(build_configured_actors(config->actors, shared_state, time, tokens));
+        return simulator::DeferredParts{{}, std::move(generators)};
+    };
+}
+
+}  // namespace
+
+Result<simulator::SimulatorBuilder, Error> build_simulator(std::shared_ptr<const ConfigVersion> config,
+                                                           const std::vector<SharedProtocolFactory>& factories) {
+    const core::ValidationReport report = validate_config(*config);
+    if (!report.empty()) return err(Error::from_source(report, report.text()));
+    ProtocolFactories index;
+    index.reserve(factories.size());
+    for (const SharedProtocolFactory& factory : factories) index.insert_or_assign(factory->name(), factory);
+    return into_simulator_builder(std::move(config), std::move(index));
+}
+
+Result<simulator::SimulatorBuilder, Error> into_simulator_builder(std::shared_ptr<const ConfigVersion> config,
+                                                                  ProtocolFactories factories) {
+    simulator::SimulationTime time = OMBRELIX_TRY(resolve_time(*config));
+    const CommonConfigParams& common = config->common.params();
+    const std::uint64_t step =
+        common.block_step_metrics
+            ? common.block_step_metrics->value
+            : simulator::default_observe_interval(
+                  time.start_block.value, time.stop_block ? std::optional(time.stop_block->value) : std::nullopt);
+    simulator::SpotOracleBuilder spot_oracle = OMBRELIX_TRY(spot_oracle_builder(*config, time));
+    simulator::SharedStateBuilder shared_state =
+        OMBRELIX_TRY(simulator::SharedStateBuilder::create(std::move(spot_oracle)));
+    warn_unused_settings(*config);
+
+    simulator::SimulatorBuilder builder(std::move(time), std::move(shared_state));
+    builder.observe_all_interval = step;
+    builder.collect_all_observables = common.collect_all_observables.value_or(true);
+    builder.protocol_steps.push_back(protocol_step(config, std::move(factories)));
+    builder.actor_steps.push_back(actor_step(std::move(config)));
+    return builder;
+}
+
+}  // namespace ombrelix::config

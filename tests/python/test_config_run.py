@@ -1,0 +1,77 @@
+"""A whole simulation from one configuration text: SimulatorConfig.from_yaml(text).build()."""
+import pathlib
+
+import pytest
+
+import ombrelix
+from module_errors import raises_module_error
+
+EXAMPLE = (pathlib.Path(__file__).parents[2] / "examples" / "arbitrage.yaml").read_text()
+WITHOUT_ARBITRAGE = EXAMPLE.replace("use_arbitrageur: true", "use_arbitrageur: false")
+DEX = "univ3_weth_usdc_500.dex_spot"
+MARKET = 'common.market_spot:{pair="WETH/USDC"}'
+
+BUYER = """  - name: alice
+    wallet: {USDC: 100000, WETH: 0}
+    strategy:
+      timed_events:
+        - block_number: 100
+          name: buy
+          actions:
+            - action_name: skipped
+              protocol_id: univ3_weth_usdc_500
+              condition: common.market_spot:{pair="WETH/USDC"} < 0
+              name: raw_swap
+              args: {zero_for_one: true, amount_specified: "1000000000000000000"}
+            - action_name: buy_weth
+              protocol_id: univ3_weth_usdc_500
+              condition: common.market_spot:{pair="WETH/USDC"} > 0
+              name: raw_swap
+              args: {zero_for_one: false, amount_specified: "50000000000"}"""
+
+
+def run(text):
+    return ombrelix.SimulatorConfig.from_yaml(text).build().run_to_dict()
+
+
+def test_observations_every_step_from_the_configured_seed():
+    first = run(WITHOUT_ARBITRAGE)
+    blocks = list(range(0, 1001, 10))
+    for field in (DEX, MARKET):
+        assert first[field]["block_timestamps"] == [1438269973 + 12 * b for b in blocks]
+    assert run(WITHOUT_ARBITRAGE) == first
+    other_seed = run(WITHOUT_ARBITRAGE.replace("seed: 7", "seed: 8"))
+    assert other_seed[MARKET]["values"] != first[MARKET]["values"]
+
+
+def test_without_arbitrage_the_pool_stays_while_the_market_moves():
+    result = run(WITHOUT_ARBITRAGE)
+    dex = result[DEX]["values"]
+    market = result[MARKET]["values"]
+    assert len(set(dex)) == 1
+    assert dex[0] == pytest.approx(2000, rel=1e-3)
+    assert max(abs(m / dex[0] - 1) for m in market) > 0.005
+
+
+def test_an_actor_event_fires_its_actions_whose_conditions_hold():
+    text = WITHOUT_ARBITRAGE.replace('  - name: alice      # an empty wallet: its core generator observes "common"', BUYER)
+    result = run(text)
+    dex = result[DEX]["values"]
+    assert dex[9] == dex[0]  # block 90
+    assert dex[10] > dex[9] * 1.005  # block 100: USDC bought WETH, the skipped sale did not happen
+    assert len(set(dex[10:])) == 1
+    assert result['alice.all.wallet_holdings:{token="WETH"}']["values"][-1] > 0
+
+
+def test_build_leaves_the_configuration_for_another_build():
+    config = ombrelix.SimulatorConfig.from_yaml(WITHOUT_ARBITRAGE)
+    assert config.build().run_to_dict() == config.build().run_to_dict()
+
+
+def test_build_failures():
+    breach = WITHOUT_ARBITRAGE.replace("vol: 0.8", "vol: -0.8")
+    with raises_module_error("SimulatorBuilderError", match=r"\[0\]\.spot\.spot_list\[0\]\.gbm\.vol: lower than 0"):
+        ombrelix.SimulatorConfig.from_yaml(breach).build()
+    unknown = WITHOUT_ARBITRAGE.replace("    uniswap_v3:\n", "    uni:\n")
+    with raises_module_error("SimulatorBuildError", match="^Error when building simulator: Expected protocol kind uni which does not exist$"):
+        ombrelix.SimulatorConfig.from_yaml(unknown).build()
