@@ -53,18 +53,29 @@ py::Ref sanitize_py_value(PyObject* value, PyObject* decimal_class) {
         py::Ref out = py::Ref::check(list ? PyList_New(n) : PyTuple_New(n));
         for (Py_ssize_t i = 0; i < n; ++i) {
             PyObject* item = items[static_cast<size_t>(i)].release();  // stolen by the container
-            if (list) PyList_SET_ITEM(out.get(), i, item);
-            else PyTuple_SET_ITEM(out.get(), i, item);
+            if (list)
+                PyList_SET_ITEM(out.get(), i, item);
+            else
+                PyTuple_SET_ITEM(out.get(), i, item);
         }
         return out;
     }
     return py::Ref::borrow(value);
 }
 
+template <class T>
+Result<T, ModuleError> read_sanitized(PyObject* sanitized) {
+    auto read = py::read_record<T>(sanitized);
+    if (!read) return err(ModuleError(ModuleErrorKind::ObjectConversion, read.error().text()));
+    return std::move(read).value();
+}
+
 Result<protocols::InitialState, ModuleError> read_initial_state(PyObject* sanitized) {
-    auto state = py::read_record<protocols::InitialState>(sanitized);
-    if (!state) return err(ModuleError(ModuleErrorKind::ObjectConversion, state.error().text()));
-    return std::move(state).value();
+    return read_sanitized<protocols::InitialState>(sanitized);
+}
+
+Result<protocols::UniswapV3FactoryConfig, ModuleError> read_factory_config(PyObject* sanitized) {
+    return read_sanitized<protocols::UniswapV3FactoryConfig>(sanitized);
 }
 
 }  // namespace ombrelix::bindings

@@ -18,5 +18,8 @@ py::Ref sanitize_py_value(PyObject* value, PyObject* decimal_class);
 
 // One pool's start from a sanitised value: ObjectConversion with the reader's message.
 Result<protocols::InitialState, ModuleError> read_initial_state(PyObject* sanitized);
+// A pool-protocol configuration from a sanitised value: the simulation form, else the back-test form
+// (ObjectConversion "data did not match any variant of untagged enum SimulationOrBacktest").
+Result<protocols::UniswapV3FactoryConfig, ModuleError> read_factory_config(PyObject* sanitized);
 
 }  // namespace ombrelix::bindings

@@ -10,6 +10,7 @@
 #include "bindings/spot_oracle/py_spot_oracle_builder.hpp"
 #include "ombrelix/data/wallet_token_lookup.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_factory.hpp"
+#include "ombrelix/protocols/uniswap_v3/pool_factory_config_form.hpp"
 #include "ombrelix/util/log.hpp"
 
 namespace ombrelix::bindings {
@@ -47,7 +48,8 @@ Result<py::Ref, ModuleError> decimal_class() {
     return decimal;
 }
 
-Result<protocols::InitialState, ModuleError> read_config(PyObject* config) {
+// The configuration dumped, its decimals made texts, the result dumped again.
+Result<py::Ref, ModuleError> sanitized_config(PyObject* config) {
     dump("", config);
     py::Ref decimal = OMBRELIX_TRY(decimal_class());
     py::Ref sanitized;
@@ -57,7 +59,16 @@ Result<protocols::InitialState, ModuleError> read_config(PyObject* config) {
         return err(ModuleError::binding_from_raised());
     }
     dump("SANITIZED CONFIG:\n", sanitized.get());
-    return read_initial_state(sanitized.get());
+    return sanitized;
+}
+
+// Each generator as a TxGeneratorAdapter, in order.
+py::Ref adapted_generators(std::vector<std::unique_ptr<simulator::TxGenerator>>& generators) {
+    py::Ref list = py::Ref::check(PyList_New(0));
+    for (auto& generator : generators) {
+        if (PyList_Append(list.get(), adapt_tx_generator(std::move(generator)).get()) < 0) py::throw_error_set();
+    }
+    return list;
 }
 
 UniswapV3Factory make(const py::Args&) { return UniswapV3Factory{}; }
@@ -71,7 +82,8 @@ Result<py::Ref, ModuleError> build(const UniswapV3Factory&, const py::Args& a) {
 
     const simulator::SimulationTime* simulation_time = OMBRELIX_TRY(simulation_time_of(*time));
     simulator::SharedStateBuilder* builder = OMBRELIX_TRY(shared->get());
-    const protocols::InitialState initial_state = OMBRELIX_TRY(read_config(config));
+    const py::Ref sanitized = OMBRELIX_TRY(sanitized_config(config));
+    const protocols::InitialState initial_state = OMBRELIX_TRY(read_initial_state(sanitized.get()));
     auto pool_name = core::IdentifierOrAddr::create(name);
     if (!pool_name) return err(ModuleError(ModuleErrorKind::Parse, pool_name.error().text()));
 
@@ -80,12 +92,34 @@ Result<py::Ref, ModuleError> build(const UniswapV3Factory&, const py::Args& a) {
     auto built = protocols::create_pool(*pool_name, *simulation_time, sources, initial_state);
     if (!built) return err(ModuleError(ModuleErrorKind::ProtocolFactory, built.error().message()));
 
-    py::Ref generators = py::Ref::check(PyList_New(0));
-    for (auto& generator : built->generators) {
-        if (PyList_Append(generators.get(), adapt_tx_generator(std::move(generator)).get()) < 0) py::throw_error_set();
-    }
+    py::Ref generators = adapted_generators(built->generators);
     py::Ref protocol = adapt_protocol(std::move(built->protocols.front()));
     return py::to_py(std::make_tuple(std::move(protocol), std::move(generators)));
+}
+
+// Every pool of a simulation or back-test configuration: (protocols, generators).
+Result<py::Ref, ModuleError> build_from_config(const UniswapV3Factory&, const py::Args& a) {
+    const auto time = a.get<py::Borrowed<PySimulationTime>>(0);
+    const auto shared = a.get<py::BorrowedMut<PySharedStateBuilder>>(1);
+    PyObject* config = a.raw(2);
+    log::Span span(log::Level::Trace, "ombrelix::implementations::uniswap_v3_native_factory", "build_from_config");
+
+    const simulator::SimulationTime* simulation_time = OMBRELIX_TRY(simulation_time_of(*time));
+    simulator::SharedStateBuilder* builder = OMBRELIX_TRY(shared->get());
+    const py::Ref sanitized = OMBRELIX_TRY(sanitized_config(config));
+    const protocols::UniswapV3FactoryConfig pools = OMBRELIX_TRY(read_factory_config(sanitized.get()));
+
+    data::WalletTokenLookup tokens;
+    protocols::PoolFactorySources sources{builder->spot_oracle, tokens, nullptr};
+    auto built = protocols::create_from_config(*simulation_time, sources, pools);
+    if (!built) return err(ModuleError(ModuleErrorKind::ProtocolFactory, built.error().message()));
+
+    py::Ref protocols = py::Ref::check(PyList_New(0));
+    for (auto& protocol : built->protocols) {
+        if (PyList_Append(protocols.get(), adapt_protocol(std::move(protocol)).get()) < 0) py::throw_error_set();
+    }
+    py::Ref generators = adapted_generators(built->generators);
+    return py::to_py(std::make_tuple(std::move(protocols), std::move(generators)));
 }
 
 }  // namespace
@@ -101,7 +135,8 @@ ClassDef class_def<protocols::UniswapV3Factory>() {
     using namespace bindings;
     const Doc& doc = docs::implementations::UniswapV3NativeFactory;
     ClassDef def = documented_class(doc, "ombrelix", "ombrelix::implementations::UniswapV3NativeFactory");
-    def.methods = {documented_method<&build>(docs::UniswapV3NativeFactory::build)};
+    def.methods = {documented_method<&build>(docs::UniswapV3NativeFactory::build),
+                   documented_method<&build_from_config>(docs::UniswapV3NativeFactory::build_from_config)};
     def.slots = {constructor<&make>(doc.name, doc.signature)};
     return def;
 }

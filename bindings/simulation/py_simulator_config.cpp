@@ -1,6 +1,7 @@
 #include "bindings/simulation/py_simulator_config.hpp"
 
 #include "bindings/docstrings.hpp"
+#include "bindings/implementations/py_uniswap_v3_native_factory.hpp"
 #include "bindings/module_error.hpp"
 #include "bindings/simulation/py_simulator_builder.hpp"
 #include "ombrelix/config/native_protocol_factory.hpp"
@@ -11,7 +12,7 @@ namespace {
 
 Result<PySimulatorConfig, ModuleError> read(Result<config::ConfigFile, record::ReadError> file, ModuleErrorKind kind) {
     if (!file) return err(ModuleError(kind, file.error().text()));
-    return PySimulatorConfig{std::move(*file)};
+    return PySimulatorConfig{std::move(*file), {}};
 }
 
 Result<py::Ref, ModuleError> from_json(const py::Args& a) {
@@ -24,17 +25,24 @@ Result<py::Ref, ModuleError> from_yaml(const py::Args& a) {
     return py::wrap(std::move(config));
 }
 
-// Only the native Uniswap V3 factory is accepted, and its class does not exist in this module yet.
-Result<void, ModuleError> add_protocol_factory(PySimulatorConfig&, const py::Args&) {
-    return err(ModuleError(ModuleErrorKind::ProtocolFactory,
-                           "Unknown protocol factory type. Expected UniswapV3NativeFactory or UniswapV3EvmFactory"));
+// Only the native Uniswap V3 factory is accepted; the object stays usable and may be added again.
+Result<void, ModuleError> add_protocol_factory(PySimulatorConfig& self, const py::Args& a) {
+    PyObject* factory = a.raw(0);
+    if (!py::is_instance<protocols::UniswapV3Factory>(factory)) {
+        return err(
+            ModuleError(ModuleErrorKind::ProtocolFactory,
+                        "Unknown protocol factory type. Expected UniswapV3NativeFactory or UniswapV3EvmFactory"));
+    }
+    self.protocol_factories.push_back(std::make_shared<config::NativeProtocolFactory>());
+    return {};
 }
 
-// The configuration converted with the native pool factory "uniswap_v3", then the simulator set up. The
-// instance stays as it was: every call builds a simulator of its own.
+// The configuration converted with the factories added (none: the native pool factory "uniswap_v3"), then
+// the simulator set up. The instance stays as it was: every call builds a simulator of its own.
 Result<py::Ref, ModuleError> build(PySimulatorConfig& self) {
     auto config = std::make_shared<const config::ConfigVersion>(self.config_file.v1());
-    const std::vector<config::SharedProtocolFactory> factories{std::make_shared<config::NativeProtocolFactory>()};
+    std::vector<config::SharedProtocolFactory> factories = self.protocol_factories;
+    if (factories.empty()) factories.push_back(std::make_shared<config::NativeProtocolFactory>());
     auto builder = config::build_simulator(std::move(config), factories);
     if (!builder) return err(ModuleError::from_error(ModuleErrorKind::SimulatorBuilder, builder.error()));
     return set_up_simulator(std::move(*builder));

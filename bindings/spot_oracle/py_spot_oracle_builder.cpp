@@ -1,8 +1,10 @@
 #include "bindings/spot_oracle/py_spot_oracle_builder.hpp"
 
 #include "bindings/docstrings.hpp"
+#include "bindings/py/record_value.hpp"
 #include "bindings/simulation/py_simulation_time.hpp"
 #include "bindings/wallet/wallet_arguments.hpp"
+#include "ombrelix/config/spot_processes.hpp"
 #include "ombrelix/core/token_symbol_pair.hpp"
 #include "ombrelix/data/grpc/block_time.hpp"
 #include "ombrelix/data/historical_pool_lookup.hpp"
@@ -98,6 +100,27 @@ Result<void, ModuleError> add_custom_process(PySpotOracleBuilder& self, const py
     return {};
 }
 
+// The processes of a spot list given as Python objects (None: none), seeded 0, 1, ... in list order,
+// appended after those already added. Its "correlation" has no effect.
+Result<void, ModuleError> with_config(PySpotOracleBuilder& self, const py::Args& a) {
+    const auto time = a.get<py::Borrowed<PySimulationTime>>(0);
+    PyObject* config = a.raw(1);
+    const simulator::SimulationTime* simulation_time = OMBRELIX_TRY(simulation_time_of(*time));
+    std::vector<simulator::SpotProcessEntry> processes;
+    if (config != Py_None) {
+        auto value = py::record_value_of(config);
+        if (!value) return err(ModuleError(ModuleErrorKind::ObjectConversion, value.error().text()));
+        auto spot_list = config::spot_list_from_python(*value);
+        if (!spot_list) return err(ModuleError(ModuleErrorKind::ObjectConversion, spot_list.error().text()));
+        auto made = config::spot_list_to_processes(spot_list->spot_list, *simulation_time, 0, spot_pool_lookup());
+        if (!made) return err(builder_error(made.error().full_chain()));
+        processes = std::move(made).value();
+    }
+    SpotOracleBuilder& builder = present(self);
+    for (simulator::SpotProcessEntry& process : processes) builder.processes.push_back(std::move(process));
+    return {};
+}
+
 py::Ref mandatory_tokens(PySpotOracleBuilder& self) {
     log::Span span(log::Level::Trace, kTarget, "mandatory_tokens");
     py::Ref set = py::Ref::check(PySet_New(nullptr));
@@ -153,6 +176,7 @@ ClassDef class_def<bindings::PySpotOracleBuilder>() {
         documented_method<&add_process<&SpotOracleBuilder::add_wgn_process>>(docs::SpotOracleBuilder::add_wgn_process),
         documented_method<&add_process<&SpotOracleBuilder::add_ou_process>>(docs::SpotOracleBuilder::add_ou_process),
         documented_method<&add_historical_process>(docs::SpotOracleBuilder::add_historical_process),
+        documented_method<&with_config>(docs::SpotOracleBuilder::with_config),
         documented_method<&add_custom_process>(docs::SpotOracleBuilder::add_custom_process),
         documented_method<&mandatory_tokens>(docs::SpotOracleBuilder::mandatory_tokens),
     };

@@ -6,10 +6,9 @@
 namespace ombrelix::config {
 namespace {
 
-simulator::ProcessParameters parameters(std::uint64_t seed, const num::Decimal& s0, const num::Decimal& mean,
-                                        const num::Decimal& vol) {
-    return {seed, s0.to_f64(), mean.to_f64(), vol.to_f64()};
-}
+using AddProcess = Result<void, simulator::SimulatorError> (simulator::SpotOracleBuilder::*)(
+    const simulator::SimulationTime&, core::TokenSymbolPair, const simulator::ProcessParameters&,
+    const simulator::SpotPoolLookup&);
 
 Result<void, Error> engine(Result<void, simulator::SimulatorError> added) {
     if (!added.ok()) return err(std::move(added).error().into_error());
@@ -32,29 +31,39 @@ Result<std::vector<simulator::SpotProcessEntry>, Error> spot_list_to_processes(c
     simulator::SpotOracleBuilder builder(core::TokenSymbol::create("USD").value());
     std::uint64_t entry_seed = seed;
     for (const Spot& entry : entries) {
-        OMBRELIX_TRY(
-            std::visit(Overloaded{
-                           [&](const WgnSpot& s) -> Result<void, Error> {
-                               const auto* given = std::get_if<SpotMeanProps>(&s.wgn);
-                               // Validation refuses the calibrated form: a configuration has no price history.
-                               if (given == nullptr) return err(Error("White noise calibration needs a price history"));
-                               return engine(builder.add_wgn_process(
-                                   time, s.name, parameters(entry_seed, given->s0, given->mean, given->vol), pools));
-                           },
-                           [&](const GbmSpot& s) -> Result<void, Error> {
-                               return engine(builder.add_gbm_process(
-                                   time, s.name, parameters(entry_seed, s.gbm.s0, s.gbm.mu, s.gbm.vol), pools));
-                           },
-                           [&](const OuSpot& s) -> Result<void, Error> {
-                               return engine(builder.add_ou_process(
-                                   time, s.name, parameters(entry_seed, s.ou.s0, s.ou.mean, s.ou.vol), pools));
-                           },
-                           [&](const CustomSpotEntry& s) { return add_custom(builder, s); },
-                           [&](const HistoricalSpotEntry&) -> Result<void, Error> {
-                               return err(Error("Historical spot prices are not available from a configuration yet"));
-                           },
-                       },
-                       entry));
+        const auto add = [&](AddProcess process, const core::TokenSymbolPair& pair, const num::Decimal& s0,
+                             const num::Decimal& mean, const num::Decimal& vol,
+                             bool not_negative) -> Result<void, Error> {
+            const simulator::ProcessParameters p{entry_seed, s0.to_f64(), mean.to_f64(), vol.to_f64()};
+            if (not_negative && (p.s0 < 0 || p.mean < 0 || p.vol < 0)) {
+                return err(Error("InitializationError: negative values"));
+            }
+            return engine((builder.*process)(time, pair, p, pools));
+        };
+        OMBRELIX_TRY(std::visit(Overloaded{
+                                    [&](const WgnSpot& s) -> Result<void, Error> {
+                                        const auto* given = std::get_if<SpotMeanProps>(&s.wgn);
+                                        // Validation refuses the calibrated form: a configuration has no price history.
+                                        if (given == nullptr)
+                                            return err(Error("White noise calibration needs a price history"));
+                                        return add(&simulator::SpotOracleBuilder::add_wgn_process, s.name, given->s0,
+                                                   given->mean, given->vol, true);
+                                    },
+                                    [&](const GbmSpot& s) {
+                                        return add(&simulator::SpotOracleBuilder::add_gbm_process, s.name, s.gbm.s0,
+                                                   s.gbm.mu, s.gbm.vol, true);
+                                    },
+                                    [&](const OuSpot& s) {
+                                        return add(&simulator::SpotOracleBuilder::add_ou_process, s.name, s.ou.s0,
+                                                   s.ou.mean, s.ou.vol, false);
+                                    },
+                                    [&](const CustomSpotEntry& s) { return add_custom(builder, s); },
+                                    [&](const HistoricalSpotEntry&) -> Result<void, Error> {
+                                        return err(
+                                            Error("Historical spot prices are not available from a configuration yet"));
+                                    },
+                                },
+                                entry));
         ++entry_seed;  // wraps at 2^64
     }
     return std::move(builder.processes);
