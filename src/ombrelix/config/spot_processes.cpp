@@ -40,30 +40,27 @@ Result<std::vector<simulator::SpotProcessEntry>, Error> spot_list_to_processes(c
             }
             return engine((builder.*process)(time, pair, p, pools));
         };
-        OMBRELIX_TRY(std::visit(Overloaded{
-                                    [&](const WgnSpot& s) -> Result<void, Error> {
-                                        const auto* given = std::get_if<SpotMeanProps>(&s.wgn);
-                                        // Validation refuses the calibrated form: a configuration has no price history.
-                                        if (given == nullptr)
-                                            return err(Error("White noise calibration needs a price history"));
-                                        return add(&simulator::SpotOracleBuilder::add_wgn_process, s.name, given->s0,
-                                                   given->mean, given->vol, true);
-                                    },
-                                    [&](const GbmSpot& s) {
-                                        return add(&simulator::SpotOracleBuilder::add_gbm_process, s.name, s.gbm.s0,
-                                                   s.gbm.mu, s.gbm.vol, true);
-                                    },
-                                    [&](const OuSpot& s) {
-                                        return add(&simulator::SpotOracleBuilder::add_ou_process, s.name, s.ou.s0,
-                                                   s.ou.mean, s.ou.vol, false);
-                                    },
-                                    [&](const CustomSpotEntry& s) { return add_custom(builder, s); },
-                                    [&](const HistoricalSpotEntry&) -> Result<void, Error> {
-                                        return err(
-                                            Error("Historical spot prices are not available from a configuration yet"));
-                                    },
-                                },
-                                entry));
+        OMBRELIX_TRY(std::visit(
+            Overloaded{
+                [&](const WgnSpot& s) -> Result<void, Error> {
+                    const auto* given = std::get_if<SpotMeanProps>(&s.wgn);
+                    // Validation refuses the calibrated form: a configuration has no price history.
+                    if (given == nullptr) return err(Error("White noise calibration needs a price history"));
+                    return add(&simulator::SpotOracleBuilder::add_wgn_process, s.name, given->s0, given->mean,
+                               given->vol, true);
+                },
+                [&](const GbmSpot& s) {
+                    return add(&simulator::SpotOracleBuilder::add_gbm_process, s.name, s.gbm.s0, s.gbm.mu, s.gbm.vol,
+                               true);
+                },
+                [&](const OuSpot& s) {
+                    return add(&simulator::SpotOracleBuilder::add_ou_process, s.name, s.ou.s0, s.ou.mean, s.ou.vol,
+                               false);
+                },
+                [&](const CustomSpotEntry& s) { return add_custom(builder, s); },
+                [&](const HistoricalSpotEntry& s) { return engine(builder.add_historical(time, s.name, pools)); },
+            },
+            entry));
         ++entry_seed;  // wraps at 2^64
     }
     return std::move(builder.processes);

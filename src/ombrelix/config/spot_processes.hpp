@@ -16,7 +16,7 @@
 namespace ombrelix::config {
 
 // The processes in list order; the first entry that cannot be made ends it with its error (a historical
-// entry: "Historical spot prices are not available from a configuration yet").
+// entry needs the pair's pool from `pools` and the data service).
 Result<std::vector<simulator::SpotProcessEntry>, Error> spot_list_to_processes(const std::vector<Spot>& entries,
                                                                                const simulator::SimulationTime& time,
                                                                                std::uint64_t seed,
