@@ -72,7 +72,7 @@ def main():
 
         if hasattr(provider, "uniswap_v3_pool_exchange_rate"):
             rates = 1_000_000
-            service.script("GetExchangeRates", {"messages": [{"fields": {"block_number": 1, "sqrt_price": "01" + "00" * 12},
+            service.script("GetExchangeRates", {"messages": [{"fields": {"block_number": 1, "sqrt_price_x96": "01" + "00" * 12},
                                                                "repeat": rates, "step": {"block_number": 1}}]})
             service.script("GetBlocksByNumber", {"messages": [{"fields": {"number": 1, "timestamp": 12},
                                                                 "repeat": rates, "step": {"number": 1, "timestamp": 12}}]})

@@ -55,6 +55,12 @@ ClassDef class_def<bindings::DalvorinDataProvider>() {
         documented_method<&uniswap_v3_pool_liquidity_positions_by_timestamp>(
             doc::uniswap_v3_pool_liquidity_positions_by_timestamp),
         documented_method<&uniswap_v3_pool_slot0_data>(doc::uniswap_v3_pool_slot0_data),
+        documented_method<&uniswap_v3_pool_calls>(doc::uniswap_v3_pool_calls),
+        documented_method<&uniswap_v3_pool_exchange_rate>(doc::uniswap_v3_pool_exchange_rate),
+        documented_method<&get_univ3_pool_info>(doc::get_univ3_pool_info),
+        documented_method<&get_spot_values>(doc::get_spot_values),
+        documented_method<&get_spot_values_at_timestamps>(doc::get_spot_values_at_timestamps),
+        documented_method<&get_timestamps_from_interval>(doc::get_timestamps_from_interval),
     };
     def.slots = {constructor<&make_provider>("DalvorinDataProvider", docs::dalvorin::DalvorinDataProvider.signature)};
     return def;

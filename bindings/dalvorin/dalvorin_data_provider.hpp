@@ -49,6 +49,12 @@ Result<py::Ref, ModuleError> uniswap_v3_pool_liquidity_positions_by_number(const
 Result<py::Ref, ModuleError> uniswap_v3_pool_liquidity_positions_by_timestamp(const DalvorinDataProvider& self,
                                                                              const py::Args& a);
 Result<py::Ref, ModuleError> uniswap_v3_pool_slot0_data(const DalvorinDataProvider& self, const py::Args& a);
+Result<py::Ref, ModuleError> uniswap_v3_pool_calls(const DalvorinDataProvider& self, const py::Args& a);
+Result<py::Ref, ModuleError> uniswap_v3_pool_exchange_rate(const DalvorinDataProvider& self, const py::Args& a);
+Result<py::Ref, ModuleError> get_univ3_pool_info(const DalvorinDataProvider& self, const py::Args& a);
+Result<py::Ref, ModuleError> get_spot_values(const DalvorinDataProvider& self, const py::Args& a);
+Result<py::Ref, ModuleError> get_spot_values_at_timestamps(const DalvorinDataProvider& self, const py::Args& a);
+Result<py::Ref, ModuleError> get_timestamps_from_interval(const DalvorinDataProvider& self, const py::Args& a);
 
 }  // namespace ombrelix::bindings
 

@@ -100,3 +100,55 @@ def test_token_pair_pool_columns(tmp_path):
     assert moved["volume_usd"] == moved["fees_usd"] == [0.0] * 4
     assert [str(f) for f in fees] == [str(f) for f in moved["fee_tier"]] and "0.003" in map(str, fees)
     assert all(t.endswith(" UTC") for t in moved["evaluated_at"])
+
+
+def edited_history(cache_dir):
+    bound = ombrelix.dalvorin.BlockNumberOrTimestamp
+    p = provider()
+    pool = "0x88e6a0c2ddd26feeb64f039a2c41296fcb3f5640"
+    calls = lambda: p.uniswap_v3_pool_calls(pool, bound.block_number(100), bound.block_number(101))  # noqa: E731
+    rates = lambda: p.uniswap_v3_pool_exchange_rate(pool, bound.block_number(100))  # noqa: E731
+    call_class, rate_class = type(calls()), type(rates())
+
+    def edit(rows):
+        rows[0]["timestamp"] = "1970-01-01T00:00:00.9Z"
+        rows[0]["data"] = {"big": 9223372036854775808, "neg": -1, "float": 1.5, "none": None,
+                           "nested": {"list": [1, "x", None]}}
+        return rows
+
+    edit_cache_body(cache_dir, "uniswap_v3_pool_calls", edit)
+    moved_calls, moved_rates = calls().move_as_dict(), rates().move_as_dict()
+    frames = [list(pandas.DataFrame.from_dict(dict(m)).columns) for m in (moved_calls, moved_rates)]
+    return describe(call_class), describe(rate_class), moved_calls, moved_rates, frames
+
+
+def test_pool_call_and_exchange_rate_columns(tmp_path):
+    from dalvorin_child import DataService
+
+    burn = "a34123a7" + (-10 % 2**256).to_bytes(32, "big").hex() + (20).to_bytes(32, "big").hex() * 2
+    with DataService(tmp_path) as service:
+        service.script("GetTraces", {"messages": [{"fields": {"block_number": 100, "tx_index": 1, "input": burn}},
+                                                  {"fields": {"block_number": 101, "tx_index": 2, "input": burn}}]})
+        service.script("GetExchangeRates", {"messages": [{"fields": {"block_number": 100,
+                                                                     "sqrt_price_x96": "01" + "00" * 12}}]})
+        service.script("GetBlocksByNumber", {"messages": [{"fields": {"number": 100, "timestamp": 1200}, "repeat": 2,
+                                                           "step": {"number": 1, "timestamp": 12}}]})
+        cache = tmp_path / "cache"
+        cache.mkdir()
+        env = {"DALVORIN_CONFIG": write_config(tmp_path, service.url), "DALVORIN_CACHE_DIR": cache,
+               "DALVORIN_CACHE_FORMAT": "JSON"}
+        call_fields, rate_fields, calls, rates, frames = run_in_child(edited_history, cache, env=env)
+    assert call_fields == [("timestamp", None, "Sequence[int]"), ("block_number", None, "Sequence[int]"),
+                           ("trace_index", None, "Sequence[int]"), ("call_name", None, "Sequence[str]"),
+                           ("from", None, "Sequence[PyWallet]"), ("data", None, "Sequence[PyJsonMap]")]
+    assert rate_fields == [("timestamp", None, "Sequence[int]"), ("block_number", None, "Sequence[int]"),
+                           ("exchange_rate", None, "Sequence[float]")]
+    assert calls["timestamp"] == [0, 1212], "a fraction of a second is dropped"
+    assert calls["from"] == ["0x" + "00" * 20] * 2
+    data = calls["data"][0]
+    assert list(data) == ["big", "neg", "float", "none", "nested"]
+    assert data == {"big": 9223372036854775808, "neg": -1, "float": 1.5, "none": None,
+                    "nested": {"list": [1, "x", None]}}
+    assert calls["data"][1] == {"tickLower": "-10", "tickUpper": "20", "amount": "20"}
+    assert rates == {"timestamp": [1200], "block_number": [100], "exchange_rate": [1e-12]}
+    assert frames == [[name for name, _, _ in call_fields], [name for name, _, _ in rate_fields]]

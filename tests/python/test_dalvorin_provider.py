@@ -9,7 +9,7 @@ import pandas
 import pytest
 
 import ombrelix
-from dalvorin_child import DataService, Node, run_in_child, write_config
+from dalvorin_child import DataService, Node, edit_cache_body, run_in_child, write_config
 
 dalvorin = ombrelix.dalvorin
 WETH = "0xc02aaa39b223fe8d0a0e5c4f27ead9083c756cc2"
@@ -327,3 +327,191 @@ def test_positions_and_slot0(service, node, tmp_path):
     assert got["bad contract"].startswith(
         "DalvorinDataProvider error: Error in uniswap_v3_pool_liquidity_positions: input string has")
     assert got["bad slot0 contract"].startswith("DalvorinDataProvider error: Error in uniswap_v3_pool_slot0_data: ")
+
+
+# ---- pool history: calls, exchange rates, spot values, against the loopback data service ----
+
+PRICE_ONE = "01" + "00" * 12  # 2^96: 1e-12 for USDC/WETH (6 / 18 decimals)
+
+
+def abi_word(value):
+    return (value % 2**256).to_bytes(32, "big").hex()
+
+
+BURN = "a34123a7" + abi_word(-192590) + abi_word(-189990) + abi_word(5)
+SWAP = "128acb08" + abi_word(0x77) + abi_word(1) + abi_word(-(2**63)) + abi_word(4295128740) + abi_word(0xa0)
+
+
+def trace(block, call_data):
+    return {"fields": {"block_number": block, "tx_index": 3, "address_from": "55" * 20, "input": call_data}}
+
+
+def at(block):
+    return datetime.datetime.fromtimestamp(T0 + 12 * block, UTC)
+
+
+def history_cases():
+    p = provider()
+    bound = ombrelix.dalvorin.BlockNumberOrTimestamp
+    calls = p.uniswap_v3_pool_calls(USDC_WETH_005, bound.block_number(100), bound.block_number(102))
+    rates = p.uniswap_v3_pool_exchange_rate(USDC_WETH_005, bound.block_number(100), bound.block_number(102))
+    unknown = "0x" + "00" * 19 + "aa"
+    return {
+        "signatures": {name: getattr(dalvorin.DalvorinDataProvider, name).__text_signature__
+                       for name in ("uniswap_v3_pool_calls", "uniswap_v3_pool_exchange_rate", "get_univ3_pool_info",
+                                    "get_spot_values", "get_spot_values_at_timestamps",
+                                    "get_timestamps_from_interval")},
+        "calls": (type(calls).__name__, calls.move_as_dict()),
+        "rates": (type(rates).__name__, rates.move_as_dict()),
+        "spot": p.get_spot_values(USDC_WETH_005, "+100", "102"),
+        "spot, open end and limit": p.get_spot_values(USDC_WETH_005, "100", limit=1),
+        "at moments": p.get_spot_values_at_timestamps(USDC_WETH_005, [at(101), at(0), at(100) , at(101)]),
+        "no moments": p.get_spot_values_at_timestamps(USDC_WETH_005, []),
+        "block times": p.get_timestamps_from_interval(at(100), at(102)),
+        "calls with a limit": raises(lambda: p.uniswap_v3_pool_calls(USDC_WETH_005, bound.block_number(1),
+                                                                     bound.block_number(2), 5)),
+        "calls, bad contract": raises(lambda: p.uniswap_v3_pool_calls("0x12", bound.block_number(1))),
+        "calls, int begin": raises(lambda: p.uniswap_v3_pool_calls(USDC_WETH_005, 1), TypeError),
+        "rates, unknown pool": raises(lambda: p.uniswap_v3_pool_exchange_rate(unknown, bound.block_number(1))),
+        "rates, limit 2**32": type(pytest.raises(OverflowError, p.uniswap_v3_pool_exchange_rate, USDC_WETH_005,
+                                                 bound.block_number(1), None, 2**32).value).__name__,
+        "spot, unknown pool": raises(lambda: p.get_spot_values(unknown, "1")),
+        "spot, begin texts": [raises(lambda: p.get_spot_values(USDC_WETH_005, text))
+                              for text in ("-5", "1e3", "", "1" * 21)],
+        "spot, bad end": raises(lambda: p.get_spot_values(USDC_WETH_005, "1", "x")),
+        "spot, bad address and begin": raises(lambda: p.get_spot_values("0xzz", "x")),
+        "at moments, a str": raises(lambda: p.get_spot_values_at_timestamps(USDC_WETH_005, "2024"), TypeError),
+        "at moments, bad address": raises(lambda: p.get_spot_values_at_timestamps("0x12", [])),
+    }
+
+
+def test_pool_history_queries(service, tmp_path):
+    service.script("GetTraces", {"messages": [trace(100, BURN), trace(102, SWAP)]})
+    service.script("GetBlocksByNumber", blocks_from(100, 3))
+    service.script("GetBlocksByTimestamp", blocks_from(100, 3))
+    service.script("GetExchangeRates", {"messages": [
+        {"fields": {"block_number": 101, "sqrt_price_x96": "02" + "00" * 12}},
+        {"fields": {"block_number": 100, "sqrt_price_x96": PRICE_ONE}}]})
+    service.script("GetLastBlockBeforeTimestamp", {"messages": [{"fields": {"block": {"number": 100}}}]})
+    service.script("GetFirstBlockAfterTimestamp", {"messages": [{"fields": {"block": {"number": 102}}}]})
+    got = run_in_child(history_cases, env={"DALVORIN_CONFIG": write_config(tmp_path, service.url)})
+    assert got["signatures"] == {
+        "uniswap_v3_pool_calls": "($self, contract, begin, end=None, limit=None, offset=None)",
+        "uniswap_v3_pool_exchange_rate": "($self, contract, begin, end=None, limit=None, offset=None)",
+        "get_univ3_pool_info": "($self, token0, token1, token0_address, token1_address)",
+        "get_spot_values": "($self, pool_address, begin, end=None, limit=None)",
+        "get_spot_values_at_timestamps": "($self, pool_address, timestamps)",
+        "get_timestamps_from_interval": "($self, timestamp_start, timestamp_end)",
+    }
+    sender = "0x" + "55" * 20
+    assert got["calls"] == ("UniswapV3PoolCallsRowDataColumns", {
+        "timestamp": [T0 + 1200, T0 + 1224], "block_number": [100, 102], "trace_index": [3, 3],
+        "call_name": ["Burn", "Swap"], "from": [sender, sender],
+        "data": [{"tickLower": "-192590", "tickUpper": "-189990", "amount": "5"},
+                 {"recipient": "0x" + "00" * 19 + "77", "zeroForOne": True,
+                  "amountSpecified": str(-(2**63)), "sqrtPriceLimitX96": "4295128740"}]})
+    assert got["rates"] == ("UniswapV3PoolExchangeRateRowDataColumns", {
+        "timestamp": [T0 + 1212, T0 + 1200], "block_number": [101, 100], "exchange_rate": [4e-12, 1e-12]})
+    assert got["spot"] == ([at(101), at(100)], [4e-12, 1e-12])
+    assert got["spot, open end and limit"] == ([at(101)], [4e-12])
+    # Rows put in time order: 100 -> 1e-12, 101 -> 4e-12; before every row, the first.
+    assert got["at moments"] == [4e-12, 1e-12, 1e-12, 4e-12]
+    assert got["no moments"] == []
+    assert got["block times"] == [at(100), at(101), at(102)]
+    prefix = "DalvorinDataProvider error: "
+    assert got["calls with a limit"] == prefix + "Error in uniswap_v3_pool_calls: Limit must not be provided"
+    assert got["calls, bad contract"].startswith(prefix + "Error in uniswap_v3_pool_calls: input string has")
+    assert got["calls, int begin"].startswith("argument 'begin': ")
+    assert got["rates, unknown pool"] == prefix + "Error in uniswap_v3_pool_exchange_rate()"
+    assert got["rates, limit 2**32"] == "OverflowError"
+    assert got["spot, unknown pool"] == (
+        prefix + "Error in get_spot_values: Generic error: No data available for the given pool address")
+    block_error = prefix + "Error in get_spot_values: Invalid block number: "
+    assert got["spot, begin texts"] == [block_error + "invalid digit found in string",
+                                        block_error + "invalid digit found in string",
+                                        block_error + "cannot parse integer from empty string",
+                                        block_error + "number too large to fit in target type"]
+    assert got["spot, bad end"] == block_error + "invalid digit found in string"
+    assert got["spot, bad address and begin"].startswith(
+        prefix + "Error in get_spot_values: Invalid asset address 0xzz: ")
+    assert "Can't extract `str` to `Vec`" in got["at moments, a str"]
+    assert got["at moments, bad address"].startswith(
+        prefix + "Error in get_spot_values_at_timestamps: Invalid asset address 0x12: ")
+    methods = [r["method"].rsplit("/", 1)[1] for r in service.requests()]
+    assert methods.count("GetExchangeRates") == 4, "no moments and bad texts send nothing"
+    moments = [r["fields"] for r in service.requests() if r["method"].endswith("FirstBlockAfterTimestamp")]
+    assert moments == [{"timestamp": T0 + 1212 + 100}]
+
+
+# ---- the pool of a token pair, from the embedded tables through the call cache ----
+
+def msgpack_body(value):
+    """The MessagePack of plain values (None, bools, ints, floats, str, lists, dicts), widest headers."""
+    import struct
+
+    if value is None:
+        return b"\xc0"
+    if isinstance(value, bool):
+        return b"\xc3" if value else b"\xc2"
+    if isinstance(value, int):
+        return (b"\xcf" + value.to_bytes(8, "big")) if value >= 0 else (b"\xd3" + value.to_bytes(8, "big", signed=True))
+    if isinstance(value, float):
+        return b"\xcb" + struct.pack(">d", value)
+    if isinstance(value, str):
+        data = value.encode()
+        return b"\xdb" + len(data).to_bytes(4, "big") + data
+    if isinstance(value, list):
+        return b"\xdd" + len(value).to_bytes(4, "big") + b"".join(map(msgpack_body, value))
+    return b"\xdf" + len(value).to_bytes(4, "big") + b"".join(msgpack_body(k) + msgpack_body(v)
+                                                             for k, v in value.items())
+
+
+def pool_choice_cases(cache):
+    import json
+
+    p = provider()
+    info = p.get_univ3_pool_info("WETH", "USDC", WETH, USDC)
+    checksum = p.get_univ3_pool_info("WETH", "USDC", "0xC02aaa39b223fe8d0a0e5c4f27ead9083c756cc2", USDC)
+
+    def value_locked(tvls):
+        def edit(rows):
+            for row, tvl in zip(rows, tvls):
+                row["total_value_locked_usd"] = tvl
+            return rows
+        return edit
+
+    edit_cache_body(cache, "uniswap_v3_token_pair_pools", value_locked([5.0, 9.0, 9.0, 1.0]))
+    (path,) = pathlib.Path(cache).glob("uniswap_v3_token_pair_pools-*")
+    rows = json.loads(path.read_text().split("__DATA(JSON)__\n", 1)[1])
+    ties = p.get_univ3_pool_info("WETH", "USDC", WETH, USDC)
+    # JSON has no infinity: the body becomes MessagePack, rows as maps.
+    rows[1]["total_value_locked_usd"] = float("inf")
+    call = path.read_text().split("\n", 1)[0]
+    body = msgpack_body(rows)
+    path.write_bytes(f"{call}\ncount=0, size={len(body)}\n__DATA(MessagePack)__\n".encode() + body)
+    infinite = p.get_univ3_pool_info("WETH", "USDC", WETH, USDC)
+    return {
+        "info": info, "checksum": checksum["pool_address"], "pools": [row["pool_address"] for row in rows],
+        "ties": ties, "infinite": infinite,
+        "bad token1 address": raises(lambda: p.get_univ3_pool_info("WETH", "USDC", WETH, "0x12")),
+        "no such pair": raises(lambda: p.get_univ3_pool_info("WETH", "DAI", WETH, USDC)),
+    }
+
+
+def test_the_pool_of_a_token_pair(tmp_path):
+    cache = tmp_path / "cache"
+    cache.mkdir()
+    env = {"DALVORIN_CONFIG": write_config(tmp_path), "DALVORIN_CACHE_DIR": cache, "DALVORIN_CACHE_FORMAT": "JSON"}
+    got = run_in_child(pool_choice_cases, cache, env=env)
+    info = got["info"]
+    # The embedded table knows no TVLs: the fee tier chooses, and the null TVL leaves its key out.
+    assert info == {"spot": ["WETH", "USDC"], "pool_address": USDC_WETH_005,
+                    "fee_tier": 0.0005, "protocol_name": "amm_uniswap_v3", "calibration_param": "max_tvl"}
+    assert got["ties"]["TVL"] == 9.0
+    assert got["checksum"] == info["pool_address"]
+    assert got["ties"]["pool_address"] == got["pools"][2], "the last of the largest, in query order"
+    assert got["infinite"]["pool_address"] == got["pools"][1]
+    assert "TVL" not in got["infinite"]
+    prefix = "DalvorinDataProvider error: Error in get_pool_info: Generic error: "
+    assert got["bad token1 address"] == prefix + "Invalid token1 address: 0x12"
+    assert got["no such pair"] == prefix + "No valid pools found for the given token pair"

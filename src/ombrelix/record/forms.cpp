@@ -8,7 +8,9 @@
 #include <fmt/format.h>
 
 #include "ombrelix/base/ascii.hpp"
+#include "ombrelix/record/float_text.hpp"
 #include "ombrelix/record/member_index.hpp"
+#include "ombrelix/record/msgpack_writer.hpp"
 #include "ombrelix/record/utf8.hpp"
 #include "ombrelix/record/value.hpp"
 
@@ -204,6 +206,9 @@ Status HexU128::read(Reader& r, unsigned __int128& out) {
 }
 
 void HexU128::write(Writer& w, const unsigned __int128& v) {
+    // MessagePack's text layout is for people: the amount's decimal digits. JSON keeps the "0x" text, which
+    // readers limited to 64-bit numbers take back whole.
+    if (!w.binary() && dynamic_cast<const MsgpackWriter*>(&w) != nullptr) return w.str(u128_text(v));
     std::uint8_t be[16];
     for (int k = 0; k < 16; ++k) be[k] = static_cast<std::uint8_t>(v >> (8 * (15 - k)));
     write_wide_uint(w, be);

@@ -33,12 +33,11 @@ TEST(StoredRowForms, APositionIsAnArrayWithItsAmountAsSixteenBytes) {
     EXPECT_EQ(record::to_msgpack(LiquidityPositionsList{widest_position(), widest_position()})[0], 0x92);
 }
 
-TEST(StoredRowForms, TheTextLayoutWritesAddressesAsText) {
+TEST(StoredRowForms, TheTextLayoutWritesAddressesAsTextAndAmountsAsDigits) {
     const record::Bytes packed = record::to_msgpack(widest_position(), {.text = true});
     const std::string owner = "0x" + repeat("11", 20);
-    const record::Bytes expected_owner = hex_bytes("d9 2a" + text_hex(owner));
-    EXPECT_TRUE(std::search(packed.begin(), packed.end(), expected_owner.begin(), expected_owner.end()) !=
-                packed.end());
+    EXPECT_EQ(packed, hex_bytes("95 c0 d9 2a" + text_hex(owner) + "d2 fff2764c ce 000d89b4 d9 27" +
+                                text_hex(kMaxU128Digits)));
 }
 
 TEST(StoredRowForms, AnAmountIsWrittenInHexAndReadFromItsDecimalDigitsToo) {

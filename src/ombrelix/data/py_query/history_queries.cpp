@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ombrelix/data/private_impl/get_pool_info.hpp"
 #include "ombrelix/data/py_query/provider_result.hpp"
 #include "ombrelix/data/queries/uniswap_v3_pool_calls.hpp"
 
@@ -37,6 +38,13 @@ Result<std::vector<double>, Error> py_query_get_spot_values_at_timestamps(
     std::stop_token stop) {
     return as_provider_result("get_spot_values_at_timestamps",
                               private_impl::get_spot_values_at_timestamps(client, pool, instants, std::move(stop)));
+}
+
+Result<record::Value, Error> py_query_get_pool_info(const DalvorinClient& client, std::string_view token0,
+                                                    std::string_view token1, std::string_view token0_address,
+                                                    std::string_view token1_address, std::stop_token stop) {
+    return as_provider_result("get_pool_info", private_impl::get_pool_info(client, token0, token1, token0_address,
+                                                                           token1_address, std::move(stop)));
 }
 
 }  // namespace ombrelix::data

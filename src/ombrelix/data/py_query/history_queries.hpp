@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <stop_token>
+#include <string_view>
 #include <vector>
 
 #include "ombrelix/base/error.hpp"
@@ -14,6 +15,7 @@
 #include "ombrelix/data/cache/cache_result_types.hpp"
 #include "ombrelix/data/dalvorin_client.hpp"
 #include "ombrelix/data/private_impl/spot_values.hpp"
+#include "ombrelix/record/value.hpp"
 #include "ombrelix/simulator/asset.hpp"
 
 namespace ombrelix::data {
@@ -38,5 +40,10 @@ Result<std::vector<record::UtcDateTime>, Error> py_query_get_timestamps_from_int
 Result<std::vector<double>, Error> py_query_get_spot_values_at_timestamps(
     const DalvorinClient& client, const core::EthAddr& pool, const std::vector<record::UtcDateTime>& instants,
     std::stop_token stop = {});
+
+// The pool a token pair's calibration uses ("Error in get_pool_info: " and the engine error's text).
+Result<record::Value, Error> py_query_get_pool_info(const DalvorinClient& client, std::string_view token0,
+                                                    std::string_view token1, std::string_view token0_address,
+                                                    std::string_view token1_address, std::stop_token stop = {});
 
 }  // namespace ombrelix::data
