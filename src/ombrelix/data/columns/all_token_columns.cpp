@@ -1,14 +1,12 @@
 #include "ombrelix/data/columns/all_token_columns.hpp"
 
+#include "ombrelix/data/columns/column_values.hpp"
+
 namespace ombrelix::data {
 
 AllTokenColumns AllTokenColumns::from_rows(TokenInfoList rows) {
     AllTokenColumns c;
-    c.address.reserve(rows.size());
-    c.name.reserve(rows.size());
-    c.symbol.reserve(rows.size());
-    c.decimals.reserve(rows.size());
-    c.verified.reserve(rows.size());
+    reserve_columns(rows.size(), c.address, c.name, c.symbol, c.decimals, c.verified);
     for (auto& row : rows) {
         c.address.push_back(row.address.lower_hex());
         c.name.push_back(std::move(row.name).value_or(""));

@@ -6,8 +6,7 @@ namespace ombrelix::data {
 
 BlockInfoColumns BlockInfoColumns::from_rows(BlockInfoList rows) {
     BlockInfoColumns c;
-    c.number.reserve(rows.size());
-    c.timestamp.reserve(rows.size());
+    reserve_columns(rows.size(), c.number, c.timestamp);
     for (const auto& row : rows) {
         c.number.push_back(row.number);
         c.timestamp.push_back(unix_seconds(row.timestamp));

@@ -1,12 +1,19 @@
 #pragma once
-// How row fields become column and Python-record values: times as whole Unix seconds, pool fees in
-// millionths as exact decimal fractions.
+// How rows become columns and row fields column and Python-record values: times as whole Unix seconds,
+// pool fees in millionths as exact decimal fractions.
+#include <cstddef>
 #include <cstdint>
 
 #include "ombrelix/num/decimal.hpp"
 #include "ombrelix/record/date_time.hpp"
 
 namespace ombrelix::data {
+
+// Room for `rows` values in every column of a column set.
+template <class... Columns>
+void reserve_columns(std::size_t rows, Columns&... columns) {
+    (columns.reserve(rows), ...);
+}
 
 // Seconds since 1970-01-01T00:00:00Z, the fraction dropped (towards the past: 0.9 s is 0, -0.5 s is -1).
 inline std::int64_t unix_seconds(const record::UtcDateTime& t) { return t.seconds; }

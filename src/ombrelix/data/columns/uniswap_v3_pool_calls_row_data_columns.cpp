@@ -6,12 +6,7 @@ namespace ombrelix::data {
 
 UniswapV3PoolCallsRowDataColumns UniswapV3PoolCallsRowDataColumns::from_rows(PoolCallsList rows) {
     UniswapV3PoolCallsRowDataColumns c;
-    c.timestamp.reserve(rows.size());
-    c.block_number.reserve(rows.size());
-    c.trace_index.reserve(rows.size());
-    c.call_name.reserve(rows.size());
-    c.from.reserve(rows.size());
-    c.data.reserve(rows.size());
+    reserve_columns(rows.size(), c.timestamp, c.block_number, c.trace_index, c.call_name, c.from, c.data);
     for (auto& row : rows) {
         c.timestamp.push_back(unix_seconds(row.timestamp));
         c.block_number.push_back(row.block_number);

@@ -7,9 +7,7 @@ namespace ombrelix::data {
 UniswapV3PoolExchangeRateRowDataColumns UniswapV3PoolExchangeRateRowDataColumns::from_rows(
     std::vector<UniswapV3PoolExchangeRateRowData> rows) {
     UniswapV3PoolExchangeRateRowDataColumns c;
-    c.timestamp.reserve(rows.size());
-    c.block_number.reserve(rows.size());
-    c.exchange_rate.reserve(rows.size());
+    reserve_columns(rows.size(), c.timestamp, c.block_number, c.exchange_rate);
     for (const auto& row : rows) {
         c.timestamp.push_back(unix_seconds(row.timestamp));
         c.block_number.push_back(row.block_number);

@@ -1,15 +1,13 @@
 #include "ombrelix/data/columns/uniswap_v3_pool_liquidity_positions_row_data_columns.hpp"
 
+#include "ombrelix/data/columns/column_values.hpp"
+
 namespace ombrelix::data {
 
 UniswapV3PoolLiquidityPositionsRowDataColumns UniswapV3PoolLiquidityPositionsRowDataColumns::from_rows(
     LiquidityPositionsList rows) {
     UniswapV3PoolLiquidityPositionsRowDataColumns c;
-    c.token_id.reserve(rows.size());
-    c.owner.reserve(rows.size());
-    c.tick_lower.reserve(rows.size());
-    c.tick_upper.reserve(rows.size());
-    c.lp_amount.reserve(rows.size());
+    reserve_columns(rows.size(), c.token_id, c.owner, c.tick_lower, c.tick_upper, c.lp_amount);
     for (const auto& row : rows) {
         c.token_id.push_back(row.token_id);
         c.owner.push_back(row.owner);

@@ -6,10 +6,9 @@ namespace ombrelix::data {
 
 UniswapV3TokenPairPoolsRowDataColumns UniswapV3TokenPairPoolsRowDataColumns::from_rows(TokenPairPoolsList rows) {
     UniswapV3TokenPairPoolsRowDataColumns c;
-    c.pool_address.reserve(rows.size());
-    c.created_at.reserve(rows.size());
-    c.fee_tier.reserve(rows.size());
-    c.evaluated_at.reserve(rows.size());
+    reserve_columns(rows.size(), c.pool_address, c.created_at, c.token0_address, c.token0_symbol, c.token0_decimals,
+                    c.token1_address, c.token1_symbol, c.token1_decimals, c.fee_tier, c.evaluated_at,
+                    c.total_value_locked_usd, c.volume_usd, c.fees_usd);
     for (auto& row : rows) {
         c.pool_address.push_back(row.pool_address.lower_hex());
         c.created_at.push_back(record::format_utc_text(row.created_at));
