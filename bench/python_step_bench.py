@@ -1,7 +1,6 @@
 """Times whole blocks of a simulation driven from Python: 100,000 synthetic blocks (0 to 99,999), one Python
 generator whose `next` returns no requests and the next block as hint, every block observed at interval 0
-(none returned). The figure is microseconds per block, the best of three runs; the empty run (the same
-simulator without the generator, which works the first and the last block only) is given beside it.
+(none returned). The figure is microseconds per block, the best of three runs.
 
 Run against a built module: PYTHONPATH=build/test/python python bench/python_step_bench.py
 Leave OMBRELIX_LOG unset: the callbacks' trace spans then cost one level check each.
@@ -22,19 +21,18 @@ class NextBlock:
         return ([], clock.current_block() + 1)
 
 
-def simulator(with_generator):
+def simulator():
     time_range = ombrelix.SimulationTime.block_range(0, BLOCKS - 1, False)
     builder = ombrelix.SimulatorBuilder(time_range, ombrelix.SharedStateBuilder(ombrelix.SpotOracleBuilder("USDC")))
     builder.set_observe_all_interval(0)
-    if with_generator:
-        builder.add_tx_generator(NextBlock())
+    builder.add_tx_generator(NextBlock())
     return builder.build()
 
 
-def best_run(with_generator):
+def best_run():
     times = []
     for _ in range(REPEATS):
-        sim = simulator(with_generator)
+        sim = simulator()
         started = time.perf_counter()
         sim.run()
         times.append(time.perf_counter() - started)
@@ -42,11 +40,8 @@ def best_run(with_generator):
 
 
 def main():
-    with_generator = best_run(True)
-    empty = best_run(False)
-    print(f"{BLOCKS:,} blocks, one Python generator: {with_generator:.3f} s, "
-          f"{with_generator / BLOCKS * 1e6:.2f} us/block")
-    print(f"the same without the generator (2 blocks worked): {empty * 1e3:.3f} ms")
+    seconds = best_run()
+    print(f"{BLOCKS:,} blocks, one Python generator: {seconds:.3f} s, {seconds / BLOCKS * 1e6:.2f} us/block")
 
 
 if __name__ == "__main__":
