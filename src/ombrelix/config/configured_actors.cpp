@@ -40,19 +40,15 @@ Result<std::vector<ActorEvent>, Error> actor_events(const ActorSpec& actor, cons
     std::vector<ActorEvent> events;
     for (const TimedEvent& timed : actor.strategy.timed_events) {
         const Timed& body = timed.body();
-        events.push_back(ActorEvent{body.name,
-                                    first_block(timed, time),
-                                    std::nullopt,
-                                    OMBRELIX_TRY(actor_actions(actor.name, body.name, body.actions, wallet)),
-                                    {}});
+        // Actions first: an early return from inside the braces would leak the members built before it.
+        auto actions = OMBRELIX_TRY(actor_actions(actor.name, body.name, body.actions, wallet));
+        events.push_back(ActorEvent{body.name, first_block(timed, time), std::nullopt, std::move(actions), {}});
     }
     for (const ContinuousEvent& continuous : actor.strategy.continuous_events) {
         const Continuous& body = continuous.body();
-        events.push_back(ActorEvent{body.name,
-                                    first_block(continuous, time),
-                                    body.frequency.value,
-                                    OMBRELIX_TRY(actor_actions(actor.name, body.name, body.actions, wallet)),
-                                    {}});
+        auto actions = OMBRELIX_TRY(actor_actions(actor.name, body.name, body.actions, wallet));
+        events.push_back(
+            ActorEvent{body.name, first_block(continuous, time), body.frequency.value, std::move(actions), {}});
     }
     return events;
 }
