@@ -27,6 +27,7 @@
 #include "bindings/wallet/py_wallet.hpp"
 #include "ombrelix/config/event_based_tx_generator.hpp"
 #include "ombrelix/data/dalvorin_client.hpp"
+#include "ombrelix/generators/dalvorin_historical_generator.hpp"
 #include "ombrelix/generators/uniswap_v3_arbitrager.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
@@ -121,6 +122,7 @@ PyObject* init() {
     protocols::register_uniswap_v3_protocol_type();
     config::register_event_tx_generator_type();
     generators::register_arbitrager_type();
+    generators::register_historical_generator();
     register_py_object_payload();
     register_object_bindings();
     install_shared_state_views();

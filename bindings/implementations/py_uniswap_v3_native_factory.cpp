@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include "bindings/docstrings.hpp"
 #include "bindings/implementations/pool_config_reading.hpp"
 #include "bindings/object_binding/adapters.hpp"
@@ -9,6 +11,7 @@
 #include "bindings/simulation/py_simulation_time.hpp"
 #include "bindings/spot_oracle/py_spot_oracle_builder.hpp"
 #include "ombrelix/data/wallet_token_lookup.hpp"
+#include "ombrelix/generators/dalvorin_pool_history.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_factory.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_factory_config_form.hpp"
 #include "ombrelix/util/log.hpp"
@@ -88,7 +91,10 @@ Result<py::Ref, ModuleError> build(const UniswapV3Factory&, const py::Args& a) {
     if (!pool_name) return err(ModuleError(ModuleErrorKind::Parse, pool_name.error().text()));
 
     data::WalletTokenLookup tokens;
-    protocols::PoolFactorySources sources{builder->spot_oracle, tokens, nullptr};
+    // Historical pools and their replay load through the builder's data-library client, when it has one.
+    std::optional<generators::DalvorinPoolHistory> history;
+    if (builder->dalvorin_client) history.emplace(builder->dalvorin_client, builder->runtime);
+    protocols::PoolFactorySources sources{builder->spot_oracle, tokens, history ? &*history : nullptr};
     auto built = protocols::create_pool(*pool_name, *simulation_time, sources, initial_state);
     if (!built) return err(ModuleError(ModuleErrorKind::ProtocolFactory, built.error().message()));
 

@@ -14,9 +14,7 @@ namespace ombrelix::simulator {
 template <class T>
 struct SharedForm {
     static record::Status read(record::Reader& r, std::shared_ptr<T>& out) {
-        auto value = std::make_shared<T>();
-        OMBRELIX_TRY(record::Codec<T>::read(r, *value));
-        out = std::move(value);
+        out = std::make_shared<T>(OMBRELIX_TRY(record::read_new<T>(r)));
         return {};
     }
     static void write(record::Writer& w, const std::shared_ptr<T>& v) {

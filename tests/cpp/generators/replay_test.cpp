@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ombrelix/generators/pool_call_action.hpp"
+#include "ombrelix/generators/replay_record.hpp"
 #include "ombrelix/record/record.hpp"
 
 namespace ombrelix::generators {
@@ -102,6 +103,32 @@ TEST(PoolCallAction, RefusesWhatItCannotReplay) {
          "Pool call at block 7 (trace 3): sqrtPriceLimitX96 " + two_160 + " does not fit 160 bits"},
     };
     for (const Case& c : cases) EXPECT_EQ(failure(row(c.name, c.arguments)), c.text) << c.name << c.arguments;
+}
+
+TEST(PoolCallRowsToRecords, EachRecordKeepsItsRowsPlaceAndIsSentByItsActingAccount) {
+    TxRequestTemplate request{core::IdentifierOrAddr::create("pool_a").value(), core::SharedStr("src"), std::nullopt,
+                              std::nullopt};
+    const auto records = pool_call_rows_to_records({row("Swap", kSwap, 9, 1),
+                                                    row("Burn", R"({"tickLower":0,"tickUpper":1,"amount":1})", 9, 1),
+                                                    row("mint", R"({"tickLower":0,"tickUpper":1,"amount":1})", 8, 0)},
+                                                   request)
+                             .value();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].request.sender, kRecipient);
+    EXPECT_EQ(records[1].request.sender, kCaller);  // never the address of "--unknown--"
+    EXPECT_EQ(records[2].request.sender, kCaller);
+    EXPECT_EQ(records[1].block_number.value, 9u);
+    EXPECT_EQ(records[1].trace_index, 1u);
+    EXPECT_EQ(records[2].block_number.value, 8u);  // nothing sorted here
+    EXPECT_EQ(records[2].request.protocol.text(), "pool_a");
+    EXPECT_EQ(records[2].request.source.view(), "src");
+
+    EXPECT_TRUE(pool_call_rows_to_records({}, request).value().empty());
+    auto five =
+        std::vector{row("Swap", kSwap), row("Swap", kSwap), row("Flash", "{}"), row("Swap", kSwap), row("Swap", kSwap)};
+    EXPECT_EQ(pool_call_rows_to_records(std::move(five), request).error().text(),
+              "unknown variant `Flash`, expected one of `Mint`, `mint`, `Burn`, `burn`, `Swap`, `swap`, `Collect`, "
+              "`collect`");
 }
 
 }  // namespace

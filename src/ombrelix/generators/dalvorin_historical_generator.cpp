@@ -1,0 +1,165 @@
+#include "ombrelix/generators/dalvorin_historical_generator.hpp"
+
+#include <iterator>
+#include <mutex>
+#include <utility>
+
+#include "ombrelix/base/internal_fault.hpp"
+#include "ombrelix/base/saturating.hpp"
+#include "ombrelix/core/debug_formatter.hpp"
+#include "ombrelix/record/codec.hpp"
+#include "ombrelix/simulator/open_families.hpp"
+#include "ombrelix/simulator/prefetch_cache_form.hpp"
+#include "ombrelix/simulator/shared_state.hpp"
+#include "ombrelix/simulator/simulation_clock.hpp"
+#include "ombrelix/util/log.hpp"
+
+namespace ombrelix::generators {
+namespace {
+
+using simulator::SimulatorError;
+using Requests = simulator::WithNextBlock<std::vector<simulator::TxRequest>>;
+
+constexpr const char* kLogTarget = "ombrelix::generators::historical";
+
+// The queue as the sequence of its entries, front first.
+struct ReplayQueueForm {
+    static record::Status read(record::Reader& r, std::deque<ReplayEntry>& out) {
+        std::vector<ReplayEntry> entries;
+        OMBRELIX_TRY(record::Codec<std::vector<ReplayEntry>>::read(r, entries));
+        out.assign(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+        return {};
+    }
+    static void write(record::Writer& w, const std::deque<ReplayEntry>& v) {
+        w.begin_seq(v.size());
+        for (const ReplayEntry& entry : v) record::Codec<ReplayEntry>::write(w, entry);
+        w.end_seq();
+    }
+};
+
+Result<core::Identifier, SimulatorError> replay_id(const core::IdentifierOrAddr& name) {
+    auto id = core::Identifier::create("backtest_" + std::string(name.text()));
+    if (!id) {
+        return err(SimulatorError::generic(
+            Error(id.error().text()).context("protocol name cannot be used to generate identifier for backtest")));
+    }
+    return std::move(id).value();
+}
+
+std::optional<std::uint64_t> stop_block(const simulator::SimulationTime& time) {
+    if (!time.stop_block) return std::nullopt;
+    return time.stop_block->value;
+}
+
+Result<std::unique_ptr<simulator::TxGenerator>, record::ReadError> read_historical_generator(record::Reader& r) {
+    HistoricalReplay replay = OMBRELIX_TRY(record::read_new<HistoricalReplay>(r));
+    return std::unique_ptr<simulator::TxGenerator>(std::make_unique<DalvorinHistoricalGenerator>(std::move(replay)));
+}
+
+}  // namespace
+
+Result<std::unique_ptr<DalvorinHistoricalGenerator>, SimulatorError> DalvorinHistoricalGenerator::create(
+    core::IdentifierOrAddr name, const core::EthAddr& pool, const simulator::SimulationTime& time,
+    std::shared_ptr<util::AsyncRuntime> runtime, std::shared_ptr<simulator::DataLibraryClient> client) {
+    core::Identifier id = OMBRELIX_TRY(replay_id(name));
+    HistoricalLoader loader = OMBRELIX_TRY(runtime->block_on([&](std::stop_token stop) {
+        return HistoricalLoader::fetch_pool_info(std::move(name), pool, std::move(client), std::move(stop));
+    }));
+    const std::uint64_t first = time.start_block.value;
+    simulator::Cache<HistoricalLoader> cache{
+        true,   kChunkSize, kMaxCache, core::BlockNumber{first}, std::make_shared<HistoricalLoader>(std::move(loader)),
+        nullptr};
+    auto generator =
+        std::make_unique<DalvorinHistoricalGenerator>(HistoricalReplay{std::move(id), std::move(cache), {}});
+    // The first chunk starts at the first block, so the prefetch waits for it.
+    generator->replay_.cache.start(stop_block(time), *runtime);
+    OMBRELIX_TRY(generator->prefetch(stop_block(time), first, *runtime));
+    return generator;
+}
+
+Result<void, SimulatorError> DalvorinHistoricalGenerator::prefetch(std::optional<std::uint64_t> stop,
+                                                                   std::uint64_t block, util::AsyncRuntime& runtime) {
+    return replay_.cache.ensure_cached(stop, block, runtime, [this](HistoricalLoader::Rows entries) {
+        auto first_new = entries.begin();
+        if (!replay_.values.empty()) {
+            // A chunk never reaches back into what is queued; entries that would are not replayed twice.
+            const core::BlockNumber last = replay_.values.back().block_number;
+            while (first_new != entries.end() && first_new->block_number <= last) ++first_new;
+        }
+        replay_.values.insert(replay_.values.end(), std::make_move_iterator(first_new),
+                              std::make_move_iterator(entries.end()));
+    });
+}
+
+Result<Requests, SimulatorError> DalvorinHistoricalGenerator::next_at(std::optional<std::uint64_t> stop,
+                                                                      std::uint64_t block,
+                                                                      util::AsyncRuntime& runtime) {
+    OMBRELIX_TRY(prefetch(stop, block, runtime));
+    Requests out;
+    std::size_t late = 0;
+    while (!replay_.values.empty() && replay_.values.front().block_number.value <= block) {
+        if (replay_.values.front().block_number.value < block) ++late;
+        out.now.push_back(std::move(replay_.values.front().request));
+        replay_.values.pop_front();
+    }
+    if (late > 0)
+        OMBRELIX_WARN(kLogTarget, "replaying {} call(s) recorded before block {} at block {}", late, block, block);
+    out.next_block = simulator::NextBlock::at(replay_.values.empty() ? replay_.cache.cached_up_to.value
+                                                                     : replay_.values.front().block_number.value);
+    return out;
+}
+
+Result<Requests, SimulatorError> DalvorinHistoricalGenerator::next(const simulator::SimulationClock& clock,
+                                                                   simulator::SharedState& shared,
+                                                                   std::span<const simulator::TxRequest>,
+                                                                   const simulator::Metrics&) {
+    OMBRELIX_CHECK(shared.runtime != nullptr, "the shared state has no async runtime");
+    return next_at(stop_block(clock.time()), clock.current_block(), *shared.runtime);
+}
+
+std::unique_ptr<simulator::TxGenerator> DalvorinHistoricalGenerator::clone() const {
+    const simulator::Cache<HistoricalLoader>& cache = replay_.cache;
+    HistoricalReplay copy{replay_.id,
+                          {cache.ignore_past, cache.chunk_size, cache.max_cache, cache.cached_up_to,
+                           cache.gen ? std::make_shared<HistoricalLoader>(*cache.gen) : nullptr, nullptr},
+                          {}};
+    for (const ReplayEntry& entry : replay_.values) copy.values.push_back(entry.clone());
+    return std::make_unique<DalvorinHistoricalGenerator>(std::move(copy));
+}
+
+std::string DalvorinHistoricalGenerator::debug_text() const { return core::debug_string(*this); }
+
+void DalvorinHistoricalGenerator::write_debug(core::DebugFormatter& f) const {
+    std::vector<std::string> texts;
+    texts.reserve(replay_.values.size());
+    for (const ReplayEntry& entry : replay_.values) texts.push_back(entry.debug_text());
+    std::vector<core::DebugRaw> values(texts.begin(), texts.end());
+    const std::string cache = replay_.cache.debug_text();
+    f.record("DalvorinHistoricalGenerator")
+        .field("id", replay_.id)
+        .field("cache", core::DebugRaw{cache})
+        .field("values", core::debug_list(values))
+        .finish();
+}
+
+void DalvorinHistoricalGenerator::write_record(record::Writer& w) const {
+    record::Codec<HistoricalReplay>::write(w, replay_);
+}
+
+const record::RecordDesc& describe(record::Tag<HistoricalReplay>) {
+    static const auto desc = record::RecordBuilder<HistoricalReplay>("DalvorinHistoricalGenerator")
+                                 .field("id", &HistoricalReplay::id)
+                                 .field("cache", &HistoricalReplay::cache)
+                                 .field("values", &HistoricalReplay::values, record::with<ReplayQueueForm>)
+                                 .build();
+    return desc;
+}
+
+void register_historical_generator() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        simulator::register_tx_generator_type(DalvorinHistoricalGenerator::kTypeTag, &read_historical_generator);
+    });
+}
+
+}  // namespace ombrelix::generators
