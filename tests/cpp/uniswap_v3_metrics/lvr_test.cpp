@@ -34,10 +34,10 @@ TEST(Lvr, ASecondActionInABlockAccruesNothing) {
     const simulator::SimulationClock clock(time, 5);
     const ProtocolLvr pool{core::BlockNumber{5}, 2000.0, 2000.0, 100.0, 10.0};
     PositionLvr position{1.0, 0.0, 0.0};
-    ASSERT_TRUE(position.accrue(pool, clock, 5, 3.0).ok());
+    position.accrue(pool.accrual_rate(clock, 5).value(), 3.0);
     EXPECT_EQ(position.lvr, 0.0);
     EXPECT_EQ(position.active_liquidity, 3.0);
-    ASSERT_TRUE(position.accrue(pool, clock, 7, 3.0).ok());
+    position.accrue(pool.accrual_rate(clock, 7).value(), 3.0);
     EXPECT_GT(position.lvr, 0.0);
 }
 
@@ -80,9 +80,8 @@ TEST(Lvr, AClockWithoutTimeBaseFailsAndChangesNothing) {
     EXPECT_EQ(updated.error().full_chain(), "Cannot get the timestamp at the first block: no block loaded");
     EXPECT_EQ(lvr, before);
 
-    PositionLvr position{1.0, 0.0, 0.5};
-    EXPECT_FALSE(position.accrue(lvr, clock, 9, 3.0).ok());
-    EXPECT_EQ(position, (PositionLvr{1.0, 0.0, 0.5}));
+    EXPECT_FALSE(lvr.accrual_rate(clock, 9).ok());
+    const PositionLvr position{1.0, 0.0, 0.5};
     EXPECT_FALSE(position.value_at(lvr, clock, 9).ok());
 }
 

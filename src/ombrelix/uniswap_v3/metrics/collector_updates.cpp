@@ -167,12 +167,13 @@ Result<void, Error> advance_lvr(CollectorWriter& w, const core::BlockClock& cloc
         TickRange range;
         PositionLvr lvr;
     };
+    const std::optional<double> rate = OMBRELIX_TRY(lvr.accrual_rate(clock, block));
     std::vector<Accrued> changed;
     for (const auto& [owner, by_range] : c.positions) {
         for (const auto& [range, m] : by_range) {
             const bool in_range = range.lower <= c.last_tick && c.last_tick < range.upper;
             PositionLvr next = m.lvr;
-            OMBRELIX_TRY(next.accrue(lvr, clock, block, in_range ? uint_to_f64(m.liquidity) * scale : 0.0));
+            next.accrue(rate, in_range ? uint_to_f64(m.liquidity) * scale : 0.0);
             if (!(next == m.lvr)) changed.push_back({owner, range, next});
         }
     }

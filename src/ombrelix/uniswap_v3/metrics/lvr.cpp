@@ -63,6 +63,13 @@ Result<double, Error> ProtocolLvr::integrated_variance(const core::BlockClock& c
     return sum;
 }
 
+Result<std::optional<double>, Error> ProtocolLvr::accrual_rate(const core::BlockClock& clock,
+                                                               std::uint64_t block) const {
+    if (block == last_block.value) return std::optional<double>();
+    const double variance = OMBRELIX_TRY(integrated_variance(clock, block == 0 ? 0 : block - 1));
+    return std::optional(std::sqrt(last_price) * variance);
+}
+
 std::string ProtocolLvr::debug_text() const {
     return fmt::format(
         "ProtocolLvr {{ last_block: BlockNumber({}), last_price: {}, last_price_before: {}, current_vol_delta: {}, "
@@ -71,14 +78,9 @@ std::string ProtocolLvr::debug_text() const {
         record::plain_float_text(current_vol_delta), record::plain_float_text(volatility));
 }
 
-Result<void, Error> PositionLvr::accrue(const ProtocolLvr& pool, const core::BlockClock& clock, std::uint64_t block,
-                                        double new_active_liquidity) {
-    if (block != pool.last_block.value) {
-        const double variance = OMBRELIX_TRY(pool.integrated_variance(clock, block == 0 ? 0 : block - 1));
-        lvr += std::sqrt(pool.last_price) * variance * active_liquidity * 0.25;
-    }
+void PositionLvr::accrue(std::optional<double> rate, double new_active_liquidity) {
+    if (rate) lvr += *rate * active_liquidity * 0.25;
     active_liquidity = new_active_liquidity;
-    return {};
 }
 
 Result<double, Error> PositionLvr::value_at(const ProtocolLvr& pool, const core::BlockClock& clock,

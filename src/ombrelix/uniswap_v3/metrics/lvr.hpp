@@ -4,6 +4,7 @@
 // sigma^2 * L * sqrt(P) / 4 while it is in range. Times come from the clock at whole seconds (a block without
 // one at the first block's time); a clock without a time base fails the reading and changes nothing.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ombrelix/base/error.hpp"
@@ -25,6 +26,10 @@ struct ProtocolLvr {
     Result<void, Error> update_volatility(const core::BlockClock& clock, std::uint64_t block, double price);
     // The variance accumulated from last_block over the intervals up to block + 1, reading only.
     Result<double, Error> integrated_variance(const core::BlockClock& clock, std::uint64_t block) const;
+    // What an accrual at `block` adds per unit of active liquidity, before the factor 1/4: sqrt(P) times the
+    // variance over the blocks since the last update; none within the block of the last update. The same for
+    // every position, so computed once per pool action.
+    Result<std::optional<double>, Error> accrual_rate(const core::BlockClock& clock, std::uint64_t block) const;
 
     std::string debug_text() const;
     friend bool operator==(const ProtocolLvr&, const ProtocolLvr&) = default;
@@ -35,10 +40,10 @@ struct PositionLvr {
     double last_delta = 0.0;        // kept at 0
     double lvr = 0.0;               // accrued loss in whole units of token1
 
-    // At the first update of a new block the loss over the elapsed blocks is added with the liquidity the
-    // position had over them; then the position takes its new active liquidity.
-    Result<void, Error> accrue(const ProtocolLvr& pool, const core::BlockClock& clock, std::uint64_t block,
-                               double new_active_liquidity);
+    // The loss over the blocks since the pool's last update (`rate`, the pool's accrual_rate at the current
+    // block) is added with the liquidity the position had over them; then the position takes its new active
+    // liquidity.
+    void accrue(std::optional<double> rate, double new_active_liquidity);
     // The accrued loss plus what an accrual at the block after `block` would add.
     Result<double, Error> value_at(const ProtocolLvr& pool, const core::BlockClock& clock, std::uint64_t block) const;
 
