@@ -1,5 +1,6 @@
 #include "ombrelix/config/native_protocol_factory.hpp"
 
+#include "ombrelix/config/factory_config_reader.hpp"
 #include "ombrelix/config/factory_config_schema.hpp"
 #include "ombrelix/config/protocol_config_validation.hpp"
 #include "ombrelix/config/schema_validation.hpp"
@@ -35,9 +36,8 @@ Result<simulator::DeferredParts, Error> NativeProtocolFactory::create(
     if (!checked.ok()) {
         return err(std::move(checked).error().context("Protocol provided an invalid config for " + name()));
     }
-    auto read = record::from_value<protocols::UniswapV3FactoryConfig>(*checked, record::ValueFlavor::json_value());
-    if (!read.ok()) return err(Error(read.error().text()));
-    return create_native_pools(*read, time, shared_state);
+    const protocols::UniswapV3FactoryConfig read = OMBRELIX_TRY(parse_factory_config(*checked));
+    return create_native_pools(read, time, shared_state);
 }
 
 }  // namespace ombrelix::config

@@ -11,8 +11,8 @@ namespace ombrelix::config {
 class NativeProtocolFactory final : public ProtocolFactory {
 public:
     std::string name() const override { return "uniswap_v3"; }
-    // "Protocol provided an invalid config for uniswap_v3" (the schema check's error as its cause), a
-    // reading error, the field checks' report, or the pool factory's error.
+    // "Protocol provided an invalid config for uniswap_v3" (the schema check's error as its cause), then
+    // parse_factory_config's error, or the pool factory's.
     Result<simulator::DeferredParts, Error> create(const record::Value& config, const simulator::SimulationTime& time,
                                                    simulator::SharedStateBuilder& shared_state) const override;
 };

@@ -73,6 +73,13 @@ core::ValidationReport validate_protocol_config(const UniswapV3Protocol& config)
     return report;
 }
 
+core::ValidationReport validate_backtest_config(const Pools<UniswapV3HistoricalState>& config) {
+    ValidationReport report;
+    const ValidationPath top;
+    validate_pools(config, top.index(0), report, [](const auto&, const ValidationPath&) {});
+    return report;
+}
+
 void validate_custom_state(const UniswapV3CustomState& state, const ValidationPath& path, ValidationReport& report) {
     check_range(state.fee_tier, kNonNegative, path.field("fee_tier"), report);
     const ValidationPath balance = path.field("initial_balance");

@@ -9,6 +9,9 @@ namespace ombrelix::config {
 
 core::ValidationReport validate_protocol_config(const protocols::UniswapV3Protocol& config);
 
+// A back-test's real pools: every pool's name, from [0].pools.
+core::ValidationReport validate_backtest_config(const protocols::Pools<protocols::UniswapV3HistoricalState>& config);
+
 // One custom pool's start under `path` (the pool entry's "data").
 void validate_custom_state(const protocols::UniswapV3CustomState& state, const core::ValidationPath& path,
                            core::ValidationReport& report);

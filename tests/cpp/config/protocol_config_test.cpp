@@ -1,5 +1,5 @@
-// Readers of the native factory's configuration records: pool lists, pool entries and the random
-// transaction-generation parameters, from JSON and YAML buffered values.
+// Readers of the native factory's configuration records: pool lists, pool entries, the random
+// transaction-generation parameters and the whole configuration, from JSON and YAML buffered values.
 #include <gtest/gtest.h>
 
 #include "config_reading.hpp"
@@ -64,6 +64,29 @@ TEST(Pools, ListsAndEntries) {
     EXPECT_TRUE(pools->pools[0].pool_name.is_address());
     ASSERT_EQ(pools->pools[0].state.entries.size(), 2u);
     EXPECT_EQ(pools->pools[0].state.entries[0].first.text(), "b");
+}
+
+TEST(UniswapV3Protocol, KeysOfBothLevels) {
+    const std::string address = R"(, "address": "0x)" + std::string(40, 'a') + R"(")";
+    configtest::expect_errors<UniswapV3Protocol>({
+        {R"({"initial_state": {}})", "<ok>"},
+        {R"({"initial_state": {"custom_state": null, "historical_state": {"pools": []}}})", "<ok>"},
+        {R"({"random_generation_params": {"pools": []}})", "missing field `initial_state`"},
+        {R"({"initial_state": {}, "Initial_state": {}})",
+         "unknown field `Initial_state`, expected `initial_state` or `random_generation_params`"},
+        {R"({"initial_state": {"Custom_state": {}}})",
+         "unknown field `Custom_state`, expected `custom_state` or `historical_state`"},
+        {R"({"initial_state": {"historical_state": {"pools": [{"pool_name": "a", "Extra": 1)" + address + "}]}}}",
+         "<ok>"},
+    });
+}
+
+TEST(UniswapV3FactoryConfig, ASimulationElseABacktest) {
+    configtest::expect_errors<UniswapV3FactoryConfig>({
+        {"{}", "<ok>"},
+        {R"({"initial_state": {}, "pools": []})",
+         "data did not match any variant of untagged enum SimulationOrBacktest"},
+    });
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ const record::RecordDesc& describe(record::Tag<Uniswapv3InitialState>) {
     static const auto desc = record::RecordBuilder<Uniswapv3InitialState>("Uniswapv3InitialState")
                                  .field("custom_state", &Uniswapv3InitialState::custom_state)
                                  .field("historical_state", &Uniswapv3InitialState::historical_state)
+                                 .deny_unknown_fields()
                                  .build();
     return desc;
 }
@@ -59,6 +60,7 @@ const record::RecordDesc& describe(record::Tag<UniswapV3Protocol>) {
     static const auto desc = record::RecordBuilder<UniswapV3Protocol>("UniswapV3Protocol")
                                  .field("initial_state", &UniswapV3Protocol::initial_state)
                                  .field("random_generation_params", &UniswapV3Protocol::random_generation_params)
+                                 .deny_unknown_fields()
                                  .build();
     return desc;
 }

@@ -34,7 +34,8 @@ const record::RecordDesc& describe(record::Tag<UniswapV3InitialBalance>);
 const record::RecordDesc& describe(record::Tag<UniswapV3CustomState>);
 const record::RecordDesc& describe(record::Tag<UniswapV3HistoricalState>);
 const record::EnumDesc& describe(record::Tag<InitialState>);
-// A simulation's pools ("initial_state": "custom_state", "historical_state"; "random_generation_params"),
+// A simulation's pools ("initial_state": "custom_state", "historical_state"; "random_generation_params"; other
+// keys refused at both levels),
 // and the factory's configuration: that form, else a back-test's "pools" ("data did not match any variant
 // of untagged enum SimulationOrBacktest").
 const record::RecordDesc& describe(record::Tag<Uniswapv3InitialState>);
