@@ -2,3 +2,9 @@
 # outcome: they run as a ctest entry of their own.
 set(area_test_args --gtest_filter=-HistoricalRecordsWithClient*)
 add_test(NAME ${area}_records_with_client COMMAND ${area} --gtest_brief=1 --gtest_filter=HistoricalRecordsWithClient*)
+# The historical pools of the factory load against the loopback data service and JSON-RPC node.
+target_compile_definitions(${area} PRIVATE
+  OMBRELIX_TEST_PYTHON="${Python_EXECUTABLE}"
+  OMBRELIX_FAKES_DIR="${PROJECT_SOURCE_DIR}/tests/python/fakes"
+  OMBRELIX_FAKE_NODE="${PROJECT_SOURCE_DIR}/tests/python/fakes/jsonrpc_node.py")
+target_sources(${area} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/grpc/lsan_suppressions.cpp)
