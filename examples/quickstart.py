@@ -1,6 +1,7 @@
 """Runs the simulation of examples/arbitrage.yaml: a Uniswap V3 WETH/USDC pool beside a market price that
-follows a geometric Brownian motion, observed every 10 blocks. Prints the observations, the final prices and
-how often the pool's price moved."""
+follows a geometric Brownian motion, and the arbitrageur that trades the pool back toward the market, observed
+every 10 blocks. Prints the observations, the final prices and in how many observation steps the arbitrageur
+traded (only its swaps move the pool here)."""
 import pathlib
 
 import ombrelix
@@ -23,4 +24,4 @@ print()
 print(f"final pool price    {dex[-1]:.2f} USDC per WETH")
 print(f"final market price  {market[-1]:.2f} USDC per WETH")
 moves = sum(1 for before, after in zip(dex, dex[1:]) if after != before)
-print(f"pool price moves    {moves} of {len(dex) - 1} observation steps")
+print(f"arbitrage trades in {moves} of {len(dex) - 1} observation steps")

@@ -44,6 +44,16 @@ def test_observations_every_step_from_the_configured_seed():
     assert other_seed[MARKET]["values"] != first[MARKET]["values"]
 
 
+def test_the_arbitrageur_keeps_the_pool_at_the_market_price():
+    result = run(EXAMPLE)
+    dex = result[DEX]["values"]
+    market = result[MARKET]["values"]
+    assert len(dex) == len(market) == 101
+    assert max(abs(d / m - 1) for d, m in zip(dex, market)) <= 0.005
+    assert len(set(dex)) > 50
+    assert run(EXAMPLE) == result
+
+
 def test_without_arbitrage_the_pool_stays_while_the_market_moves():
     result = run(WITHOUT_ARBITRAGE)
     dex = result[DEX]["values"]

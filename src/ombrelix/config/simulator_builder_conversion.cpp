@@ -9,6 +9,9 @@
 #include "ombrelix/data/block_provider_fetch.hpp"
 #include "ombrelix/data/historical_pool_lookup.hpp"
 #include "ombrelix/data/wallet_token_lookup.hpp"
+#include "ombrelix/generators/uniswap_v3_arbitrager.hpp"
+#include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
+#include "ombrelix/simulator/address_from_name.hpp"
 #include "ombrelix/simulator/simulator.hpp"
 #include "ombrelix/util/log.hpp"
 #include "ombrelix/util/process_runtimes.hpp"
@@ -61,7 +64,6 @@ void warn_unused(std::string_view setting) {
 // Settings that reach no part of the run, when they differ from their defaults.
 void warn_unused_settings(const ConfigVersion& config) {
     const CommonConfigParams& common = config.common.params();
-    if (common.use_arbitrageur) warn_unused("use_arbitrageur");
     if (common.plot_output) warn_unused("plot_output");
     if (common.save_metrics) warn_unused("save_metrics");
     if (common.gas_fee_ccy) warn_unused("gas_fee_ccy");
@@ -111,6 +113,46 @@ const ProtocolConfigs& protocol_configs(const SimulationOrBacktestEnvironment& e
         environment);
 }
 
+// The arbitrager's view of a native pool; the pool must be named as the arbitrager addresses it, or its swaps
+// would go to another protocol than the one it observes.
+Result<generators::UniswapV3Pool, Error> arbitraged_pool(const protocols::UniswapV3Native& native) {
+    const protocols::UniswapV3& pool = native.pool();
+    generators::UniswapV3Pool arbitraged{simulator::address_from_name(pool.id.text()),
+                                         static_cast<std::uint32_t>(pool.fee.low_u64()),
+                                         pool.token.first,
+                                         pool.token.second,
+                                         pool.token_decimals.first,
+                                         pool.token_decimals.second,
+                                         std::nullopt,
+                                         std::nullopt};
+    const std::string expected = generators::pool_identifier(arbitraged);
+    if (pool.id.text() != expected) {
+        return err(Error("use_arbitrageur: pool " + std::string(pool.id.text()) + " must be named " + expected +
+                         " to be arbitraged"));
+    }
+    return arbitraged;
+}
+
+// With use_arbitrageur, one arbitrager "arbitrageur" over every native pool the protocols built. A back-test
+// replays what happened on chain, arbitrage included, so it gets none.
+Result<void, Error> add_arbitrager(const ConfigVersion& config, simulator::DeferredParts& parts) {
+    const CommonConfigParams& common = config.common.params();
+    if (!common.use_arbitrageur) return {};
+    if (config.simulation_or_backtest_environment.is_backtest()) {
+        OMBRELIX_WARN(kTarget, "use_arbitrageur has no effect in a back-test: its pools replay their recorded calls");
+        return {};
+    }
+    generators::UniswapV3ArbitragerSettings settings{
+        core::Identifier::create("arbitrageur").value(), {}, common.arbitrage_block_frequency.value};
+    for (const auto& protocol : parts.protocols) {
+        if (const auto* native = dynamic_cast<const protocols::UniswapV3Native*>(protocol.get())) {
+            settings.pools.push_back(OMBRELIX_TRY(arbitraged_pool(*native)));
+        }
+    }
+    parts.generators.push_back(std::make_unique<generators::UniswapV3Arbitrager>(std::move(settings)));
+    return {};
+}
+
 simulator::DeferredStep protocol_step(std::shared_ptr<const ConfigVersion> config, ProtocolFactories factories) {
     return [config = std::move(config), factories = std::move(factories)](
                const simulator::SimulationTime& time,
@@ -125,6 +167,7 @@ simulator::DeferredStep protocol_step(std::shared_ptr<const ConfigVersion> confi
             for (auto& protocol : made.protocols) parts.protocols.push_back(std::move(protocol));
             for (auto& generator : made.generators) parts.generators.push_back(std::move(generator));
         }
+        OMBRELIX_TRY(add_arbitrager(*config, parts));
         return parts;
     };
 }

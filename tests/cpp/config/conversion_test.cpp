@@ -1,7 +1,10 @@
 // A configuration made into a simulator builder, and the simulator set up from it.
 #include <gtest/gtest.h>
 
+#include "ombrelix/config/native_protocol_factory.hpp"
 #include "ombrelix/config/simulator_builder_conversion.hpp"
+#include "ombrelix/generators/uniswap_v3_arbitrager.hpp"
+#include "ombrelix/simulator/address_from_name.hpp"
 #include "ombrelix/simulator/simulator.hpp"
 #include "support/log_capture.hpp"
 
@@ -139,6 +142,50 @@ TEST(Conversion, BlocksThatCannotBeLoaded) {
         "simulation_environment:\n  seed: 7\n  protocols_to_simulate: {}\n");
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().message(), "Cannot load the blocks of the simulation");
+}
+
+// A native WETH/USDC pool named `pool_name`, arbitraged or not, in a 100-block synthetic run.
+std::string native_pool_text(std::string_view pool_name, std::string_view environment = "simulation_environment") {
+    return "version: 1.0.0\ncommon:\n  numeraire: USDC\n  timestamp_start: 1438269973\n"
+           "  timestamp_end: 1438271173\n  use_arbitrageur: true\n  arbitrage_block_frequency: 3\n" +
+           std::string(environment) +
+           ":\n  seed: 7\n  protocols_to_simulate:\n    uniswap_v3:\n      initial_state:\n"
+           "        custom_state:\n          pools:\n            - pool_name: " +
+           std::string(pool_name) +
+           "\n              symbol_token0: WETH\n              symbol_token1: USDC\n"
+           "              fee_tier: 0.0005\n              decimals0: 18\n              decimals1: 6\n"
+           "              initial_balance: {amount: 10000000, unit: token1}\n"
+           "spot:\n  spot_list:\n    - name: WETH/USDC\n      gbm: {s0: 2000, mu: 0, vol: 0.8}\n";
+}
+
+TEST(Conversion, UseArbitrageurAddsOneArbitragerOverTheNativePools) {
+    auto builder = convert(native_pool_text("univ3_weth_usdc_500"), {std::make_shared<NativeProtocolFactory>()});
+    ASSERT_TRUE(builder.ok()) << builder.error().full_chain();
+    auto simulator = simulator::Simulator::setup(std::move(*builder));
+    ASSERT_TRUE(simulator.ok()) << simulator.error().full_chain();
+    const generators::UniswapV3Arbitrager* arbitrager = nullptr;
+    for (const auto& generator : simulator->generators)
+        if (auto* found = dynamic_cast<const generators::UniswapV3Arbitrager*>(generator.get())) arbitrager = found;
+    ASSERT_NE(arbitrager, nullptr);
+    const generators::UniswapV3ArbitragerSettings& settings = arbitrager->settings();
+    EXPECT_EQ(settings.id.text(), "arbitrageur");
+    EXPECT_EQ(settings.interval, 3u);
+    ASSERT_EQ(settings.pools.size(), 1u);
+    const generators::UniswapV3Pool& pool = settings.pools[0];
+    EXPECT_EQ(pool.address, simulator::address_from_name("univ3_weth_usdc_500"));
+    EXPECT_EQ(pool.fee_tier, 500u);
+    EXPECT_EQ(pool.token0.text(), "WETH");
+    EXPECT_EQ(pool.token1.text(), "USDC");
+    EXPECT_EQ(pool.decimals0, 18u);
+    EXPECT_EQ(pool.decimals1, 6u);
+}
+
+TEST(Conversion, UseArbitrageurRefusesAPoolItWouldNotAddress) {
+    auto builder = convert(native_pool_text("pool_a"), {std::make_shared<NativeProtocolFactory>()});
+    ASSERT_TRUE(builder.ok()) << builder.error().full_chain();
+    auto simulator = simulator::Simulator::setup(std::move(*builder));
+    ASSERT_FALSE(simulator.ok());
+    EXPECT_EQ(simulator.error().message(), "use_arbitrageur: pool pool_a must be named univ3_weth_usdc_500 to be arbitraged");
 }
 
 }  // namespace
