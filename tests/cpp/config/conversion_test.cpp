@@ -188,5 +188,17 @@ TEST(Conversion, UseArbitrageurRefusesAPoolItWouldNotAddress) {
     EXPECT_EQ(simulator.error().message(), "use_arbitrageur: pool pool_a must be named univ3_weth_usdc_500 to be arbitraged");
 }
 
+TEST(Conversion, TheNativeFactoryChecksItsConfigurationBeforeBuilding) {
+    std::string text = native_pool_text("univ3_weth_usdc_500");
+    const std::string token0 = "              symbol_token0: WETH\n";
+    text.erase(text.find(token0), token0.size());
+    auto builder = convert(text, {std::make_shared<NativeProtocolFactory>()});
+    ASSERT_TRUE(builder.ok()) << builder.error().full_chain();
+    auto simulator = simulator::Simulator::setup(std::move(*builder));
+    ASSERT_FALSE(simulator.ok());
+    EXPECT_EQ(simulator.error().message(), "Protocol provided an invalid config for uniswap_v3");
+    EXPECT_NE(simulator.error().full_chain().find("symbol_token0"), std::string::npos) << simulator.error().full_chain();
+}
+
 }  // namespace
 }  // namespace ombrelix::config
