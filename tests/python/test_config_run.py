@@ -85,3 +85,39 @@ def test_build_failures():
     unknown = WITHOUT_ARBITRAGE.replace("    uniswap_v3:\n", "    uni:\n")
     with raises_module_error("SimulatorBuildError", match="^Error when building simulator: Expected protocol kind uni which does not exist$"):
         ombrelix.SimulatorConfig.from_yaml(unknown).build()
+
+
+BACKTEST = """version: 1.0.0
+common:
+  block_number_start: 100
+  block_number_end: 110
+  numeraire: USDC
+  use_arbitrageur: true
+  arbitrage_block_frequency: 1
+backtest_environment: {}
+"""
+
+
+def build_backtest_with_logs(log_path):
+    """Builds BACKTEST with the log written to log_path (the log goes to standard output)."""
+    import os
+    import sys
+
+    sys.stdout.flush()
+    with open(log_path, "w") as log:
+        os.dup2(log.fileno(), 1)
+    ombrelix.activate_log()
+    simulator = ombrelix.SimulatorConfig.from_yaml(BACKTEST).build()
+    return simulator is not None
+
+
+def test_a_backtest_warns_that_it_gets_no_arbitrageur(tmp_path):
+    from dalvorin_child import DataService, run_in_child, write_config
+
+    with DataService(tmp_path) as service:
+        service.script("GetBlocksByNumber", {"messages": [{"fields": {"number": 99, "timestamp": 1_600_000_000},
+                                                           "repeat": 12, "step": {"number": 1, "timestamp": 12}}]})
+        env = {"DALVORIN_CONFIG": write_config(tmp_path, service.url), "OMBRELIX_LOG": "warn", "NO_COLOR": "1"}
+        assert run_in_child(build_backtest_with_logs, str(tmp_path / "log.txt"), env=env)
+    log = (tmp_path / "log.txt").read_text()
+    assert "use_arbitrageur has no effect in a back-test: its pools replay their recorded calls" in log
