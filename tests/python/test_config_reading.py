@@ -89,3 +89,32 @@ def test_no_constructor_and_no_unknown_factory():
         assert type(raised.value).__name__ == "FactoryError"
         assert str(raised.value) == ("Error factory: Unknown protocol factory type. "
                                      "Expected UniswapV3NativeFactory or UniswapV3EvmFactory")
+
+
+TRACED = """
+import ombrelix
+ombrelix.activate_log()
+config = ombrelix.SimulatorConfig.from_json({text!r})
+config.add_protocol_factory(ombrelix.implementations.UniswapV3NativeFactory())
+config.build()
+try:
+    ombrelix.SimulatorConfig.from_yaml("5")
+except Exception:
+    pass
+"""
+
+
+def test_methods_run_in_trace_spans_with_their_results():
+    import os
+    import subprocess
+    import sys
+
+    env = {k: v for k, v in os.environ.items() if k not in ("OMBRELIX_LOG", "NO_COLOR")}
+    env.update(OMBRELIX_LOG="ombrelix::simulator_config=trace", NO_COLOR="1")
+    code = TRACED.format(text=json.dumps(config(backtest_environment=None, simulation_environment={"seed": 7})))
+    out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=env, check=True).stdout
+    traced = [line.split(" TRACE ", 1)[1] for line in out.splitlines() if " TRACE " in line]
+    assert [line.split(":", 1)[0] for line in traced] == ["from_json", "build", "from_yaml"]
+    assert "return=Ok(PySimulatorConfig { config_file: Version100(ConfigVersion {" in traced[0]
+    assert traced[1].endswith("return=Ok(Simulator)")
+    assert "return=Err(Yaml {" in traced[2]
