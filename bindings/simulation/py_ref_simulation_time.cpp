@@ -2,6 +2,7 @@
 
 #include "bindings/docstrings.hpp"
 #include "bindings/simulation/simulator_result.hpp"
+#include "bindings/trace_return.hpp"
 
 namespace ombrelix::bindings {
 namespace {
@@ -13,29 +14,55 @@ using simulator::SimulatorErrorKinds;
 constexpr std::int64_t kFirstTimestamp = -8'334'601'228'800;
 constexpr std::int64_t kLastTimestamp = 8'210'266'876'799;
 
-std::uint64_t start_block(const PyRefSimulationTime& self) { return self.inner.borrow()->start_block.value; }
+// Every method but the text form runs in a TRACE span named after it and ends with a "return" event holding
+// its result's debug text before it becomes a Python object.
+constexpr std::string_view kTarget = "ombrelix::simulation_time::r#ref";
+
+template <class... Body>
+auto traced(std::string_view method, Body&&... body) {
+    return traced_call(kTarget, method, std::forward<Body>(body)...);
+}
+
+std::string time_text(const record::UtcDateTime& time) { return record::format_rfc3339(time); }
+
+std::string optional_time_text(const std::optional<record::UtcDateTime>& time) {
+    return time ? "Some(" + time_text(*time) + ")" : std::string("None");
+}
+
+std::string time_result_text(const Result<record::UtcDateTime, ModuleError>& result) {
+    return result_debug_text(result, time_text, [](const ModuleError& error) { return error.debug(); });
+}
+
+std::uint64_t start_block(const PyRefSimulationTime& self) {
+    return traced("start_block", [&] { return self.inner.borrow()->start_block.value; });
+}
 
 std::optional<std::uint64_t> stop_block(const PyRefSimulationTime& self) {
-    auto time = self.inner.borrow();
-    if (!time->stop_block) return std::nullopt;
-    return time->stop_block->value;
+    return traced("stop_block", [&]() -> std::optional<std::uint64_t> {
+        auto time = self.inner.borrow();
+        if (!time->stop_block) return std::nullopt;
+        return time->stop_block->value;
+    });
 }
 
 py::Ref start_time(const PyRefSimulationTime& self) {
-    const record::UtcDateTime start = self.inner.borrow()->start_time();
+    const record::UtcDateTime start = traced(
+        "start_time", [&] { return self.inner.borrow()->start_time(); }, time_text);
     return py::datetime_from_utc(start);
 }
 
 Result<std::uint64_t, ModuleError> block_at(const PyRefSimulationTime& self, const py::Args& a) {
     const auto at = a.get<record::UtcDateTime>(0);
-    return simulator_result(self.inner.borrow()->block_at(at));
+    return traced("block_at", [&] { return simulator_result(self.inner.borrow()->block_at(at)); });
 }
 
 Result<std::uint64_t, ModuleError> block_at_timestamp(const PyRefSimulationTime& self, const py::Args& a) {
     const auto timestamp = a.get<std::int64_t>(0);
-    if (timestamp < kFirstTimestamp || timestamp > kLastTimestamp)
-        return err(simulator_module_error(SimulatorError(SimulatorErrorKinds::InvalidTimeStamp{timestamp})));
-    return simulator_result(self.inner.borrow()->block_at(record::UtcDateTime{timestamp, 0}));
+    return traced("block_at_timestamp", [&]() -> Result<std::uint64_t, ModuleError> {
+        if (timestamp < kFirstTimestamp || timestamp > kLastTimestamp)
+            return err(simulator_module_error(SimulatorError(SimulatorErrorKinds::InvalidTimeStamp{timestamp})));
+        return simulator_result(self.inner.borrow()->block_at(record::UtcDateTime{timestamp, 0}));
+    });
 }
 
 // The provider's first block and time; none for a historical provider that fetched nothing.
@@ -45,17 +72,22 @@ bool knows_blocks(const simulator::SimulationTime& time) {
 }
 
 std::optional<std::uint64_t> first_block(const PyRefSimulationTime& self) {
-    auto time = self.inner.borrow();
-    if (!knows_blocks(*time)) return std::nullopt;
-    return time->block_provider.first_block();
+    return traced("first_block", [&]() -> std::optional<std::uint64_t> {
+        auto time = self.inner.borrow();
+        if (!knows_blocks(*time)) return std::nullopt;
+        return time->block_provider.first_block();
+    });
 }
 
 py::Ref first_time(const PyRefSimulationTime& self) {
-    std::optional<record::UtcDateTime> first;
-    {
-        auto time = self.inner.borrow();
-        if (knows_blocks(*time)) first = time->block_provider.first_timestamp();
-    }
+    const auto first = traced(
+        "first_time",
+        [&]() -> std::optional<record::UtcDateTime> {
+            auto time = self.inner.borrow();
+            if (!knows_blocks(*time)) return std::nullopt;
+            return time->block_provider.first_timestamp();
+        },
+        optional_time_text);
     return first ? py::datetime_from_utc(*first) : py::to_py(py::None{});
 }
 
@@ -64,17 +96,24 @@ Result<record::UtcDateTime, ModuleError> time_of(const PyRefSimulationTime& self
 }
 
 Result<py::Ref, ModuleError> time_at(const PyRefSimulationTime& self, const py::Args& a) {
-    const auto time = OMBRELIX_TRY(time_of(self, a.get<std::uint64_t>(0)));
+    const auto block = a.get<std::uint64_t>(0);
+    const auto time = OMBRELIX_TRY(traced(
+        "time_at", [&] { return time_of(self, block); }, time_result_text));
     return py::datetime_from_utc(time);
 }
 
 Result<std::int64_t, ModuleError> timestamp_at(const PyRefSimulationTime& self, const py::Args& a) {
-    const auto time = OMBRELIX_TRY(time_of(self, a.get<std::uint64_t>(0)));
-    return time.seconds;
+    const auto block = a.get<std::uint64_t>(0);
+    return traced("timestamp_at", [&]() -> Result<std::int64_t, ModuleError> {
+        const auto time = OMBRELIX_TRY(time_of(self, block));
+        return time.seconds;
+    });
 }
 
 py::Ref clock_at(const PyRefSimulationTime& self, const py::Args& a) {
-    return make_clock(self.inner.clone_handle(), a.get<std::uint64_t>(0));
+    const auto block = a.get<std::uint64_t>(0);
+    auto clock = traced("clock_at", [&] { return PySimulationClock{self.inner.clone_handle(), block}; });
+    return py::wrap(std::move(clock));
 }
 
 std::string text_form(const PyRefSimulationTime& self) {

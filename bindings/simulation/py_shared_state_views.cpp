@@ -7,8 +7,10 @@
 #include "bindings/simulation/py_simulation_clock.hpp"
 #include "bindings/simulation/simulator_result.hpp"
 #include "bindings/simulation/wallet_exchange.hpp"
+#include "bindings/trace_return.hpp"
 #include "ombrelix/simulator/simulation_clock.hpp"
 #include "ombrelix/util/eip55.hpp"
+#include "ombrelix/util/log.hpp"
 
 namespace ombrelix::bindings {
 namespace {
@@ -28,6 +30,20 @@ const fields::SimulatorRegistry& registry_of(const Lent& s) {
     return s.registry;
 }
 
+// Every method runs in a TRACE span named after it, in its class's target, and ends with a "return" event
+// holding the debug text of its result before that becomes a Python object.
+template <class View>
+constexpr std::string_view kViewTarget = "ombrelix::shared_state::r#mut";
+template <>
+constexpr std::string_view kViewTarget<PyRefSharedState> = "ombrelix::shared_state::r#ref";
+template <>
+constexpr std::string_view kViewTarget<PyRevertibleSharedState> = "ombrelix::shared_state::revertible";
+
+template <class View, class... Body>
+auto traced(std::string_view method, Body&&... body) {
+    return traced_call(kViewTarget<View>, method, std::forward<Body>(body)...);
+}
+
 Result<py::Ref, ModuleError> wallet_to_py(std::optional<simulator::Wallet> wallet) {
     if (!wallet) return py::to_py(py::None{});
     return py::wrap(from_engine_wallet(std::move(*wallet)));
@@ -37,14 +53,16 @@ Result<py::Ref, ModuleError> wallet_to_py(std::optional<simulator::Wallet> walle
 template <class View>
 Result<py::Ref, ModuleError> get_wallet(const View& self, const py::Args& a) {
     const auto text = a.get<std::string>(0);
-    auto address = core::EthAddr::parse(text);
-    if (!address) return err(ModuleError(PyWalletError(PyWalletErrorKinds::EthAddrConversion{text})));
-    std::optional<simulator::Wallet> copy;
-    {
+    auto copy = traced<View>("get_wallet", [&]() -> Result<std::optional<simulator::Wallet>, ModuleError> {
+        auto address = core::EthAddr::parse(text);
+        if (!address) return err(ModuleError(PyWalletError(PyWalletErrorKinds::EthAddrConversion{text})));
+        std::optional<simulator::Wallet> found;
         auto lent = self.inner.borrow();
-        if (const simulator::Wallet* wallet = address_book_of(*lent).wallet(*address)) copy = *wallet;
-    }
-    return wallet_to_py(std::move(copy));
+        if (const simulator::Wallet* wallet = address_book_of(*lent).wallet(*address)) found = *wallet;
+        return found;
+    });
+    if (!copy) return err(std::move(copy).error());
+    return wallet_to_py(std::move(*copy));
 }
 
 // The stored wallet under `address`, replaced by `wallet`, for good.
@@ -71,35 +89,39 @@ template <class View>
 Result<py::Ref, ModuleError> insert_wallet(View& self, const py::Args& a) {
     const auto text = a.get<std::string>(0);
     auto given = a.get<py::Borrowed<PyWallet>>(1);
-    auto address = core::EthAddr::parse(text);
-    if (!address) return err(ModuleError(ModuleErrorKind::ParseAddr, address.error().text()));
-    simulator::Wallet wallet = OMBRELIX_TRY(into_engine_wallet(*given));
-    std::optional<simulator::Wallet> previous;
-    {
+    auto previous = traced<View>("insert_wallet", [&]() -> Result<std::optional<simulator::Wallet>, ModuleError> {
+        auto address = core::EthAddr::parse(text);
+        if (!address) return err(ModuleError(ModuleErrorKind::ParseAddr, address.error().text()));
+        simulator::Wallet wallet = OMBRELIX_TRY(into_engine_wallet(*given));
         auto lent = self.inner.borrow_mut();
-        previous = store_wallet(*lent, *address, std::move(wallet));
-    }
-    return wallet_to_py(std::move(previous));
+        return store_wallet(*lent, *address, std::move(wallet));
+    });
+    if (!previous) return err(std::move(previous).error());
+    return wallet_to_py(std::move(*previous));
 }
 
 template <class View>
 std::vector<std::string> list_wallets(const View& self) {
-    std::vector<std::string> texts;
-    auto lent = self.inner.borrow();
-    for (const auto& [address, wallet] : address_book_of(*lent).wallets) texts.push_back(util::eip55_text(address));
-    return texts;
+    return traced<View>("list_wallets", [&] {
+        std::vector<std::string> texts;
+        auto lent = self.inner.borrow();
+        for (const auto& [address, wallet] : address_book_of(*lent).wallets) texts.push_back(util::eip55_text(address));
+        return texts;
+    });
 }
 
 // None for a name that is no identifier, as for one that names no actor.
 template <class View>
 std::optional<std::string> actor_name_to_addr(const View& self, const py::Args& a) {
     const auto name = a.get<std::string>(0);
-    auto lent = self.inner.borrow();
-    auto actor = core::Identifier::create(name);
-    if (!actor) return std::nullopt;
-    const auto address = address_book_of(*lent).address_of(*actor);
-    if (!address) return std::nullopt;
-    return util::eip55_text(*address);
+    return traced<View>("actor_name_to_addr", [&]() -> std::optional<std::string> {
+        auto lent = self.inner.borrow();
+        auto actor = core::Identifier::create(name);
+        if (!actor) return std::nullopt;
+        const auto address = address_book_of(*lent).address_of(*actor);
+        if (!address) return std::nullopt;
+        return util::eip55_text(*address);
+    });
 }
 
 template <class T>
@@ -114,19 +136,27 @@ core::RefHandle<T> read_handle(const core::RefHandle<T>& handle) {
 // A registry reading the lent state's registry through the same lending (it ends with the view).
 template <class View>
 py::Ref get_parameters(const View& self) {
-    auto handle = read_handle(self.inner);
-    using Lent = std::decay_t<decltype(*handle.borrow())>;
-    return py::wrap(PyMetricRegistry{handle.template part<&registry_of<Lent>>()});
+    auto registry = traced<View>(
+        "get_parameters",
+        [&] {
+            auto handle = read_handle(self.inner);
+            using Lent = std::decay_t<decltype(*handle.borrow())>;
+            return PyMetricRegistry{handle.template part<&registry_of<Lent>>()};
+        },
+        [](const PyMetricRegistry&) { return "PyMetricRegistry { inner: RefHandle { .. } }"; });
+    return py::wrap(std::move(registry));
 }
 
 Result<void, ModuleError> ensure_loaded_for_block(PyMutSharedState& self, const py::Args& a) {
     const auto clock = a.get<py::Borrowed<PySimulationClock>>(0);
-    const SimulationTimeHandle time_handle = clock->time.clone_handle();
-    const std::uint64_t block = clock->current_block;
-    auto time = time_handle.borrow();
-    auto state = self.inner.borrow_mut();
-    const simulator::SimulationClock engine_clock(*time, block);
-    return simulator_result(state->spot_oracle.ensure_loaded_for_block(engine_clock, block));
+    return traced<PyMutSharedState>("ensure_loaded_for_block", [&]() -> Result<void, ModuleError> {
+        const SimulationTimeHandle time_handle = clock->time.clone_handle();
+        const std::uint64_t block = clock_current_block(*clock);
+        auto time = time_handle.borrow();
+        auto state = self.inner.borrow_mut();
+        const simulator::SimulationClock engine_clock(*time, block);
+        return simulator_result(state->spot_oracle.ensure_loaded_for_block(engine_clock, block));
+    });
 }
 
 template <class View>

@@ -2,6 +2,7 @@
 
 #include "bindings/docstrings.hpp"
 #include "bindings/simulation/py_ref_simulation_time.hpp"
+#include "bindings/trace_return.hpp"
 #include "ombrelix/core/signed_duration.hpp"
 
 namespace ombrelix::bindings {
@@ -16,29 +17,56 @@ py::Ref make_clock(SimulationTimeHandle time, std::uint64_t block) {
 
 namespace {
 
-std::uint64_t current_block(const PySimulationClock& self) { return self.current_block; }
+// Every method runs in a TRACE span named after it and ends with a "return" event holding its result's debug
+// text before it becomes a Python object.
+constexpr std::string_view kTarget = "ombrelix::simulation_clock";
+
+template <class... Body>
+auto traced(std::string_view method, Body&&... body) {
+    return traced_call(kTarget, method, std::forward<Body>(body)...);
+}
+
+}  // namespace
+
+std::uint64_t clock_current_block(const PySimulationClock& self) {
+    return traced("current_block", [&] { return self.current_block; });
+}
+
+namespace {
+
+std::uint64_t current_block(const PySimulationClock& self) { return clock_current_block(self); }
 
 std::uint64_t previous_observable_block(const PySimulationClock& self) {
-    return self.current_block == 0 ? 0 : self.current_block - 1;
+    return traced("previous_observable_block",
+                  [&] { return self.current_block == 0 ? std::uint64_t{0} : self.current_block - 1; });
 }
 
 // The block's time, or the provider's first time when it cannot place the block.
 record::UtcDateTime time_of_block(const PySimulationClock& self) {
-    auto time = self.time.borrow();
-    return time->timestamp_or_first(self.current_block);
+    return traced(
+        "current_time",
+        [&] {
+            auto time = self.time.borrow();
+            return time->timestamp_or_first(self.current_block);
+        },
+        &record::format_rfc3339);
 }
 
 py::Ref current_time(const PySimulationClock& self) { return py::datetime_from_utc(time_of_block(self)); }
 
 py::Ref elapsed_time(const PySimulationClock& self) {
-    const record::UtcDateTime now = time_of_block(self);
-    const record::UtcDateTime start = self.time.borrow()->start_time();
-    const auto elapsed = core::SignedDuration::between(now, start);
+    const auto elapsed = traced("elapsed_time", [&] {
+        const record::UtcDateTime now = time_of_block(self);
+        const record::UtcDateTime start = self.time.borrow()->start_time();
+        return core::SignedDuration::between(now, start);
+    });
     return py::timedelta_to_py(elapsed.seconds, elapsed.nanos);
 }
 
 py::Ref simulation_time(const PySimulationClock& self) {
-    return py::wrap(PyRefSimulationTime{self.time.clone_handle()});
+    return py::wrap(traced(
+        "py_simulation_time", [&] { return PyRefSimulationTime{self.time.clone_handle()}; },
+        [](const PyRefSimulationTime&) { return "PyRefSimulationTime { inner: RefHandle { .. } }"; }));
 }
 
 std::string text_form(const PySimulationClock& self) {

@@ -21,6 +21,9 @@ struct PySimulationClock {
     std::string debug_text() const;
 };
 
+// The clock's block, read in the TRACE span of its Python method `current_block`.
+std::uint64_t clock_current_block(const PySimulationClock& self);
+
 // A new Python SimulationClock at `block` over the lent time.
 py::Ref make_clock(SimulationTimeHandle time, std::uint64_t block);
 

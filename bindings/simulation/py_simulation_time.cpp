@@ -2,6 +2,7 @@
 
 #include "bindings/docstrings.hpp"
 #include "bindings/py/block_on.hpp"
+#include "bindings/trace_return.hpp"
 #include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/core/debug_formatter.hpp"
 #include "ombrelix/data/block_provider_fetch.hpp"
@@ -41,42 +42,61 @@ auto load_historical(Load load) {
     return std::move(loaded).value();
 }
 
+// Every method runs in a TRACE span named after it, entered once the arguments are converted, and ends with a
+// "return" event holding its result's debug text before it becomes a Python object.
+constexpr std::string_view kTarget = "ombrelix::simulation_time::builder";
+
+template <class Body>
+auto traced(std::string_view method, Body&& body) {
+    return traced_call(kTarget, method, std::forward<Body>(body));
+}
+
 py::Ref block_range(const py::Args& a) {
     const auto start = a.get<std::uint64_t>(0);
     const auto stop = a.get<std::uint64_t>(1);
-    if (!a.get<bool>(2)) return py::wrap(PySimulationTime{simulator::SimulationTime::make(start, stop)});
-    // The blocks from the one before the start, whose time the price processes read.
-    return py::wrap(PySimulationTime{load_historical(
-        [&](std::stop_token token) { return data::historical_block_range(start, stop, std::move(token)); })});
+    const bool historical = a.get<bool>(2);
+    return py::wrap(traced("block_range", [&] {
+        if (!historical) return PySimulationTime{simulator::SimulationTime::make(start, stop)};
+        // The blocks from the one before the start, whose time the price processes read.
+        return PySimulationTime{load_historical(
+            [&](std::stop_token token) { return data::historical_block_range(start, stop, std::move(token)); })};
+    }));
 }
 
 Result<py::Ref, ModuleError> timestamp_range(const py::Args& a) {
     const auto start = a.get<record::UtcDateTime>(0);
     const auto stop = a.get<record::UtcDateTime>(1);
-    simulator::BlockProvider provider;  // synthetic blocks place every time, so neither lookup fails
-    if (a.get<bool>(2)) {
-        provider = load_historical([&](std::stop_token token) {
-            return data::fetch_blocks(start, core::BlockNumberOrTimestamp(stop), std::move(token));
-        });
-    }
-    auto time = simulator::SimulationTime::from_timestamps(start, stop, std::move(provider));
-    // Only a historical provider can fail to place the stop, which is fatal ("Cannot get the stop block: ...").
-    if (!time) {
-        const auto* generic = time.error().as<simulator::SimulatorErrorKinds::Generic>();
-        panic(generic ? generic->error.message() : time.error().text());
-    }
-    return py::wrap(PySimulationTime{std::move(*time)});
+    const bool historical = a.get<bool>(2);
+    return py::wrap(traced("timestamp_range", [&] {
+        simulator::BlockProvider provider;  // synthetic blocks place every time, so neither lookup fails
+        if (historical) {
+            provider = load_historical([&](std::stop_token token) {
+                return data::fetch_blocks(start, core::BlockNumberOrTimestamp(stop), std::move(token));
+            });
+        }
+        auto time = simulator::SimulationTime::from_timestamps(start, stop, std::move(provider));
+        // Only a historical provider can fail to place the stop, which is fatal ("Cannot get the stop block: ...").
+        if (!time) {
+            const auto* generic = time.error().as<simulator::SimulatorErrorKinds::Generic>();
+            panic(generic ? generic->error.message() : time.error().text());
+        }
+        return PySimulationTime{std::move(*time)};
+    }));
 }
 
 Result<std::uint64_t, ModuleError> start_block(const PySimulationTime& self) {
-    const auto* time = OMBRELIX_TRY(simulation_time_of(self));
-    return time->start_block.value;
+    return traced("start_block", [&]() -> Result<std::uint64_t, ModuleError> {
+        const auto* time = OMBRELIX_TRY(simulation_time_of(self));
+        return time->start_block.value;
+    });
 }
 
 Result<std::optional<std::uint64_t>, ModuleError> stop_block(const PySimulationTime& self) {
-    const auto* time = OMBRELIX_TRY(simulation_time_of(self));
-    if (!time->stop_block) return std::optional<std::uint64_t>{};
-    return std::optional<std::uint64_t>{time->stop_block->value};
+    return traced("stop_block", [&]() -> Result<std::optional<std::uint64_t>, ModuleError> {
+        const auto* time = OMBRELIX_TRY(simulation_time_of(self));
+        if (!time->stop_block) return std::optional<std::uint64_t>{};
+        return std::optional<std::uint64_t>{time->stop_block->value};
+    });
 }
 
 }  // namespace
