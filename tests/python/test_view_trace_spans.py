@@ -13,15 +13,16 @@ import ombrelix
 from simulation_run import run_calls, ADDR
 ombrelix.activate_log()
 
-def on_next(clock, state, metrics):
+def call(clock, state, *rest):
     if clock.current_block() == 5:
 {body}
 
-run_calls([5], on_next=on_next)
+run_calls([5], **{{{hook!r}: call}})
 """
 
+# A generator's `next` gets the writable view, a protocol's `execute_tx` the revertible one.
 CASES = [
-    ("ombrelix::shared_state", "ombrelix::shared_state::r#mut",
+    ("on_next", "ombrelix::shared_state", "ombrelix::shared_state::r#mut",
      """state.insert_wallet(ADDR, ombrelix.Wallet({}, {}, [], "alice"))
 state.get_wallet(ADDR)
 state.list_wallets()
@@ -38,14 +39,20 @@ state.ensure_loaded_for_block(clock)""",
       ("actor_name_to_addr", "None"),
       ("get_wallet", 'Err(Wallet { error: "EthAddr conversion error: 0X' + "ab" * 20 + '" })'),
       ("ensure_loaded_for_block", "Ok(())")]),
-    ("ombrelix::simulation_clock", "ombrelix::simulation_clock",
+    ("on_execute", "ombrelix::shared_state", "ombrelix::shared_state::revertible",
+     """state.insert_wallet(ADDR, ombrelix.Wallet({}, {}, [], "bob"))
+state.actor_name_to_addr("bob")
+state.get_parameters()""",
+     [("insert_wallet", "Ok(None)"), ("actor_name_to_addr", "None"),
+      ("get_parameters", "PyMetricRegistry { inner: RefHandle { .. } }")]),
+    ("on_next", "ombrelix::simulation_clock", "ombrelix::simulation_clock",
      """clock.current_time()
 clock.elapsed_time()
 clock.previous_observable_block()""",
      [("current_time", "2015-07-30T15:27:13Z"),
       ("elapsed_time:current_time", "2015-07-30T15:27:13Z"), ("elapsed_time", "TimeDelta { secs: 60, nanos: 0 }"),
       ("previous_observable_block", "4")]),
-    ("ombrelix::simulation_time", "ombrelix::simulation_time::r#ref",
+    ("on_next", "ombrelix::simulation_time", "ombrelix::simulation_time::r#ref",
      """time = clock.simulation_time()
 time.timestamp_at(10)
 repr(time)
@@ -58,7 +65,7 @@ time.clock_at(3)""",
       ("block_at_timestamp", 'Err(Simulator { source: "Invalid timestamp: 8210266876800" })'),
       ("clock_at", "PySimulationClock { current_block: 3, time: RefHandle { .. } }")]),
     # The run's own time comes first.
-    ("ombrelix::simulation_time", "ombrelix::simulation_time::builder",
+    ("on_next", "ombrelix::simulation_time", "ombrelix::simulation_time::builder",
      """ombrelix.SimulationTime.block_range(100, 200, False).stop_block()""",
      [("block_range", "PySimulationTime { internal: Some(SimulationTime { start_block: BlockNumber(0), "
                       "stop_block: Some(BlockNumber(5)), block_provider: Simulation(SimulationBlockProvider) }) }"),
@@ -69,9 +76,9 @@ time.clock_at(3)""",
 
 
 # A target with "r#" cannot be named in a filter: its parent's is, and the lines are picked by target.
-@pytest.mark.parametrize("directive, target, body, expected", CASES, ids=[case[1] for case in CASES])
-def test_methods_run_in_trace_spans_with_their_results(directive, target, body, expected):
-    code = RUN.format(tests=os.path.dirname(__file__), body="\n".join("        " + line for line in body.splitlines()))
+@pytest.mark.parametrize("hook, directive, target, body, expected", CASES, ids=[case[2] for case in CASES])
+def test_methods_run_in_trace_spans_with_their_results(hook, directive, target, body, expected):
+    code = RUN.format(tests=os.path.dirname(__file__), hook=hook, body="\n".join("        " + line for line in body.splitlines()))
     out = run_python(code, OMBRELIX_LOG=f"{directive}=trace", NO_COLOR="1").stdout
     traced = [line.split(" TRACE ", 1)[1].split(": ", 2) for line in out.splitlines() if " TRACE " in line]
     spans = [(span, event.removeprefix(" return=")) for span, in_target, event in traced if in_target == target]
