@@ -78,7 +78,8 @@ time.clock_at(3)""",
 # A target with "r#" cannot be named in a filter: its parent's is, and the lines are picked by target.
 @pytest.mark.parametrize("hook, directive, target, body, expected", CASES, ids=[case[2] for case in CASES])
 def test_methods_run_in_trace_spans_with_their_results(hook, directive, target, body, expected):
-    code = RUN.format(tests=os.path.dirname(__file__), hook=hook, body="\n".join("        " + line for line in body.splitlines()))
+    indented = "\n".join("        " + line for line in body.splitlines())
+    code = RUN.format(tests=os.path.dirname(__file__), hook=hook, body=indented)
     out = run_python(code, OMBRELIX_LOG=f"{directive}=trace", NO_COLOR="1").stdout
     traced = [line.split(" TRACE ", 1)[1].split(": ", 2) for line in out.splitlines() if " TRACE " in line]
     spans = [(span, event.removeprefix(" return=")) for span, in_target, event in traced if in_target == target]
