@@ -29,17 +29,28 @@ Result<simulator::SimulationTime, ModuleError> take_simulation_time(PySimulation
 
 namespace {
 
-constexpr std::string_view kUnwrapFailed = "called `Result::unwrap()` on an `Err` value: ";
-
 // Loads historical blocks on the simulator runtime while the caller waits (Ctrl-C stops the load). A runtime
-// that cannot be built and a failed load are fatal: the panic exception with the error's debug form.
+// that cannot be built and a failed load are the caller's SimulatorError ("Error running simulator: ...").
+ModuleError historical_failure(std::string text) { return ModuleError(ModuleErrorKind::Simulator, std::move(text)); }
+
+template <class E>
+std::string failure_text(const E& error) {
+    if constexpr (requires { error.full_chain(); }) {
+        return error.full_chain();
+    } else {
+        return error.text();
+    }
+}
+
 template <class Load>
 auto load_historical(Load load) {
+    using Value = std::decay_t<decltype(load(std::stop_token{}).value())>;
+    using Loaded = Result<Value, ModuleError>;
     auto runtime = util::simulator_runtime();
-    if (!runtime.ok()) panic(std::string(kUnwrapFailed) + runtime.error().debug_text());
+    if (!runtime.ok()) return Loaded(err(historical_failure(failure_text(runtime.error()))));
     auto loaded = py::block_on(**runtime, [&](std::stop_token stop) { return load(std::move(stop)); });
-    if (!loaded.ok()) panic(std::string(kUnwrapFailed) + loaded.error().debug_text());
-    return std::move(loaded).value();
+    if (!loaded.ok()) return Loaded(err(historical_failure(failure_text(loaded.error()))));
+    return Loaded(std::move(loaded).value());
 }
 
 // Every method runs in a TRACE span named after it, entered once the arguments are converted, and ends with a
@@ -51,37 +62,41 @@ auto traced(std::string_view method, Body&& body) {
     return traced_call(kTarget, method, std::forward<Body>(body));
 }
 
-py::Ref block_range(const py::Args& a) {
+Result<py::Ref, ModuleError> block_range(const py::Args& a) {
     const auto start = a.get<std::uint64_t>(0);
     const auto stop = a.get<std::uint64_t>(1);
     const bool historical = a.get<bool>(2);
-    return py::wrap(traced("block_range", [&] {
+    auto time = traced("block_range", [&]() -> Result<PySimulationTime, ModuleError> {
         if (!historical) return PySimulationTime{simulator::SimulationTime::make(start, stop)};
         // The blocks from the one before the start, whose time the price processes read.
-        return PySimulationTime{load_historical(
-            [&](std::stop_token token) { return data::historical_block_range(start, stop, std::move(token)); })};
-    }));
+        return PySimulationTime{OMBRELIX_TRY(load_historical(
+            [&](std::stop_token token) { return data::historical_block_range(start, stop, std::move(token)); }))};
+    });
+    if (!time) return err(std::move(time).error());
+    return py::wrap(std::move(*time));
 }
 
 Result<py::Ref, ModuleError> timestamp_range(const py::Args& a) {
     const auto start = a.get<record::UtcDateTime>(0);
     const auto stop = a.get<record::UtcDateTime>(1);
     const bool historical = a.get<bool>(2);
-    return py::wrap(traced("timestamp_range", [&] {
+    auto time = traced("timestamp_range", [&]() -> Result<PySimulationTime, ModuleError> {
         simulator::BlockProvider provider;  // synthetic blocks place every time, so neither lookup fails
         if (historical) {
-            provider = load_historical([&](std::stop_token token) {
+            provider = OMBRELIX_TRY(load_historical([&](std::stop_token token) {
                 return data::fetch_blocks(start, core::BlockNumberOrTimestamp(stop), std::move(token));
-            });
+            }));
         }
-        auto time = simulator::SimulationTime::from_timestamps(start, stop, std::move(provider));
-        // Only a historical provider can fail to place the stop, which is fatal ("Cannot get the stop block: ...").
-        if (!time) {
-            const auto* generic = time.error().as<simulator::SimulatorErrorKinds::Generic>();
-            panic(generic ? generic->error.message() : time.error().text());
+        auto placed = simulator::SimulationTime::from_timestamps(start, stop, std::move(provider));
+        // Only a historical provider can fail to place the stop ("Cannot get the stop block: ...").
+        if (!placed) {
+            const auto* generic = placed.error().as<simulator::SimulatorErrorKinds::Generic>();
+            return err(historical_failure(generic ? generic->error.message() : placed.error().text()));
         }
-        return PySimulationTime{std::move(*time)};
-    }));
+        return PySimulationTime{std::move(*placed)};
+    });
+    if (!time) return err(std::move(time).error());
+    return py::wrap(std::move(*time));
 }
 
 Result<std::uint64_t, ModuleError> start_block(const PySimulationTime& self) {

@@ -66,11 +66,11 @@ def blocks_answer(first, count):
                           "step": {"number": 1, "timestamp": 12}}]}
 
 
-def panic_text(call):
+def simulator_error_text(call):
     try:
         call()
-    except BaseException as failure:  # the panic exception is no Exception
-        assert type(failure).__name__ == "PanicException" and not isinstance(failure, Exception)
+    except Exception as failure:  # noqa: BLE001 - the type is checked here
+        assert type(failure).__name__ == "SimulatorError"
         return str(failure)
     return "no failure"
 
@@ -87,8 +87,8 @@ def historical_cases():
         "range": (time.start_block(), time.stop_block()),
         "from zero": (from_zero.start_block(), from_zero.stop_block()),
         "by time": (by_time.start_block(), by_time.stop_block()),
-        "backwards": panic_text(lambda: ombrelix.SimulationTime.block_range(300, 200, True)),
-        "stop before every block": panic_text(lambda: ombrelix.SimulationTime.timestamp_range(moment(1), moment(2), True)),
+        "backwards": simulator_error_text(lambda: ombrelix.SimulationTime.block_range(300, 200, True)),
+        "stop before every block": simulator_error_text(lambda: ombrelix.SimulationTime.timestamp_range(moment(1), moment(2), True)),
     }
 
 
@@ -101,20 +101,20 @@ def test_historical_times_over_the_loopback_service(tmp_path):
     assert got["range"] == (100, 200)
     assert got["from zero"] == (0, 5)
     assert got["by time"] == (12, 15)
-    assert got["backwards"].startswith("called `Result::unwrap()` on an `Err` value: Generic(")
-    assert "end_block must be greater than or equal to start_block" in got["backwards"]
-    assert got["stop before every block"].startswith("Cannot get the stop block: ")
+    assert got["backwards"] == ("Error running simulator: Generic error: gRPC error: Invalid argument: "
+                                "end_block must be greater than or equal to start_block")
+    assert got["stop before every block"].startswith("Error running simulator: Cannot get the stop block: ")
     assert asked[:2] == [("GetBlocksByNumber", {"start_block": 99, "end_block": 200}),
                          ("GetBlocksByNumber", {"end_block": 5})]  # 0 is the field's default: not sent
 
 
 def historical_without_config():
-    return panic_text(lambda: ombrelix.SimulationTime.block_range(1, 2, True))
+    return simulator_error_text(lambda: ombrelix.SimulationTime.block_range(1, 2, True))
 
 
 def test_historical_time_without_data_config():
     assert run_in_child(historical_without_config) == (
-        "called `Result::unwrap()` on an `Err` value: Dalvorin(DALVORIN_CONFIG environment variable not set)")
+        "Error running simulator: Dalvorin error: DALVORIN_CONFIG environment variable not set")
 
 
 def test_a_zero_offset_zone_equal_to_utc_is_accepted():

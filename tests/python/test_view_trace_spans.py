@@ -67,10 +67,10 @@ time.clock_at(3)""",
     # The run's own time comes first.
     ("on_next", "ombrelix::simulation_time", "ombrelix::simulation_time::builder",
      """ombrelix.SimulationTime.block_range(100, 200, False).stop_block()""",
-     [("block_range", "PySimulationTime { internal: Some(SimulationTime { start_block: BlockNumber(0), "
-                      "stop_block: Some(BlockNumber(5)), block_provider: Simulation(SimulationBlockProvider) }) }"),
-      ("block_range", "PySimulationTime { internal: Some(SimulationTime { start_block: BlockNumber(100), "
-                      "stop_block: Some(BlockNumber(200)), block_provider: Simulation(SimulationBlockProvider) }) }"),
+     [("block_range", "Ok(PySimulationTime { internal: Some(SimulationTime { start_block: BlockNumber(0), "
+                      "stop_block: Some(BlockNumber(5)), block_provider: Simulation(SimulationBlockProvider) }) })"),
+      ("block_range", "Ok(PySimulationTime { internal: Some(SimulationTime { start_block: BlockNumber(100), "
+                      "stop_block: Some(BlockNumber(200)), block_provider: Simulation(SimulationBlockProvider) }) })"),
       ("stop_block", "Ok(Some(200))")]),
 ]
 
