@@ -88,7 +88,8 @@ def historical_cases():
         "from zero": (from_zero.start_block(), from_zero.stop_block()),
         "by time": (by_time.start_block(), by_time.stop_block()),
         "backwards": simulator_error_text(lambda: ombrelix.SimulationTime.block_range(300, 200, True)),
-        "stop before every block": simulator_error_text(lambda: ombrelix.SimulationTime.timestamp_range(moment(1), moment(2), True)),
+        "stop before every block": simulator_error_text(
+            lambda: ombrelix.SimulationTime.timestamp_range(moment(1), moment(2), True)),
     }
 
 
