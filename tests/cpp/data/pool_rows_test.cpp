@@ -8,22 +8,17 @@
 #include "ombrelix/data/rows/uniswap_v3_pool_liquidity_positions_row_data.hpp"
 #include "ombrelix/data/rows/uniswap_v3_token_pair_pools_row_data.hpp"
 #include "ombrelix/data/tables/pool_info_lookup.hpp"
+#include "cache/cache_fixture.hpp"
 #include "row_bytes.hpp"
 
 namespace ombrelix::data {
 namespace {
 
+using test::filled;
 using test::hex_bytes;
 using test::repeat;
 using test::text_hex;
-
-core::EthAddr filled(std::uint8_t byte) {
-    core::EthAddr a;
-    a.bytes.fill(byte);
-    return a;
-}
-
-record::UtcDateTime at(std::string_view text) { return record::parse_rfc3339(text).value(); }
+using test::utc;
 
 TEST(PoolInfoLookup, FindsTheUsdcWethPoolOfTheTable) {
     const auto info = uniswap_v3_pool_info(parse_hex_address("0x88e6a0c2ddd26feeb64f039a2c41296fcb3f5640").value()).value();
@@ -34,12 +29,12 @@ TEST(PoolInfoLookup, FindsTheUsdcWethPoolOfTheTable) {
     EXPECT_EQ(info->fee_tier, 500u);
     EXPECT_EQ(info->tick_spacing, 10);
     EXPECT_EQ(info->created_at_block, core::BlockNumber{12376729});
-    EXPECT_EQ(info->created_at_timestamp, at("2021-05-05T21:42:11Z"));
+    EXPECT_EQ(info->created_at_timestamp, utc("2021-05-05T21:42:11Z"));
     EXPECT_EQ(uniswap_v3_pool_info(filled(0x11)).value(), std::nullopt);
 }
 
 UniswapV3PoolInfo sample_pool_info() {
-    return {filled(0x22), filled(0x33), "AAA", std::nullopt, 18, 6, at("2021-05-04T19:52:36.5Z"),
+    return {filled(0x22), filled(0x33), "AAA", std::nullopt, 18, 6, utc("2021-05-04T19:52:36.5Z"),
             core::BlockNumber{12369739}, 3000, -200};
 }
 
@@ -120,11 +115,11 @@ TEST(LiquidityPositionRow, WritesTheExampleRow) {
 }
 
 TEST(ExchangeRateRow, WritesTheExampleRowAndKeepsNonFiniteRates) {
-    const UniswapV3PoolExchangeRateRowData row{at("2024-01-01T00:00:00Z"), 17000000, 1.5};
+    const UniswapV3PoolExchangeRateRowData row{utc("2024-01-01T00:00:00Z"), 17000000, 1.5};
     EXPECT_EQ(record::to_msgpack(row),
               hex_bytes("93 b4" + text_hex("2024-01-01T00:00:00Z") + "ce 01036640 cb 3ff8000000000000"));
     EXPECT_EQ(record::to_json(row).value(), R"({"timestamp":"2024-01-01T00:00:00Z","block_number":17000000,"exchange_rate":1.5})");
-    const UniswapV3PoolExchangeRateRowData infinite{at("2024-01-01T00:00:00Z"), 1, INFINITY};
+    const UniswapV3PoolExchangeRateRowData infinite{utc("2024-01-01T00:00:00Z"), 1, INFINITY};
     EXPECT_EQ(record::from_msgpack<UniswapV3PoolExchangeRateRowData>(record::to_msgpack(infinite)).value(), infinite);
     const std::string json = record::to_json(infinite).value();
     EXPECT_NE(json.find(R"("exchange_rate":null)"), std::string::npos);
@@ -134,8 +129,8 @@ TEST(ExchangeRateRow, WritesTheExampleRowAndKeepsNonFiniteRates) {
 }
 
 TEST(TokenPairPoolsRow, WritesTheExampleRow) {
-    const UniswapV3TokenPairPoolsRowData row{filled(0x11), at("2021-05-04T19:52:36Z"), filled(0x22), "AAA", 18,
-                                             filled(0x33), std::nullopt, 6, 3000, at("2024-01-02T03:04:05.123Z"),
+    const UniswapV3TokenPairPoolsRowData row{filled(0x11), utc("2021-05-04T19:52:36Z"), filled(0x22), "AAA", 18,
+                                             filled(0x33), std::nullopt, 6, 3000, utc("2024-01-02T03:04:05.123Z"),
                                              1500000.5, 0.0, 0.0};
     const record::Bytes packed = record::to_msgpack(row);
     EXPECT_EQ(packed, hex_bytes("9d c4 14" + repeat("11", 20) + "b4" + text_hex("2021-05-04T19:52:36Z") + "c4 14" +

@@ -1,13 +1,21 @@
 #pragma once
-// Byte helpers for the row tests: MessagePack bodies written as hex.
+// Helpers for the row tests: MessagePack bodies written as hex, and addresses.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/record/record.hpp"
 
 namespace ombrelix::data::test {
+
+// The address whose twenty bytes are all `byte`.
+inline core::EthAddr filled(std::uint8_t byte) {
+    core::EthAddr a;
+    a.bytes.fill(byte);
+    return a;
+}
 
 // "95 c4 14" -> {0x95, 0xc4, 0x14}; spaces are ignored.
 inline record::Bytes hex_bytes(std::string_view hex) {

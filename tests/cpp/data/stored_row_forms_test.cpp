@@ -3,22 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "ombrelix/data/cache/cache_result_types.hpp"
+#include "cache/cache_fixture.hpp"
 #include "row_bytes.hpp"
 
 namespace ombrelix::data {
 namespace {
 
+using test::filled;
 using test::hex_bytes;
 using test::repeat;
 using test::text_hex;
-
-core::EthAddr filled(std::uint8_t byte) {
-    core::EthAddr a;
-    a.bytes.fill(byte);
-    return a;
-}
-
-record::UtcDateTime at(std::string_view text) { return record::parse_rfc3339(text).value(); }
+using test::utc;
 
 constexpr unsigned __int128 kMaxU128 = ~static_cast<unsigned __int128>(0);
 const std::string kMaxU128Digits = "340282366920938463463374607431768211455";
@@ -52,14 +47,14 @@ TEST(StoredRowForms, AnAmountIsWrittenInHexAndReadFromItsDecimalDigitsToo) {
 }
 
 TEST(StoredRowForms, PoolInfoTimesKeepTheirShortestExactFraction) {
-    UniswapV3PoolInfo info{filled(0x22),         filled(0x33), "AAA", std::nullopt, 18, 6, at("2021-05-04T19:52:36Z"),
+    UniswapV3PoolInfo info{filled(0x22),         filled(0x33), "AAA", std::nullopt, 18, 6, utc("2021-05-04T19:52:36Z"),
                            core::BlockNumber{1}, 3000,         60};
     for (auto [time, text] : std::vector<std::pair<std::string, std::string>>{
              {"2021-05-04T19:52:36Z", "2021-05-04T19:52:36Z"},
              {"2021-05-04T19:52:36.25Z", "2021-05-04T19:52:36.250Z"},
              {"2021-05-04T19:52:36.000001Z", "2021-05-04T19:52:36.000001Z"},
              {"2021-05-04T19:52:36.000000001Z", "2021-05-04T19:52:36.000000001Z"}}) {
-        info.created_at_timestamp = at(time);
+        info.created_at_timestamp = utc(time);
         EXPECT_NE(record::to_json(info).value().find(R"("created_at_timestamp":")" + text + R"(")"), std::string::npos);
         const record::Bytes packed = record::to_msgpack(info);
         const record::Bytes expected = hex_bytes(text_hex(text) + "01 cd 0bb8 3c");
@@ -72,7 +67,7 @@ TEST(StoredRowForms, AnAbsentPoolOrSymbolIsNull) {
     EXPECT_EQ(record::to_json(OptionalPoolInfo{}, record::JsonLayout::indented()).value(), "null");
     EXPECT_EQ(record::to_msgpack(OptionalPoolInfo{}), hex_bytes("c0"));
     const UniswapV3PoolInfo info{
-        filled(0x22),         filled(0x33), "AAA", std::nullopt, 18, 6, at("2021-05-04T19:52:36Z"),
+        filled(0x22),         filled(0x33), "AAA", std::nullopt, 18, 6, utc("2021-05-04T19:52:36Z"),
         core::BlockNumber{1}, 3000,         -60};
     const std::string pretty = record::to_json(OptionalPoolInfo{info}, record::JsonLayout::indented()).value();
     EXPECT_NE(pretty.find("{\n  \"token0\": \"0x"), std::string::npos);
