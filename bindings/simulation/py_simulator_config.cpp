@@ -7,35 +7,29 @@
 #include "bindings/trace_return.hpp"
 #include "ombrelix/config/native_protocol_factory.hpp"
 #include "ombrelix/config/simulator_builder_conversion.hpp"
-#include "ombrelix/core/debug_formatter.hpp"
 #include "ombrelix/util/log.hpp"
 
 namespace ombrelix::bindings {
+
+// PySimulatorConfig { config_file: Version100(ConfigVersion { .. }) }: the "return" text of a configuration,
+// which traced_call finds by the argument's namespace.
+static std::string return_text(const PySimulatorConfig& config) {
+    return "PySimulatorConfig { config_file: " + core::debug_string(config.config_file) + " }";
+}
+
 namespace {
 
 constexpr std::string_view kTarget = "ombrelix::simulator_config";
 
-// Every method runs in a TRACE span named after it; a method giving a result ends with a "return" event.
-log::Span method_span(std::string_view name) { return log::Span(log::Level::Trace, kTarget, name); }
-
-std::string error_text(const ModuleError& error) { return error.debug(); }
-
-// PySimulatorConfig { config_file: Version100(ConfigVersion { .. }) }.
-std::string config_text(const PySimulatorConfig& config) {
-    return "PySimulatorConfig { config_file: " + core::debug_string(config.config_file) + " }";
-}
-
+// Every method runs in a TRACE span named after it (traced_call); a method giving a result ends with a "return"
+// event.
 Result<py::Ref, ModuleError> read(std::string_view method, const std::string& text, ModuleErrorKind kind,
                                   Result<config::ConfigFile, record::ReadError> (*reader)(std::string_view)) {
-    Result<PySimulatorConfig, ModuleError> config = [&]() -> Result<PySimulatorConfig, ModuleError> {
-        const log::Span span = method_span(method);
+    auto config = traced_call(kTarget, method, [&]() -> Result<PySimulatorConfig, ModuleError> {
         auto file = reader(text);
-        Result<PySimulatorConfig, ModuleError> made =
-            file ? Result<PySimulatorConfig, ModuleError>(PySimulatorConfig{std::move(*file), {}})
-                 : Result<PySimulatorConfig, ModuleError>(err(ModuleError(kind, file.error().text())));
-        trace_return(kTarget, [&] { return result_debug_text(made, config_text, error_text); });
-        return made;
-    }();
+        if (!file) return err(ModuleError(kind, file.error().text()));
+        return PySimulatorConfig{std::move(*file), {}};
+    });
     if (!config) return err(std::move(config).error());
     return py::wrap(std::move(*config));
 }
@@ -51,7 +45,7 @@ Result<py::Ref, ModuleError> from_yaml(const py::Args& a) {
 // Only the native Uniswap V3 factory is accepted; the object stays usable and may be added again.
 Result<void, ModuleError> add_protocol_factory(PySimulatorConfig& self, const py::Args& a) {
     PyObject* factory = a.raw(0);
-    const log::Span span = method_span("add_protocol_factory");
+    const log::Span span(log::Level::Trace, kTarget, "add_protocol_factory");
     if (!py::is_instance<protocols::UniswapV3Factory>(factory)) {
         return err(
             ModuleError(ModuleErrorKind::ProtocolFactory,
@@ -64,19 +58,22 @@ Result<void, ModuleError> add_protocol_factory(PySimulatorConfig& self, const py
 // The configuration converted with the factories added (none: the native pool factory "uniswap_v3"), then
 // the simulator set up. The instance stays as it was: every call builds a simulator of its own.
 Result<py::Ref, ModuleError> build(PySimulatorConfig& self) {
-    const log::Span span = method_span("build");
-    auto config = std::make_shared<const config::ConfigVersion>(self.config_file.v1());
-    std::vector<config::SharedProtocolFactory> factories = self.protocol_factories;
-    if (factories.empty()) factories.push_back(std::make_shared<config::NativeProtocolFactory>());
-    auto builder = config::build_simulator(std::move(config), factories);
-    Result<py::Ref, ModuleError> simulator =
-        builder ? set_up_simulator(std::move(*builder))
-                : Result<py::Ref, ModuleError>(
-                      err(ModuleError::from_error(ModuleErrorKind::SimulatorBuilder, builder.error())));
-    trace_return(kTarget, [&] {
-        return result_debug_text(simulator, [](const py::Ref&) { return std::string("Simulator"); }, error_text);
-    });
-    return simulator;
+    const auto simulator_text = [](const Result<py::Ref, ModuleError>& simulator) {
+        return result_debug_text(
+            simulator, [](const py::Ref&) { return std::string("Simulator"); },
+            [](const ModuleError& error) { return error.debug(); });
+    };
+    return traced_call(
+        kTarget, "build",
+        [&]() -> Result<py::Ref, ModuleError> {
+            auto config = std::make_shared<const config::ConfigVersion>(self.config_file.v1());
+            std::vector<config::SharedProtocolFactory> factories = self.protocol_factories;
+            if (factories.empty()) factories.push_back(std::make_shared<config::NativeProtocolFactory>());
+            auto builder = config::build_simulator(std::move(config), factories);
+            if (!builder) return err(ModuleError::from_error(ModuleErrorKind::SimulatorBuilder, builder.error()));
+            return set_up_simulator(std::move(*builder));
+        },
+        simulator_text);
 }
 
 }  // namespace
