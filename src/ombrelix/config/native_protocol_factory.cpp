@@ -12,21 +12,33 @@
 
 namespace ombrelix::config {
 
+namespace {
+
+// The pools of a configuration whose fields are already checked.
+Result<simulator::DeferredParts, Error> build_native_pools(const protocols::UniswapV3FactoryConfig& config,
+                                                           const simulator::SimulationTime& time,
+                                                           simulator::SharedStateBuilder& shared_state) {
+    if (const auto* simulation = std::get_if<protocols::UniswapV3Protocol>(&config);
+        simulation && simulation->random_generation_params) {
+        OMBRELIX_WARN("simulator_config::conversion",
+                      "configuration setting `random_generation_params` is read but has no effect");
+    }
+    data::WalletTokenLookup tokens;
+    protocols::PoolFactorySources sources{shared_state.spot_oracle, tokens, nullptr};
+    protocols::BuiltPools built = OMBRELIX_TRY(protocols::create_from_config(time, sources, config));
+    return simulator::DeferredParts{std::move(built.protocols), std::move(built.generators)};
+}
+
+}  // namespace
+
 Result<simulator::DeferredParts, Error> create_native_pools(const protocols::UniswapV3FactoryConfig& config,
                                                             const simulator::SimulationTime& time,
                                                             simulator::SharedStateBuilder& shared_state) {
     if (const auto* simulation = std::get_if<protocols::UniswapV3Protocol>(&config)) {
         const core::ValidationReport report = validate_protocol_config(*simulation);
         if (!report.empty()) return err(Error(report.text()));
-        if (simulation->random_generation_params) {
-            OMBRELIX_WARN("simulator_config::conversion",
-                          "configuration setting `random_generation_params` is read but has no effect");
-        }
     }
-    data::WalletTokenLookup tokens;
-    protocols::PoolFactorySources sources{shared_state.spot_oracle, tokens, nullptr};
-    protocols::BuiltPools built = OMBRELIX_TRY(protocols::create_from_config(time, sources, config));
-    return simulator::DeferredParts{std::move(built.protocols), std::move(built.generators)};
+    return build_native_pools(config, time, shared_state);
 }
 
 Result<simulator::DeferredParts, Error> NativeProtocolFactory::create(
@@ -36,8 +48,9 @@ Result<simulator::DeferredParts, Error> NativeProtocolFactory::create(
     if (!checked.ok()) {
         return err(std::move(checked).error().context("Protocol provided an invalid config for " + name()));
     }
+    // parse_factory_config has checked the fields already.
     const protocols::UniswapV3FactoryConfig read = OMBRELIX_TRY(parse_factory_config(*checked));
-    return create_native_pools(read, time, shared_state);
+    return build_native_pools(read, time, shared_state);
 }
 
 }  // namespace ombrelix::config
