@@ -2,6 +2,8 @@
 // each block gets, and its failures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ombrelix/simulator/tx_request_form.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
 #include "replay_fixture.hpp"
@@ -39,6 +41,17 @@ protected:
         if (!result.ok()) return {{}, NextBlock::never()};
         auto next = std::move(result).value();
         return {amounts(next.now), next.next_block};
+    }
+    // A hand-made pool information of other token decimals, as the cache file of the pool-info query.
+    void lay_down_decimals(std::uint8_t decimals0, std::uint8_t decimals1) const {
+        data::UniswapV3PoolInfo info;
+        info.token0_decimals = decimals0;
+        info.token1_decimals = decimals1;
+        ASSERT_TRUE(
+            data::cache_result<data::OptionalPoolInfo>(settings(data::CacheAction::Cache), "uniswap_v3_pool_info",
+                                                       "contract = Asset { address: " + std::string(kPoolHex) + " }",
+                                                       [&] { return Result<data::OptionalPoolInfo, Error>(info); })
+                .ok());
     }
 };
 
@@ -141,15 +154,37 @@ TEST_F(HistoricalGeneratorTest, FailuresOfTheFetches) {
     EXPECT_TRUE(failed.error().text().starts_with("Generic error: ")) << failed.error().text();
 }
 
-TEST_F(HistoricalGeneratorTest, FactorsComeFromTheTokensDecimals) {
+TEST_F(HistoricalGeneratorTest, AnAddressKeyNamesTheReplayToo) {
     lay_down_pool_info();
-    lay_down_calls(100, 149, {});
-    const auto generator = create(100, 149).value();
-    const HistoricalLoader& loader = *generator->replay().cache.gen;
-    // USDC (6) / WETH (18).
-    EXPECT_EQ(loader.factor.to_string(), "1000000000000");
-    EXPECT_EQ(loader.factor0.to_string(), "1000000");
-    EXPECT_EQ(loader.factor1.to_string(), "1000000000000000000");
+    lay_down_calls(100, 149, {swap_row(100, 0, -1)});
+    auto generator = create(100, 149, kPoolHex).value();
+    EXPECT_EQ(generator->id().view(), "backtest_" + std::string(kPoolHex));
+    EXPECT_EQ(generator->next_at(149, 100, *runtime_).value().now.at(0).protocol.text(), kPoolHex);
+}
+
+TEST_F(HistoricalGeneratorTest, FactorsComeFromTheTokensDecimals) {
+    const struct {
+        std::optional<std::pair<std::uint8_t, std::uint8_t>> decimals;  // none: the table's USDC (6) / WETH (18)
+        std::string factor, factor0, factor1;
+    } cases[] = {
+        {std::nullopt, "1000000000000", "1000000", "1000000000000000000"},
+        {std::pair(18, 6), "1000000000000", "1000000000000000000", "1000000"},
+        {std::pair(18, 7), "1000000000000", "1000000000000000000", "10000000"},  // half the sum, rounded down
+    };
+    for (const auto& c : cases) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(entry.path());
+        if (c.decimals) {
+            lay_down_decimals(c.decimals->first, c.decimals->second);
+        } else {
+            lay_down_pool_info();
+        }
+        lay_down_calls(100, 149, {});
+        const auto generator = create(100, 149).value();
+        const HistoricalLoader& loader = *generator->replay().cache.gen;
+        EXPECT_EQ(loader.factor.to_string(), c.factor);
+        EXPECT_EQ(loader.factor0.to_string(), c.factor0);
+        EXPECT_EQ(loader.factor1.to_string(), c.factor1);
+    }
 }
 
 TEST_F(HistoricalGeneratorTest, ACopyHasItsOwnLoaderAndNoFetch) {
