@@ -54,6 +54,16 @@ def edit_cache_body(cache_dir, call_name, edit):
     path.write_text(header + "__DATA(JSON)__\n" + json.dumps(edit(json.loads(body)), indent=2))
 
 
+def script_method(scenarios, method, answer):
+    """Scripts `method` of the loopback data service whose scenario folder is `scenarios` (DataService.scenarios):
+    what DataService.script does, for a child process that has only the folder."""
+    import json
+
+    temporary = pathlib.Path(scenarios) / (method + ".tmp")
+    temporary.write_text(json.dumps(answer))
+    temporary.rename(pathlib.Path(scenarios) / (method + ".json"))
+
+
 class DataService:
     """The loopback historical data service (fakes/grpc_data_service.py) on 127.0.0.1, for one test:
 
@@ -78,11 +88,7 @@ class DataService:
         self.url = "http://127.0.0.1:%d" % int(self.process.stdout.readline())
 
     def script(self, method, answer):
-        import json
-
-        temporary = self.scenarios / (method + ".tmp")
-        temporary.write_text(json.dumps(answer))
-        temporary.rename(self.scenarios / (method + ".json"))
+        script_method(self.scenarios, method, answer)
 
     def requests(self):
         import json
@@ -104,7 +110,8 @@ class DataService:
 
 class Node:
     """The loopback Ethereum node (fakes/jsonrpc_node.py) on 127.0.0.1: the first segment of the URL's path
-    chooses its answers ("/slot0/<sqrtPrice>/<tick>" answers that slot0)."""
+    chooses its answers ("/slot0/<sqrtPrice>/<tick>" answers that slot0, "/slot0byblock" the one that
+    script_slot0 gave the call's block)."""
 
     def __init__(self, folder):
         import subprocess
@@ -115,6 +122,15 @@ class Node:
         self.process = subprocess.Popen([sys.executable, str(fake), "--record", str(self.record)],
                                         stdout=subprocess.PIPE, text=True)
         self.url = "http://127.0.0.1:%d" % int(self.process.stdout.readline())
+
+    def script_slot0(self, by_block):
+        """What the "/slot0byblock" path answers: {block number: (sqrtPrice, tick)}."""
+        import json
+
+        table = self.record.with_name("slot0_by_block.json")
+        temporary = table.with_suffix(".tmp")
+        temporary.write_text(json.dumps({str(block): [str(price), tick] for block, (price, tick) in by_block.items()}))
+        temporary.rename(table)
 
     def __enter__(self):
         return self

@@ -16,6 +16,9 @@ the URL chooses a behaviour, so each test points its endpoint at the scenario it
     /nodeerror/<code>/<text>   a JSON-RPC error of that code and text (URL-quoted) to every request
     /slot0/<sqrtPrice>/<tick>  eth_call answers a valid slot0 of that price and tick (decimal)
     /slot0word/<i>/<hex>       eth_call answers the fixture's slot0 with word i replaced by 64 hex digits
+    /slot0byblock              eth_call answers the slot0 of the price and tick that slot0_by_block.json, beside
+                               the record file, gives the call's block ({"<block>": ["<sqrtPrice>", tick]},
+                               read at each call); a block it lacks gets the fixture's slot0
     /header/<timestamp>        eth_getBlockByNumber answers a header of that "timestamp" (a hex quantity),
                                or null for "null"
 """
@@ -88,6 +91,11 @@ class Node:
         with self.lock, open(self.record_path, "a") as f:
             f.write(json.dumps(entry) + "\n")
 
+    def slot0_at(self, block):
+        table = Path(self.record_path).with_name("slot0_by_block.json")
+        chosen = json.loads(table.read_text()).get(str(block)) if table.exists() else None
+        return self.slot0 if chosen is None else slot0_of(int(chosen[0]), int(chosen[1]))
+
     def count(self, path):
         with self.lock:
             self.counts[path] = self.counts.get(path, 0) + 1
@@ -107,6 +115,8 @@ class Node:
 def make_handler(node):
     class Handler(BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
+        # Headers and body go out in two writes: without this the body waits for the client's delayed ACK.
+        disable_nagle_algorithm = True
 
         def log_message(self, *args):
             pass
@@ -169,6 +179,8 @@ def make_handler(node):
                 return self.answer(rid, error={"code": int(parts[1]), "message": unquote(parts[2])})
             elif scenario == "slot0" and method == "eth_call":
                 return self.answer(rid, result=slot0_of(int(parts[1]), int(parts[2])))
+            elif scenario == "slot0byblock" and method == "eth_call":
+                return self.answer(rid, result=node.slot0_at(int(params[1], 16)))
             elif scenario == "slot0word" and method == "eth_call":
                 word = int(parts[1])
                 result = node.slot0[: 2 + 64 * word] + parts[2] + node.slot0[2 + 64 * (word + 1) :]
