@@ -2,16 +2,14 @@
 
 #include <unistd.h>
 
-#include <optional>
-
 #include "bindings/docstrings.hpp"
 #include "bindings/implementations/pool_config_reading.hpp"
 #include "bindings/object_binding/adapters.hpp"
 #include "bindings/registration.hpp"
 #include "bindings/simulation/py_simulation_time.hpp"
 #include "bindings/spot_oracle/py_spot_oracle_builder.hpp"
-#include "ombrelix/data/wallet_token_lookup.hpp"
-#include "ombrelix/generators/dalvorin_pool_history.hpp"
+#include "ombrelix/config/native_protocol_factory.hpp"
+#include "ombrelix/generators/builder_pool_sources.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_factory.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_factory_config_form.hpp"
 #include "ombrelix/util/log.hpp"
@@ -90,12 +88,8 @@ Result<py::Ref, ModuleError> build(const UniswapV3Factory&, const py::Args& a) {
     auto pool_name = core::IdentifierOrAddr::create(name);
     if (!pool_name) return err(ModuleError(ModuleErrorKind::Parse, pool_name.error().text()));
 
-    data::WalletTokenLookup tokens;
-    // Historical pools and their replay load through the builder's data-library client, when it has one.
-    std::optional<generators::DalvorinPoolHistory> history;
-    if (builder->dalvorin_client) history.emplace(builder->dalvorin_client, builder->runtime);
-    protocols::PoolFactorySources sources{builder->spot_oracle, tokens, history ? &*history : nullptr};
-    auto built = protocols::create_pool(*pool_name, *simulation_time, sources, initial_state);
+    generators::BuilderPoolSources sources(*builder);
+    auto built = protocols::create_pool(*pool_name, *simulation_time, sources.sources(), initial_state);
     if (!built) return err(ModuleError(ModuleErrorKind::ProtocolFactory, built.error().message()));
 
     py::Ref generators = adapted_generators(built->generators);
@@ -115,9 +109,7 @@ Result<py::Ref, ModuleError> build_from_config(const UniswapV3Factory&, const py
     const py::Ref sanitized = OMBRELIX_TRY(sanitized_config(config));
     const protocols::UniswapV3FactoryConfig pools = OMBRELIX_TRY(read_factory_config(sanitized.get()));
 
-    data::WalletTokenLookup tokens;
-    protocols::PoolFactorySources sources{builder->spot_oracle, tokens, nullptr};
-    auto built = protocols::create_from_config(*simulation_time, sources, pools);
+    auto built = config::create_native_pools(pools, *simulation_time, *builder);
     if (!built) return err(ModuleError(ModuleErrorKind::ProtocolFactory, built.error().message()));
 
     py::Ref protocols = py::Ref::check(PyList_New(0));

@@ -4,7 +4,7 @@
 #include "ombrelix/config/factory_config_schema.hpp"
 #include "ombrelix/config/protocol_config_validation.hpp"
 #include "ombrelix/config/schema_validation.hpp"
-#include "ombrelix/data/wallet_token_lookup.hpp"
+#include "ombrelix/generators/builder_pool_sources.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_factory.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_factory_config_form.hpp"
 #include "ombrelix/record/record.hpp"
@@ -23,9 +23,8 @@ Result<simulator::DeferredParts, Error> build_native_pools(const protocols::Unis
         OMBRELIX_WARN("simulator_config::conversion",
                       "configuration setting `random_generation_params` is read but has no effect");
     }
-    data::WalletTokenLookup tokens;
-    protocols::PoolFactorySources sources{shared_state.spot_oracle, tokens, nullptr};
-    protocols::BuiltPools built = OMBRELIX_TRY(protocols::create_from_config(time, sources, config));
+    generators::BuilderPoolSources sources(shared_state);
+    protocols::BuiltPools built = OMBRELIX_TRY(protocols::create_from_config(time, sources.sources(), config));
     return simulator::DeferredParts{std::move(built.protocols), std::move(built.generators)};
 }
 
@@ -34,10 +33,7 @@ Result<simulator::DeferredParts, Error> build_native_pools(const protocols::Unis
 Result<simulator::DeferredParts, Error> create_native_pools(const protocols::UniswapV3FactoryConfig& config,
                                                             const simulator::SimulationTime& time,
                                                             simulator::SharedStateBuilder& shared_state) {
-    if (const auto* simulation = std::get_if<protocols::UniswapV3Protocol>(&config)) {
-        const core::ValidationReport report = validate_protocol_config(*simulation);
-        if (!report.empty()) return err(Error(report.text()));
-    }
+    OMBRELIX_TRY(check_factory_config(config));
     return build_native_pools(config, time, shared_state);
 }
 

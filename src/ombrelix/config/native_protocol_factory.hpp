@@ -2,7 +2,8 @@
 // The native Uniswap V3 pool factory as a configuration's protocol factory ("uniswap_v3"): the kind's value
 // is checked against the factory's schema, read, its simulation form checked field by field, and the
 // pools built (a back-test's with their replay generators). Token information comes from the data
-// library's token query.
+// library's token query, historical pools and their replay from the shared-state builder's data-library
+// client.
 #include "ombrelix/config/protocol_factory.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_factory_config.hpp"
 
@@ -18,7 +19,7 @@ public:
 };
 
 // The pools of a configuration already read (what the Python factory's build_from_config builds): the field
-// checks of a simulation form, then the pool factory.
+// checks of the form read, then the pool factory.
 Result<simulator::DeferredParts, Error> create_native_pools(const protocols::UniswapV3FactoryConfig& config,
                                                             const simulator::SimulationTime& time,
                                                             simulator::SharedStateBuilder& shared_state);

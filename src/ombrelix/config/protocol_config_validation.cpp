@@ -80,6 +80,17 @@ core::ValidationReport validate_backtest_config(const Pools<UniswapV3HistoricalS
     return report;
 }
 
+Result<void, Error> check_factory_config(const UniswapV3FactoryConfig& config) {
+    const ValidationReport report = std::visit(
+        Overloaded{
+            [](const UniswapV3Protocol& simulation) { return validate_protocol_config(simulation); },
+            [](const Pools<UniswapV3HistoricalState>& backtest) { return validate_backtest_config(backtest); },
+        },
+        config);
+    if (!report.empty()) return err(Error(report.text()));
+    return {};
+}
+
 void validate_custom_state(const UniswapV3CustomState& state, const ValidationPath& path, ValidationReport& report) {
     check_range(state.fee_tier, kNonNegative, path.field("fee_tier"), report);
     const ValidationPath balance = path.field("initial_balance");

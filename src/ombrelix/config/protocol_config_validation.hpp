@@ -1,11 +1,17 @@
 #pragma once
-// The field checks of the native pool factory's simulation configuration, run after it has been read:
+// The field checks of the native pool factory's configuration, run after it has been read: a simulation's
 // custom pools' fee tiers, amounts and token symbols, every pool's name, and the random-generation
 // parameters (frequency, tick spacing, value distributions), each breach with its path from [0].
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/validation_report.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_factory_config.hpp"
 
 namespace ombrelix::config {
+
+// The checks of the form read (simulation or back-test): a non-empty report is the error, its text the
+// report's.
+Result<void, Error> check_factory_config(const protocols::UniswapV3FactoryConfig& config);
 
 core::ValidationReport validate_protocol_config(const protocols::UniswapV3Protocol& config);
 
