@@ -61,6 +61,13 @@ def test_build_from_config_refuses_other_forms():
         UniswapV3NativeFactory().build_from_config(time(), shared_state(), {"neither": 1})
 
 
+def test_build_from_config_checks_the_fields_it_reads():
+    negative_fee = {"initial_state": {"custom_state": {"pools": [dict(POOL, fee_tier="-0.1")]}}}
+    path = r"\[0\]\.initial_state\.custom_state\.pools\[0\]\.data\.fee_tier"
+    with raises_module_error("FactoryError", match=f"^Error factory: {path}: lower than 0\n$"):
+        UniswapV3NativeFactory().build_from_config(time(), shared_state(), negative_fee)
+
+
 def test_added_factories_serve_the_configuration():
     config = ombrelix.SimulatorConfig.from_yaml(EXAMPLE.replace("use_arbitrageur: true", "use_arbitrageur: false"))
     factory = UniswapV3NativeFactory()
