@@ -8,3 +8,9 @@ target_compile_definitions(${area} PRIVATE
   OMBRELIX_FAKES_DIR="${PROJECT_SOURCE_DIR}/tests/python/fakes"
   OMBRELIX_FAKE_NODE="${PROJECT_SOURCE_DIR}/tests/python/fakes/jsonrpc_node.py")
 target_sources(${area} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/grpc/lsan_suppressions.cpp)
+# The back-test of the reference pool scenarios shares the pool oracle's helpers, which stay in their folder.
+find_package(ZLIB REQUIRED)
+find_package(nlohmann_json REQUIRED)
+target_sources(${area} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/uniswap_v3_oracle/pool_scenarios.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/uniswap_v3_oracle/oracle_files.cpp)
+target_link_libraries(${area} PRIVATE ZLIB::ZLIB nlohmann_json::nlohmann_json)

@@ -63,6 +63,88 @@ std::string op_place(int index, const json& op) {
 
 namespace {
 
+std::string revert_of(const json& op) { return op.contains("revert") ? op.at("revert").get<std::string>() : "-"; }
+
+// What the wallet must have moved: the chain's amounts, taken (mint, swap) or credited (swap, collect).
+std::vector<std::string> expected_moves(const json& op) {
+    const std::string kind = op.at("kind");
+    if (kind == "burn") return {"0", "0"};
+    std::vector<std::string> moves;
+    for (const json& v : op.at("result")) {
+        const num::I256 amount = to_int<256>(v);
+        moves.push_back((kind == "collect" ? amount : -amount).to_string());
+    }
+    return moves;
+}
+
+// A collect may pay out fees that the chain still keeps in its fee growth, or less after a refresh's
+// rounding: what it credited beyond the chain's is booked to the position, whose settled state is compared.
+void book_collect(const json& op, const std::vector<std::string>& moves, Refreshes& refreshes) {
+    const std::vector<std::string> expected = expected_moves(op);
+    auto& beyond = refreshes[range_of(op.at("args"))].collected_beyond_chain;
+    beyond.first += num::I256::parse(moves[0]).value() - num::I256::parse(expected[0]).value();
+    beyond.second += num::I256::parse(moves[1]).value() - num::I256::parse(expected[1]).value();
+}
+
+// Counts the positions whose fees the swap's refresh brought up to date.
+void count_refreshes(const UniswapV3State& before, const UniswapV3State& after, const core::EthAddr& owner,
+                     Refreshes& refreshes) {
+    const auto owned = after.positions.find(owner);
+    if (owned == after.positions.end()) return;
+    for (const auto& [range, position] : owned->second) {
+        const Position* earlier = before.positions.find_position(owner, range);
+        if (earlier && earlier->fee_growth_inside_last_x128 != position.fee_growth_inside_last_x128) {
+            ++refreshes[range].count;
+        }
+    }
+}
+
+std::string last_message(const std::string& chain) {
+    const auto colon = chain.rfind(": ");
+    return colon == std::string::npos ? chain : chain.substr(colon + 2);
+}
+
+}  // namespace
+
+bool is_native_action(const json& op) {
+    const std::string kind = op.at("kind");
+    const std::string revert = revert_of(op);
+    return (kind == "mint" && revert != "TLU") || (kind == "burn" && revert != "NP") ||
+           (kind == "swap" && !revert.empty()) || kind == "collect";
+}
+
+bool beyond_a_wallet(const json& op) {
+    const std::string kind = op.at("kind");
+    if (!op.contains("result") || (kind != "mint" && kind != "burn" && kind != "swap" && kind != "collect"))
+        return false;
+    for (const json& v : op.at("result")) {
+        if (to_int<256>(v).unsigned_abs() >= num::U256::power_of_two(95)) return true;
+    }
+    return false;
+}
+
+std::optional<std::string> action_problem(const std::string& where, const json& op,
+                                          const std::optional<std::string>& failure, const UniswapV3State& before,
+                                          const UniswapV3State& after, const core::EthAddr& owner,
+                                          const std::vector<std::string>& moves, Refreshes& refreshes) {
+    if (op.contains("revert")) {
+        if (!failure) return where + "\n  succeeded where the chain reverted";
+        if (last_message(*failure) != op.at("revert")) return where + "\n  failed with " + *failure;
+        if (!(after == before)) return where + "\n  the failed transaction changed the pool";
+        return std::nullopt;
+    }
+    if (failure) return where + "\n  failed with " + *failure;
+    if (op.at("kind") == "swap") count_refreshes(before, after, owner, refreshes);
+    if (op.at("kind") == "collect") {
+        book_collect(op, moves, refreshes);
+    } else if (moves != expected_moves(op)) {
+        return where + "\n  moved " + json(moves).dump() + " in the wallet";
+    }
+    return std::nullopt;
+}
+
+namespace {
+
 // Tokens owed once the fees earned inside the range since the position's last update are added.
 core::Pair<num::U128> settled_owed(const core::Pair<num::U128>& owed, const core::Pair<num::U256>& growth_last,
                                    const num::U128& liquidity, const core::Pair<num::U256>& growth_inside) {

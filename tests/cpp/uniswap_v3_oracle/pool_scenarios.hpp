@@ -39,6 +39,27 @@ struct NativeRefreshes {
 };
 using Refreshes = std::map<uniswap_v3::TickRange, NativeRefreshes>;
 
+// True when the op is a pool action the native protocol executes: every mint, burn, swap and collect but
+// those it does not offer or treats as a successful no-op (a mint the contract refused with "TLU", a burn
+// refused with "NP", a swap refused without a reason). The others a replay applies to the state
+// directly or leaves out.
+bool is_native_action(const nlohmann::json& op);
+// True when a result of the pool action reaches 2^95: its owner holds 2^95 of each token before each
+// operation, and a wallet's balance cannot hold twice that, so a replay ends before it.
+bool beyond_a_wallet(const nlohmann::json& op);
+// The first problem with what the native protocol did executing the op's action, or none. Where the chain
+// reverted, the action must have failed with the chain's reason (the last message of `failure`, the
+// failure's whole chain) and left the pool as it was (`before`, `after`). Else it must have succeeded and
+// moved the chain's amounts in the owner's wallet (`moves`, what it credited as decimal texts; negative:
+// took): a mint and a swap take what the chain was paid, a swap and a collect credit what it paid out, a
+// burn moves nothing. A swap's refreshes of the owner's positions are counted in `refreshes`, and what a
+// collect credited beyond the chain's is booked there to its position.
+std::optional<std::string> action_problem(const std::string& where, const nlohmann::json& op,
+                                          const std::optional<std::string>& failure,
+                                          const uniswap_v3::UniswapV3State& before,
+                                          const uniswap_v3::UniswapV3State& after, const core::EthAddr& owner,
+                                          const std::vector<std::string>& moves, Refreshes& refreshes);
+
 // The differences between the chain's state and ours, one line each. The oracle observation, the slot0
 // observation fields and the ticks' oracle accumulators are not compared: the native oracle stores the
 // refreshed newest observation and never grows.

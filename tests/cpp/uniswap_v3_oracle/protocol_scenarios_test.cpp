@@ -21,19 +21,17 @@
 #include "ombrelix/uniswap_v3/pool/ticks_map.hpp"
 #include "oracle_files.hpp"
 #include "pool_scenarios.hpp"
+#include "scenario_owner.hpp"
 
 namespace ombrelix::protocols {
 namespace {
 
 using nlohmann::json;
-using num::Decimal;
 using oracle::to_i64;
 using oracle::to_int;
 using oracle::to_uint;
 using uniswap_v3::RawUniswapV3Action;
 using uniswap_v3::UniswapV3State;
-
-const Decimal kHolding = *Decimal::from_str("39614081257132168796771975168");  // 2^95
 
 core::TokenSymbol symbol(const char* text) { return core::TokenSymbol::create(text).value(); }
 const core::TokenSymbol kToken0 = symbol("T0");
@@ -85,22 +83,10 @@ public:
     }
 
     const core::EthAddr& owner() const { return owner_; }
-    UniswapV3State& pool_state() {
-        auto& boxed = *shared_.protocol_states.at(core::IdentifierOrAddr::create("pool").value());
-        return dynamic_cast<simulator::ProtocolStateOf<UniswapV3State>&>(boxed).state_for_recording();
-    }
+    UniswapV3State& pool_state() { return oracle::pool_state(shared_, core::IdentifierOrAddr::create("pool").value()); }
 
-    void reset_wallet() {
-        simulator::Wallet& wallet = *shared_.address_book.wallet(owner_);
-        wallet.holdings.insert_or_assign(kToken0, simulator::Amount{kHolding});
-        wallet.holdings.insert_or_assign(kToken1, simulator::Amount{kHolding});
-    }
-    // The wallet's balances less 2^95: what the operation credited (negative: took).
-    std::vector<std::string> wallet_moves() const {
-        const simulator::Wallet& wallet = *shared_.address_book.wallet(owner_);
-        return {(wallet.balance(kToken0).inner - kHolding).to_string(),
-                (wallet.balance(kToken1).inner - kHolding).to_string()};
-    }
+    void reset_wallet() { oracle::reset_owner_wallet(shared_, owner_, {kToken0, kToken1}); }
+    std::vector<std::string> wallet_moves() const { return oracle::owner_moves(shared_, owner_, {kToken0, kToken1}); }
 
     Result<void, Error> execute(std::uint64_t block, RawUniswapV3Action action) {
         return shared_.execute_transaction(
@@ -123,28 +109,23 @@ uniswap_v3::PrefixTick ticks_of(const json& args) {
 // The raw action of an operation the protocol executes, or none for one it does not offer or treats as a
 // successful no-op (the exceptions of the engine's replay).
 std::optional<RawUniswapV3Action> action_of(const json& op) {
+    if (!oracle::is_native_action(op)) return std::nullopt;
     const std::string kind = op.at("kind");
     const json& args = op.at("args");
-    const std::string revert = op.contains("revert") ? op.at("revert").get<std::string>() : "-";
-    if (kind == "mint" && revert != "TLU") {
+    if (kind == "mint") {
         return uniswap_v3::RawMint{std::nullopt, ticks_of(args), {to_uint<128>(args.at("amount"))}, std::nullopt};
     }
-    if (kind == "burn" && revert != "NP") {
-        return uniswap_v3::RawBurn{std::nullopt, ticks_of(args), {to_uint<128>(args.at("amount"))}};
-    }
-    if (kind == "swap" && !revert.empty()) {
+    if (kind == "burn") return uniswap_v3::RawBurn{std::nullopt, ticks_of(args), {to_uint<128>(args.at("amount"))}};
+    if (kind == "swap") {
         return uniswap_v3::RawSwap{std::nullopt,
                                    args.at("zero_for_one").get<bool>(),
                                    {to_int<256>(args.at("amount_specified"))},
                                    uniswap_v3::SimUint160Config{to_uint<160>(args.at("sqrt_price_limit_x96"))}};
     }
-    if (kind == "collect") {
-        return uniswap_v3::RawCollect{
-            std::nullopt,
-            ticks_of(args),
-            {{to_uint<128>(args.at("amount0_requested"))}, {to_uint<128>(args.at("amount1_requested"))}}};
-    }
-    return std::nullopt;
+    return uniswap_v3::RawCollect{
+        std::nullopt,
+        ticks_of(args),
+        {{to_uint<128>(args.at("amount0_requested"))}, {to_uint<128>(args.at("amount1_requested"))}}};
 }
 
 // The fee settings and protocol-fee collections are no pool actions: applied to the state directly.
@@ -160,50 +141,6 @@ void apply_outside_the_protocol(ScenarioRun& run, const json& op) {
     }
 }
 
-// What the wallet must have moved: the chain's amounts, taken (mint, swap) or credited (swap, collect).
-std::vector<std::string> expected_moves(const json& op) {
-    const std::string kind = op.at("kind");
-    if (kind == "burn") return {"0", "0"};
-    std::vector<std::string> moves;
-    for (const json& v : op.at("result")) {
-        const num::I256 amount = to_int<256>(v);
-        moves.push_back((kind == "collect" ? amount : -amount).to_string());
-    }
-    return moves;
-}
-
-// A collect may pay out fees that the chain still keeps in its fee growth, or less after a refresh's
-// rounding: what it credited beyond the chain's is booked to the position, whose settled state is compared.
-void book_collect(const json& op, const std::vector<std::string>& moves, oracle::Refreshes& refreshes) {
-    const std::vector<std::string> expected = expected_moves(op);
-    auto& beyond = refreshes[oracle::range_of(op.at("args"))].collected_beyond_chain;
-    beyond.first += num::I256::parse(moves[0]).value() - num::I256::parse(expected[0]).value();
-    beyond.second += num::I256::parse(moves[1]).value() - num::I256::parse(expected[1]).value();
-}
-
-// Counts the positions whose fees the swap's refresh brought up to date.
-void count_refreshes(const UniswapV3State& before, const UniswapV3State& after, const core::EthAddr& owner,
-                     oracle::Refreshes& refreshes) {
-    const auto owned = after.positions.find(owner);
-    if (owned == after.positions.end()) return;
-    for (const auto& [range, position] : owned->second) {
-        const uniswap_v3::Position* earlier = before.positions.find_position(owner, range);
-        if (earlier && earlier->fee_growth_inside_last_x128 != position.fee_growth_inside_last_x128) {
-            ++refreshes[range].count;
-        }
-    }
-}
-
-bool beyond_a_wallet(const json& op) {
-    const std::string kind = op.at("kind");
-    if (!op.contains("result") || (kind != "mint" && kind != "burn" && kind != "swap" && kind != "collect"))
-        return false;
-    for (const json& v : op.at("result")) {
-        if (to_int<256>(v).unsigned_abs() >= num::U256::power_of_two(95)) return true;
-    }
-    return false;
-}
-
 std::optional<std::string> replay(const json& scenario) {
     ScenarioRun run(scenario);
     if (auto added = run.add_pool(scenario); !added.ok()) return added.error().message();
@@ -213,25 +150,15 @@ std::optional<std::string> replay(const json& scenario) {
     for (const json& op : scenario.at("ops")) {
         ++block;
         const std::string where = oracle::op_place(index++, op);
-        if (beyond_a_wallet(op)) return std::nullopt;
+        if (oracle::beyond_a_wallet(op)) return std::nullopt;
         run.reset_wallet();
         if (auto action = action_of(op)) {
             const UniswapV3State before = run.pool_state();
             const auto result = run.execute(block, std::move(*action));
-            if (op.contains("revert")) {
-                if (result.ok()) return where + "\n  succeeded where the chain reverted";
-                if (result.error().root_cause() != op.at("revert")) {
-                    return where + "\n  failed with " + result.error().root_cause();
-                }
-                if (!(run.pool_state() == before)) return where + "\n  the failed transaction changed the pool";
-            } else {
-                if (!result.ok()) return where + "\n  failed with " + result.error().full_chain();
-                if (op.at("kind") == "swap") count_refreshes(before, run.pool_state(), run.owner(), refreshes);
-                if (op.at("kind") == "collect") {
-                    book_collect(op, run.wallet_moves(), refreshes);
-                } else if (run.wallet_moves() != expected_moves(op)) {
-                    return where + "\n  moved " + json(run.wallet_moves()).dump() + " in the wallet";
-                }
+            const auto failure = result.ok() ? std::nullopt : std::optional(result.error().full_chain());
+            if (auto problem = oracle::action_problem(where, op, failure, before, run.pool_state(), run.owner(),
+                                                      run.wallet_moves(), refreshes)) {
+                return problem;
             }
         } else {
             apply_outside_the_protocol(run, op);
