@@ -1,16 +1,18 @@
 """The reference pool scenarios replayed as a back-test from Python, end to end.
 
 Each scenario's mint, burn, swap and collect operations become the recorded calls of a real pool, one per block,
-from and for one owner: the loopback data service serves them (a reverted operation as a failed call, which the
-data library drops, as it drops every failed call of the chain's history) and the pool information comes from the
-embedded table; the loopback node answers the pool's slot0 at the block before the run, and the data service no
-positions. UniswapV3NativeFactory.build makes the historical pool and its replay generator, a simulator steps
-block by block, and after each block the owner's wallet moved what the chain's call returned and the pool stands
-as the chain's did, read from the simulator's saved document. The comparison and its exceptions are the pool
-engine oracle test's (tests/cpp/uniswap_v3_oracle/pool_scenarios.cpp, protocol_scenarios_test.cpp): the oracle
-and the ticks' oracle accumulators are not compared, and after a swap the native pool refreshes the owner's
-positions it moved, each refresh rounding their fees down once, so a position is compared by its liquidity and by
-what it paid and owes, short of the chain's by at most one unit per refresh.
+for one owner: the owner burns and collects (sending the tokens elsewhere), a router mints and swaps for the
+owner, so that only the replay's acting accounts (the recipient of a mint or swap, the caller of a burn or
+collect) put the owner's positions and wallet where the chain's are. The loopback data service serves the calls
+(a reverted operation as a failed call, which the data library drops, as it drops every failed call of the
+chain's history) and no positions, the embedded table the pool information, the loopback node the pool's slot0 at
+the block before the run. UniswapV3NativeFactory.build makes the historical pool and its replay generator, a
+simulator steps block by block, and after each block the owner's wallet moved what the chain's call returned and
+the pool stands as the chain's did, read from the simulator's saved document. The comparison and its exceptions
+are the pool engine oracle test's (tests/cpp/uniswap_v3_oracle/pool_scenarios.cpp, protocol_scenarios_test.cpp):
+the oracle and the ticks' oracle accumulators are not compared, and after a swap the native pool refreshes the
+owner's positions it moved, each refresh rounding their fees down once, so a position is compared by its
+liquidity and by what it paid and owes, short of the chain's by at most one unit per refresh.
 
 The owner starts with 2^95 of each token. A scenario stops at its first accepted non-zero fee_protocol (recorded
 calls cannot set a protocol fee) and at its first amount of 2^95 or more (a wallet cannot hold twice that).
@@ -35,6 +37,7 @@ POOLS = {
     10000: ("0x7bea39867e4169dbe237d55c8242a8f2fcdcc387", "USDC", "WETH"),
 }
 OWNER = "0x" + "a1" * 20
+ROUTER = "0x" + "b2" * 20  # has no wallet: a request acting for it pays nothing and is paid nothing
 HOLDING = 2**95
 CALLS = ("mint", "burn", "swap", "collect")
 SELECTORS = {"mint": "3c8a7d8d", "burn": "a34123a7", "swap": "128acb08", "collect": "4f1eb3d8"}
@@ -77,16 +80,20 @@ def word(value):
 
 
 def call_data(op):
-    """The call as the chain saw it (ABI-encoded, the callback's `data` empty); mint, swap and collect pay the
-    owner."""
-    a, owner = op["args"], int(OWNER, 16)
+    """The call as the chain saw it (ABI-encoded, the callback's `data` empty): a mint and a swap for the owner, a
+    collect's tokens to the router."""
+    a, owner, router = op["args"], int(OWNER, 16), int(ROUTER, 16)
     words = {
         "mint": lambda: [owner, a["tick_lower"], a["tick_upper"], a["amount"], 0xa0, 0],
         "burn": lambda: [a["tick_lower"], a["tick_upper"], a["amount"]],
         "swap": lambda: [owner, int(a["zero_for_one"]), a["amount_specified"], a["sqrt_price_limit_x96"], 0xa0, 0],
-        "collect": lambda: [owner, a["tick_lower"], a["tick_upper"], a["amount0_requested"], a["amount1_requested"]],
+        "collect": lambda: [router, a["tick_lower"], a["tick_upper"], a["amount0_requested"], a["amount1_requested"]],
     }[op["kind"]]()
     return SELECTORS[op["kind"]] + "".join(word(w) for w in words)
+
+
+def caller(op):
+    return ROUTER if op["kind"] in ("mint", "swap") else OWNER
 
 
 def plans(scenarios):
@@ -101,7 +108,7 @@ def plans(scenarios):
         blocks = list(range(start + 1, start + 1 + len(ops)))
         traces = []
         for block, op in zip(blocks, ops):
-            fields = {"block_number": block, "tx_index": 0, "address_from": OWNER[2:], "input": call_data(op)}
+            fields = {"block_number": block, "tx_index": 0, "address_from": caller(op)[2:], "input": call_data(op)}
             if "revert" in op:
                 fields["error"] = op["revert"]
             traces.append({"fields": fields})
@@ -197,6 +204,8 @@ def state_differences(chain, pool, refreshes):
                          f"{beyond} more, after {count} refreshes")
     if len(ours) > len(chain["positions"]):
         diffs.append("the native pool holds extra positions")
+    diffs += [f"positions of {holder}" for holder, held in pool["positions"].items()
+              if held and holder != OWNER.lower()]
     return diffs
 
 
