@@ -12,6 +12,7 @@
 
 #include "data/pool_peers_fixture.hpp"
 #include "ombrelix/data/cache/cache_result.hpp"
+#include "ombrelix/data/queries/pool_range_arguments.hpp"
 #include "ombrelix/generators/dalvorin_pool_history.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_factory.hpp"
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
@@ -45,10 +46,9 @@ protected:
         data::CacheSettings settings = base.cache_settings;
         settings.log_file = path("calls.log");
         auto made = std::make_shared<data::DalvorinClient>(settings, base.data_source);
-        const std::string arguments = "contract = Asset { address: 0x" + std::string(data::test::kPoolHex) +
-                                      " }, begin = BlockNumber(" + std::to_string(first) +
-                                      "), end = Some(BlockNumber(" + std::to_string(first + kRunBlocks - 1) +
-                                      ")), limit = None, offset = None";
+        const std::string arguments =
+            data::queries::pool_range_arguments(data::test::usdc_weth_pool(), core::BlockNumber{first},
+                                                core::BlockNumber{first + kRunBlocks - 1}, std::nullopt, std::nullopt);
         EXPECT_TRUE(
             data::cache_result<data::PoolCallsList>(base.cache_settings, "uniswap_v3_pool_calls", arguments, [] {
                 return Result<data::PoolCallsList, Error>(data::PoolCallsList{});

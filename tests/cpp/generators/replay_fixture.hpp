@@ -11,6 +11,7 @@
 #include "cache/cache_fixture.hpp"
 #include "ombrelix/data/cache/cache_result.hpp"
 #include "ombrelix/data/dalvorin_client.hpp"
+#include "ombrelix/data/queries/pool_range_arguments.hpp"
 #include "ombrelix/data/queries/uniswap_v3_pool_info.hpp"
 #include "ombrelix/generators/dalvorin_historical_generator.hpp"
 #include "ombrelix/record/record.hpp"
@@ -65,10 +66,9 @@ protected:
     }
     // The calls the data service would give for the blocks `first` to `last`, laid down in the folder.
     void lay_down_calls(std::uint64_t first, std::uint64_t last, data::PoolCallsList rows) const {
-        const std::string arguments = "contract = Asset { address: " + std::string(kPoolHex) +
-                                      " }, begin = BlockNumber(" + std::to_string(first) +
-                                      "), end = Some(BlockNumber(" + std::to_string(last) +
-                                      ")), limit = None, offset = None";
+        const std::string arguments =
+            data::queries::pool_range_arguments(simulator::Asset{address(kPoolHex)}, core::BlockNumber{first},
+                                                core::BlockNumber{last}, std::nullopt, std::nullopt);
         auto laid = data::cache_result<data::PoolCallsList>(settings(data::CacheAction::Cache), "uniswap_v3_pool_calls",
                                                             arguments,
                                                             [&] { return Result<data::PoolCallsList, Error>(rows); });
