@@ -24,10 +24,12 @@ constexpr int kActions = 3;
 constexpr std::uint64_t kBlocks = 10'000;
 
 std::string configuration() {
+    // Synthetic time from timestamps: 12 s a block from block 0.
     std::string text = R"(version: 1.0.0
 common:
-  block_number_start: 0
-  block_number_end: 0
+  timestamp_start: 1438269973
+  timestamp_end: )" + std::to_string(1438269973 + 12 * kBlocks) +
+                       R"(
   numeraire: USDC
   collect_all_observables: false
   block_step_metrics: 1000
@@ -45,9 +47,6 @@ spot:
     - {name: WETH/USDC, gbm: {s0: 2000, mu: 0, vol: 0.8}}
 actors:
 )";
-    // Synthetic time from timestamps: 12 s a block from block 0.
-    text.replace(text.find("block_number_start: 0"), 21, "timestamp_start: 1438269973");
-    text.replace(text.find("block_number_end: 0"), 19, "timestamp_end: " + std::to_string(1438269973 + 12 * kBlocks));
     for (int a = 0; a < kActors; ++a) {
         text += "  - name: actor" + std::to_string(a) + "\n    wallet: {USDC: 1000000, WETH: 1000}\n";
         text += "    strategy:\n      continuous_events:\n";
