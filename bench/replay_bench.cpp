@@ -89,11 +89,22 @@ const std::shared_ptr<util::AsyncRuntime>& runtime() {
     return shared;
 }
 
-Result<std::unique_ptr<generators::DalvorinHistoricalGenerator>, simulator::SimulatorError> replay(
-    std::shared_ptr<data::DalvorinClient> reader) {
-    return generators::DalvorinHistoricalGenerator::create(core::IdentifierOrAddr::create("pool_a").value(), kPool,
-                                                           simulator::SimulationTime::make(kFirst, kLast), runtime(),
-                                                           std::move(reader));
+// The generator over the laid-down cache files, its first chunk loaded; none, the benchmark skipped with the
+// reason, when it cannot be made.
+std::unique_ptr<generators::DalvorinHistoricalGenerator> replay(benchmark::State& state) {
+    auto reader = cached_client();
+    if (!reader) {
+        state.SkipWithError("the pool information was not laid down");
+        return nullptr;
+    }
+    auto made = generators::DalvorinHistoricalGenerator::create(core::IdentifierOrAddr::create("pool_a").value(),
+                                                                kPool, simulator::SimulationTime::make(kFirst, kLast),
+                                                                runtime(), std::move(reader));
+    if (!made) {
+        state.SkipWithError(made.error().text().c_str());
+        return nullptr;
+    }
+    return std::move(made).value();
 }
 
 void BM_ToAction(benchmark::State& state) {
@@ -127,17 +138,9 @@ void BM_PoolCallRowsToRecords(benchmark::State& state) {
 BENCHMARK(BM_PoolCallRowsToRecords)->Unit(benchmark::kMillisecond);
 
 void BM_LoadChunkFromCacheFile(benchmark::State& state) {
-    auto reader = cached_client();
-    if (!reader) {
-        state.SkipWithError("the pool information was not laid down");
-        return;
-    }
-    auto generator = replay(reader);
-    if (!generator) {
-        state.SkipWithError(generator.error().text().c_str());
-        return;
-    }
-    const generators::HistoricalLoader& loader = *generator.value()->replay().cache.gen;
+    const auto generator = replay(state);
+    if (!generator) return;
+    const generators::HistoricalLoader& loader = *generator->replay().cache.gen;
     for (auto _ : state) {
         auto records = loader.load_chunk(kFirst, kLast + 1, {});
         if (!records || records.value().size() != kRows) {
@@ -153,19 +156,10 @@ BENCHMARK(BM_LoadChunkFromCacheFile)->Unit(benchmark::kMillisecond);
 // Every block of the run asked in turn, each handing out its 20 requests; the generator is made (its chunk
 // loaded) outside the timing.
 void BM_NextPerBlock(benchmark::State& state) {
-    auto reader = cached_client();
-    if (!reader) {
-        state.SkipWithError("the pool information was not laid down");
-        return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
-        auto made = replay(reader);
-        if (!made) {
-            state.SkipWithError(made.error().text().c_str());
-            return;
-        }
-        auto generator = std::move(made).value();
+        auto generator = replay(state);
+        if (!generator) return;
         state.ResumeTiming();
         for (std::uint64_t block = kFirst; block <= kLast; ++block) {
             auto next = generator->next_at(kLast, block, *runtime());
