@@ -130,15 +130,10 @@ std::unique_ptr<simulator::TxGenerator> DalvorinHistoricalGenerator::clone() con
 std::string DalvorinHistoricalGenerator::debug_text() const { return core::debug_string(*this); }
 
 void DalvorinHistoricalGenerator::write_debug(core::DebugFormatter& f) const {
-    std::vector<std::string> texts;
-    texts.reserve(replay_.values.size());
-    for (const ReplayEntry& entry : replay_.values) texts.push_back(entry.debug_text());
-    std::vector<core::DebugRaw> values(texts.begin(), texts.end());
-    const std::string cache = replay_.cache.debug_text();
     f.record("DalvorinHistoricalGenerator")
         .field("id", replay_.id)
-        .field("cache", core::DebugRaw{cache})
-        .field("values", core::debug_list(values))
+        .field("cache", replay_.cache)
+        .field("values", core::debug_list(replay_.values))
         .finish();
 }
 
