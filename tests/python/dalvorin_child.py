@@ -54,6 +54,21 @@ def edit_cache_body(cache_dir, call_name, edit):
     path.write_text(header + "__DATA(JSON)__\n" + json.dumps(edit(json.loads(body)), indent=2))
 
 
+T0 = 1_600_000_000  # the time of block 0 in blocks_from's answers
+
+
+def blocks_from(first, count):
+    """The data service's answer of `count` blocks from `first` on, block n stamped T0 + 12 n (the fake's
+    scenario format)."""
+    return {"messages": [{"fields": {"number": first, "timestamp": T0 + 12 * first}, "repeat": count,
+                          "step": {"number": 1, "timestamp": 12}}]}
+
+
+def abi_word(value):
+    """An integer as one 32-byte word of ABI-encoded call data (two's complement when negative), in hex."""
+    return (int(value) % 2**256).to_bytes(32, "big").hex()
+
+
 def script_method(scenarios, method, answer):
     """Scripts `method` of the loopback data service whose scenario folder is `scenarios` (DataService.scenarios):
     what DataService.script does, for a child process that has only the folder."""

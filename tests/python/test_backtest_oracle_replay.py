@@ -25,7 +25,7 @@ import math
 import os
 import pathlib
 
-from dalvorin_child import DataService, Node, run_in_child, script_method, write_config
+from dalvorin_child import DataService, Node, abi_word, run_in_child, script_method, write_config
 
 SCENARIOS = pathlib.Path(os.environ.get("OMBRELIX_ORACLE_DIR") or pathlib.Path(__file__).parents[1] / "data" /
                          "uniswap_v3") / "pool_scenarios.jsonl.gz"
@@ -75,10 +75,6 @@ def start_tick(scenario):
         return math.floor(price.ln() / decimal.Decimal("1.0001").ln())
 
 
-def word(value):
-    return (int(value) % U256).to_bytes(32, "big").hex()
-
-
 def call_data(op):
     """The call as the chain saw it (ABI-encoded, the callback's `data` empty): a mint and a swap for the owner, a
     collect's tokens to the router."""
@@ -89,7 +85,7 @@ def call_data(op):
         "swap": lambda: [owner, int(a["zero_for_one"]), a["amount_specified"], a["sqrt_price_limit_x96"], 0xa0, 0],
         "collect": lambda: [router, a["tick_lower"], a["tick_upper"], a["amount0_requested"], a["amount1_requested"]],
     }[op["kind"]]()
-    return SELECTORS[op["kind"]] + "".join(word(w) for w in words)
+    return SELECTORS[op["kind"]] + "".join(abi_word(w) for w in words)
 
 
 def caller(op):

@@ -6,17 +6,13 @@ import json
 
 import pytest
 
-from dalvorin_child import DataService, Node, run_in_child, write_config
+from dalvorin_child import DataService, Node, T0, abi_word, blocks_from, run_in_child, write_config
+from module_errors import failure
 
 POOL_500 = "0x88e6a0c2ddd26feeb64f039a2c41296fcb3f5640"  # USDC/WETH 0.05 %
 POOL_3000 = "0x8ad599c3a0ff1de082011efddc58f1908eb6e6d8"  # USDC/WETH 0.3 %
-T0 = 1_600_000_000  # block n is stamped T0 + 12 n
 LIQUIDITY = 10**6  # one position over the whole usable range
 SWAPPED = 100_000  # raw USDC the recorded swap sells, at block 105
-
-
-def abi_word(value):
-    return (value % 2**256).to_bytes(32, "big").hex()
 
 
 def recorded_swap(recipient):
@@ -31,22 +27,12 @@ def alice():
     return ombrelix.TxRequest.new_random("p", "alice", None).sender
 
 
-def failure(call):
-    """(exception type name, message): the module's exceptions do not cross back to the parent."""
-    try:
-        call()
-    except Exception as error:
-        return type(error).__name__, str(error)
-    return None
-
-
 @pytest.fixture
 def peers(tmp_path):
     """The loopback data service (blocks from 99, one position, the swap) and node (slot0 at price 1, tick 0),
     and the environment of a child that uses them."""
     with DataService(tmp_path) as service, Node(tmp_path) as node:
-        service.script("GetBlocksByNumber", {"messages": [{"fields": {"number": 99, "timestamp": T0 + 12 * 99},
-                                                           "repeat": 30, "step": {"number": 1, "timestamp": 12}}]})
+        service.script("GetBlocksByNumber", blocks_from(99, 30))
         position = {"tick_lower": -887220, "tick_upper": 887220, "liquidity": "%032x" % LIQUIDITY}
         service.script("GetPoolPositions", {"messages": [{"fields": {"positions": [position]}}]})
         swap = {"block_number": 105, "tx_index": 1, "address_from": "55" * 20, "input": recorded_swap(alice()[2:])}

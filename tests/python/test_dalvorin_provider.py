@@ -9,7 +9,7 @@ import pandas
 import pytest
 
 import ombrelix
-from dalvorin_child import DataService, Node, edit_cache_body, run_in_child, write_config
+from dalvorin_child import DataService, Node, T0, abi_word, blocks_from, edit_cache_body, run_in_child, write_config
 
 dalvorin = ombrelix.dalvorin
 WETH = "0xc02aaa39b223fe8d0a0e5c4f27ead9083c756cc2"
@@ -182,7 +182,6 @@ def test_pool_queries(tmp_path):
 
 # ---- block queries, against the loopback data service ----
 
-T0 = 1_600_000_000  # block n is stamped T0 + 12 n
 UTC = datetime.timezone.utc
 
 
@@ -190,11 +189,6 @@ UTC = datetime.timezone.utc
 def service(tmp_path):
     with DataService(tmp_path) as running:
         yield running
-
-
-def blocks_from(first, count):
-    return {"messages": [{"fields": {"number": first, "timestamp": T0 + 12 * first}, "repeat": count,
-                          "step": {"number": 1, "timestamp": 12}}]}
 
 
 def block_cases():
@@ -332,10 +326,6 @@ def test_positions_and_slot0(service, node, tmp_path):
 # ---- pool history: calls, exchange rates, spot values, against the loopback data service ----
 
 PRICE_ONE = "01" + "00" * 12  # 2^96: 1e-12 for USDC/WETH (6 / 18 decimals)
-
-
-def abi_word(value):
-    return (value % 2**256).to_bytes(32, "big").hex()
 
 
 BURN = "a34123a7" + abi_word(-192590) + abi_word(-189990) + abi_word(5)

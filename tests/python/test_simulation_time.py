@@ -4,7 +4,7 @@ import datetime as dt
 import pytest
 
 import ombrelix
-from dalvorin_child import DataService, run_in_child, write_config
+from dalvorin_child import DataService, T0, blocks_from, run_in_child, write_config
 
 UTC = dt.timezone.utc
 
@@ -58,14 +58,6 @@ def test_no_constructor():
         ombrelix.SimulationTime()
 
 
-T0 = 1_600_000_000
-
-
-def blocks_answer(first, count):
-    return {"messages": [{"fields": {"number": first, "timestamp": T0 + 12 * first}, "repeat": count,
-                          "step": {"number": 1, "timestamp": 12}}]}
-
-
 def simulator_error_text(call):
     try:
         call()
@@ -95,8 +87,8 @@ def historical_cases():
 
 def test_historical_times_over_the_loopback_service(tmp_path):
     with DataService(tmp_path) as service:
-        service.script("GetBlocksByNumber", blocks_answer(0, 5))
-        service.script("GetBlocksByTimestamp", blocks_answer(10, 11))
+        service.script("GetBlocksByNumber", blocks_from(0, 5))
+        service.script("GetBlocksByTimestamp", blocks_from(10, 11))
         got = run_in_child(historical_cases, env={"DALVORIN_CONFIG": write_config(tmp_path, service.url)})
         asked = [(r["method"].rsplit("/", 1)[1], r["fields"]) for r in service.requests()]
     assert got["range"] == (100, 200)
