@@ -10,3 +10,13 @@ def raises_module_error(name, match=None):
     with pytest.raises(Exception, match=match) as info:
         yield info
     assert (type(info.value).__module__, type(info.value).__name__) == ("ombrelix", name)
+
+
+def failure(call):
+    """(type name, message) of what call() raises, None when it raises nothing: for several failures checked at
+    once, and for a child interpreter, whose module exceptions do not cross back to the parent."""
+    try:
+        call()
+    except Exception as error:  # noqa: BLE001 - the type is what is returned
+        return type(error).__name__, str(error)
+    return None

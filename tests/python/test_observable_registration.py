@@ -2,6 +2,7 @@
 import pytest
 
 import ombrelix
+from module_errors import failure
 from simulation_run import new_builder
 
 
@@ -66,14 +67,6 @@ def registered(on_register, names=()):
     builder.add_protocol(protocol)
     builder.build()
     return protocol
-
-
-def failure(call):
-    try:
-        call()
-    except Exception as e:  # noqa: BLE001
-        return type(e).__name__, str(e)
-    return None
 
 
 DUPLICATE = '{"name": "P", "protocol_metrics": [{"symbol": "x"}, {"symbol": "x"}]}'
