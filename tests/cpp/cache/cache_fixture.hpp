@@ -1,12 +1,14 @@
 #pragma once
 // Shared pieces of the call-cache tests: a fresh folder per test, the DALVORIN_ variables cleared and
 // restored, the captured log events, file helpers and sample results.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,14 @@ private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
 
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+inline void write_file(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
 // A test with its own empty folder, no DALVORIN_ variable set and no log events left over.
 class CacheTest : public ::testing::Test {
 protected:
@@ -82,18 +92,28 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    // The lines of the folder's call log, "calls.log".
+    std::vector<std::string> log_lines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(read_file(path("calls.log")));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+    // The first line of each cache file (its call text), the call log aside, sorted.
+    std::vector<std::string> call_texts() const {
+        std::vector<std::string> out;
+        for (const auto& name : files()) {
+            if (name == "calls.log") continue;
+            const std::string file = read_file(path(name));
+            out.push_back(file.substr(0, file.find('\n')));
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
 
     std::filesystem::path dir_;
     EnvGuard env_;
 };
-
-inline std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-inline void write_file(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 inline record::UtcDateTime utc(std::string_view text) { return record::parse_rfc3339(text).value(); }
 

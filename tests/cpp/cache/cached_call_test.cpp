@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,12 +90,6 @@ protected:
         return prepare_call(s, kName, kArgs).cache_path.value();
     }
     std::string call() { return prepare_call(CacheSettings{}, kName, kArgs).call; }
-    std::vector<std::string> log_lines() {
-        std::vector<std::string> lines;
-        std::istringstream in(read_file(path("calls.log")));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
     // Runs one call with a fetch that counts its calls.
     Result<BlockInfoList, Error> run(const CacheSettings& s, Fetch fetch, const BlockInfoList& fresh, int& fetches) {
         return cache_result<BlockInfoList>(s, kName, kArgs, [&]() -> Result<BlockInfoList, Error> {

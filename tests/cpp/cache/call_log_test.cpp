@@ -1,4 +1,3 @@
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,12 +19,6 @@ protected:
         CacheSettings s;
         s.log_file = path("calls.log");
         return s;
-    }
-    std::vector<std::string> log_lines() {
-        std::vector<std::string> lines;
-        std::istringstream in(read_file(path("calls.log")));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
     }
 };
 

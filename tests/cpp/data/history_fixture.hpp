@@ -2,8 +2,6 @@
 // The fixture of the queries over a pool's history (pool calls, exchange rates, spot values) against the
 // loopback data service: a cache folder and call log of the test's own, clients by cache action, and the
 // service's blocks scripted as block n at kT0 + 12 n.
-#include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,23 +56,6 @@ protected:
             out.push_back(method.substr(method.rfind('/') + 1) + " " + json_text(request.find("fields")));
         }
         return out;
-    }
-    // The first line of each cache file (the call text), the call log aside, in text order.
-    std::vector<std::string> call_texts() const {
-        std::vector<std::string> out;
-        for (const auto& name : files()) {
-            if (name == "calls.log") continue;
-            const std::string file = read_file(path(name));
-            out.push_back(file.substr(0, file.find('\n')));
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    std::vector<std::string> log_lines() const {
-        std::vector<std::string> lines;
-        std::istringstream in(read_file(path("calls.log")));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
     }
 };
 

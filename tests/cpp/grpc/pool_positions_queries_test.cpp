@@ -1,7 +1,5 @@
 // The liquidity-position queries of a pool, by block number and by moment, against the loopback data
 // service, through the call cache.
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
 #include "cache/cache_fixture.hpp"
@@ -48,16 +46,6 @@ protected:
             source.grpc =
                 EndpointDescriptor{reachable ? data_service().url() : "http://127.0.0.1:1", std::nullopt, false};
         return DalvorinClient(settings, std::make_shared<const DataSource>(source));
-    }
-    // The first lines of the cache files, sorted.
-    std::vector<std::string> call_texts() const {
-        std::vector<std::string> out;
-        for (const auto& name : files()) {
-            const std::string file = read_file(path(name));
-            out.push_back(file.substr(0, file.find('\n')));
-        }
-        std::sort(out.begin(), out.end());
-        return out;
     }
     std::vector<std::string> methods_and_requests() const {
         std::vector<std::string> out;
