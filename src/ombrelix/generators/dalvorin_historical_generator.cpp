@@ -46,11 +46,6 @@ Result<core::Identifier, SimulatorError> replay_id(const core::IdentifierOrAddr&
     return std::move(id).value();
 }
 
-std::optional<std::uint64_t> stop_block(const simulator::SimulationTime& time) {
-    if (!time.stop_block) return std::nullopt;
-    return time.stop_block->value;
-}
-
 Result<std::unique_ptr<simulator::TxGenerator>, record::ReadError> read_historical_generator(record::Reader& r) {
     HistoricalReplay replay = OMBRELIX_TRY(record::read_new<HistoricalReplay>(r));
     return std::unique_ptr<simulator::TxGenerator>(std::make_unique<DalvorinHistoricalGenerator>(std::move(replay)));
@@ -72,8 +67,8 @@ Result<std::unique_ptr<DalvorinHistoricalGenerator>, SimulatorError> DalvorinHis
     auto generator =
         std::make_unique<DalvorinHistoricalGenerator>(HistoricalReplay{std::move(id), std::move(cache), {}});
     // The first chunk starts at the first block, so the prefetch waits for it.
-    generator->replay_.cache.start(stop_block(time), *runtime);
-    OMBRELIX_TRY(generator->prefetch(stop_block(time), first, *runtime));
+    generator->replay_.cache.start(time.stop_block_number(), *runtime);
+    OMBRELIX_TRY(generator->prefetch(time.stop_block_number(), first, *runtime));
     return generator;
 }
 
@@ -114,7 +109,7 @@ Result<Requests, SimulatorError> DalvorinHistoricalGenerator::next(const simulat
                                                                    std::span<const simulator::TxRequest>,
                                                                    const simulator::Metrics&) {
     OMBRELIX_CHECK(shared.runtime != nullptr, "the shared state has no async runtime");
-    return next_at(stop_block(clock.time()), clock.current_block(), *shared.runtime);
+    return next_at(clock.time().stop_block_number(), clock.current_block(), *shared.runtime);
 }
 
 std::unique_ptr<simulator::TxGenerator> DalvorinHistoricalGenerator::clone() const {
