@@ -38,11 +38,7 @@ std::uint64_t start_block(const PyRefSimulationTime& self) {
 }
 
 std::optional<std::uint64_t> stop_block(const PyRefSimulationTime& self) {
-    return traced("stop_block", [&]() -> std::optional<std::uint64_t> {
-        auto time = self.inner.borrow();
-        if (!time->stop_block) return std::nullopt;
-        return time->stop_block->value;
-    });
+    return traced("stop_block", [&] { return self.inner.borrow()->stop_block_number(); });
 }
 
 py::Ref start_time(const PyRefSimulationTime& self) {

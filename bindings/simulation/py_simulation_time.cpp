@@ -109,8 +109,7 @@ Result<std::uint64_t, ModuleError> start_block(const PySimulationTime& self) {
 Result<std::optional<std::uint64_t>, ModuleError> stop_block(const PySimulationTime& self) {
     return traced("stop_block", [&]() -> Result<std::optional<std::uint64_t>, ModuleError> {
         const auto* time = OMBRELIX_TRY(simulation_time_of(self));
-        if (!time->stop_block) return std::optional<std::uint64_t>{};
-        return std::optional<std::uint64_t>{time->stop_block->value};
+        return time->stop_block_number();
     });
 }
 

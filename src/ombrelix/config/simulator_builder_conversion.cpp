@@ -198,11 +198,9 @@ Result<simulator::SimulatorBuilder, Error> into_simulator_builder(std::shared_pt
                                                                   ProtocolFactories factories) {
     simulator::SimulationTime time = OMBRELIX_TRY(resolve_time(*config));
     const CommonConfigParams& common = config->common.params();
-    const std::uint64_t step =
-        common.block_step_metrics
-            ? common.block_step_metrics->value
-            : simulator::default_observe_interval(
-                  time.start_block.value, time.stop_block ? std::optional(time.stop_block->value) : std::nullopt);
+    const std::uint64_t step = common.block_step_metrics ? common.block_step_metrics->value
+                                                         : simulator::default_observe_interval(
+                                                               time.start_block.value, time.stop_block_number());
     simulator::SpotOracleBuilder spot_oracle = OMBRELIX_TRY(spot_oracle_builder(*config, time));
     simulator::SharedStateBuilder shared_state =
         OMBRELIX_TRY(simulator::SharedStateBuilder::create(std::move(spot_oracle)));
