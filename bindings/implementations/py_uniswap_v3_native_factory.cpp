@@ -41,21 +41,13 @@ void dump(std::string_view heading, PyObject* value) {
     write_stdout(std::string(heading) + utf8 + "\n");
 }
 
-// decimal.Decimal, or the Binding error of its import.
-Result<py::Ref, ModuleError> decimal_class() {
-    py::Ref module = py::Ref::steal(PyImport_ImportModule("decimal"));
-    py::Ref decimal = module ? py::Ref::steal(PyObject_GetAttrString(module.get(), "Decimal")) : py::Ref();
-    if (!decimal) return err(ModuleError::binding_from_raised());
-    return decimal;
-}
-
-// The configuration dumped, its decimals made texts, the result dumped again.
+// The configuration dumped, its decimals made texts, the result dumped again. A failed import of
+// decimal.Decimal is the Binding error of its exception, as is a failed sanitising.
 Result<py::Ref, ModuleError> sanitized_config(PyObject* config) {
     dump("", config);
-    py::Ref decimal = OMBRELIX_TRY(decimal_class());
     py::Ref sanitized;
     try {
-        sanitized = sanitize_py_value(config, decimal.get());
+        sanitized = sanitize_py_value(config, py::decimal_type());
     } catch (const py::PyErrorSet&) {
         return err(ModuleError::binding_from_raised());
     }
