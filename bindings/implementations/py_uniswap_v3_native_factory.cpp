@@ -55,11 +55,12 @@ Result<py::Ref, ModuleError> sanitized_config(PyObject* config) {
     return sanitized;
 }
 
-// Each generator as a TxGeneratorAdapter, in order.
-py::Ref adapted_generators(std::vector<std::unique_ptr<simulator::TxGenerator>>& generators) {
+// Each part as its Python adapter (adapt_protocol, adapt_tx_generator), in order.
+template <class Part>
+py::Ref adapted_list(std::vector<std::unique_ptr<Part>>& parts, py::Ref (*adapt)(std::unique_ptr<Part>)) {
     py::Ref list = py::Ref::check(PyList_New(0));
-    for (auto& generator : generators) {
-        if (PyList_Append(list.get(), adapt_tx_generator(std::move(generator)).get()) < 0) py::throw_error_set();
+    for (auto& part : parts) {
+        if (PyList_Append(list.get(), adapt(std::move(part)).get()) < 0) py::throw_error_set();
     }
     return list;
 }
@@ -84,7 +85,7 @@ Result<py::Ref, ModuleError> build(const UniswapV3Factory&, const py::Args& a) {
     auto built = protocols::create_pool(*pool_name, *simulation_time, sources.sources(), initial_state);
     if (!built) return err(ModuleError(ModuleErrorKind::ProtocolFactory, built.error().message()));
 
-    py::Ref generators = adapted_generators(built->generators);
+    py::Ref generators = adapted_list(built->generators, &adapt_tx_generator);
     py::Ref protocol = adapt_protocol(std::move(built->protocols.front()));
     return py::to_py(std::make_tuple(std::move(protocol), std::move(generators)));
 }
@@ -104,11 +105,8 @@ Result<py::Ref, ModuleError> build_from_config(const UniswapV3Factory&, const py
     auto built = config::create_native_pools(pools, *simulation_time, *builder);
     if (!built) return err(ModuleError(ModuleErrorKind::ProtocolFactory, built.error().message()));
 
-    py::Ref protocols = py::Ref::check(PyList_New(0));
-    for (auto& protocol : built->protocols) {
-        if (PyList_Append(protocols.get(), adapt_protocol(std::move(protocol)).get()) < 0) py::throw_error_set();
-    }
-    py::Ref generators = adapted_generators(built->generators);
+    py::Ref protocols = adapted_list(built->protocols, &adapt_protocol);
+    py::Ref generators = adapted_list(built->generators, &adapt_tx_generator);
     return py::to_py(std::make_tuple(std::move(protocols), std::move(generators)));
 }
 
