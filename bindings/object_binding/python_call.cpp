@@ -46,6 +46,13 @@ ModuleError error_of_conversion() { return ModuleError::binding_from_raised(); }
 
 py::Ref take_pending_interrupt() { return py::Ref::steal(std::exchange(g_pending_interrupt, nullptr)); }
 
+void raise_pending_interrupt() {
+    py::Ref interrupt = take_pending_interrupt();
+    if (!interrupt) return;
+    PyErr_SetRaisedException(interrupt.release());
+    py::throw_error_set();
+}
+
 bool has_pending_interrupt() { return g_pending_interrupt != nullptr; }
 
 std::uint64_t interrupts_seen() { return g_interrupts_seen; }

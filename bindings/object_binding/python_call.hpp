@@ -27,6 +27,9 @@ ModuleError error_of_conversion();
 // The interrupt raised in a callback since the last call, handed over (null when there was none). The
 // simulator's run checks it after each block and raises it.
 py::Ref take_pending_interrupt();
+// Takes the pending interrupt, if any, and raises it (throws py::PyErrorSet with it set); nothing when none
+// is waiting. The run after each block and the simulator's set-up end with it.
+void raise_pending_interrupt();
 // Whether one is waiting (the run's check after each block).
 bool has_pending_interrupt();
 // How many interrupts callbacks have raised so far: compared around a call, it tells an interrupted call

@@ -28,10 +28,7 @@ ModuleError step_error(const Error& error) {
 // before anything the step returned.
 Result<std::optional<simulator::SingleStepObservables>, Error> python_step(Simulator& simulator) {
     auto step = simulator.step(&has_pending_interrupt);
-    if (py::Ref interrupt = take_pending_interrupt()) {
-        PyErr_SetRaisedException(interrupt.release());
-        py::throw_error_set();
-    }
+    raise_pending_interrupt();
     return step;
 }
 
