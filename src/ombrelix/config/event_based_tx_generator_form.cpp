@@ -71,12 +71,12 @@ Result<ActorAction, record::ReadError> ActorActionForm::read(record::Reader& r, 
 void ActorActionForm::write(record::Writer& w, const ActorAction& action) {
     const ActorActionHelper saved{action.name, action.condition.has_value(), action.request.clone(),
                                   action.condition ? std::optional(action.condition->text()) : std::nullopt};
-    record::Codec<std::remove_const_t<decltype(saved)>>::write(w, saved);
+    record::Codec<ActorActionHelper>::write(w, saved);
 }
 
 void write_event_tx_generator(record::Writer& w, const EventBasedTxGenerator& generator) {
     const EventBasedTxGeneratorRecord saved{generator.name(), generator.wallet(), generator.events()};
-    record::Codec<std::remove_const_t<decltype(saved)>>::write(w, saved);
+    record::Codec<EventBasedTxGeneratorRecord>::write(w, saved);
 }
 
 Result<std::unique_ptr<simulator::TxGenerator>, record::ReadError> read_event_tx_generator(record::Reader& r) {
