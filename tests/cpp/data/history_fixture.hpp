@@ -3,8 +3,10 @@
 // loopback data service: a cache folder and call log of the test's own, clients by cache action, and the
 // service's blocks scripted as block n at kT0 + 12 n.
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "cache/cache_fixture.hpp"
@@ -21,6 +23,17 @@ inline record::UtcDateTime block_time(std::uint64_t block) {
 }
 
 inline simulator::Asset asset(const char* address) { return simulator::Asset{core::EthAddr::parse(address).value()}; }
+
+// The service's answer to GetExchangeRates: a rate message per (block, k), its square-root price k * 2^96 (k
+// below 256), then `extra` (a status, say) after the messages.
+inline std::string rates_answer(const std::vector<std::pair<std::uint64_t, int>>& rates,
+                                const std::string& extra = "") {
+    std::string messages;
+    for (const auto& [block, k] : rates)
+        messages += fmt::format(R"({}{{"fields": {{"block_number": {}, "sqrt_price_x96": "{:02x}{}"}}}})",
+                                messages.empty() ? "" : ", ", block, k, std::string(24, '0'));
+    return R"({"messages": [)" + messages + "]" + extra + "}";
+}
 
 class HistoryTest : public CacheTest {
 protected:

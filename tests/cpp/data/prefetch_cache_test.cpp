@@ -28,15 +28,6 @@ constexpr const char* kPool = "0x88e6a0c2ddd26feeb64f039a2c41296fcb3f5640";
 constexpr const char* kPoolHex = "88e6a0c2ddd26feeb64f039a2c41296fcb3f5640";
 constexpr const char* kNotInTable = "0x00000000000000000000000000000000000000aa";
 
-std::string rate_message(std::uint64_t block, int k) {
-    return fmt::format(R"({{"fields": {{"block_number": {}, "sqrt_price_x96": "{:02x}{}"}}}})", block, k,
-                       std::string(24, '0'));
-}
-std::string rates_answer(const std::vector<std::pair<std::uint64_t, int>>& rates, const std::string& extra = "") {
-    std::string messages;
-    for (const auto& [block, k] : rates) messages += (messages.empty() ? "" : ", ") + rate_message(block, k);
-    return R"({"messages": [)" + messages + "]" + extra + "}";
-}
 double rate(int k) { return k * k * 1e-12; }
 
 core::TokenSymbolPair pair(std::string_view text) { return core::TokenSymbolPair::parse(text).value(); }

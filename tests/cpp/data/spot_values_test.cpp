@@ -13,19 +13,12 @@ namespace {
 const core::EthAddr kPool = core::EthAddr::parse("0x0004cd8474e882278e32e584699090be496f410e").value();  // 18 / 6
 const core::EthAddr kUnknown = core::EthAddr::parse("0x00000000000000000000000000000000000000aa").value();
 
-std::string rate_message(std::uint64_t block, const char* price_hex) {
-    return R"({"fields": {"block_number": )" + std::to_string(block) + R"(, "sqrt_price_x96": ")" + price_hex +
-           R"("}})";
-}
-constexpr const char* kOne = "01000000000000000000000000";    // 2^96: 1e12
-constexpr const char* kTwo = "02000000000000000000000000";    // 4e12
-constexpr const char* kThree = "03000000000000000000000000";  // 9e12
+// A square-root price of k * 2^96 (rates_answer) is the rate k^2 * 1e12 of this pool.
 
 class SpotValuesTest : public HistoryTest {};
 
 TEST_F(SpotValuesTest, ColumnsOverAnIntervalThenFromTheCacheFile) {
-    data_service().script("GetExchangeRates", R"({"messages": [)" + rate_message(100, kOne) + ", " +
-                                                  rate_message(150, kTwo) + ", " + rate_message(200, kThree) + "]}");
+    data_service().script("GetExchangeRates", rates_answer({{100, 1}, {150, 2}, {200, 3}}));
     script_blocks(100, 101);
     const auto columns =
         py_query_get_spot_values(client(), kPool, core::BlockNumber{100}, core::BlockNumber{200}, std::nullopt).value();
@@ -80,8 +73,7 @@ TEST_F(SpotValuesTest, AtMomentsFromOneQuery) {
     data_service().script("GetFirstBlockAfterTimestamp",
                           R"({"messages": [{"fields": {"block": {"number": 200, "timestamp": 2}}}]})");
     // Out of time order, two rows at block 150.
-    data_service().script("GetExchangeRates", R"({"messages": [)" + rate_message(150, kTwo) + ", " +
-                                                  rate_message(100, kOne) + ", " + rate_message(150, kThree) + "]}");
+    data_service().script("GetExchangeRates", rates_answer({{150, 2}, {100, 1}, {150, 3}}));
     script_blocks(100, 101);
     const std::vector<record::UtcDateTime> moments{
         {kT0, 0}, block_time(150), block_time(120), {kT0 + 99'999, 0}, block_time(150)};
