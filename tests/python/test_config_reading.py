@@ -4,6 +4,7 @@ import json
 import pytest
 
 import ombrelix
+from test_module import run_python
 
 COMMON = {"timestamp_start": 0, "timestamp_end": 86400, "numeraire": "USDC"}
 
@@ -105,14 +106,8 @@ except Exception:
 
 
 def test_methods_run_in_trace_spans_with_their_results():
-    import os
-    import subprocess
-    import sys
-
-    env = {k: v for k, v in os.environ.items() if k not in ("OMBRELIX_LOG", "NO_COLOR")}
-    env.update(OMBRELIX_LOG="ombrelix::simulator_config=trace", NO_COLOR="1")
     code = TRACED.format(text=json.dumps(config(backtest_environment=None, simulation_environment={"seed": 7})))
-    out = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=env, check=True).stdout
+    out = run_python(code, OMBRELIX_LOG="ombrelix::simulator_config=trace", NO_COLOR="1").stdout
     traced = [line.split(" TRACE ", 1)[1] for line in out.splitlines() if " TRACE " in line]
     assert [line.split(":", 1)[0] for line in traced] == ["from_json", "build", "from_yaml"]
     assert "return=Ok(PySimulatorConfig { config_file: Version100(ConfigVersion {" in traced[0]
