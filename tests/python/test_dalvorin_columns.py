@@ -3,7 +3,7 @@ Column objects come only from queries, so each case runs in a child interpreter.
 import pandas
 
 import ombrelix
-from dalvorin_child import edit_cache_body, run_in_child, write_config
+from dalvorin_child import abi_word, edit_cache_body, run_in_child, write_config
 from docstring_table import entries
 
 
@@ -125,7 +125,7 @@ def edited_history(cache_dir):
 def test_pool_call_and_exchange_rate_columns(tmp_path):
     from dalvorin_child import DataService
 
-    burn = "a34123a7" + (-10 % 2**256).to_bytes(32, "big").hex() + (20).to_bytes(32, "big").hex() * 2
+    burn = "a34123a7" + abi_word(-10) + abi_word(20) * 2
     with DataService(tmp_path) as service:
         service.script("GetTraces", {"messages": [{"fields": {"block_number": 100, "tx_index": 1, "input": burn}},
                                                   {"fields": {"block_number": 101, "tx_index": 2, "input": burn}}]})
