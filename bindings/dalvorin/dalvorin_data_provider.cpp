@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "bindings/docstrings.hpp"
+#include "ombrelix/data/address_parse_error.hpp"
 #include "ombrelix/data/config/data_source_config.hpp"
 #include "ombrelix/util/process_runtimes.hpp"
 
@@ -33,6 +34,13 @@ Result<DalvorinDataProvider, ModuleError> make_provider(const py::Args& a) {
 }
 
 }  // namespace
+
+Result<simulator::Asset, ModuleError> pool_contract(std::string_view text, std::string_view query) {
+    auto address = data::parse_hex_address(text);
+    if (!address) return err(provider_error("Error in " + std::string(query) + ": " + address.error().text()));
+    return simulator::Asset{*address};
+}
+
 }  // namespace ombrelix::bindings
 
 namespace ombrelix::py {

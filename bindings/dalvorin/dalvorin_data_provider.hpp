@@ -7,12 +7,14 @@
 // RuntimeError.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "bindings/module_error.hpp"
 #include "bindings/py/block_on.hpp"
 #include "bindings/py/classes.hpp"
 #include "ombrelix/data/dalvorin_client.hpp"
+#include "ombrelix/simulator/asset.hpp"
 #include "ombrelix/util/async_runtime.hpp"
 
 namespace ombrelix::bindings {
@@ -36,6 +38,10 @@ inline ModuleError provider_error(std::string text) {
 inline ModuleError provider_error(const Error& error) {
     return ModuleError::from_error(ModuleErrorKind::DalvorinDataProvider, error);
 }
+
+// The pool-address argument of `query`, or the provider's error "Error in <query>: " and the address parser's
+// reason.
+Result<simulator::Asset, ModuleError> pool_contract(std::string_view text, std::string_view query);
 
 // The query methods, by the query they run (one file each group).
 Result<py::Ref, ModuleError> token_info(const DalvorinDataProvider& self, const py::Args& a);

@@ -3,7 +3,6 @@
 #include "bindings/dalvorin/column_classes.hpp"
 #include "bindings/dalvorin/dalvorin_data_provider.hpp"
 #include "bindings/dalvorin/provider_datetime.hpp"
-#include "ombrelix/data/address_parse_error.hpp"
 #include "ombrelix/data/private_impl/get_pool_info.hpp"
 #include "ombrelix/data/py_query/history_queries.hpp"
 #include "ombrelix/data/py_query/provider_arguments.hpp"
@@ -77,11 +76,10 @@ py::Ref pool_map_to_py(const record::Value& map) {
 
 Result<py::Ref, ModuleError> uniswap_v3_pool_calls(const DalvorinDataProvider& self, const py::Args& a) {
     const RangeArgs args = RangeArgs::read(a);
-    const auto contract = data::parse_hex_address(args.contract);
-    if (!contract) return err(provider_error("Error in uniswap_v3_pool_calls: " + contract.error().text()));
+    const simulator::Asset contract = OMBRELIX_TRY(pool_contract(args.contract, "uniswap_v3_pool_calls"));
     auto rows = self.run([&](const data::DalvorinClient& client, std::stop_token stop) {
-        return data::py_query_uniswap_v3_pool_calls(client, simulator::Asset{*contract}, args.begin, args.end,
-                                                    args.limit, args.offset, std::move(stop));
+        return data::py_query_uniswap_v3_pool_calls(client, contract, args.begin, args.end, args.limit, args.offset,
+                                                    std::move(stop));
     });
     if (!rows) return err(provider_error(rows.error()));
     return py::wrap(data::UniswapV3PoolCallsRowDataColumns::from_rows(std::move(rows).value()));
@@ -90,11 +88,10 @@ Result<py::Ref, ModuleError> uniswap_v3_pool_calls(const DalvorinDataProvider& s
 Result<py::Ref, ModuleError> uniswap_v3_pool_exchange_rate(const DalvorinDataProvider& self, const py::Args& a) {
     constexpr const char* kQuery = "Error in uniswap_v3_pool_exchange_rate";
     const RangeArgs args = RangeArgs::read(a);
-    const auto contract = data::parse_hex_address(args.contract);
-    if (!contract) return err(provider_error(std::string(kQuery) + ": " + contract.error().text()));
+    const simulator::Asset contract = OMBRELIX_TRY(pool_contract(args.contract, "uniswap_v3_pool_exchange_rate"));
     auto rows = self.run([&](const data::DalvorinClient& client, std::stop_token stop) {
-        return data::queries::uniswap_v3_pool_exchange_rate(client, simulator::Asset{*contract}, args.begin, args.end,
-                                                            args.limit, args.offset, std::move(stop));
+        return data::queries::uniswap_v3_pool_exchange_rate(client, contract, args.begin, args.end, args.limit,
+                                                            args.offset, std::move(stop));
     });
     if (!rows) return err(provider_error(std::move(rows).error().context(kQuery)));
     if (!*rows) return err(provider_error(std::string(kQuery) + "()"));
