@@ -36,17 +36,10 @@ std::optional<Decimal> times_power_of_ten(const Decimal& value, int exponent) {
     return exponent < 0 ? value.checked_div(*power) : value.checked_mul(*power);
 }
 
-num::U256 mantissa_of(const Decimal& value) {
-    const Decimal::Mantissa m = value.mantissa();
-    return num::U256::from_limbs({static_cast<std::uint64_t>(m), static_cast<std::uint64_t>(m >> 64), 0, 0});
-}
-
 // floor(m × 2^96 / 10^s) of the square-root price's mantissa and scale.
 Result<num::U160, std::string> sqrt_price_x96(const Decimal& sqrt_price) {
-    const num::U256 mantissa = mantissa_of(sqrt_price);
-    num::U256 power = num::U256(1u);
-    for (std::uint32_t i = 0; i < sqrt_price.scale(); ++i) power = power * num::U256(10u);
-    const num::U256 limit = (mantissa << 96) / power;
+    const num::U256 mantissa = num::U256::from_u128(sqrt_price.mantissa());
+    const num::U256 limit = (mantissa << 96) / num::U256::power_of_ten(sqrt_price.scale());
     auto narrowed = limit.narrow<160>();
     if (!narrowed.ok()) return err(std::string("Value too large for this Uint"));
     return *narrowed;
@@ -57,7 +50,7 @@ std::optional<num::I256> amount_specified(const Decimal& amount, std::uint8_t de
     const std::optional<Decimal> scaled = times_power_of_ten(amount, decimals);
     if (!scaled || scaled->is_nan()) return std::nullopt;
     const Decimal whole = scaled->rescaled(0);
-    const num::I256 magnitude = num::I256::from_bits(mantissa_of(whole));  // below 2^96
+    const num::I256 magnitude = num::I256::from_bits(num::U256::from_u128(whole.mantissa()));  // below 2^96
     return whole.is_sign_negative() ? -magnitude : magnitude;
 }
 

@@ -66,8 +66,8 @@ std::optional<Decimal> Decimal::checked_add(const Decimal& rhs) const {
         low *= kPow10[shift];
         return add_aligned(x, negative_, y, rhs.negative_, scale);
     }
-    const U256 wx = scale_ < rhs.scale_ ? wide_product(x, kPow10[shift]) : to_u256(x);
-    const U256 wy = scale_ < rhs.scale_ ? to_u256(y) : wide_product(y, kPow10[shift]);
+    const U256 wx = scale_ < rhs.scale_ ? wide_product(x, kPow10[shift]) : U256::from_u128(x);
+    const U256 wy = scale_ < rhs.scale_ ? U256::from_u128(y) : wide_product(y, kPow10[shift]);
     return add_wide(wx, negative_, wy, rhs.negative_, scale);
 }
 

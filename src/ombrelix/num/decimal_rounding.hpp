@@ -36,10 +36,7 @@ struct DecimalBuilder {
 };
 
 // The exact intermediate of products of two mantissas and of sums aligned to a much larger scale.
-inline U256 to_u256(u128 v) {
-    return U256::from_limbs({static_cast<std::uint64_t>(v), static_cast<std::uint64_t>(v >> 64), 0, 0});
-}
-inline U256 wide_product(u128 a, u128 b) { return to_u256(a) * to_u256(b); }
+inline U256 wide_product(u128 a, u128 b) { return U256::from_u128(a) * U256::from_u128(b); }
 
 struct Fitted {
     u128 mantissa;

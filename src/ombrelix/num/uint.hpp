@@ -74,6 +74,21 @@ public:
         if (k < Bits) r.limbs_[k / 64] = Limb{1} << (k % 64);
         return r;
     }
+    // 10^k, modulo 2^N as every product.
+    static constexpr Uint power_of_ten(unsigned k) {
+        Uint r(1u);
+        for (unsigned i = 0; i < k; ++i) r = r * Uint(10u);
+        return r;
+    }
+    // From the built-in 128-bit integer (a decimal's mantissa), which the constructor above does not take.
+    static constexpr Uint from_u128(unsigned __int128 value)
+        requires(Bits >= 128)
+    {
+        std::array<Limb, limb_count> limbs{};
+        limbs[0] = static_cast<Limb>(value);
+        limbs[1] = static_cast<Limb>(value >> 64);
+        return from_limbs(limbs);
+    }
 
     // A constant written in decimal or with a "0x" / "0o" / "0b" prefix; for tables of constants.
     static consteval Uint from_literal(std::string_view text) {

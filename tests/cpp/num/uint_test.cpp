@@ -152,6 +152,15 @@ TEST(Uint, AdditionSubtractionAndOrderAgreeWithBuiltin128) {
     static_assert(U256(3u) < U256::power_of_two(200) && !(U256::power_of_two(200) < U256(3u)));
 }
 
+TEST(Uint, FromBuiltin128AndPowersOfTen) {
+    const unsigned __int128 top = ~static_cast<unsigned __int128>(0);
+    EXPECT_EQ(U256::from_u128(top), U256::power_of_two(128) - U256(1u));
+    EXPECT_EQ(U128::from_u128(static_cast<unsigned __int128>(5) << 64 | 7), U128::from_limbs({7, 5}));
+    EXPECT_EQ(U256::power_of_ten(0), U256(1u));
+    EXPECT_EQ(U256::power_of_ten(28), u256("10000000000000000000000000000"));
+    EXPECT_EQ(U256::power_of_ten(77), u256(("1" + std::string(77, '0')).c_str()));
+}
+
 TEST(Uint, DivisionByZeroIsAnInternalFault) {
     EXPECT_THROW((void)(U256(1u) / U256()), InternalFault);
 }

@@ -3,20 +3,13 @@
 #include "ombrelix/base/internal_fault.hpp"
 
 namespace ombrelix::uniswap_v3 {
-namespace {
-
-U256 u256_of(unsigned __int128 v) {
-    return U256::from_limbs({static_cast<std::uint64_t>(v), static_cast<std::uint64_t>(v >> 64), 0, 0});
-}
-
-}  // namespace
 
 Result<U256, ActionError> parse_token_amount_u256(const num::Decimal& amount, std::uint8_t decimals) {
     if (amount.is_nan()) return err(ActionError(ActionError::InvalidAmount{}));
     const num::Decimal scaled = amount.rescaled(decimals);
     if (scaled.scale() != decimals) return err(ActionError(ActionError::DecimalOverflow{}));
     if (scaled.is_sign_negative()) return err(ActionError(ActionError::NegativeAmount{}));
-    return u256_of(scaled.mantissa());
+    return U256::from_u128(scaled.mantissa());
 }
 
 Result<U128, ActionError> parse_token_amount(const num::Decimal& amount, std::uint8_t decimals) {
@@ -35,11 +28,9 @@ U128 apply_ratio(const U128& amount, const num::Decimal& ratio) {
     OMBRELIX_CHECK(!ratio.is_nan(), "a NaN ratio reached apply_ratio");
     if (ratio.signum() <= 0) return U128();
     if (ratio >= num::Decimal::from_u64(1)) return amount;
-    const U256 m = u256_of(ratio.mantissa());
+    const U256 m = U256::from_u128(ratio.mantissa());
     // amount < 2^128 and m < 2^96: the product is exact in 256 bits; the quotient is below amount.
-    U256 ten_to_scale(1u);
-    for (std::uint32_t i = 0; i < ratio.scale(); ++i) ten_to_scale = ten_to_scale * U256(10u);
-    return (U256(amount) * m / ten_to_scale).truncate<128>();
+    return (U256(amount) * m / U256::power_of_ten(ratio.scale())).truncate<128>();
 }
 
 }  // namespace ombrelix::uniswap_v3
