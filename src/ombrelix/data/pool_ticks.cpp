@@ -15,11 +15,7 @@ simulator::SimulatorError overflow_at(std::int32_t tick) {
     return simulator::SimulatorError::generic("Liquidity overflow at tick " + std::to_string(tick));
 }
 
-num::U128 to_u128(u128 v) {
-    return num::U128::from_limbs({static_cast<std::uint64_t>(v), static_cast<std::uint64_t>(v >> 64)});
-}
-
-num::I128 to_i128(i128 v) { return num::I128::from_bits(to_u128(static_cast<u128>(v))); }
+num::I128 to_i128(i128 v) { return num::I128::from_bits(num::U128::from_u128(static_cast<u128>(v))); }
 
 // One bound of a position: its tick, its amount and which bound it is.
 struct Bound {
@@ -47,7 +43,7 @@ Result<protocols::LoadedTick, simulator::SimulatorError> loaded_tick(std::int32_
     const u128 magnitude = rising ? sums.lower - sums.upper : sums.upper - sums.lower;
     if (rising ? magnitude >= kAmountLimit : magnitude > kAmountLimit) return err(overflow_at(tick));
     const i128 net = rising ? static_cast<i128>(magnitude) : static_cast<i128>(u128{0} - magnitude);
-    return protocols::LoadedTick{tick, to_u128(gross), to_i128(net), {}};
+    return protocols::LoadedTick{tick, num::U128::from_u128(gross), to_i128(net), {}};
 }
 
 }  // namespace
@@ -82,7 +78,7 @@ Result<num::U128, simulator::SimulatorError> liquidity_in_range(
         if (position.tick_lower > tick || tick >= position.tick_upper) continue;
         if (__builtin_add_overflow(sum, position.lp_amount, &sum)) return err(overflow_at(tick));
     }
-    return to_u128(sum);
+    return num::U128::from_u128(sum);
 }
 
 }  // namespace ombrelix::data

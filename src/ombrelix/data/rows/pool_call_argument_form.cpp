@@ -30,14 +30,6 @@ Status SaturatingU128Argument::read(record::Reader& r, num::U128& out) {
 }
 void SaturatingU128Argument::write(record::Writer& w, const num::U128& v) { w.str(v.to_string()); }
 
-namespace {
-
-num::U256 u256_of(unsigned __int128 v) {
-    return num::U256::from_limbs({static_cast<std::uint64_t>(v), static_cast<std::uint64_t>(v >> 64), 0, 0});
-}
-
-}  // namespace
-
 Result<num::I256, DataFormatError> parse_i256_text(std::string_view text) {
     constexpr std::string_view too_large = "number does not fit in the integer size";
     bool negative = false;
@@ -60,12 +52,12 @@ Status I256Argument::read(record::Reader& r, num::I256& out) {
     switch (t.kind) {
         case Kind::U64: out = num::I256::from_bits(num::U256(t.u)); return {};
         case Kind::I64: out = num::I256(t.i); return {};
-        case Kind::U128: out = num::I256::from_bits(u256_of(t.wide_u)); return {};
+        case Kind::U128: out = num::I256::from_bits(num::U256::from_u128(t.wide_u)); return {};
         case Kind::I128: {
             const bool negative = t.wide_i < 0;
             const unsigned __int128 magnitude =
                 negative ? -static_cast<unsigned __int128>(t.wide_i) : static_cast<unsigned __int128>(t.wide_i);
-            const num::I256 m = num::I256::from_bits(u256_of(magnitude));
+            const num::I256 m = num::I256::from_bits(num::U256::from_u128(magnitude));
             out = negative ? -m : m;
             return {};
         }
