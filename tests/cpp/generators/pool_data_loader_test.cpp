@@ -32,18 +32,8 @@ protected:
             if (line.find("uniswap_v3_pool_liquidity_positions") != std::string::npos) out.push_back(line);
         return out;
     }
-    // The call texts of the cache files, as their first lines hold them.
-    std::vector<std::string> cached_calls() const {
-        std::vector<std::string> out;
-        for (const std::string& name : files()) {
-            if (name == "calls.log") continue;
-            const std::string file = data::test::read_file(path(name));
-            out.push_back(file.substr(0, file.find('\n')));
-        }
-        return out;
-    }
     bool positions_cached() const {
-        for (const std::string& call : cached_calls())
+        for (const std::string& call : call_texts())
             if (call.starts_with("uniswap_v3_pool_liquidity_positions")) return true;
         return false;
     }
@@ -120,7 +110,7 @@ TEST_F(PoolDataLoaderTest, BothReadsTakeTheBlockBeforeTheRunAndBlockZeroStaysZer
         EXPECT_EQ(json_text(data_service().requests().at(0).find("fields")),
                   R"({"pool_address":")" + std::string(data::test::kPoolHex) + R"(","block_number":0})")
             << first;
-        EXPECT_EQ(cached_calls().size(), 3u) << first;  // pool information, positions, the run's calls
+        EXPECT_EQ(call_texts().size(), 3u) << first;  // pool information, positions, the run's calls
         EXPECT_TRUE(positions_cached());
         ASSERT_EQ(positions_log_lines().size(), 1u) << first;
         EXPECT_NE(positions_log_lines()[0].find(kPositionsCall + "0)"), std::string::npos) << first;

@@ -59,13 +59,10 @@ protected:
         return std::make_shared<const FileCacheStore>("t", dir_.string(), log ? std::optional(path("calls.log")) : std::nullopt,
                                                       action);
     }
-    std::vector<std::string> log_lines() {
-        std::vector<std::string> lines;
-        std::istringstream in(read_file(path("calls.log")));
-        for (std::string line; std::getline(in, line);) {
-            expect_no_key(line);
-            lines.push_back(line);
-        }
+    // The call log's lines, each checked for the key.
+    std::vector<std::string> log_lines() const {
+        std::vector<std::string> lines = CacheTest::log_lines();
+        for (const std::string& line : lines) expect_no_key(line);
         return lines;
     }
 };
