@@ -14,6 +14,7 @@
 #include "ombrelix/simulator/shared_state.hpp"
 #include "ombrelix/simulator/simulation_time.hpp"
 #include "support/log_capture.hpp"
+#include "support/tagged_generator_json.hpp"
 
 namespace ombrelix::config {
 namespace {
@@ -201,21 +202,11 @@ TEST(EventGenerator, ABadConditionFailsInitialization) {
 
 // ---- stored form
 
-std::string written(const EventBasedTxGenerator& g) {
-    std::string out;
-    record::JsonWriter w(out);
-    const std::unique_ptr<simulator::TxGenerator> boxed = g.clone();
-    simulator::TaggedTxGenerator::write(w, boxed);
-    return out;
-}
+using test_support::tagged_json;
 
 Result<std::unique_ptr<simulator::TxGenerator>, std::string> read(std::string_view json) {
     register_event_tx_generator_type();
-    record::JsonTextReader r(json);
-    std::unique_ptr<simulator::TxGenerator> out;
-    auto status = simulator::TaggedTxGenerator::read(r, out);
-    if (!status.ok()) return err(status.error().message);
-    return out;
+    return test_support::read_tagged_json(json);
 }
 
 const EventBasedTxGenerator& as_event_generator(const std::unique_ptr<simulator::TxGenerator>& g) {
@@ -231,7 +222,7 @@ TEST(EventGeneratorRecords, WrittenUnderItsTagAndReadBack) {
     actions.push_back(action("guarded", "1 > 2"));
     actions.push_back(action("plain"));
     EventBasedTxGenerator g = generator({event("once", 3, std::nullopt, std::move(actions)), event("r", 5, 2)});
-    const std::string text = written(g);
+    const std::string text = tagged_json(g);
     EXPECT_TRUE(text.starts_with(
         R"({"EventBasedTxGenerator":{"name":"alice","wallet":"0x0000000000000000000000000000000000000000","events":[)"
         R"({"name":"r","execute_at":5,"repeat":2,"actions":[{"name":"r_act","has_condition":false,"request":)"))
@@ -245,7 +236,7 @@ TEST(EventGeneratorRecords, WrittenUnderItsTagAndReadBack) {
 
     auto back = read(text);
     ASSERT_TRUE(back.ok()) << back.error();
-    EXPECT_EQ(written(as_event_generator(*back)), text);
+    EXPECT_EQ(tagged_json(as_event_generator(*back)), text);
     EXPECT_EQ((*back)->debug_text(), g.debug_text());
 }
 

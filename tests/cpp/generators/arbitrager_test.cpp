@@ -12,6 +12,7 @@
 #include "ombrelix/record/msgpack_reader.hpp"
 #include "ombrelix/record/msgpack_writer.hpp"
 #include "ombrelix/simulator/open_families.hpp"
+#include "support/tagged_generator_json.hpp"
 #include "uniswap_v3_protocol/protocol_fixture.hpp"
 
 namespace ombrelix::generators {
@@ -276,20 +277,11 @@ TEST_F(Arbitrager, PoolsInOrderAndTheNextBlock) {
 
 // ---- stored form
 
-std::string written(const simulator::TxGenerator& g) {
-    std::string out;
-    record::JsonWriter w(out);
-    simulator::TaggedTxGenerator::write(w, g.clone());
-    return out;
-}
+using test_support::tagged_json;
 
 Result<std::unique_ptr<simulator::TxGenerator>, std::string> read(std::string_view json) {
     register_arbitrager_type();
-    record::JsonTextReader r(json);
-    std::unique_ptr<simulator::TxGenerator> out;
-    auto status = simulator::TaggedTxGenerator::read(r, out);
-    if (!status.ok()) return err(status.error().message);
-    return out;
+    return test_support::read_tagged_json(json);
 }
 
 const UniswapV3Arbitrager& as_arbitrager(const std::unique_ptr<simulator::TxGenerator>& g) {
@@ -304,14 +296,14 @@ TEST_F(Arbitrager, WrittenUnderItsTagAndReadBack) {
     UniswapV3Pool with_balance = pool(500);
     with_balance.initial_balance = protocols::UniswapV3InitialBalance{dec("1.5"), protocols::BalanceUnit::Token0};
     const UniswapV3Arbitrager g = initialized({with_balance}, 7);
-    const std::string text = written(g);
+    const std::string text = tagged_json(g);
     EXPECT_EQ(text, R"({"UniswapV3Arbitrager":{"id":"arb","pools":[)" + std::string(kPoolJson) + R"(],"interval":7}})");
 
     const auto back = read(text).value();
     EXPECT_EQ(back->type_tag(), "UniswapV3Arbitrager");
     EXPECT_EQ(back->id().view(), "arb");
     EXPECT_TRUE(as_arbitrager(back).metric_cache().empty());
-    EXPECT_EQ(written(*back), text);
+    EXPECT_EQ(tagged_json(*back), text);
 
     const auto keyed = read(R"({"UniswapV3Arbitrager":{"interval":3,"extra":{"x":[1]},"pools":[],"id":"a"}})").value();
     EXPECT_EQ(as_arbitrager(keyed).settings().interval, 3u);
