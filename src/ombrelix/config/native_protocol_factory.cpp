@@ -4,11 +4,11 @@
 #include "ombrelix/config/factory_config_schema.hpp"
 #include "ombrelix/config/protocol_config_validation.hpp"
 #include "ombrelix/config/schema_validation.hpp"
+#include "ombrelix/config/simulator_builder_conversion.hpp"
 #include "ombrelix/generators/builder_pool_sources.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_factory.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_factory_config_form.hpp"
 #include "ombrelix/record/record.hpp"
-#include "ombrelix/util/log.hpp"
 
 namespace ombrelix::config {
 
@@ -20,8 +20,7 @@ Result<simulator::DeferredParts, Error> build_native_pools(const protocols::Unis
                                                            simulator::SharedStateBuilder& shared_state) {
     if (const auto* simulation = std::get_if<protocols::UniswapV3Protocol>(&config);
         simulation && simulation->random_generation_params) {
-        OMBRELIX_WARN("simulator_config::conversion",
-                      "configuration setting `random_generation_params` is read but has no effect");
+        warn_unused("random_generation_params");
     }
     generators::BuilderPoolSources sources(shared_state);
     protocols::BuiltPools built = OMBRELIX_TRY(protocols::create_from_config(time, sources.sources(), config));

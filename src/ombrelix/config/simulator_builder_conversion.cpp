@@ -57,10 +57,6 @@ Result<simulator::SimulationTime, Error> resolve_time(const ConfigVersion& confi
         config.common);
 }
 
-void warn_unused(std::string_view setting) {
-    OMBRELIX_WARN(kTarget, "configuration setting `{}` is read but has no effect", setting);
-}
-
 // Settings that reach no part of the run, when they differ from their defaults.
 void warn_unused_settings(const ConfigVersion& config) {
     const CommonConfigParams& common = config.common.params();
@@ -212,6 +208,10 @@ Result<simulator::SimulatorBuilder, Error> into_simulator_builder(std::shared_pt
     builder.protocol_steps.push_back(protocol_step(config, std::move(factories)));
     builder.actor_steps.push_back(actor_step(std::move(config)));
     return builder;
+}
+
+void warn_unused(std::string_view setting) {
+    OMBRELIX_WARN(kTarget, "configuration setting `{}` is read but has no effect", setting);
 }
 
 }  // namespace ombrelix::config

@@ -8,6 +8,7 @@
 // by a warning "configuration setting `<name>` is read but has no effect" rather than dropped silently.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -31,5 +32,8 @@ Result<simulator::SimulatorBuilder, Error> build_simulator(std::shared_ptr<const
 // without a factory fails the simulator's set-up: "Expected protocol kind <kind> which does not exist".
 Result<simulator::SimulatorBuilder, Error> into_simulator_builder(std::shared_ptr<const ConfigVersion> config,
                                                                   ProtocolFactories factories);
+
+// That warning for one setting (also for the native factory's settings without effect).
+void warn_unused(std::string_view setting);
 
 }  // namespace ombrelix::config

@@ -200,5 +200,24 @@ TEST(Conversion, TheNativeFactoryChecksItsConfigurationBeforeBuilding) {
     EXPECT_NE(simulator.error().full_chain().find("symbol_token0"), std::string::npos) << simulator.error().full_chain();
 }
 
+TEST(Conversion, TheNativeFactoryWarnsOfItsSettingsWithoutEffect) {
+    std::string text = native_pool_text("univ3_weth_usdc_500");
+    const std::string pools = "      initial_state:\n";
+    text.insert(text.find(pools),
+                "      random_generation_params: {pools: [{pool_name: univ3_weth_usdc_500, swap: {tick_spacing: 10, "
+                "frequency: {poisson: {nb_of_users_to_simulate: 3}}}}]}\n");
+    auto& logs = test_support::LogCapture::instance();
+    logs.take();
+    auto builder = convert(text, {std::make_shared<NativeProtocolFactory>()});
+    ASSERT_TRUE(builder.ok()) << builder.error().full_chain();
+    auto simulator = simulator::Simulator::setup(std::move(*builder));
+    ASSERT_TRUE(simulator.ok()) << simulator.error().full_chain();
+    std::vector<std::string> warnings;
+    for (const auto& line : logs.take())
+        if (line.target == "simulator_config::conversion") warnings.push_back(line.message);
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{"configuration setting `random_generation_params` is read but has no effect"});
+}
+
 }  // namespace
 }  // namespace ombrelix::config
