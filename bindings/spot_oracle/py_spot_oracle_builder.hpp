@@ -26,8 +26,8 @@ struct PySharedStateBuilder {
     Result<simulator::SharedStateBuilder, ModuleError> take();
 };
 
-// How the stochastic processes find a pair's pool: the lookup of a run without a data service (no pair has a
-// historical pool) until the data library provides its own.
+// How the stochastic processes added from Python find a pair's pool: as in a configured simulation, no pair
+// has a historical pool, so a synthetic run needs no data service (historical processes look theirs up).
 const simulator::SpotPoolLookup& spot_pool_lookup();
 
 }  // namespace ombrelix::bindings
