@@ -34,9 +34,11 @@ PoolCallsList pool_call_rows() {
         row.trace_index = static_cast<std::uint32_t>(i % 7);
         row.call_name = "swap";
         row.from.bytes.fill(static_cast<std::uint8_t>(i));
-        row.data.push_entry(record::Value::str("recipient"), record::Value::str("0x68b3465833fb72a70ecdf485e0e4c7bd8665fc45"));
+        row.data.push_entry(record::Value::str("recipient"),
+                            record::Value::str("0x68b3465833fb72a70ecdf485e0e4c7bd8665fc45"));
         row.data.push_entry(record::Value::str("zeroForOne"), record::Value::boolean(i % 2 == 0));
-        row.data.push_entry(record::Value::str("amountSpecified"), record::Value::str(std::to_string(1'000'000'000 + i)));
+        row.data.push_entry(record::Value::str("amountSpecified"),
+                            record::Value::str(std::to_string(1'000'000'000 + i)));
         row.data.push_entry(record::Value::str("sqrtPriceLimitX96"), record::Value::str("4295128740"));
         row.data.push_entry(record::Value::str("data"), record::Value::str("0x"));
     }

@@ -96,7 +96,8 @@ void BM_RunConfiguredSimulator(benchmark::State& state) {
             if (!*step) break;
         }
     }
-    state.counters["blocks"] = benchmark::Counter(static_cast<double>(kBlocks), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["blocks"] =
+        benchmark::Counter(static_cast<double>(kBlocks), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_RunConfiguredSimulator)->Unit(benchmark::kMillisecond)->Iterations(1);
 

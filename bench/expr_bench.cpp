@@ -88,7 +88,13 @@ void BM_EvaluateAtBlock(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_EvaluateAtBlock)->ArgNames({"block", "cold"})->Args({7'200, 0})->Args({100'000, 0})->Args({7'200, 1})->Args({100'000, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EvaluateAtBlock)
+    ->ArgNames({"block", "cold"})
+    ->Args({7'200, 0})
+    ->Args({100'000, 0})
+    ->Args({7'200, 1})
+    ->Args({100'000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // (c) A run: at every block the previous block's three samples are recorded, then the condition is
 // evaluated. Reports the time per block.
@@ -111,6 +117,11 @@ void BM_RecordAndEvaluateRun(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(blocks));
 }
-BENCHMARK(BM_RecordAndEvaluateRun)->ArgName("blocks")->Arg(25'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordAndEvaluateRun)
+    ->ArgName("blocks")
+    ->Arg(25'000)
+    ->Arg(50'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

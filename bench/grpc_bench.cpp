@@ -2,9 +2,9 @@
 // the loopback data service (started here with the venv's Python, as in the tests).
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
 #include <filesystem>
 #include <fstream>
-#include <stdlib.h>
 
 #include "ombrelix/data/grpc/chain_v1.hpp"
 #include "ombrelix/data/grpc/grpc_data_client.hpp"
@@ -50,8 +50,9 @@ void BM_StreamBlocksFromTheFake(benchmark::State& state) {
     std::ofstream(folder + "/scenarios/GetBlocksByNumber.json")
         << R"({"messages": [{"fields": {"number": 1, "timestamp": 1600000000}, "repeat": 100000,
                "step": {"number": 1, "timestamp": 12}}]})";
-    ombrelix::test_support::PythonFake fake(OMBRELIX_BENCH_PYTHON, OMBRELIX_FAKES_DIR "/grpc_data_service.py",
-                                            {"--scenarios", folder + "/scenarios", "--record", folder + "/requests.jsonl"});
+    ombrelix::test_support::PythonFake fake(
+        OMBRELIX_BENCH_PYTHON, OMBRELIX_FAKES_DIR "/grpc_data_service.py",
+        {"--scenarios", folder + "/scenarios", "--record", folder + "/requests.jsonl"});
     if (!fake.running()) {
         state.SkipWithError("the loopback data service did not start");
         return;

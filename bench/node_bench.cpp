@@ -24,7 +24,8 @@ const std::filesystem::path& bench_folder() { return bench::bench_folder("ombrel
 void BM_EthCallCacheHits(benchmark::State& state) {
     const std::string dir = bench_folder().string();
     auto recorder = std::make_shared<const FileCacheStore>("b", dir, std::nullopt, CacheAction::Write);
-    const CallRequest call = encode_slot0_call({core::EthAddr::parse("0x88e6a0c2ddd26feeb64f039a2c41296fcb3f5640").value(), {}});
+    const CallRequest call =
+        encode_slot0_call({core::EthAddr::parse("0x88e6a0c2ddd26feeb64f039a2c41296fcb3f5640").value(), {}});
     const std::string slot0 = "\"0x" + std::string(448, '0') + "\"";
     for (std::uint64_t block = 0; block < kCalls; ++block) {
         const std::string params = eth_call_params(call, block);
@@ -51,7 +52,8 @@ record::Value megabyte_value() {
         record::Value entry = record::Value::map();
         entry.push_entry(record::Value::str("topics"), record::Value::seq({record::Value::str(std::string(66, 'a'))}));
         entry.push_entry(record::Value::str("blockNumber"), record::Value::u64(17'000'000 + i));
-        entry.push_entry(record::Value::str("address"), record::Value::str("0x88e6a0c2ddd26feeb64f039a2c41296fcb3f5640"));
+        entry.push_entry(record::Value::str("address"),
+                         record::Value::str("0x88e6a0c2ddd26feeb64f039a2c41296fcb3f5640"));
         entry.push_entry(record::Value::str("data"), record::Value::f64(1.5 * i));
         root.push(std::move(entry));
     }

@@ -45,7 +45,9 @@ const ombrelix::core::EthAddr kSender{};
 
 ActionContext pool() { return ActionContext{18, 6, 60, weth_usdc(), kSender}; }
 
-void done(benchmark::State& state) { state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kActions)); }
+void done(benchmark::State& state) {
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kActions));
+}
 
 void ReadAndResolveUserSwapsJson(benchmark::State& state) {
     const std::vector<std::string> swaps(kActions, kUserSwap);

@@ -97,8 +97,8 @@ std::unique_ptr<generators::DalvorinHistoricalGenerator> replay(benchmark::State
         state.SkipWithError("the pool information was not laid down");
         return nullptr;
     }
-    auto made = generators::DalvorinHistoricalGenerator::create(core::IdentifierOrAddr::create("pool_a").value(),
-                                                                kPool, simulator::SimulationTime::make(kFirst, kLast),
+    auto made = generators::DalvorinHistoricalGenerator::create(core::IdentifierOrAddr::create("pool_a").value(), kPool,
+                                                                simulator::SimulationTime::make(kFirst, kLast),
                                                                 runtime(), std::move(reader));
     if (!made) {
         state.SkipWithError(made.error().text().c_str());

@@ -2,9 +2,9 @@
 // PyInit__ombrelix fills the module once per process: a later import (after the module left sys.modules)
 // gets the same object, and an import in another interpreter fails.
 #include "bindings/actor/py_actor_builder.hpp"
-#include "bindings/py/lending.hpp"
 #include "bindings/object_binding/object_bindings.hpp"
 #include "bindings/payload/payload.hpp"
+#include "bindings/py/lending.hpp"
 #include "bindings/registration.hpp"
 #include "bindings/simulation/py_metric_name.hpp"
 #include "bindings/simulation/py_metric_registry.hpp"
@@ -16,9 +16,9 @@
 #include "bindings/simulation/py_simulation_clock.hpp"
 #include "bindings/simulation/py_simulation_time.hpp"
 #include "bindings/simulation/py_simulator.hpp"
-#include "bindings/spot_oracle/py_spot_oracle_builder.hpp"
 #include "bindings/simulation/py_simulator_builder.hpp"
 #include "bindings/simulation/py_simulator_config.hpp"
+#include "bindings/spot_oracle/py_spot_oracle_builder.hpp"
 #include "bindings/tx_request/py_actor_handle.hpp"
 #include "bindings/tx_request/py_tx_request.hpp"
 #include "bindings/wallet/py_lp_token_univ3.hpp"
@@ -41,7 +41,8 @@ constexpr const char* kModuleDoc =
 
 // m_size 0 rather than -1: for -1 the interpreter would copy the first module's dict into every later import,
 // and into other interpreters, without calling the initialiser, which keeps the once-only rules.
-PyModuleDef g_module_def = {PyModuleDef_HEAD_INIT, "_ombrelix", kModuleDoc, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
+PyModuleDef g_module_def = {
+    PyModuleDef_HEAD_INIT, "_ombrelix", kModuleDoc, 0, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 PyObject* g_module = nullptr;        // the module once a start-up succeeded
 std::int64_t g_interpreter_id = -1;  // the interpreter of the first import
@@ -66,25 +67,25 @@ void add_class(py::ModuleBuilder& module) {
 // The 24 main classes come first, in this order.
 constexpr void (*kMainClasses[])(py::ModuleBuilder&) = {
     add_class<simulator::ActorBuilderRecord>,  // ActorBuilder
-    add_class<PyActorHandle>,            // ActorHandle
-    add_class<PyMetricName>,             // MetricName
-    add_class<PyObservableDescription>,  // ObservableDescription
-    add_class<PyMetrics>,                // Metrics
-    add_class<PyMetricRegistry>,         // MetricRegistry
-    add_class<PyObservableRegistration>, // ObservableRegistration
-    add_class<PyMutSharedState>,         // MutSharedState
-    add_class<PyRefSharedState>,         // RefSharedState
-    add_class<PyRevertibleSharedState>,  // RevertibleSharedState
-    add_class<PySharedStateBuilder>,     // SharedStateBuilder
-    add_class<PySimulationClock>,        // SimulationClock
-    add_class<PyRefSimulationTime>,      // RefSimulationTime
-    add_class<PySimulationTime>,         // SimulationTime
-    add_class<PySimulator>,              // Simulator
-    add_class<PySimulatorBuilder>,       // SimulatorBuilder
-    add_class<PySimulatorConfig>,        // SimulatorConfig
-    add_class<PySpotOracleBuilder>,      // SpotOracleBuilder
-    add_class<PyTxRequest>,              // TxRequest
-    add_class<PyWallet>,        // Wallet
+    add_class<PyActorHandle>,                  // ActorHandle
+    add_class<PyMetricName>,                   // MetricName
+    add_class<PyObservableDescription>,        // ObservableDescription
+    add_class<PyMetrics>,                      // Metrics
+    add_class<PyMetricRegistry>,               // MetricRegistry
+    add_class<PyObservableRegistration>,       // ObservableRegistration
+    add_class<PyMutSharedState>,               // MutSharedState
+    add_class<PyRefSharedState>,               // RefSharedState
+    add_class<PyRevertibleSharedState>,        // RevertibleSharedState
+    add_class<PySharedStateBuilder>,           // SharedStateBuilder
+    add_class<PySimulationClock>,              // SimulationClock
+    add_class<PyRefSimulationTime>,            // RefSimulationTime
+    add_class<PySimulationTime>,               // SimulationTime
+    add_class<PySimulator>,                    // Simulator
+    add_class<PySimulatorBuilder>,             // SimulatorBuilder
+    add_class<PySimulatorConfig>,              // SimulatorConfig
+    add_class<PySpotOracleBuilder>,            // SpotOracleBuilder
+    add_class<PyTxRequest>,                    // TxRequest
+    add_class<PyWallet>,                       // Wallet
     add_class<uniswap_v3::LPTokenUniv3>,
     add_class<StateERC721>,
     add_class<PyTokenMetadata>,  // TokenMetadata

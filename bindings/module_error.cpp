@@ -10,14 +10,15 @@ namespace ombrelix::bindings {
 namespace {
 
 struct Variant {
-    const char* name;         // the variant, as its debug form shows it
-    const char* field;        // its field in the debug form, or null; "timestamp" holds an integer
-    const char* prefix;       // the message before the detail
-    const char* suffix;       // the message after the detail
+    const char* name;             // the variant, as its debug form shows it
+    const char* field;            // its field in the debug form, or null; "timestamp" holds an integer
+    const char* prefix;           // the message before the detail
+    const char* suffix;           // the message after the detail
     py::ExceptionCell exception;  // "ombrelix.<Name>"
 };
 
 std::array<Variant, kModuleErrorKinds>& variants() {
+    // clang-format off: one row per variant
     static std::array<Variant, kModuleErrorKinds> table{{
         {"SetGlobalDefault", "source", "Error setting global default subscriber: ", "", {"ombrelix.SetGlobalDefaultError", PyExc_Exception}},
         {"SimulatorBuilder", "source", "Error when creating builder: ", "", {"ombrelix.SimulatorBuilderError", PyExc_Exception}},
@@ -49,6 +50,7 @@ std::array<Variant, kModuleErrorKinds>& variants() {
         {"Conversion", "error", "conversion error: ", "", {"ombrelix.DecimalConversionError", PyExc_Exception}},
         {"DalvorinDataProvider", "source", "DalvorinDataProvider error: ", "", {"ombrelix.DalvorinDataProviderError", PyExc_Exception}},
     }};
+    // clang-format on
     return table;
 }
 

@@ -7,8 +7,8 @@
 
 #include "bindings/build_info.hpp"
 #include "bindings/docstrings.hpp"
-#include "bindings/py/function.hpp"
 #include "bindings/module_error.hpp"
+#include "bindings/py/function.hpp"
 #include "bindings/registration.hpp"
 #include "ombrelix/record/utf8.hpp"
 #include "ombrelix/util/log_output.hpp"
@@ -55,7 +55,8 @@ Result<void, ModuleError> activate_log() {
     auto filter = log::LogFilter::parse(directives ? directives : "", &notes);
     for (const auto& note : notes) std::fprintf(stderr, "%s\n", note.c_str());
     auto max = filter.max_level();
-    auto installed = log::set_global_default(std::make_unique<log::FormattedOutput>(std::move(filter), colour_wanted()));
+    auto installed =
+        log::set_global_default(std::make_unique<log::FormattedOutput>(std::move(filter), colour_wanted()));
     if (!installed.ok()) return err(ModuleError(ModuleErrorKind::SetGlobalDefault, installed.error().text()));
     if (max) {
         OMBRELIX_INFO("ombrelix::ombrelix", "Log enabled with level: {}", log::level_name(*max));

@@ -82,11 +82,25 @@ py::Ref percentile_summary(const py::Args& a) {
     const stats::DistributionSummary s = stats::distribution_summary(values);
     const auto f = [](double v) { return py::to_py(v); };
     const std::vector<std::pair<const char*, py::Ref>> entries = {
-        {"count", py::to_py(s.count)}, {"min", f(s.min)},   {"p01", f(s.p01)},   {"p05", f(s.p05)},
-        {"p10", f(s.p10)},             {"p25", f(s.p25)},   {"p50", f(s.p50)},   {"p75", f(s.p75)},
-        {"p90", f(s.p90)},             {"p95", f(s.p95)},   {"p99", f(s.p99)},   {"max", f(s.max)},
-        {"mean", f(s.mean)},           {"std", f(s.std)},   {"iqr", f(s.iqr)},   {"mad", f(s.mad)},
-        {"skewness", f(s.skewness)},   {"kurtosis", f(s.kurtosis)},              {"cv", f(s.cv)},
+        {"count", py::to_py(s.count)},
+        {"min", f(s.min)},
+        {"p01", f(s.p01)},
+        {"p05", f(s.p05)},
+        {"p10", f(s.p10)},
+        {"p25", f(s.p25)},
+        {"p50", f(s.p50)},
+        {"p75", f(s.p75)},
+        {"p90", f(s.p90)},
+        {"p95", f(s.p95)},
+        {"p99", f(s.p99)},
+        {"max", f(s.max)},
+        {"mean", f(s.mean)},
+        {"std", f(s.std)},
+        {"iqr", f(s.iqr)},
+        {"mad", f(s.mad)},
+        {"skewness", f(s.skewness)},
+        {"kurtosis", f(s.kurtosis)},
+        {"cv", f(s.cv)},
     };
     return py::to_py_dict(entries);
 }

@@ -53,7 +53,7 @@ template <class Columns>
 std::span<const Column<Columns>> columns_of();
 
 #define OMBRELIX_COLUMN(Type, field, hint) \
-    Column<Type> { #field, hint, &move_column < &Type::field> }
+    Column<Type> { #field, hint, &move_column<&Type::field> }
 
 template <>
 std::span<const Column<data::AllTokenColumns>> columns_of() {

@@ -51,9 +51,9 @@ Result<py::Ref, ModuleError> blocks_by_timestamp(const DalvorinDataProvider& sel
 py::Ref uniswap_v3_pool_info(const DalvorinDataProvider& self, const py::Args& a);
 Result<py::Ref, ModuleError> uniswap_v3_token_pair_pools(const DalvorinDataProvider& self, const py::Args& a);
 Result<py::Ref, ModuleError> uniswap_v3_pool_liquidity_positions_by_number(const DalvorinDataProvider& self,
-                                                                          const py::Args& a);
+                                                                           const py::Args& a);
 Result<py::Ref, ModuleError> uniswap_v3_pool_liquidity_positions_by_timestamp(const DalvorinDataProvider& self,
-                                                                             const py::Args& a);
+                                                                              const py::Args& a);
 Result<py::Ref, ModuleError> uniswap_v3_pool_slot0_data(const DalvorinDataProvider& self, const py::Args& a);
 Result<py::Ref, ModuleError> uniswap_v3_pool_calls(const DalvorinDataProvider& self, const py::Args& a);
 Result<py::Ref, ModuleError> uniswap_v3_pool_exchange_rate(const DalvorinDataProvider& self, const py::Args& a);

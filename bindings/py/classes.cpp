@@ -43,8 +43,8 @@ PyTypeObject* create_type(const ClassDef& def, size_t basicsize, destructor deal
     PyObject* type = PyType_FromSpec(&spec);
     if (!type) {
         Ref cause = Ref::steal(PyErr_GetRaisedException());
-        Ref error = Ref::steal(PyObject_CallFunction(PyExc_RuntimeError, "s",
-                                                     ("An error occurred while initializing class " + def.name).c_str()));
+        Ref error = Ref::steal(PyObject_CallFunction(
+            PyExc_RuntimeError, "s", ("An error occurred while initializing class " + def.name).c_str()));
         if (!error) throw_error_set();
         PyException_SetCause(error.get(), cause.release());
         PyErr_SetRaisedException(error.release());
@@ -62,7 +62,8 @@ void check_owner_thread(const ClassInfo& info, std::thread::id owner) {
 
 void report_dropped_on_other_thread(const ClassInfo& info) {
     Ref saved = Ref::steal(PyErr_GetRaisedException());
-    PyErr_SetString(PyExc_RuntimeError, (info.native_path + " is unsendable, but is being dropped on another thread").c_str());
+    PyErr_SetString(PyExc_RuntimeError,
+                    (info.native_path + " is unsendable, but is being dropped on another thread").c_str());
     PyErr_WriteUnraisable(nullptr);
     PyErr_SetRaisedException(saved.release());
 }

@@ -214,8 +214,10 @@ Ref call_method(PyObject* self, const Args* args) {
     using Self = typename Traits::Self;
     auto run = [&](auto& borrowed) {
         return invoke_to_py([&] {
-            if constexpr (Traits::takes_args) return Fn(*borrowed, *args);
-            else return Fn(*borrowed);
+            if constexpr (Traits::takes_args)
+                return Fn(*borrowed, *args);
+            else
+                return Fn(*borrowed);
         });
     };
     if constexpr (Traits::exclusive) {

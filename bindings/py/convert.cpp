@@ -32,7 +32,8 @@ num::BigUint FromPy<num::BigUint>::convert(PyObject* obj) {
     int_to_bytes(index.get(), bytes.data(), bytes.size(), false);
     for (size_t i = 0; i < digits.size(); ++i) {
         digits[i] = static_cast<std::uint32_t>(bytes[4 * i]) | static_cast<std::uint32_t>(bytes[4 * i + 1]) << 8 |
-                    static_cast<std::uint32_t>(bytes[4 * i + 2]) << 16 | static_cast<std::uint32_t>(bytes[4 * i + 3]) << 24;
+                    static_cast<std::uint32_t>(bytes[4 * i + 2]) << 16 |
+                    static_cast<std::uint32_t>(bytes[4 * i + 3]) << 24;
     }
     return num::BigUint::from_digits(std::move(digits));
 }
@@ -69,8 +70,8 @@ std::span<const std::uint8_t> bytes_of(PyObject* obj) {
 }
 
 Ref bytes_to_py(std::span<const std::uint8_t> bytes) {
-    return Ref::check(PyBytes_FromStringAndSize(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<Py_ssize_t>(bytes.size())));
+    return Ref::check(
+        PyBytes_FromStringAndSize(reinterpret_cast<const char*>(bytes.data()), static_cast<Py_ssize_t>(bytes.size())));
 }
 
 namespace {
@@ -171,7 +172,8 @@ Ref datetime_from_utc(const record::UtcDateTime& t) {
         days -= 1;
     }
     if (days > INT_MAX || days < INT_MIN) raise(PyExc_OverflowError, "timestamp out of range for datetime");
-    Ref delta = Ref::check(PyDelta_FromDSU(static_cast<int>(days), static_cast<int>(rem), static_cast<int>(t.nanos / 1000)));
+    Ref delta =
+        Ref::check(PyDelta_FromDSU(static_cast<int>(days), static_cast<int>(rem), static_cast<int>(t.nanos / 1000)));
     return Ref::check(PyNumber_Add(epoch.get(), delta.get()));
 }
 

@@ -55,7 +55,9 @@ struct FromPy<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bo
             return static_cast<T>(v);
         }
     }
-    [[noreturn]] static void out_of_range() { raise(PyExc_OverflowError, "out of range integral type conversion attempted"); }
+    [[noreturn]] static void out_of_range() {
+        raise(PyExc_OverflowError, "out of range integral type conversion attempted");
+    }
 };
 
 template <>
@@ -139,7 +141,7 @@ std::string decimal_text(PyObject* obj);  // str() of a Decimal; TypeError for a
 Ref make_decimal(std::string_view text);
 
 // An aware datetime <-> the UTC date-time of the record layer.
-record::UtcDateTime datetime_to_utc(PyObject* obj);  // TypeError for naive datetimes and other types
+record::UtcDateTime datetime_to_utc(PyObject* obj);   // TypeError for naive datetimes and other types
 Ref datetime_from_utc(const record::UtcDateTime& t);  // an aware datetime in UTC (microsecond precision)
 // A datetime whose tzinfo equals datetime.timezone.utc: TypeError "expected a datetime with non-None tzinfo"
 // for a naive one, ValueError "expected datetime.timezone.utc" for another zone (even at offset zero when
@@ -166,8 +168,10 @@ inline Ref to_py(const std::string& v) { return to_py(std::string_view(v)); }
 inline Ref to_py(const char* v) { return to_py(std::string_view(v)); }
 template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
 Ref to_py(T v) {
-    if constexpr (std::is_signed_v<T>) return Ref::check(PyLong_FromLongLong(v));
-    else return Ref::check(PyLong_FromUnsignedLongLong(v));
+    if constexpr (std::is_signed_v<T>)
+        return Ref::check(PyLong_FromLongLong(v));
+    else
+        return Ref::check(PyLong_FromUnsignedLongLong(v));
 }
 template <class T>
 Ref to_py(const std::optional<T>& v) {
@@ -176,16 +180,19 @@ Ref to_py(const std::optional<T>& v) {
 template <class T>
 Ref to_py(const std::vector<T>& items) {
     Ref list = Ref::check(PyList_New(static_cast<Py_ssize_t>(items.size())));
-    for (size_t i = 0; i < items.size(); ++i) PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), to_py(items[i]).release());
+    for (size_t i = 0; i < items.size(); ++i)
+        PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), to_py(items[i]).release());
     return list;
 }
 template <class... Ts>
 Ref to_py(const std::tuple<Ts...>& t) {
     Ref tuple = Ref::check(PyTuple_New(sizeof...(Ts)));
-    std::apply([&](const auto&... items) {
-        Py_ssize_t i = 0;
-        ((PyTuple_SET_ITEM(tuple.get(), i++, to_py(items).release())), ...);
-    }, t);
+    std::apply(
+        [&](const auto&... items) {
+            Py_ssize_t i = 0;
+            ((PyTuple_SET_ITEM(tuple.get(), i++, to_py(items).release())), ...);
+        },
+        t);
     return tuple;
 }
 template <class A, class B>

@@ -42,8 +42,8 @@ std::optional<std::uint64_t> stop_block(const PyRefSimulationTime& self) {
 }
 
 py::Ref start_time(const PyRefSimulationTime& self) {
-    const record::UtcDateTime start = traced(
-        "start_time", [&] { return self.inner.borrow()->start_time(); }, time_text);
+    const record::UtcDateTime start =
+        traced("start_time", [&] { return self.inner.borrow()->start_time(); }, time_text);
     return py::datetime_from_utc(start);
 }
 
@@ -93,8 +93,7 @@ Result<record::UtcDateTime, ModuleError> time_of(const PyRefSimulationTime& self
 
 Result<py::Ref, ModuleError> time_at(const PyRefSimulationTime& self, const py::Args& a) {
     const auto block = a.get<std::uint64_t>(0);
-    const auto time = OMBRELIX_TRY(traced(
-        "time_at", [&] { return time_of(self, block); }, time_result_text));
+    const auto time = OMBRELIX_TRY(traced("time_at", [&] { return time_of(self, block); }, time_result_text));
     return py::datetime_from_utc(time);
 }
 

@@ -1,5 +1,5 @@
-#include "bindings/payload/pickled_object.hpp"
 #include "bindings/simulation/py_simulator.hpp"
+#include "bindings/payload/pickled_object.hpp"
 
 #include <map>
 

@@ -26,11 +26,13 @@ auto read_wallet(const HoldingsMap& m, Read read) -> std::invoke_result_t<Read, 
 
 // Every holding in the map's order, converted; the first that is no whole number of units fails the walk.
 Result<std::vector<std::pair<std::string, Units>>, ModuleError> holdings_of(const HoldingsMap& m) {
-    return read_wallet(m, [](const simulator::Wallet& w) -> Result<std::vector<std::pair<std::string, Units>>, ModuleError> {
-        std::vector<std::pair<std::string, Units>> out;
-        for (const auto& [symbol, amount] : w.holdings) out.emplace_back(symbol.text(), OMBRELIX_TRY(whole_units(amount.inner)));
-        return out;
-    });
+    return read_wallet(
+        m, [](const simulator::Wallet& w) -> Result<std::vector<std::pair<std::string, Units>>, ModuleError> {
+            std::vector<std::pair<std::string, Units>> out;
+            for (const auto& [symbol, amount] : w.holdings)
+                out.emplace_back(symbol.text(), OMBRELIX_TRY(whole_units(amount.inner)));
+            return out;
+        });
 }
 
 Result<std::vector<std::string>, ModuleError> symbols_of(const HoldingsMap& m) {
@@ -95,7 +97,8 @@ void set_item(HoldingsMap&, PyObject* key, PyObject* value) {
 void delete_item(PyObject*, PyObject*) { py::raise(PyExc_NotImplementedError, "can't delete item"); }
 
 Result<std::size_t, ModuleError> length(const HoldingsMap& m) {
-    return read_wallet(m, [](const simulator::Wallet& w) -> Result<std::size_t, ModuleError> { return w.holdings.size(); });
+    return read_wallet(
+        m, [](const simulator::Wallet& w) -> Result<std::size_t, ModuleError> { return w.holdings.size(); });
 }
 
 Result<std::vector<std::string>, ModuleError> keys(const HoldingsMap& m) { return symbols_of(m); }

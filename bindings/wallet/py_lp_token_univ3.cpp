@@ -58,8 +58,8 @@ void set(T& token, V value) {
 }
 
 std::string text_form(const T& t) {
-    return "LPTokenUniv3(token_id=" + t.token_id + ", pool_name=" + t.pool_name + ", tick_lower=" +
-           std::to_string(t.tick_lower) + ", tick_upper=" + std::to_string(t.tick_upper) +
+    return "LPTokenUniv3(token_id=" + t.token_id + ", pool_name=" + t.pool_name +
+           ", tick_lower=" + std::to_string(t.tick_lower) + ", tick_upper=" + std::to_string(t.tick_upper) +
            ", liquidity=" + t.liquidity.to_string() + ")";
 }
 
@@ -71,11 +71,11 @@ void set_state(T& token, const py::Args& a) { token = unpickled<T>(a.raw(0)); }
 
 // (LPTokenUniv3, the nine fields): pickle and copy rebuild a token through the positional constructor.
 py::Ref reduce(const T& t) {
-    return py::to_py(std::make_tuple(
-        py::Ref::borrow(reinterpret_cast<PyObject*>(py::type_of<T>())),
-        std::make_tuple(t.token_id, t.tick_lower, t.tick_upper, py::to_py(t.liquidity), t.pool_name,
-                        t.fee_growth_inside_0_last_x128, t.fee_growth_inside_1_last_x128, py::to_py(t.tokens_owed_0),
-                        py::to_py(t.tokens_owed_1))));
+    return py::to_py(
+        std::make_tuple(py::Ref::borrow(reinterpret_cast<PyObject*>(py::type_of<T>())),
+                        std::make_tuple(t.token_id, t.tick_lower, t.tick_upper, py::to_py(t.liquidity), t.pool_name,
+                                        t.fee_growth_inside_0_last_x128, t.fee_growth_inside_1_last_x128,
+                                        py::to_py(t.tokens_owed_0), py::to_py(t.tokens_owed_1))));
 }
 
 }  // namespace

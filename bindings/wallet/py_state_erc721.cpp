@@ -13,7 +13,8 @@ StateERC721 make(const py::RawArgs& a) {
         std::string token_id = py::from_py<std::string>(a.required("token_id"));
         return {std::move(token_id), py::from_py<std::string>(a.required("pool_name"))};
     }
-    py::raise_type_error("StateERC721 requires either 2 positional arguments (token_id, pool_name) or keyword arguments");
+    py::raise_type_error(
+        "StateERC721 requires either 2 positional arguments (token_id, pool_name) or keyword arguments");
 }
 
 std::string token_id(const StateERC721& s) { return s.token_id; }

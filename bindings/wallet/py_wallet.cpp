@@ -26,7 +26,6 @@ Result<simulator::Wallet*, PyWalletError> PyWallet::record() {
 
 namespace {
 
-
 // The (key, value) pairs of a dict whose keys are texts: TypeError for another object or another key. The
 // items are taken first, so that converting a value (which may run Python code) cannot change the walk.
 template <class Each>
@@ -48,7 +47,8 @@ struct WalletArguments {
     std::string actor_name;
 
     void read_holdings(PyObject* obj) {
-        for_each_item(obj, [&](std::string key, PyObject* value) { holdings.emplace_back(std::move(key), parse_amount(value)); });
+        for_each_item(
+            obj, [&](std::string key, PyObject* value) { holdings.emplace_back(std::move(key), parse_amount(value)); });
     }
     void read_tokens_metadata(PyObject* obj) {
         for_each_item(obj, [&](std::string key, PyObject* value) {
@@ -159,7 +159,8 @@ Result<py::Ref, ModuleError> pickled_state(const PyWallet& w) {
 // Fills or replaces the record; the Python metadata objects stay as they are.
 Result<void, ModuleError> set_pickled_state(PyWallet& w, const py::Args& a) {
     PyObject* state = a.raw(0);
-    if (!PyBytes_Check(state)) return err(PyWalletError(PyWalletError::Serialization{py::cast_error_text(state, "bytes")}));
+    if (!PyBytes_Check(state))
+        return err(PyWalletError(PyWalletError::Serialization{py::cast_error_text(state, "bytes")}));
     auto wallet = record::from_msgpack<simulator::Wallet>(py::bytes_of(state));
     if (!wallet) return err(PyWalletError(PyWalletError::Serialization{wallet.error().text()}));
     w.internal = std::move(wallet).value();

@@ -22,7 +22,8 @@ void check_conversions(const Result<config::ConfigFile, record::ReadError>& read
     if (const auto* env = std::get_if<config::SimulationEnv>(&v.simulation_or_backtest_environment)) {
         OMBRELIX_FUZZ_CHECK(config::compile_factory_config_schema().ok());
         for (const auto& [kind, value] : env->protocols_to_simulate.entries)
-            (void)config::validate_against_schema(config::kFactoryConfigSchemaKey, value);  // no abort, whatever the value
+            (void)config::validate_against_schema(config::kFactoryConfigSchemaKey,
+                                                  value);  // no abort, whatever the value
     }
     if (!v.spot) return;
     for (const config::Spot& spot : v.spot->spot_list)

@@ -8,12 +8,12 @@
 #include "ombrelix/record/record.hpp"
 
 // A broken expectation: abort, so that libFuzzer keeps the input as a crash.
-#define OMBRELIX_FUZZ_CHECK(condition)                                                              \
-    do {                                                                                            \
-        if (!(condition)) {                                                                         \
+#define OMBRELIX_FUZZ_CHECK(condition)                                                                \
+    do {                                                                                              \
+        if (!(condition)) {                                                                           \
             std::fprintf(stderr, "fuzz check failed: %s at %s:%d\n", #condition, __FILE__, __LINE__); \
-            std::abort();                                                                           \
-        }                                                                                           \
+            std::abort();                                                                             \
+        }                                                                                             \
     } while (0)
 
 namespace ombrelix::fuzz {

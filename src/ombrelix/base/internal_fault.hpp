@@ -21,7 +21,7 @@ private:
 }  // namespace ombrelix
 
 // Checks an invariant in every build (unlike assert): a failure is an InternalFault, never an abort.
-#define OMBRELIX_CHECK(cond, text)                  \
-    do {                                            \
-        if (!(cond)) ::ombrelix::panic(text);       \
+#define OMBRELIX_CHECK(cond, text)            \
+    do {                                      \
+        if (!(cond)) ::ombrelix::panic(text); \
     } while (false)

@@ -28,10 +28,10 @@ public:
     using value_type = T;
     using error_type = E;
 
-    template <class U = T, std::enable_if_t<std::is_constructible_v<T, U&&> &&
-                                                !std::is_same_v<std::decay_t<U>, Result> &&
-                                                !std::is_same_v<std::decay_t<U>, Err<E>>,
-                                            int> = 0>
+    template <class U = T,
+              std::enable_if_t<std::is_constructible_v<T, U&&> && !std::is_same_v<std::decay_t<U>, Result> &&
+                                   !std::is_same_v<std::decay_t<U>, Err<E>>,
+                               int> = 0>
     Result(U&& value) : data_(std::in_place_index<0>, std::forward<U>(value)) {}
     template <class F, std::enable_if_t<std::is_constructible_v<E, F&&>, int> = 0>
     Result(Err<F> e) : data_(std::in_place_index<1>, std::move(e.error)) {}
@@ -129,10 +129,9 @@ private:
 
 // Early return on error (a GCC statement expression): `auto v = OMBRELIX_TRY(parse(x));` yields the value,
 // or returns the error (converted to the caller's error type when that type can be built from it).
-#define OMBRELIX_TRY(...)                                                          \
-    ({                                                                             \
-        auto&& ombrelix_try_result_ = (__VA_ARGS__);                               \
-        if (!ombrelix_try_result_.ok())                                            \
-            return ::ombrelix::Err{std::move(ombrelix_try_result_).error()};       \
-        std::move(ombrelix_try_result_).value();                                   \
+#define OMBRELIX_TRY(...)                                                                                \
+    ({                                                                                                   \
+        auto&& ombrelix_try_result_ = (__VA_ARGS__);                                                     \
+        if (!ombrelix_try_result_.ok()) return ::ombrelix::Err{std::move(ombrelix_try_result_).error()}; \
+        std::move(ombrelix_try_result_).value();                                                         \
     })

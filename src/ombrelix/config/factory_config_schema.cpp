@@ -45,9 +45,8 @@ Value uint64_config_subschema(SchemaGenerator& g) {
 }
 
 Value balance_unit_subschema(SchemaGenerator& g) {
-    return g.referenced(kUniswapV3 + "BalanceUnit", "BalanceUnit", [](SchemaGenerator&) {
-        return names_schema({"token0", "token1"});
-    });
+    return g.referenced(kUniswapV3 + "BalanceUnit", "BalanceUnit",
+                        [](SchemaGenerator&) { return names_schema({"token0", "token1"}); });
 }
 
 Value initial_balance_subschema(SchemaGenerator& g) {

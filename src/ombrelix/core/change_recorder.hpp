@@ -59,8 +59,7 @@ public:
 private:
     using Deliver = void (*)(const ChangeRecorder&, C&&);
 
-    ChangeRecorder(Deliver deliver, const void* target, const void* first = nullptr,
-                   const void* second = nullptr)
+    ChangeRecorder(Deliver deliver, const void* target, const void* first = nullptr, const void* second = nullptr)
         : deliver_(deliver), target_(target), first_(first), second_(second) {}
 
     template <auto Lift, class P>
@@ -76,13 +75,11 @@ private:
     static void deliver_nested(const ChangeRecorder& self, C&& change) {
         const K1& outer = *static_cast<const K1*>(self.first_);
         const K2& inner = *static_cast<const K2*>(self.second_);
-        static_cast<const ChangeRecorder<P>*>(self.target_)
-            ->record(std::invoke(Lift, outer, inner, std::move(change)));
+        static_cast<const ChangeRecorder<P>*>(self.target_)->record(std::invoke(Lift, outer, inner, std::move(change)));
     }
     template <auto Lift, class P>
     static void deliver_indexed(const ChangeRecorder& self, C&& change) {
-        static_cast<const ChangeRecorder<P>*>(self.target_)
-            ->record(std::invoke(Lift, self.index_, std::move(change)));
+        static_cast<const ChangeRecorder<P>*>(self.target_)->record(std::invoke(Lift, self.index_, std::move(change)));
     }
 
     std::vector<C>* buffer_ = nullptr;

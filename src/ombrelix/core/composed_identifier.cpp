@@ -15,8 +15,7 @@ std::string ComposedIdentifier::text() const {
     if (positional_options.empty() && named_options.empty()) return out;
 
     auto named = named_options;
-    std::stable_sort(named.begin(), named.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     out += ":{";
     bool first = true;
     auto separate = [&] {

@@ -32,9 +32,9 @@ struct ComposedIdentifierMapping {
 };
 
 struct ComposedIdentifierError {
-    std::size_t line = 1;    // 1-based
-    std::size_t column = 1;  // 1-based, in characters
-    std::size_t offset = 0;  // in bytes
+    std::size_t line = 1;                    // 1-based
+    std::size_t column = 1;                  // 1-based, in characters
+    std::size_t offset = 0;                  // in bytes
     std::vector<std::string_view> expected;  // labels expected at the error position, sorted by bytes
 
     // "Syntax Error: error at L:C: expected ..." ("one of a, b" for several labels, "<unreported>" for none).
@@ -45,7 +45,6 @@ struct ComposedIdentifierError {
 
 Result<ComposedIdentifier, ComposedIdentifierError> parse_composed_identifier(std::string_view text);
 Result<ComposedIdentifier, ComposedIdentifierError> parse_composed_identifier_pattern(std::string_view text);
-Result<ComposedIdentifierMapping, ComposedIdentifierError> parse_composed_identifier_mapping(
-    std::string_view text);
+Result<ComposedIdentifierMapping, ComposedIdentifierError> parse_composed_identifier_mapping(std::string_view text);
 
 }  // namespace ombrelix::core

@@ -91,8 +91,7 @@ private:
     void expect(std::size_t pos, std::string_view label) {
         if (!collecting_) {
             error_position_ = std::max(error_position_, pos);
-        } else if (pos == error_position_ &&
-                   std::find(expected_.begin(), expected_.end(), label) == expected_.end()) {
+        } else if (pos == error_position_ && std::find(expected_.begin(), expected_.end(), label) == expected_.end()) {
             expected_.push_back(label);
         }
     }
@@ -201,22 +200,18 @@ Result<Out, ComposedIdentifierError> run(std::string_view text, Rule rule) {
 }  // namespace
 
 Result<ComposedIdentifier, ComposedIdentifierError> parse_composed_identifier(std::string_view text) {
-    return run<ComposedIdentifier>(text, [](Parser& p, std::size_t pos, ComposedIdentifier& out) {
-        return p.form(pos, Form::Plain, out);
-    });
+    return run<ComposedIdentifier>(
+        text, [](Parser& p, std::size_t pos, ComposedIdentifier& out) { return p.form(pos, Form::Plain, out); });
 }
 
 Result<ComposedIdentifier, ComposedIdentifierError> parse_composed_identifier_pattern(std::string_view text) {
-    return run<ComposedIdentifier>(text, [](Parser& p, std::size_t pos, ComposedIdentifier& out) {
-        return p.form(pos, Form::Pattern, out);
-    });
+    return run<ComposedIdentifier>(
+        text, [](Parser& p, std::size_t pos, ComposedIdentifier& out) { return p.form(pos, Form::Pattern, out); });
 }
 
-Result<ComposedIdentifierMapping, ComposedIdentifierError> parse_composed_identifier_mapping(
-    std::string_view text) {
-    return run<ComposedIdentifierMapping>(text, [](Parser& p, std::size_t pos, ComposedIdentifierMapping& out) {
-        return p.mapping(pos, out);
-    });
+Result<ComposedIdentifierMapping, ComposedIdentifierError> parse_composed_identifier_mapping(std::string_view text) {
+    return run<ComposedIdentifierMapping>(
+        text, [](Parser& p, std::size_t pos, ComposedIdentifierMapping& out) { return p.mapping(pos, out); });
 }
 
 }  // namespace ombrelix::core

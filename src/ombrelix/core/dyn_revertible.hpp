@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/core/boxed_change.hpp"
 #include "ombrelix/core/change_recorder.hpp"
-#include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/core/revertible.hpp"
 #include "ombrelix/core/revertible_ref.hpp"
 

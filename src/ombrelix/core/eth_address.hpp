@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/base/result.hpp"
-#include "ombrelix/record/reader.hpp"
-#include "ombrelix/record/writer.hpp"
+#include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/core/validation_report.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 
 namespace ombrelix::core {
 
@@ -35,7 +35,6 @@ private:
 class EthAddress {
 public:
     static constexpr std::string_view kPattern = "^0x[0-9a-fA-F]{40}$";
-
 
     static Result<EthAddress, EthAddrParseError> create(std::string_view text);
     static bool is_valid(std::string_view text) noexcept;

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "ombrelix/base/result.hpp"
-#include "ombrelix/record/reader.hpp"
-#include "ombrelix/record/writer.hpp"
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/core/validation_report.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 
 namespace ombrelix::core {
 
@@ -19,7 +19,6 @@ class DebugFormatter;
 class Identifier {
 public:
     static constexpr std::string_view kPattern = "^[a-zA-Z_][a-zA-Z0-9_]*$";
-
 
     // Fails with a one-entry report under the path [0].
     static Result<Identifier, ValidationReport> create(std::string_view text);

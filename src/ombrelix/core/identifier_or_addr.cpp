@@ -16,8 +16,7 @@ Result<IdentifierOrAddr, IdentifierOrAddrError> IdentifierOrAddr::create(std::st
     return IdentifierOrAddr(std::move(identifier).value());
 }
 
-void IdentifierOrAddr::validate(const IdentifierOrAddr& value, const ValidationPath& path,
-                                ValidationReport& report) {
+void IdentifierOrAddr::validate(const IdentifierOrAddr& value, const ValidationPath& path, ValidationReport& report) {
     const ValidationPath inner = path.index(0);
     if (const auto* address = value.address()) {
         EthAddress::validate(*address, inner, report);

@@ -6,13 +6,13 @@
 #include <string_view>
 #include <variant>
 
-#include "ombrelix/core/eth_address.hpp"
-#include "ombrelix/core/identifier.hpp"
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/base/variant_error.hpp"
+#include "ombrelix/core/eth_address.hpp"
+#include "ombrelix/core/identifier.hpp"
+#include "ombrelix/core/validation_report.hpp"
 #include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/writer.hpp"
-#include "ombrelix/core/validation_report.hpp"
 
 namespace ombrelix::core {
 

@@ -109,9 +109,8 @@ public:
     auto part() const {
         using U = std::remove_cvref_t<decltype(Part(std::declval<const T&>()))>;
         OMBRELIX_CHECK(part_ == nullptr, "a part of a part of a lent value");
-        return RefHandle<U>(cell_, [](const void* whole) -> const void* {
-            return &Part(*static_cast<const T*>(whole));
-        });
+        return RefHandle<U>(cell_,
+                            [](const void* whole) -> const void* { return &Part(*static_cast<const T*>(whole)); });
     }
 
 protected:

@@ -17,9 +17,8 @@ struct PairOf {
     static record::Status read(record::Reader& r, core::Pair<T>& out)
         requires std::is_default_constructible_v<T>
     {
-        return read_elements(r, [&](std::size_t i) {
-            return record::read_into<T, F>(r, i == 0 ? out.first : out.second);
-        });
+        return read_elements(
+            r, [&](std::size_t i) { return record::read_into<T, F>(r, i == 0 ? out.first : out.second); });
     }
     static Result<core::Pair<T>, record::ReadError> read(record::Reader& r, record::Tag<core::Pair<T>>)
         requires(!std::is_default_constructible_v<T>)

@@ -87,8 +87,7 @@ public:
     // order. The reference's records `c` are recorded as Update {outer, Update {inner, c}}.
     template <class InnerKey>
     auto entry_nested(const Key& outer, const InnerKey& inner) &
-        requires std::is_same_v<ChangeOf<Value>,
-                                MapChange<typename Value::key_type, typename Value::mapped_type>>
+        requires std::is_same_v<ChangeOf<Value>, MapChange<typename Value::key_type, typename Value::mapped_type>>
     {
         using InnerValue = typename Value::mapped_type;
         using InnerChange = MapChange<typename Value::key_type, InnerValue>;
@@ -102,13 +101,12 @@ public:
         auto inner_entry = inner_map.find(inner);
         if (inner_entry == inner_map.end()) {
             inner_entry = inner_map.emplace(inner, InnerValue{}).first;
-            this->recorder_.record(
-                typename Change::Update{outer, InnerChange(typename InnerChange::Set{inner_entry->first, std::nullopt})});
+            this->recorder_.record(typename Change::Update{
+                outer, InnerChange(typename InnerChange::Set{inner_entry->first, std::nullopt})});
         }
-        return RevertibleRef<InnerValue>(
-            inner_entry->second,
-            ChangeRecorder<ChangeOf<InnerValue>>::template lifting<&lift_nested<Value>>(
-                this->recorder_, outer_entry->first, inner_entry->first));
+        return RevertibleRef<InnerValue>(inner_entry->second,
+                                         ChangeRecorder<ChangeOf<InnerValue>>::template lifting<&lift_nested<Value>>(
+                                             this->recorder_, outer_entry->first, inner_entry->first));
     }
 
 private:
@@ -124,8 +122,8 @@ private:
 
     template <class Entry>
     RevertibleRef<Value> entry_ref(Entry& entry) {
-        return RevertibleRef<Value>(
-            entry.second, ChangeRecorder<ChangeOf<Value>>::template lifting<&lift_update>(this->recorder_, entry.first));
+        return RevertibleRef<Value>(entry.second, ChangeRecorder<ChangeOf<Value>>::template lifting<&lift_update>(
+                                                      this->recorder_, entry.first));
     }
 };
 

@@ -20,8 +20,7 @@ class RevertibleRefBase {
 public:
     using Change = ChangeOf<T>;
 
-    RevertibleRefBase(T& value, ChangeRecorder<Change> recorder) noexcept
-        : value_(&value), recorder_(recorder) {}
+    RevertibleRefBase(T& value, ChangeRecorder<Change> recorder) noexcept : value_(&value), recorder_(recorder) {}
 
     const T& get() const noexcept { return *value_; }
     const T& operator*() const noexcept { return *value_; }
@@ -67,7 +66,7 @@ public:
     }
     // A field of a revertible record assigned as a whole: records `Lift(previous field value)`.
     template <auto Lift, class F, class Record>
-    void set_field(F Record::*member, std::type_identity_t<F> value)
+    void set_field(F Record::* member, std::type_identity_t<F> value)
         requires(std::is_same_v<Record, T> && !is_plain_revertible<T>)
     {
         F previous = std::exchange(this->value_->*member, std::move(value));
@@ -76,12 +75,10 @@ public:
     // A reference to a field of a revertible record; each of the field's records `c` is recorded here as
     // `Lift(c)`.
     template <auto Lift, class F, class Record>
-    RevertibleRef<F> field(F Record::*member) &
-        requires(std::is_same_v<Record, T> && !is_plain_revertible<T>)
-    {
-        return RevertibleRef<F>(this->value_->*member,
-                                ChangeRecorder<ChangeOf<F>>::template lifting<Lift>(this->recorder_));
-    }
+        RevertibleRef<F> field(F Record::* member) & requires(std::is_same_v<Record, T> && !is_plain_revertible<T>) {
+            return RevertibleRef<F>(this->value_->*member,
+                                    ChangeRecorder<ChangeOf<F>>::template lifting<Lift>(this->recorder_));
+        }
 };
 
 }  // namespace ombrelix::core

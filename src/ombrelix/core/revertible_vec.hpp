@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "ombrelix/core/change_recorder.hpp"
 #include "ombrelix/base/internal_fault.hpp"
+#include "ombrelix/core/change_recorder.hpp"
 #include "ombrelix/core/revertible.hpp"
 #include "ombrelix/core/revertible_ref.hpp"
 #include "ombrelix/record/codec.hpp"
@@ -57,7 +57,8 @@ public:
             revert_change(elements[update->index], std::move(update->change));
         } else if (auto* removed = std::get_if<typename Change::Removed>(&change.kind)) {
             OMBRELIX_CHECK(removed->index <= elements.size(), "failed to revert a vector removal: index out of range");
-            elements.insert(elements.begin() + static_cast<std::ptrdiff_t>(removed->index), std::move(removed->element));
+            elements.insert(elements.begin() + static_cast<std::ptrdiff_t>(removed->index),
+                            std::move(removed->element));
         } else {
             const std::size_t index = std::get<typename Change::Inserted>(change.kind).index;
             OMBRELIX_CHECK(index < elements.size(), "failed to revert a vector insertion: index out of range");
@@ -79,8 +80,9 @@ public:
     // A reference to the element at `index`, or none; its records `c` are recorded as Update {index, c}.
     std::optional<RevertibleRef<T>> get_mut(std::size_t index) & {
         if (index >= size()) return std::nullopt;
-        return RevertibleRef<T>((*this->value_)[index],
-                                ChangeRecorder<ChangeOf<T>>::template lifting_index<&lift_update>(this->recorder_, index));
+        return RevertibleRef<T>(
+            (*this->value_)[index],
+            ChangeRecorder<ChangeOf<T>>::template lifting_index<&lift_update>(this->recorder_, index));
     }
 
     // Appends `element`; records Inserted {its index}.

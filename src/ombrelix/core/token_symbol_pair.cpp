@@ -24,15 +24,12 @@ Result<TokenSymbolPair, TokenSymbolPairError> TokenSymbolPair::of(TokenSymbol ba
     return TokenSymbolPair(std::move(base), std::move(quote));
 }
 
-void TokenSymbolPair::validate(const TokenSymbolPair& pair, const ValidationPath& path,
-                               ValidationReport& report) {
+void TokenSymbolPair::validate(const TokenSymbolPair& pair, const ValidationPath& path, ValidationReport& report) {
     TokenSymbol::validate(pair.base_, path.field("base"), report);
     TokenSymbol::validate(pair.quote_, path.field("quote"), report);
 }
 
-std::string TokenSymbolPair::text() const {
-    return std::string(base_.text()) + "/" + std::string(quote_.text());
-}
+std::string TokenSymbolPair::text() const { return std::string(base_.text()) + "/" + std::string(quote_.text()); }
 
 std::string TokenSymbolPair::debug_text() const { return debug_string(*this); }
 void TokenSymbolPair::write_debug(DebugFormatter& f) const {

@@ -7,10 +7,10 @@
 
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/base/variant_error.hpp"
-#include "ombrelix/record/reader.hpp"
-#include "ombrelix/record/writer.hpp"
 #include "ombrelix/core/token_symbol.hpp"
 #include "ombrelix/core/validation_report.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 
 namespace ombrelix::core {
 
@@ -45,7 +45,6 @@ public:
 
 class TokenSymbolPair {
 public:
-
     // Splits at the first "/": everything after it is the quote (so a further "/" makes the quote fail).
     static Result<TokenSymbolPair, TokenSymbolPairError> parse(std::string_view text);
     // The pair of two symbols; the same symbol twice is refused (TokensCannotBeTheSame).
@@ -82,7 +81,7 @@ template <>
 struct std::hash<ombrelix::core::TokenSymbolPair> {
     std::size_t operator()(const ombrelix::core::TokenSymbolPair& pair) const noexcept {
         const std::size_t base = std::hash<ombrelix::core::TokenSymbol>{}(pair.base());
-        return base ^ (std::hash<ombrelix::core::TokenSymbol>{}(pair.quote()) + 0x9e3779b97f4a7c15ULL +
-                       (base << 6) + (base >> 2));
+        return base ^ (std::hash<ombrelix::core::TokenSymbol>{}(pair.quote()) + 0x9e3779b97f4a7c15ULL + (base << 6) +
+                       (base >> 2));
     }
 };

@@ -30,8 +30,7 @@ public:
 private:
     ValidationPath(const ValidationPath* parent, std::string_view name)
         : parent_(parent), name_(name), is_name_(true) {}
-    ValidationPath(const ValidationPath* parent, std::size_t position)
-        : parent_(parent), index_(position) {}
+    ValidationPath(const ValidationPath* parent, std::size_t position) : parent_(parent), index_(position) {}
 
     const ValidationPath* parent_ = nullptr;
     std::string_view name_;

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/core/eth_addr.hpp"
 
 namespace ombrelix::data {
 

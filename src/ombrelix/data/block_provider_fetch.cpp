@@ -28,7 +28,8 @@ Result<BlockInfoList, SimulatorError> query_blocks(const DalvorinClient& client,
 
 // The rows by number, each number once (its first row), with times that never fall.
 Result<std::vector<simulator::CachedBlock>, SimulatorError> ordered_blocks(BlockInfoList rows) {
-    std::stable_sort(rows.begin(), rows.end(), [](const BlockInfo& a, const BlockInfo& b) { return a.number < b.number; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const BlockInfo& a, const BlockInfo& b) { return a.number < b.number; });
     rows.erase(std::unique(rows.begin(), rows.end(),
                            [](const BlockInfo& a, const BlockInfo& b) { return a.number == b.number; }),
                rows.end());
@@ -36,10 +37,10 @@ Result<std::vector<simulator::CachedBlock>, SimulatorError> ordered_blocks(Block
     blocks.reserve(rows.size());
     for (const BlockInfo& row : rows) {
         if (!blocks.empty() && row.timestamp < blocks.back().second) {
-            return err(SimulatorError::generic(
-                "Block times out of order: block " + std::to_string(row.number) + " at " +
-                record::format_rfc3339(row.timestamp) + " before block " + std::to_string(blocks.back().first) +
-                " at " + record::format_rfc3339(blocks.back().second)));
+            return err(SimulatorError::generic("Block times out of order: block " + std::to_string(row.number) +
+                                               " at " + record::format_rfc3339(row.timestamp) + " before block " +
+                                               std::to_string(blocks.back().first) + " at " +
+                                               record::format_rfc3339(blocks.back().second)));
         }
         blocks.emplace_back(row.number, row.timestamp);
     }
@@ -58,15 +59,16 @@ Result<simulator::DalvorinBlockProvider, SimulatorError> fetch_blocks(
 }
 
 Result<simulator::SimulationTime, SimulatorError> historical_block_range(std::uint64_t start, std::uint64_t stop,
-                                                                        std::stop_token cancel) {
+                                                                         std::stop_token cancel) {
     const core::BlockNumber first{start == 0 ? 0 : start - 1};
-    auto provider = OMBRELIX_TRY(fetch_blocks(first, core::BlockNumberOrTimestamp(core::BlockNumber{stop}), std::move(cancel)));
+    auto provider =
+        OMBRELIX_TRY(fetch_blocks(first, core::BlockNumberOrTimestamp(core::BlockNumber{stop}), std::move(cancel)));
     return simulator::SimulationTime{core::BlockNumber{start}, core::BlockNumber{stop}, std::move(provider)};
 }
 
 Result<simulator::SimulationTime, SimulatorError> historical_timestamp_range(const record::UtcDateTime& start,
-                                                                            const record::UtcDateTime& stop,
-                                                                            std::stop_token cancel) {
+                                                                             const record::UtcDateTime& stop,
+                                                                             std::stop_token cancel) {
     auto provider = OMBRELIX_TRY(fetch_blocks(start, core::BlockNumberOrTimestamp(stop), std::move(cancel)));
     return simulator::SimulationTime::from_timestamps(start, stop, std::move(provider));
 }

@@ -27,8 +27,8 @@ Result<simulator::DalvorinBlockProvider, simulator::SimulatorError> fetch_blocks
 // A historical run over blocks `start` to `stop`: their blocks and the block before `start` (whose time the
 // price processes read), from 0 when `start` is 0.
 Result<simulator::SimulationTime, simulator::SimulatorError> historical_block_range(std::uint64_t start,
-                                                                                  std::uint64_t stop,
-                                                                                  std::stop_token cancel = {});
+                                                                                    std::uint64_t stop,
+                                                                                    std::stop_token cancel = {});
 
 // A historical run between two times: their blocks, the first and stop blocks found in them
 // (SimulationTime::from_timestamps).

@@ -19,8 +19,8 @@ namespace ombrelix::data {
 // pool the table lacks: Spot(NoDataSourceForThisPair) with the pair; a pool without a symbol:
 // Spot(MissingAsset) with its address; a symbol that is no token symbol: UnvalidatedField.
 Result<simulator::HistoricalPoolInfo, simulator::SimulatorError> fetch_pool(const DalvorinClient& client,
-                                                                           const core::TokenSymbolPair& pair,
-                                                                           std::stop_token stop = {});
+                                                                            const core::TokenSymbolPair& pair,
+                                                                            std::stop_token stop = {});
 
 // The lookup of a run priced from history: `fetch_pool` on the simulator runtime with the process-wide
 // client, the caller blocked until it ends. A runtime or client that failed to build fails with its text as

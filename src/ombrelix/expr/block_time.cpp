@@ -53,19 +53,20 @@ Result<record::UtcDateTime, ExprError> years_to_timestamp(double years, const co
 }
 
 Result<record::UtcDateTime, ExprError> reference_time(const TimeReference& reference, const core::BlockClock& clock) {
-    return std::visit(Overloaded{
-                          [&](const TimeReference::LastUpdate&) -> Result<record::UtcDateTime, ExprError> {
-                              return clock.current_time();
-                          },
-                          [&](const TimeReference::CurrentTime&) -> Result<record::UtcDateTime, ExprError> {
-                              return clock.current_time();
-                          },
-                          [&](const TimeReference::DelayedCurrentTime& v) {
-                              return years_to_timestamp(elapsed_years(clock) - delay_years(v.delay), clock);
-                          },
-                          [&](const TimeReference::ExactTime& v) { return years_to_timestamp(v.years.to_f64(), clock); },
-                      },
-                      reference.variant());
+    return std::visit(
+        Overloaded{
+            [&](const TimeReference::LastUpdate&) -> Result<record::UtcDateTime, ExprError> {
+                return clock.current_time();
+            },
+            [&](const TimeReference::CurrentTime&) -> Result<record::UtcDateTime, ExprError> {
+                return clock.current_time();
+            },
+            [&](const TimeReference::DelayedCurrentTime& v) {
+                return years_to_timestamp(elapsed_years(clock) - delay_years(v.delay), clock);
+            },
+            [&](const TimeReference::ExactTime& v) { return years_to_timestamp(v.years.to_f64(), clock); },
+        },
+        reference.variant());
 }
 
 __int128 epoch_nanoseconds(const record::UtcDateTime& time) {
@@ -74,9 +75,10 @@ __int128 epoch_nanoseconds(const record::UtcDateTime& time) {
 
 Result<stats::Timestamp, ExprError> series_instant(const record::UtcDateTime& time, std::uint64_t block) {
     const __int128 nanoseconds = epoch_nanoseconds(time);
-    if (nanoseconds < std::numeric_limits<std::int64_t>::min() || nanoseconds > std::numeric_limits<std::int64_t>::max()) {
-        return err(ExprError::time_out_of_range(fmt::format(
-            "Time {} of block {} is outside the range of time series", record::format_rfc3339(time), block)));
+    if (nanoseconds < std::numeric_limits<std::int64_t>::min() ||
+        nanoseconds > std::numeric_limits<std::int64_t>::max()) {
+        return err(ExprError::time_out_of_range(fmt::format("Time {} of block {} is outside the range of time series",
+                                                            record::format_rfc3339(time), block)));
     }
     return stats::Timestamp(stats::Duration(static_cast<std::int64_t>(nanoseconds)));
 }

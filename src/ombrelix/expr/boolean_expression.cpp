@@ -26,9 +26,7 @@ bool same_tree(const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) {
 
 void BooleanExpression::write_debug(core::DebugFormatter& f) const {
     std::visit(Overloaded{
-                   [&](const Comparison& v) {
-                       f.tuple(operator_name(v.op)).field(*v.left).field(*v.right).finish();
-                   },
+                   [&](const Comparison& v) { f.tuple(operator_name(v.op)).field(*v.left).field(*v.right).finish(); },
                    [&](const Logical& v) {
                        f.tuple(v.op == LogicalOperator::And ? "And" : "Or").field(*v.left).field(*v.right).finish();
                    },

@@ -17,8 +17,10 @@ public:
     Promotion(const LocalNames& locals, const SealedParameters& sealed) : locals_(locals), sealed_(sealed) {}
 
     [[gnu::noinline]] bool boolean(BooleanExpression& node) {
-        if (auto* v = std::get_if<BooleanExpression::Comparison>(&node.node)) return value(*v->left) && value(*v->right);
-        if (auto* v = std::get_if<BooleanExpression::Logical>(&node.node)) return boolean(*v->left) && boolean(*v->right);
+        if (auto* v = std::get_if<BooleanExpression::Comparison>(&node.node))
+            return value(*v->left) && value(*v->right);
+        if (auto* v = std::get_if<BooleanExpression::Logical>(&node.node))
+            return boolean(*v->left) && boolean(*v->right);
         if (auto* v = std::get_if<BooleanExpression::Not>(&node.node)) return boolean(*v->operand);
         return true;
     }
@@ -97,9 +99,8 @@ std::string identifier_text(const RawIdentifier& raw) {
     return out + "}";
 }
 
-Result<IdentifierKind, fields::ContextualFieldParseError> resolve_identifier(const RawIdentifier& raw,
-                                                                             const LocalNames& locals,
-                                                                             const fields::SimulatorRegistry& registry) {
+Result<IdentifierKind, fields::ContextualFieldParseError> resolve_identifier(
+    const RawIdentifier& raw, const LocalNames& locals, const fields::SimulatorRegistry& registry) {
     if (!locals.empty() && raw.options.empty() && locals.contains(raw.name)) {
         return IdentifierKind(IdentifierKind::Local{raw.name});
     }
@@ -107,11 +108,13 @@ Result<IdentifierKind, fields::ContextualFieldParseError> resolve_identifier(con
     auto context = [&] { return "'" + text + "' starting at position " + std::to_string(raw.position); };
     auto parsed = core::parse_composed_identifier(text);
     if (!parsed) {
-        return err(fields::ContextualFieldParseError{context(), fields::FieldParseError::invalid_identifier(parsed.error())});
+        return err(
+            fields::ContextualFieldParseError{context(), fields::FieldParseError::invalid_identifier(parsed.error())});
     }
     auto field = fields::SimulationField::from_composed_identifier(registry, *parsed);
     if (!field) {
-        return err(fields::ContextualFieldParseError{context(), fields::FieldParseError::bad_identifier(field.error())});
+        return err(
+            fields::ContextualFieldParseError{context(), fields::FieldParseError::bad_identifier(field.error())});
     }
     return IdentifierKind(IdentifierKind::Field{std::move(field).value()});
 }

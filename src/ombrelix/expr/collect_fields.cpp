@@ -116,7 +116,8 @@ std::vector<CollectedField> FieldWindowMap::into_vec() && {
     return out;
 }
 
-Result<std::vector<CollectedField>, ExprError> collect_fields(const Condition& condition, const SealedParameters& sealed) {
+Result<std::vector<CollectedField>, ExprError> collect_fields(const Condition& condition,
+                                                              const SealedParameters& sealed) {
     if (condition.parameter_signature != sealed.signature()) return err(ExprError::invalid_signature());
     FieldWindowMap map;
     Collection(sealed.internal(), map).boolean(condition.tree);

@@ -49,7 +49,8 @@ private:
 
 // The fields of a condition checked against these parameters; "Invalid parameter signature; parameters
 // could be corrupted" when it was checked against others.
-Result<std::vector<CollectedField>, ExprError> collect_fields(const Condition& condition, const SealedParameters& sealed);
+Result<std::vector<CollectedField>, ExprError> collect_fields(const Condition& condition,
+                                                              const SealedParameters& sealed);
 
 // A current value as Instant, a windowed field as Timeseries, in the same order.
 std::vector<RequiredField> required_fields(const std::vector<CollectedField>& collected);

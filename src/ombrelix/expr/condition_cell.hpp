@@ -27,7 +27,8 @@ public:
     // Once: seals the parameters (the clock's first block time, no custom function, a copy of the
     // registry), parses and checks the text and collects its fields. A failure leaves the cell
     // uninitialised; an initialised cell is left as it is.
-    Result<void, ExprError> ensure_initialized(const core::BlockClock& clock, const fields::SimulatorRegistry& registry);
+    Result<void, ExprError> ensure_initialized(const core::BlockClock& clock,
+                                               const fields::SimulatorRegistry& registry);
     // The same with the first block's time given directly (an owner set up before any clock runs).
     Result<void, ExprError> ensure_initialized(const record::UtcDateTime& start_time,
                                                const fields::SimulatorRegistry& registry);

@@ -21,19 +21,19 @@ void Statement::write_debug(core::DebugFormatter& f) const {
 
 bool operator==(const Statement& a, const Statement& b) {
     if (a.node.index() != b.node.index()) return false;
-    return std::visit(Overloaded{
-                          [&](const Statement::Assign& x) {
-                              const auto& y = std::get<Statement::Assign>(b.node);
-                              return x.variable == y.variable && x.value == y.value;
-                          },
-                          [&](const Statement::IfElse& x) {
-                              const auto& y = std::get<Statement::IfElse>(b.node);
-                              return x.condition == y.condition && x.then_branch == y.then_branch &&
-                                     x.else_branch == y.else_branch;
-                          },
-                          [&](const Statement::Return& x) { return x.value == std::get<Statement::Return>(b.node).value; },
-                      },
-                      a.node);
+    return std::visit(
+        Overloaded{
+            [&](const Statement::Assign& x) {
+                const auto& y = std::get<Statement::Assign>(b.node);
+                return x.variable == y.variable && x.value == y.value;
+            },
+            [&](const Statement::IfElse& x) {
+                const auto& y = std::get<Statement::IfElse>(b.node);
+                return x.condition == y.condition && x.then_branch == y.then_branch && x.else_branch == y.else_branch;
+            },
+            [&](const Statement::Return& x) { return x.value == std::get<Statement::Return>(b.node).value; },
+        },
+        a.node);
 }
 
 void CustomFunction::write_debug(core::DebugFormatter& f) const {

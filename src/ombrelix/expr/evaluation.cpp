@@ -60,13 +60,16 @@ bool compare(ComparisonOperator op, const Decimal& a, const Decimal& b) {
 
 // The points of a series (instants increasing) within [begin, end], both included, found by binary search;
 // none when begin is after end.
-Result<Timeseries, stats::TimeseriesError> window_slice(std::span<const Timestamp> times, std::span<const double> values,
+Result<Timeseries, stats::TimeseriesError> window_slice(std::span<const Timestamp> times,
+                                                        std::span<const double> values,
                                                         std::optional<stats::Duration> sampling,
-                                                        const record::UtcDateTime& begin, const record::UtcDateTime& end) {
+                                                        const record::UtcDateTime& begin,
+                                                        const record::UtcDateTime& end) {
     const __int128 from = epoch_nanoseconds(begin);
     const __int128 to = epoch_nanoseconds(end);
     const auto nanoseconds = [](Timestamp t) { return static_cast<__int128>(t.time_since_epoch().count()); };
-    const auto first = std::partition_point(times.begin(), times.end(), [&](Timestamp t) { return nanoseconds(t) < from; });
+    const auto first =
+        std::partition_point(times.begin(), times.end(), [&](Timestamp t) { return nanoseconds(t) < from; });
     const auto last = std::partition_point(first, times.end(), [&](Timestamp t) { return nanoseconds(t) <= to; });
     const auto offset = static_cast<std::size_t>(first - times.begin());
     const auto count = static_cast<std::size_t>(last - first);
@@ -126,33 +129,35 @@ public:
             return true;
         }
         if (const auto* v = std::get_if<Expression::Call>(&node.node)) return call(*v, locals, out);
-        if (const auto* v = std::get_if<Expression::Identifier>(&node.node)) return identifier(v->identifier, locals, out);
+        if (const auto* v = std::get_if<Expression::Identifier>(&node.node))
+            return identifier(v->identifier, locals, out);
         return aggregation(std::get<Expression::Aggregation>(node.node), out);
     }
 
     // Runs statements in order until one returns (true with `returned` set) or an error stops them.
     bool statements(const std::vector<Statement>& body, Locals& locals, std::optional<Decimal>& returned) {
         for (const Statement& statement : body) {
-            const bool ok = std::visit(Overloaded{
-                                           [&](const Statement::Assign& v) {
-                                               Decimal result;
-                                               if (!value(v.value, locals, result)) return false;
-                                               locals.insert_or_assign(v.variable, result);
-                                               return true;
-                                           },
-                                           [&](const Statement::Return& v) {
-                                               Decimal result;
-                                               if (!value(v.value, locals, result)) return false;
-                                               returned = result;
-                                               return true;
-                                           },
-                                           [&](const Statement::IfElse& v) {
-                                               bool taken = false;
-                                               if (!condition(v.condition, locals, taken)) return false;
-                                               return statements(taken ? v.then_branch : v.else_branch, locals, returned);
-                                           },
-                                       },
-                                       statement.node);
+            const bool ok =
+                std::visit(Overloaded{
+                               [&](const Statement::Assign& v) {
+                                   Decimal result;
+                                   if (!value(v.value, locals, result)) return false;
+                                   locals.insert_or_assign(v.variable, result);
+                                   return true;
+                               },
+                               [&](const Statement::Return& v) {
+                                   Decimal result;
+                                   if (!value(v.value, locals, result)) return false;
+                                   returned = result;
+                                   return true;
+                               },
+                               [&](const Statement::IfElse& v) {
+                                   bool taken = false;
+                                   if (!condition(v.condition, locals, taken)) return false;
+                                   return statements(taken ? v.then_branch : v.else_branch, locals, returned);
+                               },
+                           },
+                           statement.node);
             if (!ok || returned) return ok;
         }
         return true;
@@ -237,7 +242,8 @@ private:
         if (mapping == nullptr) {
             if (!window_of_history(*field, (*function)->resample_daily, node.window, slice)) return false;
         } else {
-            if (!window_of_mapped_series(*field, *mapping, (*function)->resample_daily, node.window, slice)) return false;
+            if (!window_of_mapped_series(*field, *mapping, (*function)->resample_daily, node.window, slice))
+                return false;
         }
         double reduced = 0.0;
         if (!take((*function)->apply(*slice), reduced)) return false;
@@ -276,7 +282,8 @@ private:
         std::vector<double> values;
         values.reserve(mapped.size());
         for (const Decimal& d : mapped) values.push_back(d.to_f64());
-        auto mapped_series = Timeseries::from_timestamp_slice(series.timestamps(), std::move(values), series.sampling());
+        auto mapped_series =
+            Timeseries::from_timestamp_slice(series.timestamps(), std::move(values), series.sampling());
         if (!mapped_series) return fail(series_error(std::move(mapped_series).error()));
         series = std::move(mapped_series).value();
         if (daily) {
@@ -356,7 +363,8 @@ Result<Decimal, ExprError> field_value(const fields::SimulationField& field, con
     return current_metric_value(field, context);
 }
 
-Result<Decimal, ExprError> current_metric_value(const fields::SimulationField& field, const EvaluationContext& context) {
+Result<Decimal, ExprError> current_metric_value(const fields::SimulationField& field,
+                                                const EvaluationContext& context) {
     const FieldHistory* history = context.metrics.find(field);
     if (history == nullptr || history->samples().empty()) {
         return err(ExprError::missing_metric(metric_text(field, context)));
@@ -370,7 +378,8 @@ Result<Decimal, ExprError> current_metric_value(const fields::SimulationField& f
     return newest.value;
 }
 
-Result<Timeseries, ExprError> metric_timeseries(const fields::SimulationField& field, const EvaluationContext& context) {
+Result<Timeseries, ExprError> metric_timeseries(const fields::SimulationField& field,
+                                                const EvaluationContext& context) {
     const FieldHistory* history = context.metrics.find(field);
     if (history == nullptr) return err(ExprError::missing_metric(metric_text(field, context)));
     const std::span<const Timestamp> times = OMBRELIX_TRY(history->times(context.clock));

@@ -21,7 +21,7 @@
 namespace ombrelix::expr {
 
 struct EvaluationContext {
-    const core::BlockClock& clock;               // its current block is the block evaluated
+    const core::BlockClock& clock;              // its current block is the block evaluated
     const fields::SimulatorRegistry& registry;  // names fields in messages
     const MetricHistory& metrics;
 };
@@ -41,8 +41,9 @@ Result<bool, ExprError> eval_condition(const BooleanExpression& tree, const Para
 Result<num::Decimal, ExprError> eval_expression(const Expression& expression, const Parameters& parameters,
                                                 const EvaluationContext& context, Locals& locals);
 // Binds the values to the function's parameters in fresh locals and runs its body to the first return.
-Result<num::Decimal, ExprError> call_custom_function(const CustomFunction& function, std::span<const num::Decimal> values,
-                                                     const Parameters& parameters, const EvaluationContext& context);
+Result<num::Decimal, ExprError> call_custom_function(const CustomFunction& function,
+                                                     std::span<const num::Decimal> values, const Parameters& parameters,
+                                                     const EvaluationContext& context);
 
 // A global field: the years elapsed since the first block; any other: its current metric value.
 Result<num::Decimal, ExprError> field_value(const fields::SimulationField& field, const EvaluationContext& context);

@@ -17,7 +17,8 @@ constexpr std::string_view kNotInitialized =
 }  // namespace
 
 ExprError ExprError::undefined_function(std::string_view name, std::size_t arguments) {
-    return failure(FailureKind::UndefinedFunction, fmt::format("Undefined function {} (with {} arguments)", name, arguments));
+    return failure(FailureKind::UndefinedFunction,
+                   fmt::format("Undefined function {} (with {} arguments)", name, arguments));
 }
 
 ExprError ExprError::undefined_scalar_function(std::string_view name, std::size_t arguments) {
@@ -70,7 +71,9 @@ ExprError ExprError::not_implemented(std::string_view name) {
     return failure(FailureKind::NotImplemented, fmt::format("function {} not yet implemented", name));
 }
 
-ExprError ExprError::inconsistent_sampling() { return failure(FailureKind::InconsistentSampling, "Inconsistent sampling"); }
+ExprError ExprError::inconsistent_sampling() {
+    return failure(FailureKind::InconsistentSampling, "Inconsistent sampling");
+}
 
 ExprError ExprError::time_out_of_range(std::string message) {
     return failure(FailureKind::TimeOutOfRange, std::move(message));

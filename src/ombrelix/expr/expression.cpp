@@ -37,23 +37,20 @@ void MetricArgument::write_debug(core::DebugFormatter& f) const {
 }
 
 void Expression::write_debug(core::DebugFormatter& f) const {
-    std::visit(Overloaded{
-                   [&](const Literal& v) {
-                       const std::string value = v.value.debug_string();
-                       f.tuple("Literal").field(core::DebugRaw{value}).finish();
-                   },
-                   [&](const Identifier& v) { f.tuple("Identifier").field(v.identifier).finish(); },
-                   [&](const Arithmetic& v) {
-                       f.tuple(operator_name(v.op)).field(*v.left).field(*v.right).finish();
-                   },
-                   [&](const Call& v) {
-                       f.tuple("Call").field(v.function).field(core::debug_list(v.arguments)).finish();
-                   },
-                   [&](const Aggregation& v) {
-                       f.tuple("Aggregation").field(v.function).field(v.metric).field(v.window).finish();
-                   },
-               },
-               node);
+    std::visit(
+        Overloaded{
+            [&](const Literal& v) {
+                const std::string value = v.value.debug_string();
+                f.tuple("Literal").field(core::DebugRaw{value}).finish();
+            },
+            [&](const Identifier& v) { f.tuple("Identifier").field(v.identifier).finish(); },
+            [&](const Arithmetic& v) { f.tuple(operator_name(v.op)).field(*v.left).field(*v.right).finish(); },
+            [&](const Call& v) { f.tuple("Call").field(v.function).field(core::debug_list(v.arguments)).finish(); },
+            [&](const Aggregation& v) {
+                f.tuple("Aggregation").field(v.function).field(v.metric).field(v.window).finish();
+            },
+        },
+        node);
 }
 
 bool operator==(const Expression& a, const Expression& b) {

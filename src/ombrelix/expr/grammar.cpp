@@ -53,7 +53,7 @@ struct Comparison {
 };
 // "<" before "<=": at "<=" the first fails on the "=" and the comparison is parsed again with "<=".
 constexpr Comparison kComparisons[] = {
-    {{"=", "\"=\""}, ComparisonOperator::Eq}, {{"<", "\"<\""}, ComparisonOperator::Lt},
+    {{"=", "\"=\""}, ComparisonOperator::Eq},   {{"<", "\"<\""}, ComparisonOperator::Lt},
     {{"<=", "\"<=\""}, ComparisonOperator::Le}, {{">", "\">\""}, ComparisonOperator::Gt},
     {{">=", "\">=\""}, ComparisonOperator::Ge},
 };
@@ -65,8 +65,8 @@ struct Infix {
 };
 // "*" before "**": at "**" the first fails for want of an operand, and "**" matches.
 constexpr Infix kArithmetic[] = {
-    {{"+", "\"+\""}, 1, ArithmeticOperator::Add}, {{"-", "\"-\""}, 1, ArithmeticOperator::Sub},
-    {{"*", "\"*\""}, 2, ArithmeticOperator::Mul}, {{"/", "\"/\""}, 2, ArithmeticOperator::Div},
+    {{"+", "\"+\""}, 1, ArithmeticOperator::Add},   {{"-", "\"-\""}, 1, ArithmeticOperator::Sub},
+    {{"*", "\"*\""}, 2, ArithmeticOperator::Mul},   {{"/", "\"/\""}, 2, ArithmeticOperator::Div},
     {{"**", "\"**\""}, 3, ArithmeticOperator::Pow}, {{"^", "\"^\""}, 3, ArithmeticOperator::Pow},
 };
 constexpr int kPowerLevel = 3;
@@ -123,7 +123,8 @@ std::optional<std::int64_t> to_i64(std::string_view text) {
 [[gnu::noinline]] BooleanExpression::Ptr truth_node(bool value) {
     return BooleanExpression::make(BooleanExpression::Literal{value});
 }
-[[gnu::noinline]] BooleanExpression::Ptr comparison_node(ComparisonOperator op, Expression::Ptr left, Expression::Ptr right) {
+[[gnu::noinline]] BooleanExpression::Ptr comparison_node(ComparisonOperator op, Expression::Ptr left,
+                                                         Expression::Ptr right) {
     return BooleanExpression::make(BooleanExpression::Comparison{op, std::move(left), std::move(right)});
 }
 [[gnu::noinline]] Expression::Ptr arithmetic_node(ArithmeticOperator op, Expression::Ptr left, Expression::Ptr right) {
@@ -132,7 +133,9 @@ std::optional<std::int64_t> to_i64(std::string_view text) {
 [[gnu::noinline]] Expression::Ptr identifier_node(RawIdentifier raw) {
     return Expression::make(Expression::Identifier{IdentifierKind::Unchecked{std::move(raw)}});
 }
-[[gnu::noinline]] Expression::Ptr number_node(const num::Decimal& value) { return Expression::make(Expression::Literal{value}); }
+[[gnu::noinline]] Expression::Ptr number_node(const num::Decimal& value) {
+    return Expression::make(Expression::Literal{value});
+}
 [[gnu::noinline]] Expression::Ptr call_node(std::string_view name, std::vector<Expression> arguments) {
     return Expression::make(Expression::Call{std::string(name), std::move(arguments)});
 }
@@ -318,7 +321,8 @@ private:
     // A metric reference, an identifier or a number.
     [[gnu::noinline]] ValueParse leaf_operand(std::size_t pos) {
         if (ValueParse reference = reference_operand(pos)) return reference;
-        if (const auto end = identifier(pos)) return {identifier_node(RawIdentifier{std::string(scan_.slice(pos, *end)), {}, pos}), *end, 0};
+        if (const auto end = identifier(pos))
+            return {identifier_node(RawIdentifier{std::string(scan_.slice(pos, *end)), {}, pos}), *end, 0};
         return number_operand(pos);
     }
 
@@ -442,7 +446,8 @@ private:
             expect(start, kComposedIdentifier);
             return std::nullopt;
         }
-        ReferenceParse reference{RawIdentifier{std::string(scan_.slice(name_start, name_end)), {}, name_start}, name_end};
+        ReferenceParse reference{RawIdentifier{std::string(scan_.slice(name_start, name_end)), {}, name_start},
+                                 name_end};
         if (auto options_end = option_block(name_end, reference.raw.options)) {
             reference.end = *options_end;
         } else {

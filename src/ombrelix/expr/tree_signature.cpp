@@ -83,7 +83,8 @@ void TreeSignature::expression(const Expression& value) {
                    [&](const Expression::Aggregation& v) {
                        text(v.function);
                        kind(static_cast<std::uint8_t>(v.metric.variant().index()));
-                       if (const auto* call = std::get_if<MetricArgument::Call1>(&v.metric.variant())) text(call->function);
+                       if (const auto* call = std::get_if<MetricArgument::Call1>(&v.metric.variant()))
+                           text(call->function);
                        identifier(v.metric.identifier());
                        time(v.window.begin);
                        time(v.window.end);

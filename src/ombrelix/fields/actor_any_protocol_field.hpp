@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "ombrelix/fields/field_hasher.hpp"
+#include "ombrelix/fields/whitelist.hpp"
 #include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/writer.hpp"
-#include "ombrelix/fields/whitelist.hpp"
 
 namespace ombrelix::fields {
 

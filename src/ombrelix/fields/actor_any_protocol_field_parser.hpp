@@ -19,9 +19,7 @@ public:
     std::string_view type_tag() const noexcept override { return kTypeTag; }
     // ActorAnyProtocolFieldParser { whitelist: Whitelist([..]) }.
     std::string debug_text() const override;
-    std::unique_ptr<FieldParser> clone() const override {
-        return std::make_unique<ActorAnyProtocolFieldParser>(*this);
-    }
+    std::unique_ptr<FieldParser> clone() const override { return std::make_unique<ActorAnyProtocolFieldParser>(*this); }
     void write_record(record::Writer& w) const override;
     static Result<std::unique_ptr<FieldParser>, record::ReadError> read_record(record::Reader& r);
     Result<DynField, Error> parse(std::string_view metric, const core::ComposedIdentifier& name) const override;

@@ -20,7 +20,7 @@ struct OpDebug {
 }  // namespace
 
 Result<AggregationField, Error> AggregationField::from_composed_identifier(const core::ComposedIdentifier& name,
-                                                                          const SimulatorRegistry& registry) {
+                                                                           const SimulatorRegistry& registry) {
     const auto& parts = name.components;
     const bool actor = parts.size() == 3 && parts[0] == "*";
     if (parts.size() != 2 && !actor) {
@@ -42,9 +42,9 @@ Result<AggregationField, Error> AggregationField::from_composed_identifier(const
 Result<AggregationField, Error> AggregationField::parse(std::string_view text, const SimulatorRegistry& registry) {
     auto name = core::parse_composed_identifier_pattern(text);
     if (!name.ok()) {
-        return err(grammar_error(std::string(text) + " is not a valid aggregation field, should be " +
-                                     std::string(kFieldShape),
-                                 name.error()));
+        return err(grammar_error(
+            std::string(text) + " is not a valid aggregation field, should be " + std::string(kFieldShape),
+            name.error()));
     }
     return from_composed_identifier(*name, registry);
 }
@@ -68,7 +68,7 @@ void AggregationOutputInfo::write_debug(core::DebugFormatter& f) const {
 }
 
 Result<std::vector<AggregationField>, Error> parse_aggregation_fields(std::span<const std::string> texts,
-                                                                     const SimulatorRegistry& registry) {
+                                                                      const SimulatorRegistry& registry) {
     std::vector<AggregationField> fields;
     fields.reserve(texts.size());
     for (const std::string& text : texts) fields.push_back(OMBRELIX_TRY(AggregationField::parse(text, registry)));
@@ -76,7 +76,7 @@ Result<std::vector<AggregationField>, Error> parse_aggregation_fields(std::span<
 }
 
 Result<std::vector<AggregationTargetInfo>, Error> parse_aggregation_targets(std::span<const std::string> texts,
-                                                                           const SimulatorRegistry& registry) {
+                                                                            const SimulatorRegistry& registry) {
     std::vector<AggregationTargetInfo> targets;
     targets.reserve(texts.size());
     for (const std::string& text : texts) {
@@ -99,7 +99,8 @@ Result<AggregationOutputInfo, Error> parse_aggregation_mapping(std::string_view 
 }
 
 const record::EnumDesc& describe(record::Tag<AggregationOp>) {
-    static const auto desc = record::EnumBuilder<AggregationOp>("AggregationOp").unit("Sum", AggregationOp::Sum).build();
+    static const auto desc =
+        record::EnumBuilder<AggregationOp>("AggregationOp").unit("Sum", AggregationOp::Sum).build();
     return desc;
 }
 

@@ -68,10 +68,10 @@ struct AggregationOutputInfo {
 
 // Every text resolved in order; the first failure ends the call.
 Result<std::vector<AggregationField>, Error> parse_aggregation_fields(std::span<const std::string> texts,
-                                                                     const SimulatorRegistry& registry);
+                                                                      const SimulatorRegistry& registry);
 // The same, each field given the operation Sum.
 Result<std::vector<AggregationTargetInfo>, Error> parse_aggregation_targets(std::span<const std::string> texts,
-                                                                           const SimulatorRegistry& registry);
+                                                                            const SimulatorRegistry& registry);
 // "source -> target" (blanks around the arrow allowed), left side resolved first. A text the grammar
 // refuses fails with "<text> is not a valid aggregation field mapping, should be ... -> ...".
 Result<AggregationOutputInfo, Error> parse_aggregation_mapping(std::string_view text,

@@ -10,8 +10,7 @@ std::string CommonFieldParser::debug_text() const {
     return "CommonFieldParser { whitelist: " + whitelist_.debug_text() + " }";
 }
 
-Result<DynField, Error> CommonFieldParser::parse(std::string_view metric,
-                                                 const core::ComposedIdentifier& name) const {
+Result<DynField, Error> CommonFieldParser::parse(std::string_view metric, const core::ComposedIdentifier& name) const {
     if (metric != CommonField::kMetric) return err(UnknownField{std::string(metric)}.to_error());
     OptionBinder binder(name);
     const auto pair = OMBRELIX_TRY(binder.pair({"pair", 0, true}, whitelist_));

@@ -1,10 +1,10 @@
 #include "ombrelix/fields/config_field.hpp"
 
+#include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/fields/config_field_parser.hpp"
 #include "ombrelix/fields/option_binder.hpp"
 #include "ombrelix/record/enum_desc.hpp"
 #include "ombrelix/record/record_desc.hpp"
-#include "ombrelix/base/overloaded.hpp"
 
 namespace ombrelix::fields {
 namespace {
@@ -39,7 +39,9 @@ const record::EnumDesc& describe(record::Tag<ConfigFieldParameterValue>) {
     return desc;
 }
 
-record::Status record_read(record::Reader& r, ConfigField& out) { return record::read_record(r, config_field_desc(), &out); }
+record::Status record_read(record::Reader& r, ConfigField& out) {
+    return record::read_record(r, config_field_desc(), &out);
+}
 void record_write(record::Writer& w, const ConfigField& value) { record::write_record(w, config_field_desc(), &value); }
 
 std::string debug_text(const ConfigFieldParameterValue& value) {
@@ -168,8 +170,7 @@ Result<ConfigFieldParameterValue, Error> ConfigFieldParser::convert(ConfigFieldP
             return ConfigFieldParameterValue(std::move(*address));
         }
         case T::String:
-        case T::OptionalString:
-            return ConfigFieldParameterValue(core::SharedStr(text));
+        case T::OptionalString: return ConfigFieldParameterValue(core::SharedStr(text));
     }
     return ConfigFieldParameterValue(NoValue{});
 }
@@ -189,8 +190,8 @@ Result<DynField, Error> ConfigFieldParser::parse(std::string_view metric, const 
         if (!text.ok()) return err(text.error().to_error());
         if (!*text) {
             if (!is_optional(option.type)) {
-                return err(ParameterBindingError(ParameterBindingError::MissingNamedPosParameter{
-                                                     std::string(option.name.text()), i})
+                return err(ParameterBindingError(
+                               ParameterBindingError::MissingNamedPosParameter{std::string(option.name.text()), i})
                                .to_error());
             }
             field.options.emplace_back(NoValue{});

@@ -27,15 +27,33 @@ enum class ConfigFieldParameterType : std::uint8_t {
 
 // The names of configurations and stored forms, in variant order ("Token", "Option<Token>", ...).
 inline constexpr std::array<std::string_view, 12> kConfigFieldParameterTypeNames{
-    "Token",      "Option<Token>",      "TokenPair",           "Option<TokenPair>",
-    "Identifier", "Option<Identifier>", "IdentifierOrAddress", "Option<IdentifierOrAddress>",
-    "Address",    "Option<Address>",    "String",              "Option<String>",
+    "Token",
+    "Option<Token>",
+    "TokenPair",
+    "Option<TokenPair>",
+    "Identifier",
+    "Option<Identifier>",
+    "IdentifierOrAddress",
+    "Option<IdentifierOrAddress>",
+    "Address",
+    "Option<Address>",
+    "String",
+    "Option<String>",
 };
 // The debug names, in variant order.
 inline constexpr std::array<std::string_view, 12> kConfigFieldParameterTypeDebugNames{
-    "Token",      "OptionalToken",      "TokenPair",           "OptionalTokenPair",
-    "Identifier", "OptionalIdentifier", "IdentifierOrAddress", "OptionalIdentifierOrAddress",
-    "Address",    "OptionalAddress",    "String",              "OptionalString",
+    "Token",
+    "OptionalToken",
+    "TokenPair",
+    "OptionalTokenPair",
+    "Identifier",
+    "OptionalIdentifier",
+    "IdentifierOrAddress",
+    "OptionalIdentifierOrAddress",
+    "Address",
+    "OptionalAddress",
+    "String",
+    "OptionalString",
 };
 
 inline std::string_view name_of(ConfigFieldParameterType type) noexcept {

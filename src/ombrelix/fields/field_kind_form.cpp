@@ -27,14 +27,16 @@ struct MarketSpotForm {
     TokenIdPair pair;
 };
 const record::RecordDesc& describe(record::Tag<MarketSpotForm>) {
-    static const auto desc = record::RecordBuilder<MarketSpotForm>("MarketSpot").field("pair", &MarketSpotForm::pair).build();
+    static const auto desc =
+        record::RecordBuilder<MarketSpotForm>("MarketSpot").field("pair", &MarketSpotForm::pair).build();
     return desc;
 }
 struct CommonFieldForm : std::variant<MarketSpotForm> {
     using variant::variant;
 };
 const record::EnumDesc& describe(record::Tag<CommonFieldForm>) {
-    static const auto desc = record::EnumBuilder<CommonFieldForm>("CommonField").struct_variant<0>("MarketSpot").build();
+    static const auto desc =
+        record::EnumBuilder<CommonFieldForm>("CommonField").struct_variant<0>("MarketSpot").build();
     return desc;
 }
 
@@ -70,7 +72,9 @@ record::Status record_read(record::Reader& r, GlobalField& out) {
     out.kind = OMBRELIX_TRY(record::read_enum<GlobalField::Kind>(r, global_field_desc()));
     return {};
 }
-void record_write(record::Writer& w, const GlobalField& value) { record::write_enum(w, global_field_desc(), &value.kind); }
+void record_write(record::Writer& w, const GlobalField& value) {
+    record::write_enum(w, global_field_desc(), &value.kind);
+}
 
 record::Status record_read(record::Reader& r, CommonField& out) {
     CommonFieldForm form;
@@ -108,6 +112,8 @@ void record_write(record::Writer& w, const ActorAnyProtocolField& value) {
 Result<ActorVariable, record::ReadError> record_read(record::Reader& r, record::Tag<ActorVariable>) {
     return ActorVariable{OMBRELIX_TRY(record::read_new<core::Identifier>(r))};
 }
-void record_write(record::Writer& w, const ActorVariable& value) { record::Codec<core::Identifier>::write(w, value.name); }
+void record_write(record::Writer& w, const ActorVariable& value) {
+    record::Codec<core::Identifier>::write(w, value.name);
+}
 
 }  // namespace ombrelix::fields

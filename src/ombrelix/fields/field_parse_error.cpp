@@ -10,7 +10,7 @@ namespace {
 
 struct VariantInfo {
     std::string_view name;
-    std::string_view first;   // member names; empty when the variant has fewer members
+    std::string_view first;  // member names; empty when the variant has fewer members
     std::string_view second;
 };
 

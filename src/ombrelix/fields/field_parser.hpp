@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "ombrelix/core/composed_identifier.hpp"
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/core/composed_identifier.hpp"
 #include "ombrelix/fields/field.hpp"
 #include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/writer.hpp"

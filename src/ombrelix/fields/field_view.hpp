@@ -13,10 +13,10 @@ namespace ombrelix::fields {
 
 template <class T>
 struct FieldMatch {
-    std::size_t variant;                      // 0 BaseField, 1 ProtocolField, 2 ActorProtocolField
+    std::size_t variant;  // 0 BaseField, 1 ProtocolField, 2 ActorProtocolField
     const T& field;
-    const core::IdentifierOrAddr* protocol;   // variants 1 and 2
-    const core::Identifier* actor;            // variant 2
+    const core::IdentifierOrAddr* protocol;  // variants 1 and 2
+    const core::Identifier* actor;           // variant 2
 };
 
 // A FieldMatch when the field is of variant `Variant` (0 BaseField, 1 ProtocolField, 2 ActorProtocolField)

@@ -14,8 +14,7 @@ std::string_view GlobalField::metric() const noexcept {
     return kind == Kind::CurrentTime ? "current_time" : "last_update";
 }
 
-Result<DynField, Error> GlobalFieldParser::parse(std::string_view metric,
-                                                 const core::ComposedIdentifier& name) const {
+Result<DynField, Error> GlobalFieldParser::parse(std::string_view metric, const core::ComposedIdentifier& name) const {
     GlobalField field;
     if (metric == "current_time") {
         field.kind = GlobalField::Kind::CurrentTime;

@@ -15,8 +15,8 @@ SimulatorRegistry new_registry() {
     auto all = registry.add_protocol("all", std::make_unique<EmptyFieldParser>(),
                                      std::make_unique<ActorAnyProtocolFieldParser>());
     OMBRELIX_CHECK(all.ok(), "the built-in entry all cannot be added to a new registry");
-    auto common = registry.add_protocol("common", std::make_unique<CommonFieldParser>(),
-                                        std::make_unique<EmptyFieldParser>());
+    auto common =
+        registry.add_protocol("common", std::make_unique<CommonFieldParser>(), std::make_unique<EmptyFieldParser>());
     OMBRELIX_CHECK(common.ok(), "the built-in entry common cannot be added to a new registry");
     return registry;
 }

@@ -16,8 +16,8 @@ OptionBinder::OptionBinder(const core::ComposedIdentifier& name)
     }
 }
 
-Result<std::optional<std::string_view>, ParameterBindingError> OptionBinder::take(
-    std::string_view name, std::optional<std::size_t> position) {
+Result<std::optional<std::string_view>, ParameterBindingError> OptionBinder::take(std::string_view name,
+                                                                                  std::optional<std::size_t> position) {
     std::optional<std::string_view> positional;
     if (position) {
         if (*position < used_positions_.size()) {
@@ -47,9 +47,8 @@ Result<std::optional<std::string_view>, Error> OptionBinder::text_of(const Param
                                                  std::string(parameter.name), *parameter.position})
                            .to_error());
         }
-        return err(
-            ParameterBindingError(ParameterBindingError::MissingNamedParameter{std::string(parameter.name)})
-                .to_error());
+        return err(ParameterBindingError(ParameterBindingError::MissingNamedParameter{std::string(parameter.name)})
+                       .to_error());
     }
     return *text;
 }
@@ -63,8 +62,7 @@ Result<std::optional<WhitelistIndex>, Error> OptionBinder::token(const Parameter
     return std::optional<WhitelistIndex>(*index);
 }
 
-Result<std::optional<TokenIdPair>, Error> OptionBinder::pair(const Parameter& parameter,
-                                                             const Whitelist& whitelist) {
+Result<std::optional<TokenIdPair>, Error> OptionBinder::pair(const Parameter& parameter, const Whitelist& whitelist) {
     auto text = OMBRELIX_TRY(text_of(parameter));
     if (!text) return std::optional<TokenIdPair>{};
     auto pair = whitelist.pair_of(*text);

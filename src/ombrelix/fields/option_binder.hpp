@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "ombrelix/core/composed_identifier.hpp"
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/core/composed_identifier.hpp"
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/fields/parameter_binding_error.hpp"
 #include "ombrelix/fields/whitelist.hpp"
@@ -34,7 +34,7 @@ public:
     // Claims the parameter's position (if any) and takes its named option out of the working map. Result:
     // the one text given, nothing when neither is given, or DuplicateParameter when both are.
     Result<std::optional<std::string_view>, ParameterBindingError> take(std::string_view name,
-                                                                       std::optional<std::size_t> position);
+                                                                        std::optional<std::size_t> position);
     // `take`, then a missing required parameter fails (MissingNamedPosParameter with a position,
     // MissingNamedParameter without).
     Result<std::optional<std::string_view>, Error> text_of(const Parameter& parameter);

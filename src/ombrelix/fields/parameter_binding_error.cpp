@@ -21,8 +21,8 @@ struct Text {
         return "Missing named positional parameter " + e.name + "(" + std::to_string(e.position) + ")";
     }
     std::string operator()(const ParameterBindingError::DuplicateParameter& e) const {
-        return "Duplicate parameter " + e.name + ": " + e.named_text + " and " + e.positional_text +
-               " at position " + std::to_string(e.position);
+        return "Duplicate parameter " + e.name + ": " + e.named_text + " and " + e.positional_text + " at position " +
+               std::to_string(e.position);
     }
 };
 

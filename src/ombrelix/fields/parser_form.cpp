@@ -91,7 +91,8 @@ struct ComponentForm : std::variant<Whitelist> {
     using variant::variant;
 };
 const record::EnumDesc& describe(record::Tag<ComponentForm>) {
-    static const auto desc = record::EnumBuilder<ComponentForm>("ConfigFieldComponent").newtype<0>("TokenWhitelist").build();
+    static const auto desc =
+        record::EnumBuilder<ComponentForm>("ConfigFieldComponent").newtype<0>("TokenWhitelist").build();
     return desc;
 }
 
@@ -103,9 +104,13 @@ ParserResult UniswapV3Parser::read_record(record::Reader& r) { return read_white
 void ActorUniswapV3Parser::write_record(record::Writer& w) const {
     write_whitelist_parser<ActorUniswapV3Parser>(w, whitelist_);
 }
-ParserResult ActorUniswapV3Parser::read_record(record::Reader& r) { return read_whitelist_parser<ActorUniswapV3Parser>(r); }
+ParserResult ActorUniswapV3Parser::read_record(record::Reader& r) {
+    return read_whitelist_parser<ActorUniswapV3Parser>(r);
+}
 
-void CommonFieldParser::write_record(record::Writer& w) const { write_whitelist_parser<CommonFieldParser>(w, whitelist_); }
+void CommonFieldParser::write_record(record::Writer& w) const {
+    write_whitelist_parser<CommonFieldParser>(w, whitelist_);
+}
 ParserResult CommonFieldParser::read_record(record::Reader& r) { return read_whitelist_parser<CommonFieldParser>(r); }
 
 void ActorAnyProtocolFieldParser::write_record(record::Writer& w) const {
@@ -155,7 +160,8 @@ ParserResult ConfigFieldParser::read_record(record::Reader& r) {
     std::vector<ConfigMetric> fields;
     fields.reserve(form.fields.size());
     for (auto& [symbol, options] : form.fields) fields.push_back({std::move(symbol), std::move(options)});
-    return std::unique_ptr<FieldParser>(std::make_unique<ConfigFieldParser>(std::move(form.components), std::move(fields)));
+    return std::unique_ptr<FieldParser>(
+        std::make_unique<ConfigFieldParser>(std::move(form.components), std::move(fields)));
 }
 
 const record::RecordDesc& describe(record::Tag<ConfigFieldParserOption>) {
@@ -189,9 +195,10 @@ const record::EnumDesc& describe(record::Tag<ConfigFieldParameterType>) {
 }
 
 const record::EnumDesc& describe(record::Tag<ConfigFieldComponentType>) {
-    static const auto desc = record::EnumBuilder<ConfigFieldComponentType>("ConfigFieldComponentType")
-                                 .unit(std::string(kTokenWhitelistComponentName), ConfigFieldComponentType::TokenWhitelist)
-                                 .build();
+    static const auto desc =
+        record::EnumBuilder<ConfigFieldComponentType>("ConfigFieldComponentType")
+            .unit(std::string(kTokenWhitelistComponentName), ConfigFieldComponentType::TokenWhitelist)
+            .build();
     return desc;
 }
 

@@ -108,14 +108,14 @@ const record::RecordDesc& describe(record::Tag<ProtocolParserFieldConfig>) {
 const record::RecordDesc& describe(record::Tag<ProtocolParserConfigUnchecked>) {
     using C = ProtocolParserConfigUnchecked;
     using Metrics = ListOrNull<ProtocolParserFieldConfig>;
-    static const auto desc = record::RecordBuilder<C>("ProtocolParserConfigUnchecked")
-                                 .field("name", &C::name)
-                                 .field("singleton", &C::singleton)
-                                 .field("components", &C::components, record::defaulted,
-                                        record::with<ListOrNull<ConfigFieldComponentType>>)
-                                 .field("protocol_metrics", &C::protocol_metrics, record::defaulted, record::with<Metrics>)
-                                 .field("actor_metrics", &C::actor_metrics, record::defaulted, record::with<Metrics>)
-                                 .build();
+    static const auto desc =
+        record::RecordBuilder<C>("ProtocolParserConfigUnchecked")
+            .field("name", &C::name)
+            .field("singleton", &C::singleton)
+            .field("components", &C::components, record::defaulted, record::with<ListOrNull<ConfigFieldComponentType>>)
+            .field("protocol_metrics", &C::protocol_metrics, record::defaulted, record::with<Metrics>)
+            .field("actor_metrics", &C::actor_metrics, record::defaulted, record::with<Metrics>)
+            .build();
     return desc;
 }
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/identifier.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
-#include "ombrelix/base/result.hpp"
 #include "ombrelix/fields/config_field_parameter_type.hpp"
 #include "ombrelix/fields/config_field_parser.hpp"
 #include "ombrelix/record/record_desc.hpp"

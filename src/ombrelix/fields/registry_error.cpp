@@ -1,7 +1,7 @@
 #include "ombrelix/fields/registry_error.hpp"
 
-#include "ombrelix/core/debug_string.hpp"
 #include "ombrelix/base/overloaded.hpp"
+#include "ombrelix/core/debug_string.hpp"
 
 namespace ombrelix::fields {
 namespace {
@@ -44,25 +44,21 @@ Error RegistryError::to_error() const {
 }
 
 std::string RegistryInsertError::text() const {
-    return std::visit(Overloaded{
-                          [](const ProtocolAlreadyExists& e) {
-                              return "Protocol already exists " + std::string(e.protocol.text());
-                          },
-                          [](const ActorAlreadyExists& e) {
-                              return "Actor already exists " + std::string(e.actor.text());
-                          },
-                      },
-                      kind());
+    return std::visit(
+        Overloaded{
+            [](const ProtocolAlreadyExists& e) { return "Protocol already exists " + std::string(e.protocol.text()); },
+            [](const ActorAlreadyExists& e) { return "Actor already exists " + std::string(e.actor.text()); },
+        },
+        kind());
 }
 
 std::string RegistryInsertError::debug_text() const {
-    return std::visit(Overloaded{
-                          [](const ProtocolAlreadyExists& e) {
-                              return "ProtocolAlreadyExists(" + e.protocol.debug_text() + ")";
-                          },
-                          [](const ActorAlreadyExists& e) { return "ActorAlreadyExists(" + e.actor.debug_text() + ")"; },
-                      },
-                      kind());
+    return std::visit(
+        Overloaded{
+            [](const ProtocolAlreadyExists& e) { return "ProtocolAlreadyExists(" + e.protocol.debug_text() + ")"; },
+            [](const ActorAlreadyExists& e) { return "ActorAlreadyExists(" + e.actor.debug_text() + ")"; },
+        },
+        kind());
 }
 
 }  // namespace ombrelix::fields

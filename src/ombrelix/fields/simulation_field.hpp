@@ -9,11 +9,11 @@
 
 #include <string_view>
 
-#include "ombrelix/core/composed_identifier.hpp"
 #include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
+#include "ombrelix/core/composed_identifier.hpp"
 #include "ombrelix/core/identifier.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
-#include "ombrelix/base/result.hpp"
 #include "ombrelix/fields/field.hpp"
 #include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/writer.hpp"

@@ -29,7 +29,8 @@ struct ActorForm {
 };
 
 const record::RecordDesc& describe(record::Tag<BaseForm>) {
-    static const auto desc = record::RecordBuilder<BaseForm>("BaseField").field("field", &BaseForm::field, tagged).build();
+    static const auto desc =
+        record::RecordBuilder<BaseForm>("BaseField").field("field", &BaseForm::field, tagged).build();
     return desc;
 }
 const record::RecordDesc& describe(record::Tag<ProtocolForm>) {

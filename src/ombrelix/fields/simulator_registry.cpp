@@ -69,7 +69,7 @@ Result<const SimulatorRegistry::Entry*, RegistryError> SimulatorRegistry::find_p
 }
 
 Result<SimulationField, RegistryError> SimulationField::from_composed_identifier(const SimulatorRegistry& registry,
-                                                                                const core::ComposedIdentifier& name) {
+                                                                                 const core::ComposedIdentifier& name) {
     const auto parse_error = [](Error e) { return RegistryError(RegistryError::ParseError{std::move(e)}); };
     const auto& parts = name.components;
     switch (parts.size()) {
@@ -91,15 +91,15 @@ Result<SimulationField, RegistryError> SimulationField::from_composed_identifier
             if (!field.ok()) return err(parse_error(std::move(field).error()));
             return SimulationField(ActorProtocolField{std::move(*field), entry->first, std::move(actor)});
         }
-        default:
-            return err(RegistryError(RegistryError::InvalidIdentifier{name.text()}));
+        default: return err(RegistryError(RegistryError::InvalidIdentifier{name.text()}));
     }
 }
 
 Result<SimulationField, Error> SimulationField::parse(const SimulatorRegistry& registry, std::string_view text) {
     // Quoted options hold any bytes, but a field's stored form is text: refuse what could not be read back.
     if (record::Utf8Fault fault; !record::valid_utf8(text, &fault)) {
-        auto error = FieldParseError::make(FieldParseError::Kind::InvalidSyntax, record::lossy_utf8(text), fault.text());
+        auto error =
+            FieldParseError::make(FieldParseError::Kind::InvalidSyntax, record::lossy_utf8(text), fault.text());
         std::string message = error.text();
         return err(Error::from_source(std::move(error), std::move(message)));
     }
@@ -126,7 +126,8 @@ Result<std::string, Error> SimulatorRegistry::metric_name(const SimulationField&
     if (key == nullptr) return base_parser_->metric_text(field.field().object());
 
     const Entry* entry = find_protocol(*key);
-    if (entry == nullptr) return err(RegistryError(RegistryError::UnknownProtocol{std::string(key->text())}).to_error());
+    if (entry == nullptr)
+        return err(RegistryError(RegistryError::UnknownProtocol{std::string(key->text())}).to_error());
     std::string out;
     if (const auto* actor = field.actor()) {
         out += actor->text();

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "ombrelix/core/composed_identifier.hpp"
 #include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
+#include "ombrelix/core/composed_identifier.hpp"
 #include "ombrelix/core/identifier.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
-#include "ombrelix/base/result.hpp"
 #include "ombrelix/fields/field_parser.hpp"
 #include "ombrelix/fields/registry_error.hpp"
 #include "ombrelix/fields/simulation_field.hpp"
@@ -32,7 +32,8 @@ struct ProtocolRegistryEntry {
     ProtocolRegistryEntry(std::unique_ptr<FieldParser> actor_parser, std::unique_ptr<FieldParser> protocol_parser)
         : actor(std::move(actor_parser)), protocol(std::move(protocol_parser)) {}
     // Copies own their parsers.
-    ProtocolRegistryEntry(const ProtocolRegistryEntry& other) : actor(other.actor->clone()), protocol(other.protocol->clone()) {}
+    ProtocolRegistryEntry(const ProtocolRegistryEntry& other)
+        : actor(other.actor->clone()), protocol(other.protocol->clone()) {}
     ProtocolRegistryEntry& operator=(const ProtocolRegistryEntry& other) {
         if (this != &other) *this = ProtocolRegistryEntry(other);
         return *this;
@@ -98,10 +99,9 @@ public:
     std::string debug_text() const;
 
 private:
-
     std::unique_ptr<FieldParser> base_parser_;
-    std::vector<core::Identifier> actors_;                          // in order of addition
-    std::vector<Entry> entries_;                                    // in order of addition
+    std::vector<core::Identifier> actors_;                           // in order of addition
+    std::vector<Entry> entries_;                                     // in order of addition
     std::unordered_map<core::IdentifierOrAddr, std::size_t> index_;  // key -> position in entries_
 };
 

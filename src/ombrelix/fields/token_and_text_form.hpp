@@ -54,8 +54,10 @@ const record::RecordDesc& describe_members(const char* name) {
         record::RecordBuilder<T> builder(name);
         if constexpr (has_token && has_text)
             return std::move(builder).field("token", &T::token).field(text_key, &T::text).build();
-        else if constexpr (has_token) return std::move(builder).field("token", &T::token).build();
-        else return std::move(builder).field(text_key, &T::text).build();
+        else if constexpr (has_token)
+            return std::move(builder).field("token", &T::token).build();
+        else
+            return std::move(builder).field(text_key, &T::text).build();
     }();
     return desc;
 }
@@ -114,8 +116,10 @@ inline void put(std::string& out, const std::optional<core::SharedStr>& in) {
     out = in ? std::string(in->view()) : std::string();
 }
 inline void put(std::optional<std::string>& out, const std::optional<core::SharedStr>& in) {
-    if (in) out = std::string(in->view());
-    else out.reset();
+    if (in)
+        out = std::string(in->view());
+    else
+        out.reset();
 }
 inline std::optional<WhitelistIndex> token_of(const WhitelistIndex& in) { return in; }
 inline std::optional<WhitelistIndex> token_of(const std::optional<WhitelistIndex>& in) { return in; }

@@ -23,8 +23,7 @@ Result<TokenAndText, Error> TokenAndTextMetrics::bind(std::size_t variant, const
         values.token = OMBRELIX_TRY(binder.token({"token", 0, spec.token == ParameterUse::Required}, whitelist));
     }
     if (spec.text != ParameterUse::Absent) {
-        values.text =
-            OMBRELIX_TRY(binder.free_text({text_name_, std::nullopt, spec.text == ParameterUse::Required}));
+        values.text = OMBRELIX_TRY(binder.free_text({text_name_, std::nullopt, spec.text == ParameterUse::Required}));
     }
     auto bound = binder.finish();
     if (!bound.ok()) return err(bound.error().to_error());
@@ -43,8 +42,7 @@ Result<void, Error> TokenAndTextMetrics::write(std::size_t variant, const TokenA
     return {};
 }
 
-void TokenAndTextMetrics::hash(std::size_t variant, const TokenAndText& values,
-                               FieldHasher& hasher) const noexcept {
+void TokenAndTextMetrics::hash(std::size_t variant, const TokenAndText& values, FieldHasher& hasher) const noexcept {
     const auto& spec = variants_[variant];
     hasher.write_u64(variant);
     if (spec.token == ParameterUse::Optional) hasher.write_bool(values.token.has_value());

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "ombrelix/core/composed_identifier.hpp"
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/core/composed_identifier.hpp"
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/fields/field_hasher.hpp"
 #include "ombrelix/fields/whitelist.hpp"

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "ombrelix/core/debug_string.hpp"
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/core/debug_string.hpp"
 #include "ombrelix/record/read_error.hpp"
 #include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/writer.hpp"
@@ -124,8 +124,8 @@ private:
     std::vector<Registration> builtin_;
     std::atomic<Node*> head_{nullptr};
     mutable std::atomic<const Table*> table_{nullptr};
-    mutable std::mutex build_mutex_;              // orders building the table against adding members
-    mutable const Table* retired_ = nullptr;      // tables replaced before the next one was built
+    mutable std::mutex build_mutex_;          // orders building the table against adding members
+    mutable const Table* retired_ = nullptr;  // tables replaced before the next one was built
 };
 
 }  // namespace ombrelix::fields

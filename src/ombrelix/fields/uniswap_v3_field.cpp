@@ -65,11 +65,10 @@ struct PoolForm : std::variant<Unit, Unit, Unit, TokenRequired<P>, TokenRequired
 };
 
 using A = ActorNames;
-struct ActorForm
-    : std::variant<TextOptional<A>, TextRequired<A>, TokenRequiredTextOptional<A>, TextOptional<A>, TextOptional<A>,
-                   TokenOptionalTextOptional<A>, TokenOptionalTextOptional<A>, TextOptional<A>, TextOptional<A>,
-                   TextOptional<A>, TextOptional<A>, TextOptional<A>, TextOptional<A>, TextOptional<A>,
-                   TextOptional<A>> {
+struct ActorForm : std::variant<TextOptional<A>, TextRequired<A>, TokenRequiredTextOptional<A>, TextOptional<A>,
+                                TextOptional<A>, TokenOptionalTextOptional<A>, TokenOptionalTextOptional<A>,
+                                TextOptional<A>, TextOptional<A>, TextOptional<A>, TextOptional<A>, TextOptional<A>,
+                                TextOptional<A>, TextOptional<A>, TextOptional<A>> {
     using variant::variant;
 };
 

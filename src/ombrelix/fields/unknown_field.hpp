@@ -2,8 +2,8 @@
 // A metric text that a field parser does not know.
 #include <string>
 
-#include "ombrelix/core/debug_string.hpp"
 #include "ombrelix/base/error.hpp"
+#include "ombrelix/core/debug_string.hpp"
 
 namespace ombrelix::fields {
 

@@ -7,8 +7,8 @@ namespace {
 constexpr std::string_view kIndex = "tuple struct WhitelistIndex";
 
 record::Status index_too_short(record::Reader& r, std::size_t read, std::size_t level) {
-    return err(r.fail(record::ReadError(record::msg::invalid_length(read, record::msg::with_elements(kIndex, 2))),
-                      level));
+    return err(
+        r.fail(record::ReadError(record::msg::invalid_length(read, record::msg::with_elements(kIndex, 2))), level));
 }
 
 }  // namespace

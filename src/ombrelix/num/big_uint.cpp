@@ -44,7 +44,8 @@ public:
 
     const Digits& at(std::size_t j) {
         std::lock_guard lock(mutex_);
-        while (powers_.size() <= j) powers_.push_back(detail::multiply_add_digits(powers_.back(), powers_.back(), {}, base_));
+        while (powers_.size() <= j)
+            powers_.push_back(detail::multiply_add_digits(powers_.back(), powers_.back(), {}, base_));
         return powers_[j];  // a deque keeps references valid as it grows
     }
 
@@ -115,7 +116,8 @@ Digits from_decimal_text(std::string_view text) {
     // The low part holds h chunks, h the largest power of two below the number of chunks.
     const std::size_t h = std::bit_floor(chunks - 1);
     const std::size_t split = text.size() - h * kChunk;
-    return detail::multiply_add_digits(from_decimal_text(text.substr(0, split)), decimal_split_powers().at(std::countr_zero(h)),
+    return detail::multiply_add_digits(from_decimal_text(text.substr(0, split)),
+                                       decimal_split_powers().at(std::countr_zero(h)),
                                        from_decimal_text(text.substr(split)), DigitBase::Binary);
 }
 

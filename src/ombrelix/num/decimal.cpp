@@ -47,7 +47,8 @@ std::optional<Decimal> Decimal::from_parts(Mantissa mantissa, std::uint32_t scal
 
 Decimal Decimal::from_i64(std::int64_t value) {
     const bool negative = value < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     return DecimalBuilder::make(magnitude, 0, negative);
 }
 

@@ -45,8 +45,7 @@ std::optional<Decimal> add_aligned(u128 x, bool x_negative, u128 y, bool y_negat
     return make(y - x, scale, y_negative);
 }
 
-std::optional<Decimal> add_wide(const U256& x, bool x_negative, const U256& y, bool y_negative,
-                                std::uint32_t scale) {
+std::optional<Decimal> add_wide(const U256& x, bool x_negative, const U256& y, bool y_negative, std::uint32_t scale) {
     if (x_negative == y_negative) return make(round_to_fit(x + y, scale), x_negative);
     if (y < x) return make(round_to_fit(x - y, scale), x_negative);
     return make(round_to_fit(y - x, scale), y_negative);  // x == y cannot happen: their scales differ

@@ -7,11 +7,11 @@
 namespace ombrelix::num {
 
 enum class DecimalErrorKind : std::uint8_t {
-    Empty,           // no digit at all
-    InvalidText,     // a character that has no place in a decimal literal
-    Overflow,        // the value needs more than 96 bits of mantissa at scale 0
-    ScaleTooLarge,   // more than 28 fraction digits demanded by an exponent
-    InvalidExponent, // nothing, or not a 32-bit number, after the e
+    Empty,            // no digit at all
+    InvalidText,      // a character that has no place in a decimal literal
+    Overflow,         // the value needs more than 96 bits of mantissa at scale 0
+    ScaleTooLarge,    // more than 28 fraction digits demanded by an exponent
+    InvalidExponent,  // nothing, or not a 32-bit number, after the e
 };
 
 struct DecimalError {

@@ -30,8 +30,8 @@ Result<void, record::ReadError> record_read(record::Reader& r, Decimal& out) {
         case Kind::U128: out = from_wide_integer(t.wide_u, false); return {};
         case Kind::I128: {
             const bool negative = t.wide_i < 0;
-            const auto magnitude = negative ? 0 - static_cast<unsigned __int128>(t.wide_i)
-                                            : static_cast<unsigned __int128>(t.wide_i);
+            const auto magnitude =
+                negative ? 0 - static_cast<unsigned __int128>(t.wide_i) : static_cast<unsigned __int128>(t.wide_i);
             out = from_wide_integer(magnitude, negative);
             return {};
         }

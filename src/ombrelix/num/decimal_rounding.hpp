@@ -47,8 +47,7 @@ struct Fitted {
 // may exceed 28) until the scale is at most 28 and the mantissa is below 2^96, rounding half to even over
 // everything dropped. `sticky` says that nonzero digits below `value` were already cut off (then min_drop
 // must be at least 1). Nothing when even scale 0 does not fit.
-std::optional<Fitted> round_to_fit(u128 value, std::uint32_t scale, std::uint32_t min_drop = 0,
-                                   bool sticky = false);
+std::optional<Fitted> round_to_fit(u128 value, std::uint32_t scale, std::uint32_t min_drop = 0, bool sticky = false);
 std::optional<Fitted> round_to_fit(const U256& value, std::uint32_t scale);
 
 // The decimal of a text in std::to_chars's scientific form ("-d.ddde+x", at most 19 digits), rounded half

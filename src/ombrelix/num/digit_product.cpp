@@ -43,7 +43,7 @@ void karatsuba(const u64* a, const u64* b, std::size_t n, u128* out) {
     if (n < kKaratsubaThreshold) return schoolbook(a, n, b, n, out);
     const std::size_t h = n / 2;
     const std::size_t m = n - h;
-    karatsuba(a, b, h, out);                   // z0 in [0, 2h - 1)
+    karatsuba(a, b, h, out);  // z0 in [0, 2h - 1)
     out[2 * h - 1] = 0;
     karatsuba(a + h, b + h, m, out + 2 * h);  // z2 in [2h, 2n - 1)
     std::vector<u64> sums(2 * m);

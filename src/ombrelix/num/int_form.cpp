@@ -24,7 +24,8 @@ record::Status read_signed(record::Reader& r, unsigned bits, __int128& out) {
             if (t.i >= min && t.i <= max) return out = t.i, record::Status{};
             break;
         case Kind::U128:
-            if (t.wide_u <= static_cast<unsigned __int128>(max)) return out = static_cast<__int128>(t.wide_u), record::Status{};
+            if (t.wide_u <= static_cast<unsigned __int128>(max))
+                return out = static_cast<__int128>(t.wide_u), record::Status{};
             break;
         case Kind::I128:
             if (t.wide_i >= min && t.wide_i <= max) return out = t.wide_i, record::Status{};

@@ -82,7 +82,6 @@ enum class ParseStatus : std::uint8_t { Ok, Empty, InvalidDigit, TooLarge };
 
 // Reads digits in `radix` (2, 8, 10 or 16) into x (n limbs, zeroed first); TooLarge when the value needs
 // more than `bits` bits.
-ParseStatus parse_limbs(std::string_view digits, unsigned radix, std::uint64_t* x, std::size_t n,
-                        unsigned bits);
+ParseStatus parse_limbs(std::string_view digits, unsigned radix, std::uint64_t* x, std::size_t n, unsigned bits);
 
 }  // namespace ombrelix::num::detail

@@ -40,8 +40,8 @@ void divide_by_two_limbs(const std::uint64_t* u, std::size_t ul, const std::uint
                          std::uint64_t* r);
 // Three limbs or more: Knuth's algorithm D. Each quotient limb is estimated from the remainder's top three
 // limbs and the divisor's top two, which is exact or one too large (then the divisor is added back).
-void divide_long(const std::uint64_t* u, std::size_t ul, const std::uint64_t* v, std::size_t vl,
-                 std::uint64_t* q, std::uint64_t* r);
+void divide_long(const std::uint64_t* u, std::size_t ul, const std::uint64_t* v, std::size_t vl, std::uint64_t* q,
+                 std::uint64_t* r);
 
 // Divides u (ul limbs) by v (vl limbs); the conditions above hold. q and r must not alias u or v.
 inline void divide_limbs(const std::uint64_t* u, std::size_t ul, const std::uint64_t* v, std::size_t vl,

@@ -46,8 +46,10 @@ Result<void, record::ReadError> record_read(record::Reader& r, SerializedDecimal
 
 void record_write(record::Writer& w, const SerializedDecimal& s) {
     Envelope e;
-    if (index_of(s.unit) == 0) e.emplace<0>(Amount{s.value});
-    else e.emplace<1>(Amount{s.value});
+    if (index_of(s.unit) == 0)
+        e.emplace<0>(Amount{s.value});
+    else
+        e.emplace<1>(Amount{s.value});
     record::Codec<Envelope>::write(w, e);
 }
 

@@ -12,9 +12,7 @@ namespace ombrelix::num {
 
 enum class DecimalUnit : std::uint8_t { Scaled, Unscaled };
 
-constexpr std::string_view unit_name(DecimalUnit unit) {
-    return unit == DecimalUnit::Scaled ? "Scaled" : "Unscaled";
-}
+constexpr std::string_view unit_name(DecimalUnit unit) { return unit == DecimalUnit::Scaled ? "Scaled" : "Unscaled"; }
 
 // Amounts in whole tokens.
 struct Scaled {
@@ -54,8 +52,8 @@ struct TypedDecimal {
     }
     // "TypedDecimal { inner: Normal(5), _marker: PhantomData<...::Unscaled> }"
     std::string debug_string() const {
-        return "TypedDecimal { inner: " + inner.debug_string() + ", _marker: PhantomData<" +
-               std::string(Unit::kPath) + "> }";
+        return "TypedDecimal { inner: " + inner.debug_string() + ", _marker: PhantomData<" + std::string(Unit::kPath) +
+               "> }";
     }
     friend bool operator==(const TypedDecimal& a, const TypedDecimal& b) { return a.inner == b.inner; }
 };

@@ -189,7 +189,8 @@ public:
     friend constexpr Uint operator+(const Uint& a, const Uint& b) {
         Uint r;
         unsigned char carry = 0;
-        for (std::size_t i = 0; i < limb_count; ++i) r.limbs_[i] = detail::add_with_carry(a.limbs_[i], b.limbs_[i], carry);
+        for (std::size_t i = 0; i < limb_count; ++i)
+            r.limbs_[i] = detail::add_with_carry(a.limbs_[i], b.limbs_[i], carry);
         r.limbs_[limb_count - 1] &= top_mask;
         return r;
     }

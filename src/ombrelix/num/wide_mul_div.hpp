@@ -11,9 +11,9 @@
 namespace ombrelix::num {
 
 struct WideQuotient {
-    U256 value;       // floor(a * b / d) modulo 2^256
-    bool fits;        // the exact quotient is below 2^256
-    bool remainder;   // a * b is not a multiple of d
+    U256 value;      // floor(a * b / d) modulo 2^256
+    bool fits;       // the exact quotient is below 2^256
+    bool remainder;  // a * b is not a multiple of d
 };
 
 namespace detail {
@@ -38,14 +38,16 @@ inline WideQuotient two_limb_mul_shift(unsigned __int128 a, unsigned __int128 b,
     const u128 high_low = u128(std::uint64_t(a >> 64)) * std::uint64_t(b);
     const u128 middle = (low_low >> 64) + std::uint64_t(low_high) + std::uint64_t(high_low);  // below 3 * 2^64
     const u128 lo = (middle << 64) | std::uint64_t(low_low);
-    const u128 hi = u128(std::uint64_t(a >> 64)) * std::uint64_t(b >> 64) + (low_high >> 64) + (high_low >> 64) +
-                    (middle >> 64);
-    if (k == 0) return {U256::from_limbs({std::uint64_t(lo), std::uint64_t(lo >> 64), std::uint64_t(hi),
-                                          std::uint64_t(hi >> 64)}), true, false};
+    const u128 hi =
+        u128(std::uint64_t(a >> 64)) * std::uint64_t(b >> 64) + (low_high >> 64) + (high_low >> 64) + (middle >> 64);
+    if (k == 0)
+        return {
+            U256::from_limbs({std::uint64_t(lo), std::uint64_t(lo >> 64), std::uint64_t(hi), std::uint64_t(hi >> 64)}),
+            true, false};
     const u128 q_lo = (lo >> k) | (hi << (128 - k));
     const u128 q_hi = hi >> k;
-    return {U256::from_limbs({std::uint64_t(q_lo), std::uint64_t(q_lo >> 64), std::uint64_t(q_hi),
-                              std::uint64_t(q_hi >> 64)}),
+    return {U256::from_limbs(
+                {std::uint64_t(q_lo), std::uint64_t(q_lo >> 64), std::uint64_t(q_hi), std::uint64_t(q_hi >> 64)}),
             true, (lo << (128 - k)) != 0};
 }
 
@@ -68,8 +70,8 @@ inline WideQuotient wide_mul_div(const U256& a, const U256& b, const U256& d) {
         using u128 = unsigned __int128;
         const u128 d128 = (u128(d.limb(1)) << 64) | d.limb(0);
         if (d128 != 0 && (d128 & (d128 - 1)) == 0) {
-            const unsigned k = d.limb(0) != 0 ? unsigned(std::countr_zero(d.limb(0)))
-                                              : 64 + unsigned(std::countr_zero(d.limb(1)));
+            const unsigned k =
+                d.limb(0) != 0 ? unsigned(std::countr_zero(d.limb(0))) : 64 + unsigned(std::countr_zero(d.limb(1)));
             return detail::two_limb_mul_shift((u128(a.limb(1)) << 64) | a.limb(0), (u128(b.limb(1)) << 64) | b.limb(0),
                                               k);
         }

@@ -9,10 +9,10 @@ namespace ombrelix::record::detail {
 
 inline constexpr std::size_t kMaxAggregateMembers = 26;
 
-#define OMBRELIX_AGGREGATE_TIE(...)      \
-    {                                    \
-        auto& [__VA_ARGS__] = value;     \
-        return std::tie(__VA_ARGS__);    \
+#define OMBRELIX_AGGREGATE_TIE(...)   \
+    {                                 \
+        auto& [__VA_ARGS__] = value;  \
+        return std::tie(__VA_ARGS__); \
     }
 
 template <std::size_t N, class T>

@@ -152,11 +152,11 @@ struct Codec<T> {
 };
 
 // ---- scalars (codecs.cpp)
-#define OMBRELIX_RECORD_SCALAR_CODEC(T)                \
-    template <>                                        \
-    struct Codec<T> {                                  \
-        static Status read(Reader& r, T& out);         \
-        static void write(Writer& w, const T& v);      \
+#define OMBRELIX_RECORD_SCALAR_CODEC(T)           \
+    template <>                                   \
+    struct Codec<T> {                             \
+        static Status read(Reader& r, T& out);    \
+        static void write(Writer& w, const T& v); \
     }
 OMBRELIX_RECORD_SCALAR_CODEC(bool);
 OMBRELIX_RECORD_SCALAR_CODEC(std::uint8_t);
@@ -213,8 +213,10 @@ struct OptionalOf {
     }
     template <class T>
     static void write(Writer& w, const std::optional<T>& v) {
-        if (v) F::write(w, *v);
-        else w.null();
+        if (v)
+            F::write(w, *v);
+        else
+            w.null();
     }
 };
 
@@ -225,7 +227,8 @@ struct SeqOf {
     static Status read(Reader& r, std::vector<T>& out) {
         const std::size_t level = r.depth();
         const Token head = OMBRELIX_TRY(begin_seq(r, "a sequence"));
-        if (head.sized) out.reserve(std::min<std::size_t>(head.length, std::max<std::size_t>(1, kPreallocBytes / sizeof(T))));
+        if (head.sized)
+            out.reserve(std::min<std::size_t>(head.length, std::max<std::size_t>(1, kPreallocBytes / sizeof(T))));
         for (;;) {
             auto more = r.next_element();
             if (!more) return err(r.fail(std::move(more).error(), level));
@@ -255,7 +258,10 @@ private:
 template <class K, class V>
 struct MapOf {
     template <class Map>
-        requires requires { typename Map::key_type; typename Map::mapped_type; }
+        requires requires {
+            typename Map::key_type;
+            typename Map::mapped_type;
+        }
     static Status read(Reader& r, Map& out) {
         using Key = typename Map::key_type;
         using Val = typename Map::mapped_type;
@@ -273,7 +279,10 @@ struct MapOf {
         }
     }
     template <class Map>
-        requires requires { typename Map::key_type; typename Map::mapped_type; }
+        requires requires {
+            typename Map::key_type;
+            typename Map::mapped_type;
+        }
     static void write(Writer& w, const Map& m) {
         w.begin_map(m.size());
         for (const auto& [k, v] : m) {

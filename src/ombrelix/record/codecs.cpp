@@ -17,7 +17,8 @@ Status read_unsigned(Reader& r, std::uint64_t& out, std::uint64_t max, std::stri
             if (t.u <= max) return out = t.u, Status{};
             break;
         case Kind::I64:
-            if (t.i >= 0 && static_cast<std::uint64_t>(t.i) <= max) return out = static_cast<std::uint64_t>(t.i), Status{};
+            if (t.i >= 0 && static_cast<std::uint64_t>(t.i) <= max)
+                return out = static_cast<std::uint64_t>(t.i), Status{};
             break;
         case Kind::U128:
             if (t.wide_u <= max) return out = static_cast<std::uint64_t>(t.wide_u), Status{};
@@ -41,7 +42,8 @@ Status read_signed(Reader& r, std::int64_t& out, std::int64_t min, std::int64_t 
             if (t.i >= min && t.i <= max) return out = t.i, Status{};
             break;
         case Kind::U128:
-            if (t.wide_u <= static_cast<unsigned __int128>(max)) return out = static_cast<std::int64_t>(t.wide_u), Status{};
+            if (t.wide_u <= static_cast<unsigned __int128>(max))
+                return out = static_cast<std::int64_t>(t.wide_u), Status{};
             break;
         case Kind::I128:
             if (t.wide_i >= min && t.wide_i <= max) return out = static_cast<std::int64_t>(t.wide_i), Status{};
@@ -78,7 +80,6 @@ Status read_i(Reader& r, Int& out, std::string_view expected) {
     out = static_cast<Int>(v);
     return {};
 }
-
 
 }  // namespace
 

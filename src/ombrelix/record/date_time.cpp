@@ -99,11 +99,11 @@ public:
 
 private:
     static std::size_t unicode_space(std::string_view s) {
-        static constexpr std::string_view spaces[] = {
-            "\xc2\x85", "\xc2\xa0", "\xe1\x9a\x80", "\xe2\x80\x80", "\xe2\x80\x81", "\xe2\x80\x82",
-            "\xe2\x80\x83", "\xe2\x80\x84", "\xe2\x80\x85", "\xe2\x80\x86", "\xe2\x80\x87", "\xe2\x80\x88",
-            "\xe2\x80\x89", "\xe2\x80\x8a", "\xe2\x80\xa8", "\xe2\x80\xa9", "\xe2\x80\xaf", "\xe2\x81\x9f",
-            "\xe3\x80\x80"};
+        static constexpr std::string_view spaces[] = {"\xc2\x85",     "\xc2\xa0",     "\xe1\x9a\x80", "\xe2\x80\x80",
+                                                      "\xe2\x80\x81", "\xe2\x80\x82", "\xe2\x80\x83", "\xe2\x80\x84",
+                                                      "\xe2\x80\x85", "\xe2\x80\x86", "\xe2\x80\x87", "\xe2\x80\x88",
+                                                      "\xe2\x80\x89", "\xe2\x80\x8a", "\xe2\x80\xa8", "\xe2\x80\xa9",
+                                                      "\xe2\x80\xaf", "\xe2\x81\x9f", "\xe3\x80\x80"};
         for (std::string_view sp : spaces)
             if (s.substr(0, sp.size()) == sp) return sp.size();
         return 0;
@@ -152,8 +152,10 @@ Result<std::int64_t, std::string> offset(Scanner& s) {
     s.drop(2);
     while (!s.empty()) {
         const char c = s.front();
-        if (c == ':' || c == ' ' || (c >= 0x09 && c <= 0x0d)) s.drop(1);
-        else break;
+        if (c == ':' || c == ' ' || (c >= 0x09 && c <= 0x0d))
+            s.drop(1);
+        else
+            break;
     }
     int m1, m2;
     if (!two_digits(s.rest(), m1, m2)) return err(std::string(kTooShort));
@@ -239,9 +241,12 @@ std::string format_rfc3339(const UtcDateTime& t) {
     p = put_digits(p, second, 2);
     if (nanos != 0) {
         *p++ = '.';
-        if (nanos % 1000000 == 0) p = put_digits(p, nanos / 1000000, 3);
-        else if (nanos % 1000 == 0) p = put_digits(p, nanos / 1000, 6);
-        else p = put_digits(p, nanos, 9);
+        if (nanos % 1000000 == 0)
+            p = put_digits(p, nanos / 1000000, 3);
+        else if (nanos % 1000 == 0)
+            p = put_digits(p, nanos / 1000, 6);
+        else
+            p = put_digits(p, nanos, 9);
     }
     *p++ = 'Z';
     return std::string(buf, p);
@@ -369,7 +374,6 @@ Status record_read(Reader& r, UtcDateTime& out) {
 }
 
 void record_write(Writer& w, const UtcDateTime& v) { w.str(format_rfc3339(v)); }
-
 
 UtcDateTime utc_now() {
     const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();

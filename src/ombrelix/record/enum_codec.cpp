@@ -45,8 +45,9 @@ Status read_payload(Reader& r, const VariantDesc& v, void* slot, bool external) 
         case VariantKind::Struct: {
             // Externally tagged from buffered values, a payload that is neither a map nor a sequence is
             // refused as "struct variant" plainly.
-            const RecordNames names{v.expecting, v.expecting_len,
-                                    external && r.value_like() ? std::string_view("struct variant") : std::string_view()};
+            const RecordNames names{
+                v.expecting, v.expecting_len,
+                external && r.value_like() ? std::string_view("struct variant") : std::string_view()};
             return v.read_struct(r, slot, names);
         }
     }
@@ -123,14 +124,18 @@ Status read_adjacent(Reader& r, const EnumDesc& d, void* slot) {
             const Token key = OMBRELIX_TRY(r.next(Hint::Ident));
             enum { Tag, Content, Other } which = Other;
             if (key.kind == Kind::Str || key.kind == Kind::Bytes) {
-                if (key.text == d.tag) which = Tag;
-                else if (key.text == d.content) which = Content;
+                if (key.text == d.tag)
+                    which = Tag;
+                else if (key.text == d.content)
+                    which = Content;
             } else if (key.kind == Kind::U64 && r.integer_identifiers()) {
-                if (key.u == 0) which = Tag;
-                else if (key.u == 1) which = Content;
+                if (key.u == 0)
+                    which = Tag;
+                else if (key.u == 1)
+                    which = Content;
             } else {
-                return err(r.invalid_type(
-                    key, fmt::format("\"{}\", \"{}\", or other ignored fields", d.tag, d.content)));
+                return err(
+                    r.invalid_type(key, fmt::format("\"{}\", \"{}\", or other ignored fields", d.tag, d.content)));
             }
             if (which == Other) {
                 OMBRELIX_TRY(r.skip());

@@ -51,8 +51,8 @@ struct VariantDesc {
     const RecordDesc* (*record)() = nullptr;                // struct variants
     std::int64_t unit_value = 0;  // enum class variants: the value; std::variant: the alternative index
     std::string label;            // the variant's name in messages when it differs from `name`
-    std::string expecting;      // "struct variant E::V"
-    std::string expecting_len;  // "struct variant E::V with N elements"
+    std::string expecting;        // "struct variant E::V"
+    std::string expecting_len;    // "struct variant E::V with N elements"
 };
 
 class EnumDesc {

@@ -45,8 +45,10 @@ Status decode_hex(Reader& r, std::string_view text, std::span<std::uint8_t> out)
         if (d < 0)
             return err(r.error(fmt::format("Invalid character {} at position {}",
                                            quoted_char(static_cast<unsigned char>(text[i])), i)));
-        if (i % 2 == 0) out[i / 2] = static_cast<std::uint8_t>(d << 4);
-        else out[i / 2] |= static_cast<std::uint8_t>(d);
+        if (i % 2 == 0)
+            out[i / 2] = static_cast<std::uint8_t>(d << 4);
+        else
+            out[i / 2] |= static_cast<std::uint8_t>(d);
     }
     return {};
 }
@@ -99,7 +101,8 @@ bool parse_uint_text(std::string_view text, WideUintText rules, std::span<std::u
 // The big-endian bytes of `v` into `out`; false when it does not fit.
 bool put_be(unsigned __int128 v, std::span<std::uint8_t> out) {
     std::fill(out.begin(), out.end(), 0);
-    for (std::size_t k = 0; k < out.size() && k < 16; ++k) out[out.size() - 1 - k] = static_cast<std::uint8_t>(v >> (8 * k));
+    for (std::size_t k = 0; k < out.size() && k < 16; ++k)
+        out[out.size() - 1 - k] = static_cast<std::uint8_t>(v >> (8 * k));
     return out.size() >= 16 || (v >> (8 * out.size())) == 0;
 }
 
@@ -261,9 +264,7 @@ Status JsonValueForm::read(Reader& r, Value& out) {
                 members.set(out, std::move(key), std::move(item));
             }
         }
-        case Kind::F64:
-            out = std::isfinite(t.f) ? Value::f64(t.f) : Value();
-            return {};
+        case Kind::F64: out = std::isfinite(t.f) ? Value::f64(t.f) : Value(); return {};
         case Kind::Str:
             if (!t.utf8) return err(r.utf8_error(t));
             out = Value::str(std::string(t.text));

@@ -101,8 +101,10 @@ Status JsonTextReader::scan_number(bool strict, bool& is_float, bool& overflow, 
         while (ascii::is_digit(peek())) {
             const auto d = static_cast<std::uint64_t>(*p_ - '0');
             if (!overflow) {
-                if (significand > (std::numeric_limits<std::uint64_t>::max() - d) / 10) overflow = true;
-                else significand = significand * 10 + d;
+                if (significand > (std::numeric_limits<std::uint64_t>::max() - d) / 10)
+                    overflow = true;
+                else
+                    significand = significand * 10 + d;
             }
             ++p_;
         }
@@ -171,8 +173,10 @@ Result<Token, ReadError> JsonTextReader::parse_number() {
         if (q < p_ && *q == '.') {
             ++q;
             while (q < p_ && ascii::is_digit(static_cast<unsigned char>(*q))) {
-                if (!seen_nonzero && *q == '0') ++lead_frac_zeros;
-                else seen_nonzero = true;
+                if (!seen_nonzero && *q == '0')
+                    ++lead_frac_zeros;
+                else
+                    seen_nonzero = true;
                 ++q;
             }
         }
@@ -263,7 +267,8 @@ const char* skip_plain(const char* p, const char* end, bool& ascii) {
     while (end - p >= 8) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
-        const std::uint64_t stop = ((w - ones * 0x20) & ~w & highs) | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'));
+        const std::uint64_t stop =
+            ((w - ones * 0x20) & ~w & highs) | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'));
         if (stop) break;
         if (w & highs) ascii = false;
         p += 8;
@@ -400,10 +405,22 @@ Status JsonTextReader::skip() {
         char frame = 0;
         switch (c) {
             case -1: return err(peek_error("EOF while parsing a value"));
-            case 'n': ++p_; OMBRELIX_TRY(parse_ident("ull")); break;
-            case 't': ++p_; OMBRELIX_TRY(parse_ident("rue")); break;
-            case 'f': ++p_; OMBRELIX_TRY(parse_ident("alse")); break;
-            case '"': ++p_; OMBRELIX_TRY(skip_string()); break;
+            case 'n':
+                ++p_;
+                OMBRELIX_TRY(parse_ident("ull"));
+                break;
+            case 't':
+                ++p_;
+                OMBRELIX_TRY(parse_ident("rue"));
+                break;
+            case 'f':
+                ++p_;
+                OMBRELIX_TRY(parse_ident("alse"));
+                break;
+            case '"':
+                ++p_;
+                OMBRELIX_TRY(skip_string());
+                break;
             case '[':
             case '{':
                 if (enclosing) stack += enclosing;
@@ -447,7 +464,8 @@ Status JsonTextReader::skip() {
                 accept_comma = true;
                 continue;
             }
-            if (d < 0) return err(peek_error(frame == '[' ? "EOF while parsing a list" : "EOF while parsing an object"));
+            if (d < 0)
+                return err(peek_error(frame == '[' ? "EOF while parsing a list" : "EOF while parsing an object"));
             if (accept_comma) return err(peek_error(frame == '[' ? "expected `,` or `]`" : "expected `,` or `}`"));
             break;
         }

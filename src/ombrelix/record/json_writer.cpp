@@ -26,7 +26,6 @@ struct EscapeTable {
 };
 constexpr EscapeTable kEscapes;
 
-
 // True when one of the eight bytes of w is below 0x20, a double quote or a backslash.
 inline bool needs_escape(std::uint64_t w) {
     constexpr std::uint64_t ones = 0x0101010101010101ull;

@@ -12,7 +12,7 @@ public:
     MemberRef() = default;
 
     template <class T, class M>
-    static MemberRef of(M T::*member) {
+    static MemberRef of(M T::* member) {
         static_assert(sizeof(member) == sizeof(Bytes), "a data member pointer of unusual size");
         MemberRef ref;
         std::memcpy(ref.bytes_.data(), &member, sizeof(member));
@@ -32,7 +32,7 @@ private:
 
     template <class T, class M>
     static void* locate(void* obj, const Bytes& bytes) {
-        M T::*member;
+        M T::* member;
         std::memcpy(&member, bytes.data(), sizeof(member));
         return std::addressof(static_cast<T*>(obj)->*member);
     }

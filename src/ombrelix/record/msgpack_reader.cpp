@@ -57,11 +57,11 @@ std::string msgpack_marker_name(std::uint8_t m) {
     if (m <= 0x8f) return fmt::format("FixMap({})", m & 0x0f);
     if (m <= 0x9f) return fmt::format("FixArray({})", m & 0x0f);
     if (m <= 0xbf) return fmt::format("FixStr({})", m & 0x1f);
-    static constexpr const char* names[] = {
-        "Null",     "Reserved", "False",    "True",     "Bin8",  "Bin16", "Bin32", "Ext8",
-        "Ext16",    "Ext32",    "F32",      "F64",      "U8",    "U16",   "U32",   "U64",
-        "I8",       "I16",      "I32",      "I64",      "FixExt1", "FixExt2", "FixExt4", "FixExt8",
-        "FixExt16", "Str8",     "Str16",    "Str32",    "Array16", "Array32", "Map16", "Map32"};
+    static constexpr const char* names[] = {"Null",    "Reserved", "False",   "True",     "Bin8", "Bin16", "Bin32",
+                                            "Ext8",    "Ext16",    "Ext32",   "F32",      "F64",  "U8",    "U16",
+                                            "U32",     "U64",      "I8",      "I16",      "I32",  "I64",   "FixExt1",
+                                            "FixExt2", "FixExt4",  "FixExt8", "FixExt16", "Str8", "Str16", "Str32",
+                                            "Array16", "Array32",  "Map16",   "Map32"};
     return names[m - 0xc0];
 }
 
@@ -158,8 +158,7 @@ Result<Token, ReadError> MsgpackReader::next(Hint hint) {
     const Family fam = family(m);
     if (fam == Family::Reserved) return err(mismatch(m));
     if ((hint == Hint::Int || hint == Hint::Float) &&
-        (fam == Family::Str || fam == Family::Bin || fam == Family::Array || fam == Family::Map ||
-         fam == Family::Ext))
+        (fam == Family::Str || fam == Family::Bin || fam == Family::Array || fam == Family::Map || fam == Family::Ext))
         return err(mismatch(m));
     Token t;
     t.marker = m;
@@ -288,8 +287,8 @@ Status MsgpackReader::skip() {
 
 Status MsgpackReader::enter(const Token& head) {
     if (head.kind == Kind::Seq && head.marker >= 0xc4 && head.marker <= 0xc6) {
-        frames_.push_back(Frame{Frame::Bytes, head.length, head.length,
-                                reinterpret_cast<const std::uint8_t*>(head.text.data())});
+        frames_.push_back(
+            Frame{Frame::Bytes, head.length, head.length, reinterpret_cast<const std::uint8_t*>(head.text.data())});
         return {};
     }
     OMBRELIX_CHECK(head.kind == Kind::Seq || head.kind == Kind::Map, "MsgpackReader::enter on a scalar");

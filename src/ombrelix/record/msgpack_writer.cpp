@@ -4,16 +4,15 @@
 
 namespace ombrelix::record {
 
-MsgpackWriter::MsgpackWriter(Bytes& out, MsgpackLayout layout)
-    : Writer(!layout.text), out_(out), layout_(layout) {}
+MsgpackWriter::MsgpackWriter(Bytes& out, MsgpackLayout layout) : Writer(!layout.text), out_(out), layout_(layout) {}
 
 void MsgpackWriter::put_be(std::uint64_t v, int n) {
     for (int k = n - 1; k >= 0; --k) out_.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
 }
 
 // A length header: the fix form up to fix_max, then 8 (when the family has it), 16 and 32 bits.
-void MsgpackWriter::header(std::uint32_t n, std::uint8_t fix, std::uint32_t fix_max, std::uint8_t m8,
-                           std::uint8_t m16, std::uint8_t m32) {
+void MsgpackWriter::header(std::uint32_t n, std::uint8_t fix, std::uint32_t fix_max, std::uint8_t m8, std::uint8_t m16,
+                           std::uint8_t m32) {
     if (fix && n <= fix_max) {
         put(static_cast<std::uint8_t>(fix | n));
     } else if (m8 && n <= 0xff) {
@@ -97,8 +96,10 @@ void MsgpackWriter::begin_seq(std::size_t n) { header(static_cast<std::uint32_t>
 void MsgpackWriter::begin_map(std::size_t n) { header(static_cast<std::uint32_t>(n), 0x80, 15, 0, 0xde, 0xdf); }
 
 void MsgpackWriter::begin_record(std::string_view, std::size_t n) {
-    if (layout_.named) begin_map(n);
-    else begin_seq(n);
+    if (layout_.named)
+        begin_map(n);
+    else
+        begin_seq(n);
 }
 
 void MsgpackWriter::field(std::string_view name) {

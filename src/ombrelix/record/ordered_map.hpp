@@ -78,8 +78,10 @@ private:
         void set(OrderedMap<K, V>& m, K key, V value) {
             if constexpr (kHashed) {
                 const auto [at, fresh] = index_.try_emplace(key, m.entries.size());
-                if (fresh) m.entries.emplace_back(std::move(key), std::move(value));
-                else m.entries[at->second].second = std::move(value);
+                if (fresh)
+                    m.entries.emplace_back(std::move(key), std::move(value));
+                else
+                    m.entries[at->second].second = std::move(value);
             } else {
                 m.set(std::move(key), std::move(value));
             }

@@ -34,12 +34,12 @@ struct ValueFlavor {
         Ignore,        // elements past the last field are not looked at
     };
     SourceKind source = SourceKind::Buffered;
-    bool json_words = false;          // null is "null" and floats use the JSON text in messages
+    bool json_words = false;  // null is "null" and floats use the JSON text in messages
     Leftovers leftovers = Leftovers::InSequence;
-    bool positions = false;           // errors carry the node's line and column
+    bool positions = false;              // errors carry the node's line and column
     bool plain_scalars_as_text = false;  // YAML text: a plain scalar read as text gives its text
-    bool empty_map_is_unit = true;    // an empty map reads as a unit value (buffered content)
-    bool str_keys = false;            // a map key that is not text fails ("dict keys must have type str")
+    bool empty_map_is_unit = true;       // an empty map reads as a unit value (buffered content)
+    bool str_keys = false;               // a map key that is not text fails ("dict keys must have type str")
 
     static ValueFlavor buffered(bool json_origin) {
         ValueFlavor f;

@@ -176,8 +176,10 @@ struct Leftovers {
         for (Entry& e : entries) {
             if (e.taken || !pick(e.key)) continue;
             e.taken = take;
-            if (take && !e.held) sub.push_entry(std::move(e.key), std::move(e.owned));
-            else sub.push_entry(e.key, e.held ? *e.held : e.owned);
+            if (take && !e.held)
+                sub.push_entry(std::move(e.key), std::move(e.owned));
+            else
+                sub.push_entry(e.key, e.held ? *e.held : e.owned);
         }
         return sub;
     }

@@ -19,8 +19,8 @@
 // field is read first, then the record is made by aggregate initialisation. Such a record declares all its
 // members, in member order (checked: the count and types when it compiles, the order when it is built),
 // and a defaulted member that is missing takes its type's empty value.
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,7 +75,7 @@ public:
     std::vector<FieldDesc> fields;
     bool deny_unknown = false;
     bool has_flatten = false;
-    bool map_only = false;  // no sequence form: read only from a map, written as a map in every format
+    bool map_only = false;       // no sequence form: read only from a map, written as a map in every format
     bool full_sequence = false;  // a sequence holds every field, optional ones included
     // Records built from their fields: reads the fields, then builds the record into `out`, a
     // std::optional of its type. Null for records filled in.
@@ -218,7 +218,7 @@ public:
     }
 
     template <class M, class... Opts>
-    [[nodiscard]] RecordBuilder<T, Ms..., M> field(std::string name, M T::*member, Opts... opts) && {
+    [[nodiscard]] RecordBuilder<T, Ms..., M> field(std::string name, M T::* member, Opts... opts) && {
         using C = typename detail::FieldCodec<M, Opts...>::type;
         FieldDesc f = member_field<C>(member);
         f.name = std::move(name);
@@ -247,14 +247,16 @@ public:
     // externally tagged enum the first key that names a variant; any other form (an untagged enum, a
     // free-form map) is offered all the keys left over, as a map, and leaves the record no unknown keys.
     template <class M, class... Opts>
-    [[nodiscard]] RecordBuilder<T, Ms..., M> flatten(M T::*member, Opts...) && {
+    [[nodiscard]] RecordBuilder<T, Ms..., M> flatten(M T::* member, Opts...) && {
         using C = typename detail::FieldCodec<M, Opts...>::type;
         FieldDesc f = member_field<C>(member);
         f.flatten = true;
         f.presence = Presence::Defaulted;
         if constexpr (std::is_same_v<C, Codec<M>>) {
-            if constexpr (HasRecordDesc<M>) f.flat_record = &detail::record_desc_of<M>;
-            else if constexpr (HasEnumDesc<M>) f.flat_enum = &detail::enum_desc_of<M>;
+            if constexpr (HasRecordDesc<M>)
+                f.flat_record = &detail::record_desc_of<M>;
+            else if constexpr (HasEnumDesc<M>)
+                f.flat_enum = &detail::enum_desc_of<M>;
         }
         desc_.fields.push_back(std::move(f));
         return RecordBuilder<T, Ms..., M>(std::move(desc_));
@@ -298,11 +300,13 @@ private:
     static constexpr bool kFilledIn = std::is_default_constructible_v<T>;
 
     template <class C, class M>
-    static FieldDesc member_field(M T::*member) {
+    static FieldDesc member_field(M T::* member) {
         FieldDesc f;
         f.member = MemberRef::of(member);
-        if constexpr (kFilledIn) f.read = &detail::read_member<C, M>;
-        else f.read_slot = &detail::read_slot<C, M>;
+        if constexpr (kFilledIn)
+            f.read = &detail::read_member<C, M>;
+        else
+            f.read_slot = &detail::read_slot<C, M>;
         f.write = &detail::write_member<C, M>;
         return f;
     }

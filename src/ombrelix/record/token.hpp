@@ -29,9 +29,9 @@ enum class Hint : std::uint8_t { Any, Int, Float, Str, Seq, Ident };
 struct Token {
     Kind kind = Kind::Null;
     bool boolean = false;
-    bool utf8 = true;     // Str: the bytes are valid UTF-8 (a MessagePack str need not be)
-    bool plain = false;   // a YAML plain scalar; `text` holds it as written
-    bool sized = false;   // Seq/Map: `length` is known before walking it
+    bool utf8 = true;         // Str: the bytes are valid UTF-8 (a MessagePack str need not be)
+    bool plain = false;       // a YAML plain scalar; `text` holds it as written
+    bool sized = false;       // Seq/Map: `length` is known before walking it
     std::uint8_t marker = 0;  // MessagePack: the marker byte, for error texts
     std::int8_t ext_type = 0;
     std::uint32_t length = 0;

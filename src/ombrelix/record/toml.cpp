@@ -16,7 +16,8 @@ Value::Position position_of(const toml::source_region& r) {
 
 ReadError too_deep(const toml::node& n) {
     const auto& b = n.source().begin;
-    return ReadError("recursion limit exceeded", static_cast<std::uint32_t>(b.line), static_cast<std::uint32_t>(b.column));
+    return ReadError("recursion limit exceeded", static_cast<std::uint32_t>(b.line),
+                     static_cast<std::uint32_t>(b.column));
 }
 
 // `depth` counts the tables and arrays from the root table (1) down to the node.
@@ -68,9 +69,12 @@ Result<Value, ReadError> convert(const toml::node& n, int depth) {
         case toml::node_type::date_time: {
             if (depth >= kTomlMaxDepth) return err(too_deep(n));  // a map in the value: one level more
             std::string text;
-            if (n.is_date()) text = printed(n.as_date()->get());
-            else if (n.is_time()) text = printed(n.as_time()->get());
-            else text = printed(n.as_date_time()->get());
+            if (n.is_date())
+                text = printed(n.as_date()->get());
+            else if (n.is_time())
+                text = printed(n.as_time()->get());
+            else
+                text = printed(n.as_date_time()->get());
             v = Value::map();
             v.push_entry(Value::str("$__toml_private_datetime"), Value::str(std::move(text)));
             break;

@@ -114,8 +114,20 @@ private:
     // taken as part of one too, so that no library extension can hide a segment from the count.
     static bool is_bare_key_char(char c) {
         switch (c) {
-            case ' ': case '\t': case '\r': case '\n': case '.': case '=': case '[': case ']': case '{':
-            case '}': case ',': case '#': case '"': case '\'': return false;
+            case ' ':
+            case '\t':
+            case '\r':
+            case '\n':
+            case '.':
+            case '=':
+            case '[':
+            case ']':
+            case '{':
+            case '}':
+            case ',':
+            case '#':
+            case '"':
+            case '\'': return false;
             default: return true;
         }
     }
@@ -139,8 +151,14 @@ private:
         switch (peek()) {
             case '"':
             case '\'': string(); return {};
-            case '{': OMBRELIX_TRY(open(depth + 1, i_)); ++i_; return inline_table(depth + 1);
-            case '[': OMBRELIX_TRY(open(depth + 1, i_)); ++i_; return array(depth + 1);
+            case '{':
+                OMBRELIX_TRY(open(depth + 1, i_));
+                ++i_;
+                return inline_table(depth + 1);
+            case '[':
+                OMBRELIX_TRY(open(depth + 1, i_));
+                ++i_;
+                return array(depth + 1);
             default:
                 // Numbers, booleans and date-times (which may hold a space).
                 while (!eof()) {

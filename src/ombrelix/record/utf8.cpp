@@ -25,9 +25,12 @@ int sequence_length(const unsigned char* s, std::size_t n, std::size_t i, int& f
         const int b1 = at(1);
         if (b1 < 0) return fault_len = 0, -1;
         bool ok;
-        if (b0 == 0xE0) ok = b1 >= 0xA0 && b1 <= 0xBF;
-        else if (b0 == 0xED) ok = b1 >= 0x80 && b1 <= 0x9F;
-        else ok = cont(b1);
+        if (b0 == 0xE0)
+            ok = b1 >= 0xA0 && b1 <= 0xBF;
+        else if (b0 == 0xED)
+            ok = b1 >= 0x80 && b1 <= 0x9F;
+        else
+            ok = cont(b1);
         if (!ok) return fault_len = 1, -1;
         const int b2 = at(2);
         if (b2 < 0) return fault_len = 0, -1;
@@ -38,9 +41,12 @@ int sequence_length(const unsigned char* s, std::size_t n, std::size_t i, int& f
         const int b1 = at(1);
         if (b1 < 0) return fault_len = 0, -1;
         bool ok;
-        if (b0 == 0xF0) ok = b1 >= 0x90 && b1 <= 0xBF;
-        else if (b0 == 0xF4) ok = b1 >= 0x80 && b1 <= 0x8F;
-        else ok = cont(b1);
+        if (b0 == 0xF0)
+            ok = b1 >= 0x90 && b1 <= 0xBF;
+        else if (b0 == 0xF4)
+            ok = b1 >= 0x80 && b1 <= 0x8F;
+        else
+            ok = cont(b1);
         if (!ok) return fault_len = 1, -1;
         const int b2 = at(2);
         if (b2 < 0) return fault_len = 0, -1;
@@ -139,9 +145,12 @@ void append_utf8(std::string& out, char32_t cp) {
 std::string_view utf8_char_at(std::string_view text, std::size_t i) {
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length = 1;
-    if ((lead & 0xE0) == 0xC0) length = 2;
-    else if ((lead & 0xF0) == 0xE0) length = 3;
-    else if ((lead & 0xF8) == 0xF0) length = 4;
+    if ((lead & 0xE0) == 0xC0)
+        length = 2;
+    else if ((lead & 0xF0) == 0xE0)
+        length = 3;
+    else if ((lead & 0xF8) == 0xF0)
+        length = 4;
     return text.substr(i, length);
 }
 

@@ -68,8 +68,7 @@ void ValueReader::consume() {
 
 Result<Token, ReadError> ValueReader::next(Hint hint) {
     const Value& v = current();
-    if (flavor_.str_keys && reading_key() && !v.is_str())
-        return err(error("dict keys must have type str"));
+    if (flavor_.str_keys && reading_key() && !v.is_str()) return err(error("dict keys must have type str"));
     last_ = &v;
     consume();
     if (flavor_.plain_scalars_as_text && v.plain() && (hint == Hint::Str || hint == Hint::Ident))
@@ -146,8 +145,8 @@ Status ValueReader::end_map(std::size_t consumed) {
     if (f.pos < n && flavor_.leftovers != ValueFlavor::Leftovers::Ignore) {
         if (flavor_.leftovers == ValueFlavor::Leftovers::FewerInArray)
             return err(ReadError(msg::invalid_length(n, "fewer elements in map")));
-        return err(ReadError(msg::invalid_length(
-            n, fmt::format("{} element{} in map", consumed, consumed == 1 ? "" : "s"))));
+        return err(
+            ReadError(msg::invalid_length(n, fmt::format("{} element{} in map", consumed, consumed == 1 ? "" : "s"))));
     }
     frames_.pop_back();
     return {};

@@ -39,7 +39,8 @@ Value::Position position_of(const yaml_mark_t& m) {
 }
 
 ReadError at(std::string message, const yaml_mark_t& m) {
-    return ReadError(std::move(message), static_cast<std::uint32_t>(m.line + 1), static_cast<std::uint32_t>(m.column + 1));
+    return ReadError(std::move(message), static_cast<std::uint32_t>(m.line + 1),
+                     static_cast<std::uint32_t>(m.column + 1));
 }
 
 // ---- plain scalars: null, booleans, integers and floats of the YAML 1.2 core schema, else text.
@@ -95,7 +96,8 @@ std::optional<Value> integer_value(std::string_view s) {
         if (mag <= std::numeric_limits<std::uint64_t>::max()) return Value::u64(static_cast<std::uint64_t>(mag));
         return Value::u128(mag);
     }
-    if (mag <= static_cast<unsigned __int128>(1) << 63) return Value::i64(static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(mag)));
+    if (mag <= static_cast<unsigned __int128>(1) << 63)
+        return Value::i64(static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(mag)));
     if (mag <= static_cast<unsigned __int128>(1) << 127) return Value::i128(static_cast<__int128>(0 - mag));
     return std::nullopt;
 }
@@ -247,8 +249,11 @@ private:
                 const bool map = e.type == YAML_MAPPING_START_EVENT;
                 const yaml_mark_t mark = e.start_mark;
                 OMBRELIX_TRY(core_tag(map ? e.data.mapping_start.tag : e.data.sequence_start.tag, mark));
-                const std::string anchor = map ? (e.data.mapping_start.anchor ? reinterpret_cast<const char*>(e.data.mapping_start.anchor) : "")
-                                               : (e.data.sequence_start.anchor ? reinterpret_cast<const char*>(e.data.sequence_start.anchor) : "");
+                const std::string anchor =
+                    map ? (e.data.mapping_start.anchor ? reinterpret_cast<const char*>(e.data.mapping_start.anchor)
+                                                       : "")
+                        : (e.data.sequence_start.anchor ? reinterpret_cast<const char*>(e.data.sequence_start.anchor)
+                                                        : "");
                 if (depth + 1 >= kMaxDepth) return err(at("recursion limit exceeded", mark));
                 Value v = map ? Value::map() : Value::seq();
                 v.set_position(position_of(mark));

@@ -9,7 +9,8 @@ namespace ombrelix::simulator {
 namespace {
 
 AddressBookChange lift_wallet(const core::EthAddr& address, WalletChange&& change) {
-    return {AddressBookChange::WalletsEntry{core::ChangeOf<Wallets>(core::ChangeOf<Wallets>::Update{address, std::move(change)})}};
+    return {AddressBookChange::WalletsEntry{
+        core::ChangeOf<Wallets>(core::ChangeOf<Wallets>::Update{address, std::move(change)})}};
 }
 
 // The actor other than `actor` that already owns `address`, if any.
@@ -58,11 +59,12 @@ std::optional<core::EthAddr> AddressBook::address_of(const core::Identifier& act
 }
 
 void AddressBook::revert(AddressBookChange&& change) {
-    std::visit(Overloaded{
-                   [&](AddressBookChange::ActorAddrsEntry& c) { core::revert_change(actor_addrs, std::move(c.change)); },
-                   [&](AddressBookChange::WalletsEntry& c) { core::revert_change(wallets, std::move(c.change)); },
-               },
-               change.kind);
+    std::visit(
+        Overloaded{
+            [&](AddressBookChange::ActorAddrsEntry& c) { core::revert_change(actor_addrs, std::move(c.change)); },
+            [&](AddressBookChange::WalletsEntry& c) { core::revert_change(wallets, std::move(c.change)); },
+        },
+        change.kind);
 }
 
 std::string AddressBook::debug_text() const {
@@ -92,11 +94,12 @@ std::optional<RevertibleRef<simulator::Wallet>> RevertibleRef<simulator::Address
     if (entry == wallets.end()) return std::nullopt;
     // The key in the map's node lives as long as the entry, which outlives the returned reference.
     return RevertibleRef<simulator::Wallet>(
-        entry->second, ChangeRecorder<simulator::WalletChange>::lifting<&simulator::lift_wallet>(recorder_, entry->first));
+        entry->second,
+        ChangeRecorder<simulator::WalletChange>::lifting<&simulator::lift_wallet>(recorder_, entry->first));
 }
 
 std::optional<simulator::Wallet> RevertibleRef<simulator::AddressBook>::insert_wallet(const EthAddr& address,
-                                                                                   simulator::Wallet wallet) & {
+                                                                                      simulator::Wallet wallet) & {
     auto& wallets = value_->wallets;
     std::optional<simulator::Wallet> previous;
     const auto entry = wallets.find(address);

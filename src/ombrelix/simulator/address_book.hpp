@@ -7,9 +7,9 @@
 #include <variant>
 
 #include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/identifier.hpp"
-#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/revertible_map.hpp"
 #include "ombrelix/core/revertible_ref.hpp"
 #include "ombrelix/simulator/wallet.hpp"

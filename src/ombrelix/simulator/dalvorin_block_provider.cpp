@@ -25,10 +25,9 @@ Result<record::UtcDateTime, SimulatorError> DalvorinBlockProvider::timestamp(std
 
 Result<std::uint64_t, SimulatorError> DalvorinBlockProvider::block_at(const record::UtcDateTime& time) const {
     if (cache.empty()) return SimulationBlockProvider::block_at(time);
-    const auto after = std::upper_bound(cache.begin(), cache.end(), time,
-                                        [](const record::UtcDateTime& t, const CachedBlock& entry) {
-                                            return t < entry.second;
-                                        });
+    const auto after =
+        std::upper_bound(cache.begin(), cache.end(), time,
+                         [](const record::UtcDateTime& t, const CachedBlock& entry) { return t < entry.second; });
     if (after == cache.begin()) return err(SimulatorError::UnderRangeBlockRetrieve{});
     const CachedBlock& latest = *std::prev(after);
     if (after != cache.end() || latest.second == time) return latest.first;

@@ -17,8 +17,8 @@ std::string value_debug(const std::optional<num::Decimal>& value) {
 }  // namespace
 
 std::string SingleStepObservables::debug_text() const {
-    std::string out = "SingleStepObservables { block: " + std::to_string(block) + ", time: " + record::format_rfc3339(time) +
-                      ", observables: {";
+    std::string out = "SingleStepObservables { block: " + std::to_string(block) +
+                      ", time: " + record::format_rfc3339(time) + ", observables: {";
     bool first = true;
     for (const auto& [field, value] : observables) {
         out += first ? "" : ", ";

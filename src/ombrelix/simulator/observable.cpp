@@ -3,7 +3,7 @@
 namespace ombrelix::simulator {
 
 Result<fields::ObservableDescription, Error> standard_protocol_description(const core::IdentifierOrAddr& protocol,
-                                                                         const fields::SimulatorRegistry& registry) {
+                                                                           const fields::SimulatorRegistry& registry) {
     fields::ObservableDescription description;
     description.protocol_ids.push_back(protocol);
     for (const std::string& rule : standard_protocol_rules(protocol.text())) {

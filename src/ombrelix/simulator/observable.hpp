@@ -73,6 +73,6 @@ inline std::array<std::string, 2> standard_protocol_rules(std::string_view proto
 // The description of such a protocol: protocol_ids [protocol], no targets, the two rules above resolved
 // against the registry (its error for a rule it refuses).
 Result<fields::ObservableDescription, Error> standard_protocol_description(const core::IdentifierOrAddr& protocol,
-                                                                         const fields::SimulatorRegistry& registry);
+                                                                           const fields::SimulatorRegistry& registry);
 
 }  // namespace ombrelix::simulator

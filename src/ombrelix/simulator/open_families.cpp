@@ -10,8 +10,8 @@ namespace ombrelix::simulator {
 namespace {
 
 TxGeneratorTypes& generators() {
-    static TxGeneratorTypes registry("TxGenerator", {{Actor::kTypeTag, &read_actor_generator},
-                                                     {CoreObservables::kTypeTag, &read_core_observables}});
+    static TxGeneratorTypes registry(
+        "TxGenerator", {{Actor::kTypeTag, &read_actor_generator}, {CoreObservables::kTypeTag, &read_core_observables}});
     return registry;
 }
 ProtocolTypes& protocols() {
@@ -20,9 +20,8 @@ ProtocolTypes& protocols() {
 }
 ProtocolStateTypes& states() {
     static ProtocolStateTypes registry(
-        "ProtocolState",
-        {{type_tag_of<core::EmptyState>, &read_protocol_state<core::EmptyState>},
-         {type_tag_of<uniswap_v3::UniswapV3State>, &read_protocol_state<uniswap_v3::UniswapV3State>}});
+        "ProtocolState", {{type_tag_of<core::EmptyState>, &read_protocol_state<core::EmptyState>},
+                          {type_tag_of<uniswap_v3::UniswapV3State>, &read_protocol_state<uniswap_v3::UniswapV3State>}});
     return registry;
 }
 TxRequestPayloadTypes& payloads() {

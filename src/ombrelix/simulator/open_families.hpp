@@ -1,8 +1,8 @@
 #pragma once
 // The engine's four open families, each read and written through its registry of type tags as the
 // one-entry map {tag: the member's own form}: TxGenerator, Protocol, ProtocolState and TxRequestPayload.
-// This layer registers EmptyState, UniswapV3State and GenericPayload; the layers that define further members register them
-// (register_*_type) when the module starts, before anything is read.
+// This layer registers EmptyState, UniswapV3State and GenericPayload; the layers that define further members register
+// them (register_*_type) when the module starts, before anything is read.
 #include <memory>
 #include <string_view>
 

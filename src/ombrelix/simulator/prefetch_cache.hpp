@@ -68,10 +68,10 @@ template <class Loader>
 struct Cache {
     using Rows = typename Loader::Rows;
 
-    bool ignore_past = false;          // a new chunk never starts before the block worked on
-    std::uint64_t chunk_size = 0;      // blocks per chunk
-    std::uint64_t max_cache = 0;       // how far beyond the block worked on loading may reach
-    core::BlockNumber cached_up_to;    // the first block after the loaded data
+    bool ignore_past = false;        // a new chunk never starts before the block worked on
+    std::uint64_t chunk_size = 0;    // blocks per chunk
+    std::uint64_t max_cache = 0;     // how far beyond the block worked on loading may reach
+    core::BlockNumber cached_up_to;  // the first block after the loaded data
     std::shared_ptr<Loader> gen;
     std::shared_ptr<GeneratorTask<Rows>> current_task;  // at most one; never stored
 
@@ -97,10 +97,10 @@ struct Cache {
     }
 
     std::string debug_text() const {
-        const std::string task = current_task ? "Some(GeneratorTask { start_block: " +
-                                                    std::to_string(current_task->start_block) + ", stop_block: " +
-                                                    std::to_string(current_task->stop_block) + " })"
-                                              : "None";
+        const std::string task =
+            current_task ? "Some(GeneratorTask { start_block: " + std::to_string(current_task->start_block) +
+                               ", stop_block: " + std::to_string(current_task->stop_block) + " })"
+                         : "None";
         return "Cache { ignore_past: " + std::string(ignore_past ? "true" : "false") +
                ", chunk_size: " + std::to_string(chunk_size) + ", max_cache: " + std::to_string(max_cache) +
                ", cached_up_to: " + cached_up_to.debug_text() + ", current_task: " + task +

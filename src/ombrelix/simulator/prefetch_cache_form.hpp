@@ -18,8 +18,10 @@ struct SharedForm {
         return {};
     }
     static void write(record::Writer& w, const std::shared_ptr<T>& v) {
-        if (v) record::Codec<T>::write(w, *v);
-        else w.null();
+        if (v)
+            record::Codec<T>::write(w, *v);
+        else
+            w.null();
     }
 };
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
-#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/record/value.hpp"
 #include "ombrelix/record/writer.hpp"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "ombrelix/core/identifier_or_addr.hpp"
 #include "ombrelix/base/internal_fault.hpp"
+#include "ombrelix/core/identifier_or_addr.hpp"
 #include "ombrelix/core/revertible_map.hpp"
 #include "ombrelix/simulator/protocol.hpp"
 #include "ombrelix/simulator/protocol_state.hpp"

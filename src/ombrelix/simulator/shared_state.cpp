@@ -36,15 +36,15 @@ Result<void, Error> SharedState::execute_transaction(const SimulationTime& time,
         SharedStateCtx ctx(*this, address_book_log_, protocol_states_log_);
         const auto protocol = protocols.find(protocol_id);
         if (protocol == protocols.end()) {
-            outcome = err(Error("Transaction created by " + std::string(request.source.view()) + " requested protocol " +
-                                std::string(protocol_id.text()) + " that doesn't exist"));
+            outcome = err(Error("Transaction created by " + std::string(request.source.view()) +
+                                " requested protocol " + std::string(protocol_id.text()) + " that doesn't exist"));
         } else {
             OMBRELIX_DEBUG("simulator::simulator", "Execute: {}", request.debug_text());
             outcome = protocol->second->execute_tx(time, block, ctx, std::move(request));
             if (!outcome.ok()) {
-                outcome = err(std::move(outcome).error().context("Skipping transaction from " + util::eip55_text(sender) +
-                                                                 "@" + std::string(protocol_id.text()) +
-                                                                 " (state divergence)"));
+                outcome = err(
+                    std::move(outcome).error().context("Skipping transaction from " + util::eip55_text(sender) + "@" +
+                                                       std::string(protocol_id.text()) + " (state divergence)"));
             }
         }
     }

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "ombrelix/core/change_log.hpp"
-#include "ombrelix/core/change_recorder.hpp"
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/core/change_log.hpp"
+#include "ombrelix/core/change_recorder.hpp"
 #include "ombrelix/core/revertible_ref.hpp"
 #include "ombrelix/fields/simulator_registry.hpp"
 #include "ombrelix/simulator/address_book.hpp"
@@ -28,8 +28,8 @@ struct SharedStateRef;
 
 class SharedState {
 public:
-    SharedState(fields::SimulatorRegistry registry, SpotOracle spot_oracle,
-                std::shared_ptr<util::AsyncRuntime> runtime, std::shared_ptr<DataLibraryClient> dalvorin_client)
+    SharedState(fields::SimulatorRegistry registry, SpotOracle spot_oracle, std::shared_ptr<util::AsyncRuntime> runtime,
+                std::shared_ptr<DataLibraryClient> dalvorin_client)
         : runtime(std::move(runtime)),
           dalvorin_client(std::move(dalvorin_client)),
           registry(std::move(registry)),

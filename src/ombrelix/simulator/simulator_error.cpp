@@ -50,32 +50,31 @@ std::string SimulatorError::debug_text() const { return core::debug_string(*this
 void SimulatorError::write_debug(core::DebugFormatter& f) const {
     using core::DebugRaw;
     const auto one = [&f](std::string_view name, const auto& value) { f.tuple(name).field(value).finish(); };
-    std::visit(
-        Overloaded{
-            [&](const E::EnvironmentVariable& e) {
-                f.record("EnvironmentVariable").field("source", e.source).field("name", e.name).finish();
-            },
-            [&](const E::UnderRangeBlockRetrieve&) { f.unit("UnderRangeBlockRetrieve"); },
-            [&](const E::PoolNotFound& e) { one("PoolNotFound", e.asset); },
-            [&](const E::IO& e) { one("IO", e.error.message); },
-            [&](const E::Async& e) { one("Async", e.error.message); },
-            [&](const E::Connection& e) { one("Connection", DebugRaw{e.error.debug_text()}); },
-            [&](const E::Generic& e) { one("Generic", DebugRaw{e.error.debug_text()}); },
-            [&](const E::Generics& e) { one("Generics", core::debug_list(e.errors)); },
-            [&](const E::Dalvorin& e) { one("Dalvorin", DebugRaw{e.error.debug_text()}); },
-            [&](const E::UnvalidatedField& e) { one("UnvalidatedField", e.report); },
-            [&](const E::Proxy&) { f.unit("Proxy"); },
-            [&](const E::Json& e) { one("Json", e.error.text()); },
-            [&](const E::Spot& e) { one("Spot", e.error); },
-            [&](const E::UnknownActor& e) { one("UnknownActor", e.name); },
-            [&](const E::InvalidTimeStamp& e) { one("InvalidTimeStamp", e.timestamp); },
-            [&](const E::MismatchedBlockIntervalBounds&) { f.unit("MismatchedBlockIntervalBounds"); },
-            [&](const E::ContractNotFoundAtBlock& e) {
-                f.tuple("ContractNotFoundAtBlock").field(e.asset).field(e.block).finish();
-            },
-            [&](const E::BlockNotFound& e) { one("BlockNotFound", e.block); },
-        },
-        kind());
+    std::visit(Overloaded{
+                   [&](const E::EnvironmentVariable& e) {
+                       f.record("EnvironmentVariable").field("source", e.source).field("name", e.name).finish();
+                   },
+                   [&](const E::UnderRangeBlockRetrieve&) { f.unit("UnderRangeBlockRetrieve"); },
+                   [&](const E::PoolNotFound& e) { one("PoolNotFound", e.asset); },
+                   [&](const E::IO& e) { one("IO", e.error.message); },
+                   [&](const E::Async& e) { one("Async", e.error.message); },
+                   [&](const E::Connection& e) { one("Connection", DebugRaw{e.error.debug_text()}); },
+                   [&](const E::Generic& e) { one("Generic", DebugRaw{e.error.debug_text()}); },
+                   [&](const E::Generics& e) { one("Generics", core::debug_list(e.errors)); },
+                   [&](const E::Dalvorin& e) { one("Dalvorin", DebugRaw{e.error.debug_text()}); },
+                   [&](const E::UnvalidatedField& e) { one("UnvalidatedField", e.report); },
+                   [&](const E::Proxy&) { f.unit("Proxy"); },
+                   [&](const E::Json& e) { one("Json", e.error.text()); },
+                   [&](const E::Spot& e) { one("Spot", e.error); },
+                   [&](const E::UnknownActor& e) { one("UnknownActor", e.name); },
+                   [&](const E::InvalidTimeStamp& e) { one("InvalidTimeStamp", e.timestamp); },
+                   [&](const E::MismatchedBlockIntervalBounds&) { f.unit("MismatchedBlockIntervalBounds"); },
+                   [&](const E::ContractNotFoundAtBlock& e) {
+                       f.tuple("ContractNotFoundAtBlock").field(e.asset).field(e.block).finish();
+                   },
+                   [&](const E::BlockNotFound& e) { one("BlockNotFound", e.block); },
+               },
+               kind());
 }
 
 Error SimulatorError::into_error() && {

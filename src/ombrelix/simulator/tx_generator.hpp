@@ -45,9 +45,9 @@ public:
     // The requests for the clock's block and the next block to be asked at. `pending` is what the mem pool
     // holds (empty when the step asks).
     virtual Result<WithNextBlock<std::vector<TxRequest>>, SimulatorError> next(const SimulationClock& clock,
-                                                                                 SharedState& shared,
-                                                                                 std::span<const TxRequest> pending,
-                                                                                 const Metrics& metrics) = 0;
+                                                                               SharedState& shared,
+                                                                               std::span<const TxRequest> pending,
+                                                                               const Metrics& metrics) = 0;
 };
 
 }  // namespace ombrelix::simulator

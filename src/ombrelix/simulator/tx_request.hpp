@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
-#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/simulator/tx_request_payload.hpp"
 

@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "ombrelix/core/debug_string.hpp"
 #include "ombrelix/base/overloaded.hpp"
+#include "ombrelix/core/debug_string.hpp"
 #include "ombrelix/simulator/float_texts.hpp"
 #include "ombrelix/util/log.hpp"
 
@@ -34,11 +34,13 @@ Amount credited(const Amount& balance, const Amount& amount) {
     return Amount{balance.inner.checked_add(amount.inner).value_or(num::Decimal::nan())};
 }
 
-WalletChange lift_holdings(core::ChangeOf<Holdings>&& change) { return {WalletChange::HoldingsEntry{std::move(change)}}; }
+WalletChange lift_holdings(core::ChangeOf<Holdings>&& change) {
+    return {WalletChange::HoldingsEntry{std::move(change)}};
+}
 
 void log_credit(const Amount& amount, const core::TokenSymbol& token, std::optional<std::string_view> reason) {
-    OMBRELIX_DEBUG(kTarget, "Transfer {} of {} to wallet if the token exist for {}", unscaled_text(amount), token.text(),
-                   reason_text(reason));
+    OMBRELIX_DEBUG(kTarget, "Transfer {} of {} to wallet if the token exist for {}", unscaled_text(amount),
+                   token.text(), reason_text(reason));
 }
 
 template <class Map, class KeyText, class ValueText>
@@ -166,8 +168,8 @@ void Wallet::set_value(Ref& wallet, const core::TokenSymbol& token, const Amount
     holdings.insert(token, value);
 }
 
-Result<const uniswap_v3::LPTokenUniv3*, WalletError> Wallet::erc721_token(std::string_view token_id,
-                                                                          std::optional<std::string> action_name) const {
+Result<const uniswap_v3::LPTokenUniv3*, WalletError> Wallet::erc721_token(
+    std::string_view token_id, std::optional<std::string> action_name) const {
     const auto found = std::find_if(erc721_tokens.begin(), erc721_tokens.end(),
                                     [&](const uniswap_v3::LPTokenUniv3& t) { return t.token_id == token_id; });
     if (found == erc721_tokens.end()) {
@@ -194,37 +196,37 @@ Result<std::string, WalletError> Wallet::allocate_token_id(std::string_view toke
 }
 
 void Wallet::revert(WalletChange&& change) {
-    std::visit(Overloaded{
-                   [&](WalletChange::HoldingsEntry& c) { core::revert_change(holdings, std::move(c.change)); },
-                   [&](WalletChange::TokensMetadataEntry& c) { core::revert_change(tokens_metadata, std::move(c.change)); },
-                   [&](WalletChange::Erc721Token& c) { core::revert_change(erc721_tokens, std::move(c.change)); },
-                   [&](WalletChange::ActorName& c) { actor_name = std::move(c.previous); },
-                   [&](WalletChange::MappingTokenIdsEntry& c) {
-                       core::revert_change(mapping_token_ids, std::move(c.change));
-                   },
-                   [&](WalletChange::UserMetadataEntry& c) {
-                       core::revert_change(user_metadata_store, std::move(c.change));
-                   },
-               },
-               change.kind);
+    std::visit(
+        Overloaded{
+            [&](WalletChange::HoldingsEntry& c) { core::revert_change(holdings, std::move(c.change)); },
+            [&](WalletChange::TokensMetadataEntry& c) { core::revert_change(tokens_metadata, std::move(c.change)); },
+            [&](WalletChange::Erc721Token& c) { core::revert_change(erc721_tokens, std::move(c.change)); },
+            [&](WalletChange::ActorName& c) { actor_name = std::move(c.previous); },
+            [&](WalletChange::MappingTokenIdsEntry& c) { core::revert_change(mapping_token_ids, std::move(c.change)); },
+            [&](WalletChange::UserMetadataEntry& c) { core::revert_change(user_metadata_store, std::move(c.change)); },
+        },
+        change.kind);
 }
 
 std::string Wallet::debug_text() const {
     const auto quoted = [](const std::string& s) { return core::debug_quoted(s); };
     const auto byte_text = [](std::uint8_t b) { return std::to_string(b); };
     return "Wallet { holdings: " +
-           map_debug(holdings, [](const core::TokenSymbol& t) { return t.debug_text(); },
-                     [](const Amount& a) { return a.debug_string(); }) +
+           map_debug(
+               holdings, [](const core::TokenSymbol& t) { return t.debug_text(); },
+               [](const Amount& a) { return a.debug_string(); }) +
            ", tokens_metadata: " +
-           map_debug(tokens_metadata, [](const core::TokenSymbol& t) { return t.debug_text(); },
-                     [](const TokenMetadata& m) { return m.debug_text(); }) +
+           map_debug(
+               tokens_metadata, [](const core::TokenSymbol& t) { return t.debug_text(); },
+               [](const TokenMetadata& m) { return m.debug_text(); }) +
            ", erc721_tokens: " +
            list_debug(static_cast<const std::vector<uniswap_v3::LPTokenUniv3>&>(erc721_tokens),
                       [](const uniswap_v3::LPTokenUniv3& t) { return t.debug_text(); }) +
            ", actor_name: " + actor_name.debug_text() + ", mapping_token_ids: " +
-           map_debug(mapping_token_ids,
-                     [&](const TokenIdKey& k) { return fmt::format("({}, {})", quoted(k.first), quoted(k.second)); },
-                     [&](const std::vector<std::string>& ids) { return list_debug(ids, quoted); }) +
+           map_debug(
+               mapping_token_ids,
+               [&](const TokenIdKey& k) { return fmt::format("({}, {})", quoted(k.first), quoted(k.second)); },
+               [&](const std::vector<std::string>& ids) { return list_debug(ids, quoted); }) +
            ", user_metadata_store: " +
            map_debug(user_metadata_store, quoted,
                      [&](const std::vector<std::uint8_t>& bytes) { return list_debug(bytes, byte_text); }) +

@@ -13,9 +13,9 @@
 #include <variant>
 #include <vector>
 
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/identifier.hpp"
 #include "ombrelix/core/map_change.hpp"
-#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/revertible_map.hpp"
 #include "ombrelix/core/revertible_ref.hpp"
 #include "ombrelix/core/revertible_vec.hpp"

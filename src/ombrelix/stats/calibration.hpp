@@ -8,22 +8,22 @@
 namespace ombrelix::stats {
 
 struct CalibrationParams {
-    double drift_annual;         // mu = drift_per_obs * A + volatility_annual^2 / 2
-    double volatility_annual;    // sigma = volatility_per_obs * sqrt(A)
-    double drift_per_obs;        // mean log return
-    double volatility_per_obs;   // sample deviation of the log returns
+    double drift_annual;        // mu = drift_per_obs * A + volatility_annual^2 / 2
+    double volatility_annual;   // sigma = volatility_per_obs * sqrt(A)
+    double drift_per_obs;       // mean log return
+    double volatility_per_obs;  // sample deviation of the log returns
     double skewness;
-    double kurtosis;             // excess
+    double kurtosis;  // excess
     double hurst_exponent;
     double jarque_bera;
-    bool is_normal;              // jarque_bera < 5.991
+    bool is_normal;  // jarque_bera < 5.991
     double last_price;
     double first_price;
     std::uint64_t num_observations;  // number of log returns
     double annualization_factor;     // A = blocks_per_year / observe_interval
     double historical_return_pct;
     double historical_max_dd_pct;
-    double historical_sharpe;        // of the simple returns, annualised, risk-free rate 0
+    double historical_sharpe;  // of the simple returns, annualised, risk-free rate 0
 };
 
 inline constexpr double default_blocks_per_year = 2628000.0;  // one block every 12 s for 365 days

@@ -13,8 +13,8 @@ struct DistributionSummary {
     double max;
     double mean;
     double std;
-    double iqr;       // p75 - p25
-    double mad;       // median absolute deviation from p50, unscaled
+    double iqr;  // p75 - p25
+    double mad;  // median absolute deviation from p50, unscaled
     double skewness;
     double kurtosis;  // excess
     double cv;        // std / |mean|; NaN when the mean is within 1e-15 of zero

@@ -25,7 +25,8 @@ Result<std::int64_t, TimeseriesError> grid_points(std::span<const Timestamp> ts,
         return err(TimeseriesError::resampling_not_whole_millis(step));
     }
     const std::int64_t points = whole_milliseconds(ts.back() - ts.front()) / whole_milliseconds(step) + 1;
-    if (points > std::numeric_limits<std::int32_t>::max()) return err(TimeseriesError::too_many_resampled_points(points));
+    if (points > std::numeric_limits<std::int32_t>::max())
+        return err(TimeseriesError::too_many_resampled_points(points));
     return points;
 }
 

@@ -23,7 +23,8 @@ Result<Timeseries, TimeseriesError> resample_timeseries(const Timeseries& series
 // is interpolated between the two source points that the whole scan would bracket it with, found by
 // binary search, so the cost follows the window and not the series. The same failures as the whole
 // resampling.
-Result<Timeseries, TimeseriesError> resample_window(std::span<const Timestamp> timestamps, std::span<const double> values,
-                                                    Duration sampling, Timestamp from, Timestamp to);
+Result<Timeseries, TimeseriesError> resample_window(std::span<const Timestamp> timestamps,
+                                                    std::span<const double> values, Duration sampling, Timestamp from,
+                                                    Timestamp to);
 
 }  // namespace ombrelix::stats

@@ -11,8 +11,8 @@ Result<Timeseries, TimeseriesError> fit_to_end(const Timeseries& prices) {
         // Written exactly as the ratio minus one: a zero price gives an infinite or NaN return, not a gap.
         for (std::size_t i = 1; i < p.size(); ++i) out.push_back(p[i] / p[i - 1] - 1.0);
     }
-    const std::span<const Timestamp> ends = prices.timestamps().empty() ? prices.timestamps()
-                                                                         : prices.timestamps().subspan(1);
+    const std::span<const Timestamp> ends =
+        prices.timestamps().empty() ? prices.timestamps() : prices.timestamps().subspan(1);
     return Timeseries::from_timestamp_slice(ends, std::move(out), prices.sampling());
 }
 

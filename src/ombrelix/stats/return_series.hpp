@@ -28,7 +28,8 @@ public:
     const Timeseries& get() const { return owned_ ? *owned_ : *lent_; }
 
 private:
-    LentOrOwnedSeries(const Timeseries* lent, std::optional<Timeseries> owned) : lent_(lent), owned_(std::move(owned)) {}
+    LentOrOwnedSeries(const Timeseries* lent, std::optional<Timeseries> owned)
+        : lent_(lent), owned_(std::move(owned)) {}
 
     const Timeseries* lent_ = nullptr;
     std::optional<Timeseries> owned_;

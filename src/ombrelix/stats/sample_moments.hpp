@@ -23,9 +23,7 @@ inline double sum(std::span<const double> x) {
 }
 
 // NaN for an empty list.
-inline double mean(std::span<const double> x) {
-    return sum(x) / static_cast<double>(x.size());
-}
+inline double mean(std::span<const double> x) { return sum(x) / static_cast<double>(x.size()); }
 
 // Sum of squared deviations from `centre`.
 inline double sum_squared_deviations(std::span<const double> x, double centre) {

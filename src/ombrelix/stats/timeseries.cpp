@@ -72,8 +72,8 @@ Result<void, TimeseriesError> Timeseries::validate() const {
     if (values_.size() != timestamps_.size()) {
         return err(TimeseriesError::length_integrity(values_.size(), timestamps_.size()));
     }
-    const bool increasing = std::adjacent_find(timestamps_.begin(), timestamps_.end(), std::greater_equal<>()) ==
-                            timestamps_.end();
+    const bool increasing =
+        std::adjacent_find(timestamps_.begin(), timestamps_.end(), std::greater_equal<>()) == timestamps_.end();
     if (!increasing) return err(TimeseriesError::not_increasing());
     if (!sampling_is_consistent(timestamps_, sampling_)) {
         return err(TimeseriesError::cheating_sampling(sampling_, computed_sampling(timestamps_)));

@@ -24,12 +24,14 @@ const char* fixed_text(TimeseriesError::Kind kind) {
 TimeseriesError::TimeseriesError(Kind kind) : kind_(kind), text_(fixed_text(kind)) {}
 
 TimeseriesError TimeseriesError::length_integrity(std::size_t values, std::size_t timestamps) {
-    return {Kind::LengthIntegrity, fmt::format("Length integrity failed, values: {}, timestamps: {}", values, timestamps)};
+    return {Kind::LengthIntegrity,
+            fmt::format("Length integrity failed, values: {}, timestamps: {}", values, timestamps)};
 }
 
 TimeseriesError TimeseriesError::cheating_sampling(std::optional<Duration> declared, std::optional<Duration> computed) {
-    return {Kind::CheatingSampling, "Cheating sampling in timeseries; described as " + optional_duration_text(declared) +
-                                        " but computed as " + optional_duration_text(computed)};
+    return {Kind::CheatingSampling, "Cheating sampling in timeseries; described as " +
+                                        optional_duration_text(declared) + " but computed as " +
+                                        optional_duration_text(computed)};
 }
 
 TimeseriesError TimeseriesError::sampling_too_fine(Duration sampling) {

@@ -13,15 +13,15 @@ namespace ombrelix::stats {
 class TimeseriesError {
 public:
     enum class Kind {
-        InvalidNegativeSampling,  // a declared sampling of zero or less
-        LengthIntegrity,          // values and timestamps differ in number
-        NotIncreasing,            // two neighbouring timestamps out of order or equal
-        CheatingSampling,         // the declared sampling disagrees with the timestamps
-        WindowNotMultiple,        // a window that is not a whole number of sampling periods
-        IncompatibleSampling,     // a metric asked for a sampling the series does not declare
-        SamplingTooFine,          // a sampling under one millisecond where windows are counted
-        ResamplingNotWholeMillis, // a resampling period that is not a whole number of milliseconds
-        TooManyResampledPoints,   // a resampled grid beyond the supported number of points
+        InvalidNegativeSampling,   // a declared sampling of zero or less
+        LengthIntegrity,           // values and timestamps differ in number
+        NotIncreasing,             // two neighbouring timestamps out of order or equal
+        CheatingSampling,          // the declared sampling disagrees with the timestamps
+        WindowNotMultiple,         // a window that is not a whole number of sampling periods
+        IncompatibleSampling,      // a metric asked for a sampling the series does not declare
+        SamplingTooFine,           // a sampling under one millisecond where windows are counted
+        ResamplingNotWholeMillis,  // a resampling period that is not a whole number of milliseconds
+        TooManyResampledPoints,    // a resampled grid beyond the supported number of points
     };
 
     static TimeseriesError invalid_negative_sampling() { return TimeseriesError(Kind::InvalidNegativeSampling); }

@@ -55,8 +55,8 @@ std::string LPTokenUniv3::debug_text() const {
         "LPTokenUniv3 {{ token_id: {}, tick_lower: {}, tick_upper: {}, liquidity: {}, pool_name: {}, "
         "fee_growth_inside_0_last_x128: {}, fee_growth_inside_1_last_x128: {}, tokens_owed_0: {}, tokens_owed_1: {} }}",
         core::debug_quoted(token_id), tick_lower, tick_upper, liquidity.to_string(), core::debug_quoted(pool_name),
-        record::plain_float_text(fee_growth_inside_0_last_x128), record::plain_float_text(fee_growth_inside_1_last_x128),
-        tokens_owed_0.to_string(), tokens_owed_1.to_string());
+        record::plain_float_text(fee_growth_inside_0_last_x128),
+        record::plain_float_text(fee_growth_inside_1_last_x128), tokens_owed_0.to_string(), tokens_owed_1.to_string());
 }
 
 }  // namespace ombrelix::uniswap_v3

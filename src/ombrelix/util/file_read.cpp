@@ -15,7 +15,7 @@ Result<std::string, FileReadError> read_whole_file(const std::string& path) {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat info {};
+    struct stat info{};
     if (::fstat(fd, &info) != 0) return err(FileReadError{true, errno});
     if (S_ISDIR(info.st_mode)) return err(FileReadError{true, EISDIR});
     std::string content(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0, '\0');
@@ -31,7 +31,8 @@ Result<std::string, FileReadError> read_whole_file(const std::string& path) {
             return err(FileReadError{true, errno});
         }
         if (n == 0) break;
-        if (room) filled += static_cast<std::size_t>(n);
+        if (room)
+            filled += static_cast<std::size_t>(n);
         else {
             content.append(spill, static_cast<std::size_t>(n));
             filled = content.size();

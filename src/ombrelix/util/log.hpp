@@ -52,8 +52,7 @@ struct SetGlobalDefaultError {
 Result<void, SetGlobalDefaultError> set_global_default(std::unique_ptr<Output> output);
 
 bool enabled(Level level, std::string_view target);
-void emit(Level level, std::string_view target, std::string_view message,
-          std::initializer_list<Field> fields = {});
+void emit(Level level, std::string_view target, std::string_view message, std::initializer_list<Field> fields = {});
 
 // A named scope (a method's span): while it lives, events of this thread show its name before their target.
 class Span {
@@ -69,10 +68,9 @@ private:
 
 }  // namespace ombrelix::log
 
-#define OMBRELIX_LOG(level, target, ...)                                                 \
-    do {                                                                                 \
-        if (::ombrelix::log::enabled(level, target))                                     \
-            ::ombrelix::log::emit(level, target, ::fmt::format(__VA_ARGS__));            \
+#define OMBRELIX_LOG(level, target, ...)                                                                               \
+    do {                                                                                                               \
+        if (::ombrelix::log::enabled(level, target)) ::ombrelix::log::emit(level, target, ::fmt::format(__VA_ARGS__)); \
     } while (false)
 #define OMBRELIX_ERROR(target, ...) OMBRELIX_LOG(::ombrelix::log::Level::Error, target, __VA_ARGS__)
 #define OMBRELIX_WARN(target, ...) OMBRELIX_LOG(::ombrelix::log::Level::Warn, target, __VA_ARGS__)

@@ -73,7 +73,8 @@ std::string FormattedOutput::format(const Event& e, std::string_view span_path, 
     line += e.message;
     for (const auto& f : e.fields) {
         line += ' ';
-        line += colour_ ? fmt::format("{}{}{}={}", kDim, f.name, kReset, f.value) : fmt::format("{}={}", f.name, f.value);
+        line +=
+            colour_ ? fmt::format("{}{}{}={}", kDim, f.name, kReset, f.value) : fmt::format("{}={}", f.name, f.value);
     }
     return line;
 }

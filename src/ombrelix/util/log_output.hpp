@@ -10,8 +10,7 @@ namespace ombrelix::log {
 
 class FormattedOutput : public Output {
 public:
-    FormattedOutput(LogFilter filter, bool colour, int fd = 1)
-        : filter_(std::move(filter)), colour_(colour), fd_(fd) {}
+    FormattedOutput(LogFilter filter, bool colour, int fd = 1) : filter_(std::move(filter)), colour_(colour), fd_(fd) {}
 
     bool enabled(Level level, std::string_view target) const override { return filter_.enabled(level, target); }
     std::optional<Level> max_level() const override { return filter_.max_level(); }

@@ -24,7 +24,7 @@ struct Row {
     Fetch fetch;
     Got got;
     const char* status;
-    int fetches;     // also the WILL CALL lines, precall being on
+    int fetches;  // also the WILL CALL lines, precall being on
     After after;
     int mismatch_files = 0;
 };
@@ -32,46 +32,46 @@ struct Row {
 // The table of the five actions over every state of the cache file and both outcomes of the fetch.
 const std::vector<Row> kRows = {
     // action                file            fetch        result          status    n  file after
-    {CacheAction::Cache,   File::Missing,  Fetch::Ok,    Got::Fetched,    "Write", 1, After::Fetched},
-    {CacheAction::Cache,   File::Missing,  Fetch::Fails, Got::FetchError, "Write", 1, After::Absent},
-    {CacheAction::Cache,   File::Matching, Fetch::Ok,    Got::Cached,     "Read",  0, After::Unchanged},
-    {CacheAction::Cache,   File::Matching, Fetch::Fails, Got::Cached,     "Read",  0, After::Unchanged},
-    {CacheAction::Cache,   File::Foreign,  Fetch::Ok,    Got::Fetched,    "Write", 1, After::Unchanged},
-    {CacheAction::Cache,   File::Foreign,  Fetch::Fails, Got::FetchError, "Write", 1, After::Unchanged},
-    {CacheAction::Cache,   File::Corrupt,  Fetch::Ok,    Got::Fetched,    "Write", 1, After::Unchanged},
-    {CacheAction::Cache,   File::Corrupt,  Fetch::Fails, Got::FetchError, "Write", 1, After::Unchanged},
-    {CacheAction::Write,   File::Missing,  Fetch::Ok,    Got::Fetched,    "Write", 1, After::Fetched},
-    {CacheAction::Write,   File::Missing,  Fetch::Fails, Got::FetchError, "Write", 1, After::Absent},
-    {CacheAction::Write,   File::Matching, Fetch::Ok,    Got::Fetched,    "Write", 1, After::Unchanged},
-    {CacheAction::Write,   File::Matching, Fetch::Fails, Got::FetchError, "Write", 1, After::Unchanged},
-    {CacheAction::Write,   File::Foreign,  Fetch::Ok,    Got::Fetched,    "Write", 1, After::Unchanged},
-    {CacheAction::Write,   File::Foreign,  Fetch::Fails, Got::FetchError, "Write", 1, After::Unchanged},
-    {CacheAction::Write,   File::Corrupt,  Fetch::Ok,    Got::Fetched,    "Write", 1, After::Unchanged},
-    {CacheAction::Write,   File::Corrupt,  Fetch::Fails, Got::FetchError, "Write", 1, After::Unchanged},
-    {CacheAction::Read,    File::Missing,  Fetch::Ok,    Got::ReadError,  "Read",  0, After::Absent},
-    {CacheAction::Read,    File::Missing,  Fetch::Fails, Got::ReadError,  "Read",  0, After::Absent},
-    {CacheAction::Read,    File::Matching, Fetch::Ok,    Got::Cached,     "Read",  0, After::Unchanged},
-    {CacheAction::Read,    File::Matching, Fetch::Fails, Got::Cached,     "Read",  0, After::Unchanged},
-    {CacheAction::Read,    File::Foreign,  Fetch::Ok,    Got::ReadError,  "Read",  0, After::Unchanged},
-    {CacheAction::Read,    File::Foreign,  Fetch::Fails, Got::ReadError,  "Read",  0, After::Unchanged},
-    {CacheAction::Read,    File::Corrupt,  Fetch::Ok,    Got::ReadError,  "Read",  0, After::Unchanged},
-    {CacheAction::Read,    File::Corrupt,  Fetch::Fails, Got::ReadError,  "Read",  0, After::Unchanged},
-    {CacheAction::TryRead, File::Missing,  Fetch::Ok,    Got::Fetched,    "None",  1, After::Absent},
-    {CacheAction::TryRead, File::Missing,  Fetch::Fails, Got::FetchError, "None",  1, After::Absent},
-    {CacheAction::TryRead, File::Matching, Fetch::Ok,    Got::Cached,     "Read",  0, After::Unchanged},
-    {CacheAction::TryRead, File::Matching, Fetch::Fails, Got::Cached,     "Read",  0, After::Unchanged},
-    {CacheAction::TryRead, File::Foreign,  Fetch::Ok,    Got::Fetched,    "None",  1, After::Unchanged},
-    {CacheAction::TryRead, File::Foreign,  Fetch::Fails, Got::FetchError, "None",  1, After::Unchanged},
-    {CacheAction::TryRead, File::Corrupt,  Fetch::Ok,    Got::Fetched,    "None",  1, After::Unchanged},
-    {CacheAction::TryRead, File::Corrupt,  Fetch::Fails, Got::FetchError, "None",  1, After::Unchanged},
-    {CacheAction::Verify,  File::Missing,  Fetch::Ok,    Got::ReadError,  "Read",  0, After::Absent},
-    {CacheAction::Verify,  File::Missing,  Fetch::Fails, Got::ReadError,  "Read",  0, After::Absent},
-    {CacheAction::Verify,  File::Matching, Fetch::Ok,    Got::Fetched,    "Mismatch", 1, After::Unchanged, 2},
-    {CacheAction::Verify,  File::Matching, Fetch::Fails, Got::FetchError, "None",  1, After::Unchanged},
-    {CacheAction::Verify,  File::Foreign,  Fetch::Ok,    Got::ReadError,  "Read",  0, After::Unchanged},
-    {CacheAction::Verify,  File::Foreign,  Fetch::Fails, Got::ReadError,  "Read",  0, After::Unchanged},
-    {CacheAction::Verify,  File::Corrupt,  Fetch::Ok,    Got::ReadError,  "Read",  0, After::Unchanged},
-    {CacheAction::Verify,  File::Corrupt,  Fetch::Fails, Got::ReadError,  "Read",  0, After::Unchanged},
+    {CacheAction::Cache, File::Missing, Fetch::Ok, Got::Fetched, "Write", 1, After::Fetched},
+    {CacheAction::Cache, File::Missing, Fetch::Fails, Got::FetchError, "Write", 1, After::Absent},
+    {CacheAction::Cache, File::Matching, Fetch::Ok, Got::Cached, "Read", 0, After::Unchanged},
+    {CacheAction::Cache, File::Matching, Fetch::Fails, Got::Cached, "Read", 0, After::Unchanged},
+    {CacheAction::Cache, File::Foreign, Fetch::Ok, Got::Fetched, "Write", 1, After::Unchanged},
+    {CacheAction::Cache, File::Foreign, Fetch::Fails, Got::FetchError, "Write", 1, After::Unchanged},
+    {CacheAction::Cache, File::Corrupt, Fetch::Ok, Got::Fetched, "Write", 1, After::Unchanged},
+    {CacheAction::Cache, File::Corrupt, Fetch::Fails, Got::FetchError, "Write", 1, After::Unchanged},
+    {CacheAction::Write, File::Missing, Fetch::Ok, Got::Fetched, "Write", 1, After::Fetched},
+    {CacheAction::Write, File::Missing, Fetch::Fails, Got::FetchError, "Write", 1, After::Absent},
+    {CacheAction::Write, File::Matching, Fetch::Ok, Got::Fetched, "Write", 1, After::Unchanged},
+    {CacheAction::Write, File::Matching, Fetch::Fails, Got::FetchError, "Write", 1, After::Unchanged},
+    {CacheAction::Write, File::Foreign, Fetch::Ok, Got::Fetched, "Write", 1, After::Unchanged},
+    {CacheAction::Write, File::Foreign, Fetch::Fails, Got::FetchError, "Write", 1, After::Unchanged},
+    {CacheAction::Write, File::Corrupt, Fetch::Ok, Got::Fetched, "Write", 1, After::Unchanged},
+    {CacheAction::Write, File::Corrupt, Fetch::Fails, Got::FetchError, "Write", 1, After::Unchanged},
+    {CacheAction::Read, File::Missing, Fetch::Ok, Got::ReadError, "Read", 0, After::Absent},
+    {CacheAction::Read, File::Missing, Fetch::Fails, Got::ReadError, "Read", 0, After::Absent},
+    {CacheAction::Read, File::Matching, Fetch::Ok, Got::Cached, "Read", 0, After::Unchanged},
+    {CacheAction::Read, File::Matching, Fetch::Fails, Got::Cached, "Read", 0, After::Unchanged},
+    {CacheAction::Read, File::Foreign, Fetch::Ok, Got::ReadError, "Read", 0, After::Unchanged},
+    {CacheAction::Read, File::Foreign, Fetch::Fails, Got::ReadError, "Read", 0, After::Unchanged},
+    {CacheAction::Read, File::Corrupt, Fetch::Ok, Got::ReadError, "Read", 0, After::Unchanged},
+    {CacheAction::Read, File::Corrupt, Fetch::Fails, Got::ReadError, "Read", 0, After::Unchanged},
+    {CacheAction::TryRead, File::Missing, Fetch::Ok, Got::Fetched, "None", 1, After::Absent},
+    {CacheAction::TryRead, File::Missing, Fetch::Fails, Got::FetchError, "None", 1, After::Absent},
+    {CacheAction::TryRead, File::Matching, Fetch::Ok, Got::Cached, "Read", 0, After::Unchanged},
+    {CacheAction::TryRead, File::Matching, Fetch::Fails, Got::Cached, "Read", 0, After::Unchanged},
+    {CacheAction::TryRead, File::Foreign, Fetch::Ok, Got::Fetched, "None", 1, After::Unchanged},
+    {CacheAction::TryRead, File::Foreign, Fetch::Fails, Got::FetchError, "None", 1, After::Unchanged},
+    {CacheAction::TryRead, File::Corrupt, Fetch::Ok, Got::Fetched, "None", 1, After::Unchanged},
+    {CacheAction::TryRead, File::Corrupt, Fetch::Fails, Got::FetchError, "None", 1, After::Unchanged},
+    {CacheAction::Verify, File::Missing, Fetch::Ok, Got::ReadError, "Read", 0, After::Absent},
+    {CacheAction::Verify, File::Missing, Fetch::Fails, Got::ReadError, "Read", 0, After::Absent},
+    {CacheAction::Verify, File::Matching, Fetch::Ok, Got::Fetched, "Mismatch", 1, After::Unchanged, 2},
+    {CacheAction::Verify, File::Matching, Fetch::Fails, Got::FetchError, "None", 1, After::Unchanged},
+    {CacheAction::Verify, File::Foreign, Fetch::Ok, Got::ReadError, "Read", 0, After::Unchanged},
+    {CacheAction::Verify, File::Foreign, Fetch::Fails, Got::ReadError, "Read", 0, After::Unchanged},
+    {CacheAction::Verify, File::Corrupt, Fetch::Ok, Got::ReadError, "Read", 0, After::Unchanged},
+    {CacheAction::Verify, File::Corrupt, Fetch::Fails, Got::ReadError, "Read", 0, After::Unchanged},
 };
 
 class CachedCallTest : public CacheTest {
@@ -104,8 +104,8 @@ TEST_F(CachedCallTest, EveryActionOverEveryFileAndFetch) {
     const BlockInfoList cached = blocks(1, 2);
     const BlockInfoList fresh = blocks(1, 3);
     for (const Row& row : kRows) {
-        SCOPED_TRACE(std::string(cache_action_text(row.action)) + " file " + std::to_string(int(row.file)) +
-                     " fetch " + std::to_string(int(row.fetch)));
+        SCOPED_TRACE(std::string(cache_action_text(row.action)) + " file " + std::to_string(int(row.file)) + " fetch " +
+                     std::to_string(int(row.fetch)));
         for (const auto& name : files()) std::filesystem::remove(path(name));
         const std::string p = entry();
         if (row.file == File::Matching) write_cache_entry(call(), p, 0, cached, CacheFormat::MessagePack);
@@ -121,7 +121,7 @@ TEST_F(CachedCallTest, EveryActionOverEveryFileAndFetch) {
             case Got::Fetched: EXPECT_EQ(result.value(), fresh); break;
             case Got::FetchError: EXPECT_EQ(result.error().message(), "gRPC error: node\ndown"); break;
             case Got::ReadError: {
-                const std::string expected = row.file == File::Missing  ? "Error reading cache file '" + p + "': "
+                const std::string expected = row.file == File::Missing   ? "Error reading cache file '" + p + "': "
                                              : row.file == File::Foreign ? "Inconsistent function call from cache file"
                                                                          : "IO error while reading marker";
                 EXPECT_TRUE(result.error().message().starts_with(expected)) << result.error().message();

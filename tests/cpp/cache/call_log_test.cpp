@@ -37,8 +37,9 @@ TEST_F(CallLogTest, BuildsTheCallLine) {
               "[] 2024-05-01T12:00:00.000Z: CALL f() -> Failure(first line second line) in 0_ms [Mismatch(0000001F) "
               "/data/cache/blocks_by_number-4D534748CB81AA99]\n");
     // Without a cache path the status is not shown, whatever it is.
-    EXPECT_EQ(call_log_line("9", utc("2024-05-01T12:00:00.999999Z"), {"f()", kNoError, 12, CacheStatus::write(), kNoPath}),
-              "[9] 2024-05-01T12:00:00.999Z: CALL f() -> Success in 12_ms\n");
+    EXPECT_EQ(
+        call_log_line("9", utc("2024-05-01T12:00:00.999999Z"), {"f()", kNoError, 12, CacheStatus::write(), kNoPath}),
+        "[9] 2024-05-01T12:00:00.999Z: CALL f() -> Success in 12_ms\n");
     EXPECT_EQ(call_log_line("9", start, {"f()", kNoError, 1, CacheStatus::none(), std::optional<std::string>("p")}),
               "[9] 2024-05-01T12:00:00.250Z: CALL f() -> Success in 1_ms [None p]\n");
     EXPECT_EQ(will_call_log_line("run-7", start, "f()"), "[run-7] 2024-05-01T12:00:00.250Z: WILL CALL f()\n");
@@ -86,9 +87,8 @@ TEST_F(CallLogTest, ALogInAMissingFolderIsAnErrorEvent) {
     CacheSettings s;
     s.log_file = path("missing/calls.log");
     log_call_result(s, CallStart::now(), CacheStatus::none(), "f()", kNoPath, kNoError);
-    EXPECT_EQ(messages(log::Level::Error),
-              std::vector<std::string>{"Error logging call for f() in '" + *s.log_file +
-                                       "': No such file or directory (os error 2)"});
+    EXPECT_EQ(messages(log::Level::Error), std::vector<std::string>{"Error logging call for f() in '" + *s.log_file +
+                                                                    "': No such file or directory (os error 2)"});
 }
 
 TEST_F(CallLogTest, ThreadsNeverInterleaveLines) {

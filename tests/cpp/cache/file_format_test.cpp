@@ -79,10 +79,11 @@ TEST_F(CacheFileTest, OpenFailuresAreLoggedWithTheirKind) {
     write_cache_entry(kCall, path("missing/entry"), 0, blocks(1, 1), CacheFormat::MessagePack);
     write_file(path("plain"), "x");
     write_cache_entry(kCall, path("plain/entry"), 0, blocks(1, 1), CacheFormat::MessagePack);
-    EXPECT_EQ(messages(log::Level::Error),
-              (std::vector<std::string>{
-                  std::string("Error opening file for ") + kCall + " in '" + path("missing/entry") + "': entity not found",
-                  std::string("Error opening file for ") + kCall + " in '" + path("plain/entry") + "': not a directory"}));
+    EXPECT_EQ(
+        messages(log::Level::Error),
+        (std::vector<std::string>{
+            std::string("Error opening file for ") + kCall + " in '" + path("missing/entry") + "': entity not found",
+            std::string("Error opening file for ") + kCall + " in '" + path("plain/entry") + "': not a directory"}));
     EXPECT_EQ(files(), std::vector<std::string>{"plain"});
 }
 
@@ -100,7 +101,8 @@ TEST_F(CacheFileTest, ReaderErrors) {
         {kCall, "Invalid header from cache file"},
         {std::string(kCall) + "\xff\n", "Invalid header from cache file"},
         {"other_call()\ncount=0, size=2\n__DATA(JSON)__\n[]", "Inconsistent function call from cache file"},
-        {std::string(kCall) + "\r\ncount=0, size=2\r\n__DATA(JSON)__\r\n[]", "Inconsistent function call from cache file"},
+        {std::string(kCall) + "\r\ncount=0, size=2\r\n__DATA(JSON)__\r\n[]",
+         "Inconsistent function call from cache file"},
         {json_head + "__DATA(JSON)__", "Invalid header from cache file"},
         {json_head + "__DATA(JSON)__\n", "EOF while parsing a value at line 1 column 0"},
         {json_head + "__DATA(MessagePack)__\n", "IO error while reading marker: failed to fill whole buffer"},
@@ -132,7 +134,8 @@ TEST_F(CacheFileTest, ReaderEdgesThatRead) {
     write_file(path("f"), head + "__DATA(MessagePack)__\n" + bytes("91 92 cd 01 2c b4") + "2024-01-01T00:00:00Z" +
                               "trailing bytes are not looked at");
     EXPECT_EQ(read_cache_entry<BlockInfoList>(kCall, path("f")).value(), one);
-    write_file(path("f"), head + "__DATA(JSON)__\n \t[{\"timestamp\": \"2024-01-01T02:00:00+02:00\", \"number\": 300}]\r\n ");
+    write_file(path("f"),
+               head + "__DATA(JSON)__\n \t[{\"timestamp\": \"2024-01-01T02:00:00+02:00\", \"number\": 300}]\r\n ");
     EXPECT_EQ(read_cache_entry<BlockInfoList>(kCall, path("f")).value(), one);
     for (const std::string& empty_list : {bytes("90"), bytes("c4 00")}) {
         write_file(path("f"), head + "__DATA(MessagePack)__\n" + empty_list);
@@ -193,7 +196,8 @@ TEST_F(CacheFileTest, JsonBodyOfPoolCallsAndLiquidityAmounts) {
     const std::string owner = "\"owner\": \"0x" + std::string(40, '0') + "\"";
     const auto amount_of = [&](const std::string& amount) -> std::string {
         auto rows = decode_json_body<LiquidityPositionsList>(
-            "[{\"token_id\": null, " + owner + ", \"tick_lower\": -1, \"tick_upper\": 1, \"lp_amount\": " + amount + "}]");
+            "[{\"token_id\": null, " + owner + ", \"tick_lower\": -1, \"tick_upper\": 1, \"lp_amount\": " + amount +
+            "}]");
         if (!rows) return rows.error().text();
         return encode_json_compact(*rows).value().substr(encode_json_compact(*rows).value().find("lp_amount"));
     };

@@ -69,8 +69,11 @@ protected:
     }
 };
 
-const std::string kBigCall = "uniswap_v3_pool_calls(contract = 0x01, begin = 1, end = None, limit = None, offset = None)";
-std::string small_call(int k) { return "blocks_by_number(blockchain = Ethereum, begin = " + std::to_string(k) + ", end = None)"; }
+const std::string kBigCall =
+    "uniswap_v3_pool_calls(contract = 0x01, begin = 1, end = None, limit = None, offset = None)";
+std::string small_call(int k) {
+    return "blocks_by_number(blockchain = Ethereum, begin = " + std::to_string(k) + ", end = None)";
+}
 
 // A 20 MB list: 2,000 rows of about 10 kB each.
 PoolCallsList big_list() {
@@ -106,12 +109,13 @@ TEST_F(KilledWriterTest, AKilledWriterNeverLeavesAFileThatReads) {
         const CacheFormat format = round % 4 < 2 ? CacheFormat::MessagePack : CacheFormat::JSON;
         if (round % 2 == 0) {
             run_and_kill([&] { write_cache_entry(kBigCall, path("big"), 0, big, format); }, delay);
-            finals += check_folder<PoolCallsList>([&](const std::string&) { return std::pair{kBigCall, big}; },
-                                                  temporaries);
+            finals +=
+                check_folder<PoolCallsList>([&](const std::string&) { return std::pair{kBigCall, big}; }, temporaries);
             // A later run with the default action gets the right value whatever the killed writer left.
-            auto again = cache_result<PoolCallsList>(settings, "uniswap_v3_pool_calls",
-                                                     "contract = 0x01, begin = 1, end = None, limit = None, offset = None",
-                                                     [&]() -> Result<PoolCallsList, Error> { return big; });
+            auto again =
+                cache_result<PoolCallsList>(settings, "uniswap_v3_pool_calls",
+                                            "contract = 0x01, begin = 1, end = None, limit = None, offset = None",
+                                            [&]() -> Result<PoolCallsList, Error> { return big; });
             EXPECT_TRUE(again.ok() && *again == big);
         } else {
             run_and_kill(write_small, delay);

@@ -24,14 +24,13 @@ TEST_F(CallNamingTest, NamesTheBlocksCallByItsArgumentHash) {
     const auto without_end =
         prepare_call(caching_in("/data/cache"), "blocks_by_number", "blockchain = Ethereum, begin = 100, end = None");
     EXPECT_EQ(without_end.cache_path, "/data/cache/blocks_by_number-22D51726D9EAC291");
-    EXPECT_EQ(events(),
-              (std::vector<LogCapture::Line>{
-                  {log::Level::Debug, "dalvorin_cache",
-                   "CALL blocks_by_number(blockchain = Ethereum, begin = 100, end = Some(200)) -> "
-                   "/data/cache/blocks_by_number-4D534748CB81AA99"},
-                  {log::Level::Debug, "dalvorin_cache",
-                   "CALL blocks_by_number(blockchain = Ethereum, begin = 100, end = None) -> "
-                   "/data/cache/blocks_by_number-22D51726D9EAC291"}}));
+    EXPECT_EQ(events(), (std::vector<LogCapture::Line>{
+                            {log::Level::Debug, "dalvorin_cache",
+                             "CALL blocks_by_number(blockchain = Ethereum, begin = 100, end = Some(200)) -> "
+                             "/data/cache/blocks_by_number-4D534748CB81AA99"},
+                            {log::Level::Debug, "dalvorin_cache",
+                             "CALL blocks_by_number(blockchain = Ethereum, begin = 100, end = None) -> "
+                             "/data/cache/blocks_by_number-22D51726D9EAC291"}}));
 }
 
 TEST_F(CallNamingTest, ALineFeedAndABlankShareTheCallTextButNotTheFile) {
@@ -57,8 +56,9 @@ TEST_F(CallNamingTest, JoinsTheFolderWithOneSeparator) {
 TEST_F(CallNamingTest, CachingOffNamesOnlyTheCall) {
     const auto prepared = prepare_call(CacheSettings{}, "blocks_by_number", "begin = 1");
     EXPECT_EQ(prepared.cache_path, std::nullopt);
-    EXPECT_EQ(events(), (std::vector<LogCapture::Line>{
-                            {log::Level::Debug, "dalvorin_cache", "CALL blocks_by_number(begin = 1)"}}));
+    EXPECT_EQ(
+        events(),
+        (std::vector<LogCapture::Line>{{log::Level::Debug, "dalvorin_cache", "CALL blocks_by_number(begin = 1)"}}));
 }
 
 }  // namespace

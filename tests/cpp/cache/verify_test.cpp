@@ -38,8 +38,8 @@ TEST_F(VerifyTest, MismatchFilesAreCacheFilesOfBothValues) {
     const auto [ref, fresh] = mismatch_paths(cache, 43981);
     EXPECT_EQ(read_file(ref), std::string(kCall) + "\ncount=0, size=4\n__DATA(JSON)__\nnull");
     const std::string body = encode_json_body(OptionalPoolInfo{pool(500)}).value();
-    EXPECT_EQ(read_file(fresh), std::string(kCall) + "\ncount=0, size=" + std::to_string(body.size()) +
-                                    "\n__DATA(JSON)__\n" + body);
+    EXPECT_EQ(read_file(fresh),
+              std::string(kCall) + "\ncount=0, size=" + std::to_string(body.size()) + "\n__DATA(JSON)__\n" + body);
     EXPECT_EQ(read_cache_entry<OptionalPoolInfo>(kCall, fresh).value(), pool(500));
     EXPECT_EQ(read_cache_entry<OptionalPoolInfo>(kCall, ref).value(), std::nullopt);
 }
@@ -94,7 +94,8 @@ TEST_F(VerifyTest, TheComparisonIsOnCompactJson) {
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_NE(verification_text(rates(0.0)), verification_text(rates(-0.0)));
     EXPECT_EQ(verification_text(rates(nan)), verification_text(rates(inf)));
-    EXPECT_EQ(verification_text(rates(1.5)), "[{\"timestamp\":\"2024-01-01T00:00:00Z\",\"block_number\":1,\"exchange_rate\":1.5}]");
+    EXPECT_EQ(verification_text(rates(1.5)),
+              "[{\"timestamp\":\"2024-01-01T00:00:00Z\",\"block_number\":1,\"exchange_rate\":1.5}]");
 
     record::Value ab = record::Value::map();
     ab.push_entry(record::Value::str("a"), record::Value::integer(1));
@@ -114,8 +115,8 @@ TEST_F(VerifyTest, AReferenceFromMessagePackEqualToTheFreshValueAgrees) {
 
 TEST_F(VerifyTest, TokenPairRowsAreComparedWithoutTheirEvaluationTime) {
     const auto row = [&](const char* evaluated, double tvl) {
-        return UniswapV3TokenPairPoolsRowData{{}, utc("2021-05-05T10:00:00Z"), {}, "USDC", 6, {}, "WETH", 18, 500,
-                                              utc(evaluated), tvl, 1.0, 2.0};
+        return UniswapV3TokenPairPoolsRowData{
+            {}, utc("2021-05-05T10:00:00Z"), {}, "USDC", 6, {}, "WETH", 18, 500, utc(evaluated), tvl, 1.0, 2.0};
     };
     const TokenPairPoolsList before{row("2024-01-01T00:00:00Z", 10.0)};
     EXPECT_EQ(check_cache_mismatch(kCall, path("c"), before, TokenPairPoolsList{row("2024-06-01T00:00:00Z", 10.0)}),

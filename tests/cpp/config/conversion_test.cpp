@@ -185,7 +185,8 @@ TEST(Conversion, UseArbitrageurRefusesAPoolItWouldNotAddress) {
     ASSERT_TRUE(builder.ok()) << builder.error().full_chain();
     auto simulator = simulator::Simulator::setup(std::move(*builder));
     ASSERT_FALSE(simulator.ok());
-    EXPECT_EQ(simulator.error().message(), "use_arbitrageur: pool pool_a must be named univ3_weth_usdc_500 to be arbitraged");
+    EXPECT_EQ(simulator.error().message(),
+              "use_arbitrageur: pool pool_a must be named univ3_weth_usdc_500 to be arbitraged");
 }
 
 TEST(Conversion, TheNativeFactoryChecksItsConfigurationBeforeBuilding) {
@@ -197,7 +198,8 @@ TEST(Conversion, TheNativeFactoryChecksItsConfigurationBeforeBuilding) {
     auto simulator = simulator::Simulator::setup(std::move(*builder));
     ASSERT_FALSE(simulator.ok());
     EXPECT_EQ(simulator.error().message(), "Protocol provided an invalid config for uniswap_v3");
-    EXPECT_NE(simulator.error().full_chain().find("symbol_token0"), std::string::npos) << simulator.error().full_chain();
+    EXPECT_NE(simulator.error().full_chain().find("symbol_token0"), std::string::npos)
+        << simulator.error().full_chain();
 }
 
 TEST(Conversion, TheNativeFactoryWarnsOfItsSettingsWithoutEffect) {

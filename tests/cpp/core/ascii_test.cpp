@@ -27,9 +27,9 @@ TEST(Ascii, RadixPrefix) {
         unsigned base;
         std::string_view rest;
     };
-    for (const Case& k : {Case{"0x1f", 16, "1f"}, Case{"0X1F", 16, "1F"}, Case{"0o17", 8, "17"}, Case{"0B101", 2, "101"},
-                          Case{"0x", 16, ""}, Case{"0", 10, "0"}, Case{"012", 10, "012"}, Case{"x12", 10, "x12"},
-                          Case{"", 10, ""}}) {
+    for (const Case& k :
+         {Case{"0x1f", 16, "1f"}, Case{"0X1F", 16, "1F"}, Case{"0o17", 8, "17"}, Case{"0B101", 2, "101"},
+          Case{"0x", 16, ""}, Case{"0", 10, "0"}, Case{"012", 10, "012"}, Case{"x12", 10, "x12"}, Case{"", 10, ""}}) {
         std::string_view text = k.text;
         EXPECT_EQ(ascii::take_radix_prefix(text), k.base) << k.text;
         EXPECT_EQ(text, k.rest) << k.text;

@@ -91,7 +91,8 @@ TEST(CoreRecords, OneFieldTupleRecords) {
               "invalid length 0, expected tuple struct BlockNumber with 1 element at line 1 column 2");
     EXPECT_EQ(record::from_json<BlockNumber>("-1").value(), BlockNumber{0});
     EXPECT_EQ(json_error<BlockNumber>("3.5"),
-              "invalid type: floating point `3.5`, expected integer with support for saturating semantics at line 1 column 3");
+              "invalid type: floating point `3.5`, expected integer with support for saturating semantics at line 1 "
+              "column 3");
     EXPECT_EQ(json_error<BlockNumber>("\"16\""),
               "invalid type: string \"16\", expected integer with support for saturating semantics at line 1 column 4");
     EXPECT_EQ(record::from_json<SharedStr>("[\"x\"]").value().view(), "x");
@@ -113,10 +114,8 @@ struct Holder {
     friend bool operator==(const Holder&, const Holder&) = default;
 };
 const record::RecordDesc& describe(record::Tag<Holder>) {
-    static const auto desc = record::RecordBuilder<Holder>("Holder")
-                                 .field("names", &Holder::names)
-                                 .field("lists", &Holder::lists)
-                                 .build();
+    static const auto desc =
+        record::RecordBuilder<Holder>("Holder").field("names", &Holder::names).field("lists", &Holder::lists).build();
     return desc;
 }
 

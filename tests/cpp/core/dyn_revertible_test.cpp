@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/core/change_log.hpp"
 #include "ombrelix/core/dyn_revertible.hpp"
 #include "ombrelix/core/empty_state.hpp"
 #include "ombrelix/core/identifier.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
-#include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/core/revertible_map.hpp"
 
 namespace ombrelix::core {
@@ -150,7 +150,8 @@ TEST(DynRevertible, ALogKeepsItsStorageFromOneCheckpointToTheNext) {
     auto record_in_arena = [&](int value) {
         auto& counter = static_cast<CounterState&>(*states.at(key("pool_a")));
         log.record(MapChange<IdentifierOrAddr, std::unique_ptr<ProtocolState>>::Update{
-            key("pool_a"), BoxedChange::box_in(log.arena(), CounterState::value_was(std::exchange(counter.value, value)))});
+            key("pool_a"),
+            BoxedChange::box_in(log.arena(), CounterState::value_was(std::exchange(counter.value, value)))});
     };
     for (int i = 1; i <= 100; ++i) record_in_arena(i);
     const std::size_t capacity = log.records().capacity();

@@ -61,8 +61,8 @@ TEST(EthAddress, ValidateReportsUnderTheEnclosingPath) {
 TEST(EthAddr, ParseTakesAnOptionalPrefixAndFortyDigits) {
     EXPECT_EQ(EthAddr::parse(kMixed).value().lower_hex(), kLower);
     EXPECT_EQ(EthAddr::parse(kLower.substr(2)).value().lower_hex(), kLower);
-    for (const std::string& bad : {std::string(), "0X" + kLower.substr(2), kLower + "0", kLower.substr(0, 41),
-                                   "0x" + std::string(40, 'g')}) {
+    for (const std::string& bad :
+         {std::string(), "0X" + kLower.substr(2), kLower + "0", kLower.substr(0, 41), "0x" + std::string(40, 'g')}) {
         auto parsed = EthAddr::parse(bad);
         ASSERT_FALSE(parsed) << bad;
         EXPECT_EQ(parsed.error().text(), "field `0` parse failed.");
@@ -84,7 +84,8 @@ TEST(IdentifierOrAddr, ChoosesByThePrefixAlone) {
     EXPECT_TRUE(address->is_address());
     EXPECT_EQ(address->text(), kMixed);
     EXPECT_EQ(address.value(), IdentifierOrAddr::create(kLower).value());
-    EXPECT_EQ(std::hash<IdentifierOrAddr>{}(*address), std::hash<IdentifierOrAddr>{}(IdentifierOrAddr::create(kLower).value()));
+    EXPECT_EQ(std::hash<IdentifierOrAddr>{}(*address),
+              std::hash<IdentifierOrAddr>{}(IdentifierOrAddr::create(kLower).value()));
 
     struct Case {
         std::string_view input;
@@ -93,14 +94,10 @@ TEST(IdentifierOrAddr, ChoosesByThePrefixAlone) {
     };
     const std::string identifier_report = "[0]: does not match pattern /^[a-zA-Z_][a-zA-Z0-9_]*$/\n";
     const Case cases[] = {
-        {"0x12", true, address_message("0x12")},
-        {"0xZZ", true, address_message("0xZZ")},
-        {"0x", true, address_message("0x")},
-        {"1abc", false, identifier_report},
-        {"", false, identifier_report},
-        {"0", false, identifier_report},
-        {"0X12", false, identifier_report},
-        {"x0", true, ""},  // a valid identifier: no error
+        {"0x12", true, address_message("0x12")}, {"0xZZ", true, address_message("0xZZ")},
+        {"0x", true, address_message("0x")},     {"1abc", false, identifier_report},
+        {"", false, identifier_report},          {"0", false, identifier_report},
+        {"0X12", false, identifier_report},      {"x0", true, ""},  // a valid identifier: no error
     };
     for (const auto& c : cases) {
         auto result = IdentifierOrAddr::create(c.input);

@@ -42,7 +42,9 @@ TEST(OwnedRef, GuardEndingAfterEveryHandleLetsGoOfTheValue) {
     testing::internal::CaptureStderr();
     {
         OwnedRef<int> guard(value);
-        { auto h = guard.handle(); }
+        {
+            auto h = guard.handle();
+        }
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // a clean end, nothing reported
     value.reset();

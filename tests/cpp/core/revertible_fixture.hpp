@@ -5,10 +5,10 @@
 #include <string>
 #include <variant>
 
+#include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/core/revertible_map.hpp"
 #include "ombrelix/core/revertible_ordered_map.hpp"
 #include "ombrelix/core/revertible_vec.hpp"
-#include "ombrelix/base/overloaded.hpp"
 
 namespace ombrelix::core::testing {
 
@@ -27,8 +27,9 @@ struct Position {
     using Change = std::variant<LiquidityWas, LabelWas>;
 
     void revert(Change&& change) {
-        std::visit(Overloaded{[&](LiquidityWas& c) { liquidity = c.value; }, [&](LabelWas& c) { label = std::move(c.value); }},
-                   change);
+        std::visit(
+            Overloaded{[&](LiquidityWas& c) { liquidity = c.value; }, [&](LabelWas& c) { label = std::move(c.value); }},
+            change);
     }
     static Change liquidity_was(std::int64_t&& value) { return LiquidityWas{value}; }
     static Change label_was(std::string&& value) { return LabelWas{std::move(value)}; }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ombrelix/core/change_log.hpp"
 #include "ombrelix/base/internal_fault.hpp"
+#include "ombrelix/core/change_log.hpp"
 #include "revertible_fixture.hpp"
 
 namespace ombrelix::core {

@@ -115,7 +115,7 @@ TEST_F(BlockFetchLoopback, BoundsAsAsked) {
     EXPECT_TRUE(fetch_blocks(moment("2024-01-01T00:00:00Z"), std::nullopt).ok());
     EXPECT_EQ(sent(), std::vector<std::string>{"GetBlocksByTimestamp 088081c8ac0610ffffffff0f"});
     EXPECT_NE(log().find("CALL blocks_by_timestamp(blockchain = Ethereum, begin = "
-                                   "Timestamp(2024-01-01T00:00:00Z), end = None)"),
+                         "Timestamp(2024-01-01T00:00:00Z), end = None)"),
               std::string::npos);
 }
 

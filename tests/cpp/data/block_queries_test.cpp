@@ -122,9 +122,9 @@ TEST_F(BlockQueriesTest, StreamedBlocksAreKeptAsTheyCome) {
 
     service().script("GetBlocksByTimestamp", R"({"messages": [{"fields": {"number": 1, "timestamp": 86399}},
         {"fields": {"number": 2, "timestamp": 86400}}]})");
-    EXPECT_EQ(rows_of(by_time("1970-01-01T00:00:00Z", std::nullopt).value()),
-              (std::vector<std::pair<std::uint64_t, std::string>>{{1, "1970-01-01T23:59:59Z"},
-                                                                  {2, "1970-01-02T00:00:00Z"}}));
+    EXPECT_EQ(
+        rows_of(by_time("1970-01-01T00:00:00Z", std::nullopt).value()),
+        (std::vector<std::pair<std::uint64_t, std::string>>{{1, "1970-01-01T23:59:59Z"}, {2, "1970-01-02T00:00:00Z"}}));
 }
 
 TEST_F(BlockQueriesTest, AStatusWithinTheStreamDropsTheRows) {
@@ -140,9 +140,10 @@ TEST_F(BlockQueriesTest, AStatusWithinTheStreamDropsTheRows) {
 
 TEST_F(BlockQueriesTest, LastBlockBeforeATimestamp) {
     // The request: whole seconds, the epoch as an empty body.
-    for (const auto& [at, hex] : std::vector<std::pair<std::string, std::string>>{
-             {"2024-01-01T00:00:00Z", "088081c8ac06"}, {"2024-01-01T00:00:00.999999999Z", "088081c8ac06"},
-             {"1970-01-01T00:00:00Z", ""}}) {
+    for (const auto& [at, hex] :
+         std::vector<std::pair<std::string, std::string>>{{"2024-01-01T00:00:00Z", "088081c8ac06"},
+                                                          {"2024-01-01T00:00:00.999999999Z", "088081c8ac06"},
+                                                          {"1970-01-01T00:00:00Z", ""}}) {
         service().reset();
         service().script("GetLastBlockBeforeTimestamp", R"({"messages": [{"fields": {}}]})");
         EXPECT_EQ(before(at).value(), std::nullopt) << at;
@@ -249,10 +250,9 @@ TEST_F(CachedBlockQueriesTest, FailuresAreTheSimulatorsGenericError) {
               "start_timestamp");
 
     service().script("GetLastBlockBeforeTimestamp", R"({"messages": [{"fields": {}}]})");
-    EXPECT_EQ(private_impl::block_before_timestamp(client(CacheAction::Cache), utc("2020-01-01T00:00:00Z"))
-                  .error()
-                  .text(),
-              "Generic error: No block found before timestamp 2020-01-01 00:00:00 UTC");
+    EXPECT_EQ(
+        private_impl::block_before_timestamp(client(CacheAction::Cache), utc("2020-01-01T00:00:00Z")).error().text(),
+        "Generic error: No block found before timestamp 2020-01-01 00:00:00 UTC");
     service().script("GetLastBlockBeforeTimestamp",
                      R"({"messages": [{"fields": {"block": {"number": 12000000, "timestamp": 1620172800}}}]})");
     EXPECT_EQ(private_impl::block_before_timestamp(client(CacheAction::Write), utc("2021-05-05T00:00:00Z")).value(),
@@ -266,9 +266,8 @@ TEST_F(CachedBlockQueriesTest, AStoppedCallWritesNoFileAndNoLogLine) {
     service().script("GetBlocksByNumber", R"({"messages": [{"fields": {"number": 1}}], "stall": true})");
     auto runtime = util::AsyncRuntime::build(1).value();
     const DalvorinClient cached = client(CacheAction::Cache);
-    auto task = runtime->spawn([&](std::stop_token stop) {
-        return queries::blocks_by_number(cached, Blockchain::Ethereum, 1, 9, stop);
-    });
+    auto task = runtime->spawn(
+        [&](std::stop_token stop) { return queries::blocks_by_number(cached, Blockchain::Ethereum, 1, 9, stop); });
     while (sent().empty()) std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(task.wait_for(100ms));  // the service holds the call open
     task.cancel();

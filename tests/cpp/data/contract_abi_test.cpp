@@ -26,7 +26,8 @@ TEST(ContractAbi, ExpandsTuplesAndSortsCapitalsFirst) {
             "components": [{"type": "uint8"}, {"type": "tuple", "components": [{"type": "bool"}]}]}]},
         {"type": "function", "name": "B", "inputs": []},
         {"name": "b", "inputs": [{"type": "address"}]}
-    ])").value();
+    ])")
+                                .value();
     ASSERT_EQ(abi.functions.size(), 2u);
     EXPECT_EQ(abi.functions.begin()->first, "B");
     const auto& overloads = abi.functions.at("b");

@@ -46,9 +46,9 @@ TEST(SplitCsvLine, SplitsAtUnquotedCommasAndUnquotesWholeFields) {
         {"a,", {"a", ""}},
         {"\"x, y\",z", {"x, y", "z"}},
         {"\"say \"\"hi\"\"\",1", {"say \"\"hi\"\"", "1"}},  // doubled quotes stay doubled
-        {"\"open,x", {"\"open,x"}},                          // the quote never closes
-        {"\"", {"\""}},                                      // a lone quote is left as it is
-        {" a , b ", {" a ", " b "}},                         // no trimming
+        {"\"open,x", {"\"open,x"}},                         // the quote never closes
+        {"\"", {"\""}},                                     // a lone quote is left as it is
+        {" a , b ", {" a ", " b "}},                        // no trimming
         {"\"\"", {""}},
     };
     for (const Case& c : cases) EXPECT_EQ(fields_of(c.line), c.fields) << c.line;

@@ -13,7 +13,8 @@ TEST(DataIoError, DisplaysPrefixesNestedWithoutPunctuation) {
         std::string text;
     };
     const Case cases[] = {
-        {{DataIoError::Io{"No such file or directory (os error 2)"}}, "IO error: No such file or directory (os error 2)"},
+        {{DataIoError::Io{"No such file or directory (os error 2)"}},
+         "IO error: No such file or directory (os error 2)"},
         {{DataIoError::Parquet{"bad page"}}, "Parquet error: bad page"},
         {{DataIoError::Common{DataFormatError::schema("no column x")}}, "Common error: Schema error: no column x"},
         {{DataIoError::Common{{DataFormatError::Kind::FromHexError, "Odd number of digits"}}},
@@ -23,7 +24,8 @@ TEST(DataIoError, DisplaysPrefixesNestedWithoutPunctuation) {
         {{DataIoError::Address{false, "Invalid string length"}}, "Address error: Invalid string length"},
         {{DataIoError::Internal{"oops"}}, "Internal error: oops"},
         {{DataIoError::Status{{StatusCode::Unknown, "", {}}}}, "gRPC status error: status: 'Unknown error'"},
-        {{DataIoError::Transport{{TransportError::Kind::Transport, "invalid URI"}}}, "gRPC transport error: transport error"},
+        {{DataIoError::Transport{{TransportError::Kind::Transport, "invalid URI"}}},
+         "gRPC transport error: transport error"},
         {{DataIoError::InvalidArgument{"limit"}}, "Invalid argument: limit"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.error.text(), c.text);
@@ -57,11 +59,14 @@ TEST(DataIoError, DebugTextNamesTheVariant) {
 TEST(GrpcStatus, ShowsCodeMessageAndMetadataInArrivalOrder) {
     EXPECT_EQ((GrpcStatus{StatusCode::InvalidArgument, "invalid api key", {}}.text()),
               "status: 'Client specified an invalid argument', self: \"invalid api key\"");
-    const GrpcStatus with_metadata{StatusCode::Internal, "a\"b\n", {{"zz", "1"}, {"trace-bin", std::string("\0\1\2", 3)}, {"aa", "x\ty"}}};
-    EXPECT_EQ(with_metadata.text(), "status: 'Internal error', self: \"a\\\"b\\n\", metadata: {\"zz\": \"1\", "
-                                    "\"trace-bin\": <3 bytes>, \"aa\": \"x\\ty\"}");
+    const GrpcStatus with_metadata{
+        StatusCode::Internal, "a\"b\n", {{"zz", "1"}, {"trace-bin", std::string("\0\1\2", 3)}, {"aa", "x\ty"}}};
+    EXPECT_EQ(with_metadata.text(),
+              "status: 'Internal error', self: \"a\\\"b\\n\", metadata: {\"zz\": \"1\", "
+              "\"trace-bin\": <3 bytes>, \"aa\": \"x\\ty\"}");
     EXPECT_EQ((GrpcStatus{StatusCode::Ok, "", {}}.text()), "status: 'The operation completed successfully'");
-    EXPECT_EQ(status_code_description(StatusCode::Unauthenticated), "The request does not have valid authentication credentials");
+    EXPECT_EQ(status_code_description(StatusCode::Unauthenticated),
+              "The request does not have valid authentication credentials");
     EXPECT_EQ(status_code_from_int(17), StatusCode::Unknown);
     EXPECT_EQ(status_code_from_int(-1), StatusCode::Unknown);
     EXPECT_EQ(status_code_from_int(12), StatusCode::Unimplemented);
@@ -69,15 +74,18 @@ TEST(GrpcStatus, ShowsCodeMessageAndMetadataInArrivalOrder) {
 
 TEST(QueryErrors, WrapTheirSubjectInFixedTexts) {
     const DataIoError status{DataIoError::Status{{StatusCode::Unknown, "down", {}}}};
-    EXPECT_EQ(grpc_status_error(status).message(), "gRPC error: gRPC status error: status: 'Unknown error', self: \"down\"");
+    EXPECT_EQ(grpc_status_error(status).message(),
+              "gRPC error: gRPC status error: status: 'Unknown error', self: \"down\"");
     EXPECT_EQ(no_block_for_timestamp_error({0, 500'000'000}).message(), "No block found for timestamp 0");
     EXPECT_EQ(no_block_for_timestamp_error({-2, 500'000'000}).message(), "No block found for timestamp -2");
     EXPECT_EQ(no_block_before_timestamp_error({0, 500'000'000}).message(),
               "No block found before timestamp 1970-01-01 00:00:00.500 UTC");
-    EXPECT_EQ(no_block_before_timestamp_error({1, 0}).message(), "No block found before timestamp 1970-01-01 00:00:01 UTC");
+    EXPECT_EQ(no_block_before_timestamp_error({1, 0}).message(),
+              "No block found before timestamp 1970-01-01 00:00:01 UTC");
     core::EthAddr token;
     token.bytes[19] = 0xab;
-    EXPECT_EQ(no_pool_error(token).message(), "no pool for Asset { address: 0x00000000000000000000000000000000000000ab }");
+    EXPECT_EQ(no_pool_error(token).message(),
+              "no pool for Asset { address: 0x00000000000000000000000000000000000000ab }");
 }
 
 TEST(Blockchain, ReadsOnlyTheExactName) {

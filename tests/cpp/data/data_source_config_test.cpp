@@ -17,17 +17,19 @@ std::string toml_failure(std::string_view text) {
 }
 
 TEST(DataSourceToml, ReadsBothEndpointsInEveryTableForm) {
-    const DataSource full = parse_data_source_toml(
-                                "[grpc]\nurl = \"https://data.example\"\napi-key = \"secret\"\nenable-compression = true\n"
-                                "[eth-rpc]\nurl = \"https://node.example\"\n")
-                                .value();
+    const DataSource full =
+        parse_data_source_toml(
+            "[grpc]\nurl = \"https://data.example\"\napi-key = \"secret\"\nenable-compression = true\n"
+            "[eth-rpc]\nurl = \"https://node.example\"\n")
+            .value();
     EXPECT_EQ(full.grpc, (EndpointDescriptor{"https://data.example", "secret", true}));
     EXPECT_EQ(full.eth_rpc, (EndpointDescriptor{"https://node.example", std::nullopt, false}));
     EXPECT_EQ(parse_data_source_toml("grpc.url = \"u\"").value().grpc->url, "u");
     EXPECT_EQ(parse_data_source_toml("grpc = { url = \"\" }").value().grpc->url, "");
     EXPECT_EQ(parse_data_source_toml("grpc = [\"u\"]").value().grpc->url, "u");  // optional elements left out
     EXPECT_EQ(parse_data_source_toml("grpc = [\"u\", \"k\"]").value().grpc, (EndpointDescriptor{"u", "k", false}));
-    EXPECT_EQ(parse_data_source_toml("grpc = [\"u\", \"k\", true, 4]").value().grpc, (EndpointDescriptor{"u", "k", true}));
+    EXPECT_EQ(parse_data_source_toml("grpc = [\"u\", \"k\", true, 4]").value().grpc,
+              (EndpointDescriptor{"u", "k", true}));
 
     const DataSource empty = parse_data_source_toml("").value();
     EXPECT_EQ(empty.grpc_endpoint().error().message(), "gRPC configuration missing");
@@ -43,7 +45,8 @@ TEST(DataSourceToml, RefusesWithTheRecordReadersMessages) {
     const Case cases[] = {
         {"[grpc]\napi-key = \"k\"\nenable-compression = true", "missing field `url`"},
         {"[cache]", "unknown field `cache`, expected `grpc` or `eth-rpc`"},
-        {"[grpc]\nurl = \"u\"\napi_key = \"k\"", "unknown field `api_key`, expected one of `url`, `api-key`, `enable-compression`"},
+        {"[grpc]\nurl = \"u\"\napi_key = \"k\"",
+         "unknown field `api_key`, expected one of `url`, `api-key`, `enable-compression`"},
         {"[grpc]\nurl = \"u\"\nenable-compression = \"yes\"", "invalid type: string \"yes\", expected a boolean"},
         {"[grpc]\nurl = 5", "invalid type: integer `5`, expected a string"},
         {"grpc = \"u\"", "invalid type: string \"u\", expected struct EndpointDescriptor"},

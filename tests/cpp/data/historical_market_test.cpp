@@ -58,10 +58,10 @@ protected:
     }
     // The token-pair pools call for (token0, token1) answers `rows` from now on.
     void plant(const std::string& token0, const std::string& token1, TokenPairPoolsList rows) const {
-        const auto written = cache_result<TokenPairPoolsList>(
-            client(CacheAction::Write).cache_settings, "uniswap_v3_token_pair_pools",
-            "token0 = " + token0 + ", token1 = Some(" + token1 + ")",
-            [&]() -> Result<TokenPairPoolsList, Error> { return rows; });
+        const auto written =
+            cache_result<TokenPairPoolsList>(client(CacheAction::Write).cache_settings, "uniswap_v3_token_pair_pools",
+                                             "token0 = " + token0 + ", token1 = Some(" + token1 + ")",
+                                             [&]() -> Result<TokenPairPoolsList, Error> { return rows; });
         ASSERT_TRUE(written.ok());
     }
     void reset_cache() {
@@ -87,8 +87,8 @@ TEST_F(PairPoolTest, PoolInfoDescribesTheChosenPool) {
         const char* pool;
         std::string fee_tier;
     };
-    for (const Case& c : {Case{kFee100, "0.0001"}, Case{kFee500, "0.0005"}, Case{kFee3000, "0.003"},
-                          Case{kFee10000, "0.01"}}) {
+    for (const Case& c :
+         {Case{kFee100, "0.0001"}, Case{kFee500, "0.0005"}, Case{kFee3000, "0.003"}, Case{kFee10000, "0.01"}}) {
         SCOPED_TRACE(c.pool);
         reset_cache();
         plant(kUsdc, kWeth, {row(kFee500, 1.0), row(c.pool, 2.0)});
@@ -109,12 +109,15 @@ TEST_F(PairPoolTest, PoolInfoChoices) {
         {"equal largest values: the later", {row(kFee500, 9), row(kFee3000, 9), row(kFee100, 5)}, "0x8ad5 9.0"},
         {"infinite value locked is null", {row(kFee500, 9), row(kFee3000, kInf)}, "0x8ad5 null"},
         {"only unknown values: the fee-tier rule", {row(kFee3000, kNaN), row(kFee500, kNaN)}, "0x88e6 null"},
-        {"symbols must match as given", {row(kFee500, 1, "usdc", "WETH")},
+        {"symbols must match as given",
+         {row(kFee500, 1, "usdc", "WETH")},
          "Generic error: No valid pools found for the given token pair"},
-        {"no symbol, no match", {row(kFee500, 1, std::nullopt)},
+        {"no symbol, no match",
+         {row(kFee500, 1, std::nullopt)},
          "Generic error: No valid pools found for the given token pair"},
         {"no pools", {}, "Generic error: No pools found for the given token pair"},
-        {"a pool the table lacks", {row(kNotInTable, 1)},
+        {"a pool the table lacks",
+         {row(kNotInTable, 1)},
          "Generic error: Failed to get pool info for address: 0x00000000000000000000000000000000000000aa"},
     };
     for (const Case& c : cases) {
@@ -192,7 +195,8 @@ TEST_F(PairPoolTest, HistoricalPoolFailures) {
     };
     const std::vector<Case> cases{
         {"no pool", {}, "Spot error: No data source found for pair WETH/USDC"},
-        {"no token1 symbol, though another pool has both", {row(kFee500, 9, "USDC", std::nullopt), row(kFee3000, 1)},
+        {"no token1 symbol, though another pool has both",
+         {row(kFee500, 9, "USDC", std::nullopt), row(kFee3000, 1)},
          "Spot error: Pool info missing token symbol: Asset { address: 0x88e6a0c2ddd26feeb64f039a2c41296fcb3f5640 }"},
         {"a pool the table lacks", {row(kNotInTable, 1)}, "Spot error: No data source found for pair WETH/USDC"},
     };

@@ -89,13 +89,20 @@ TEST(KnownTokensTable, NamesTheLineAndTheFaultOfABadRow) {
     const Case cases[] = {
         {"ABC,0x01,name,18\r\n", "known_tokens.csv:2: expected 5 columns, got 4"},
         {token_line("", kA1, "n", "1", "true"), "known_tokens.csv:2: empty symbol"},
-        {token_line("A", "0x1", "n", "1", "true"), "known_tokens.csv:2: invalid address '0x1': input string has an invalid number of bytes"},
-        {token_line("A", kA1, "n", "256", "true"), "known_tokens.csv:2: invalid decimals '256': number too large to fit in target type"},
-        {token_line("A", kA1, "n", "", "true"), "known_tokens.csv:2: invalid decimals '': cannot parse integer from empty string"},
-        {token_line("A", kA1, "n", "1", "yes"), "known_tokens.csv:2: invalid verified value 'yes', expected 'true' or 'false'"},
-        {token_line("A", kA1, "n", "1", " True"), "known_tokens.csv:2: invalid verified value ' True', expected 'true' or 'false'"},
-        {token_line("A", kA1, "n", "1", "1"), "known_tokens.csv:2: invalid verified value '1', expected 'true' or 'false'"},
-        {token_line("A", kA1, "n", "1", "True") + token_line("B", kA1, "n", "1", "false") + token_line("A", kA2, "m", "2", "TRUE"),
+        {token_line("A", "0x1", "n", "1", "true"),
+         "known_tokens.csv:2: invalid address '0x1': input string has an invalid number of bytes"},
+        {token_line("A", kA1, "n", "256", "true"),
+         "known_tokens.csv:2: invalid decimals '256': number too large to fit in target type"},
+        {token_line("A", kA1, "n", "", "true"),
+         "known_tokens.csv:2: invalid decimals '': cannot parse integer from empty string"},
+        {token_line("A", kA1, "n", "1", "yes"),
+         "known_tokens.csv:2: invalid verified value 'yes', expected 'true' or 'false'"},
+        {token_line("A", kA1, "n", "1", " True"),
+         "known_tokens.csv:2: invalid verified value ' True', expected 'true' or 'false'"},
+        {token_line("A", kA1, "n", "1", "1"),
+         "known_tokens.csv:2: invalid verified value '1', expected 'true' or 'false'"},
+        {token_line("A", kA1, "n", "1", "True") + token_line("B", kA1, "n", "1", "false") +
+             token_line("A", kA2, "m", "2", "TRUE"),
          "known_tokens.csv:4: duplicate verified symbol 'A' (first at address " + std::string(kA1) + ", duplicate at " +
              std::string(kA2) + ")"},
     };

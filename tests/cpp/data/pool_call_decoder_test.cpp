@@ -85,8 +85,9 @@ TEST_F(PoolCallDecoder, DecodesBurnSwapAndCollect) {
     CallData swap(0x128acb08);
     swap.address(0x11).u256("2").i256("-25549490672756").u256("4295128740");
     // Any non-zero word is true.
-    EXPECT_EQ(args_of(swap.bytes), R"({"recipient":)" + kAddr11 +
-                                       R"(,"zeroForOne":true,"amountSpecified":"-25549490672756","sqrtPriceLimitX96":"4295128740"})");
+    EXPECT_EQ(args_of(swap.bytes),
+              R"({"recipient":)" + kAddr11 +
+                  R"(,"zeroForOne":true,"amountSpecified":"-25549490672756","sqrtPriceLimitX96":"4295128740"})");
 
     CallData collect(0x4f1eb3d8);
     collect.address(0x11).i256("-192590").i256("-189990").u256("1854123549784282689045322").u256("992474589509599");
@@ -101,10 +102,10 @@ TEST_F(PoolCallDecoder, DecodesBurnSwapAndCollect) {
 
 TEST_F(PoolCallDecoder, ReadsOnlyTheLowBytesOfEachWord) {
     CallData swap(0x128acb08);
-    swap.raw(32, 0xff)                  // an address word with non-zero upper bytes
-        .u256("0")                      // false
-        .u256("0")                      // zero prints as 0
-        .raw(32, 0xff);                 // uint160: the low 20 bytes only
+    swap.raw(32, 0xff)   // an address word with non-zero upper bytes
+        .u256("0")       // false
+        .u256("0")       // zero prints as 0
+        .raw(32, 0xff);  // uint160: the low 20 bytes only
     EXPECT_EQ(args_of(swap.bytes), R"({"recipient":"0x)" + std::string(40, 'f') +
                                        R"(","zeroForOne":false,"amountSpecified":"0",)"
                                        R"("sqrtPriceLimitX96":"1461501637330902918203684832716283019655932542975"})");

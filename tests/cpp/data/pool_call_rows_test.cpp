@@ -2,8 +2,8 @@
 
 #include "ombrelix/data/rows/pool_call_argument_form.hpp"
 #include "ombrelix/data/rows/uniswap_v3_pool_call.hpp"
-#include "ombrelix/record/value_reader.hpp"
 #include "ombrelix/data/rows/uniswap_v3_pool_calls_row_data.hpp"
+#include "ombrelix/record/value_reader.hpp"
 #include "row_bytes.hpp"
 
 namespace ombrelix::data {
@@ -33,12 +33,14 @@ TEST(PoolCallRow, WritesTheWorkedRowByteForByte) {
                                 repeat("11", 20) + "83 a9 7469636b4c6f776572 a3 2d3630 a9 7469636b5570706572 a2 3630" +
                                 "a6 616d6f756e74 a4 31303030"));
     EXPECT_EQ(record::from_msgpack<UniswapV3PoolCallsRowData>(packed).value(), row);
-    EXPECT_EQ(record::to_json(row).value(), R"({"timestamp":"1970-01-01T00:00:00Z","block_number":17000000,"trace_index":3,)"
-                                    R"("call_name":"burn","from":"0x)" + repeat("11", 20) +
-                                        R"(","data":{"tickLower":"-60","tickUpper":"60","amount":"1000"}})");
+    EXPECT_EQ(record::to_json(row).value(),
+              R"({"timestamp":"1970-01-01T00:00:00Z","block_number":17000000,"trace_index":3,)"
+              R"("call_name":"burn","from":"0x)" +
+                  repeat("11", 20) + R"(","data":{"tickLower":"-60","tickUpper":"60","amount":"1000"}})");
     EXPECT_EQ(record::to_json(std::vector{row}, record::JsonLayout::indented()).value(),
               "[\n  {\n    \"timestamp\": \"1970-01-01T00:00:00Z\",\n    \"block_number\": 17000000,\n"
-              "    \"trace_index\": 3,\n    \"call_name\": \"burn\",\n    \"from\": \"0x" + repeat("11", 20) +
+              "    \"trace_index\": 3,\n    \"call_name\": \"burn\",\n    \"from\": \"0x" +
+                  repeat("11", 20) +
                   "\",\n    \"data\": {\n      \"tickLower\": \"-60\",\n      \"tickUpper\": \"60\",\n"
                   "      \"amount\": \"1000\"\n    }\n  }\n]");
 }
@@ -56,8 +58,10 @@ TEST(PoolCallRow, KeepsTheKindsAndOrderOfTheArguments) {
     EXPECT_EQ(record::from_json<UniswapV3PoolCallsRowData>(record::to_json(row).value()).value(), row);
 
     // A repeated key keeps its first place and takes the last value.
-    const std::string head = R"({"timestamp":"1970-01-01T00:00:00Z","block_number":1,"trace_index":0,"call_name":"swap",)"
-                             R"("from":"0x)" + repeat("11", 20) + R"(","data":)";
+    const std::string head =
+        R"({"timestamp":"1970-01-01T00:00:00Z","block_number":1,"trace_index":0,"call_name":"swap",)"
+        R"("from":"0x)" +
+        repeat("11", 20) + R"(","data":)";
     const auto read = record::from_json<UniswapV3PoolCallsRowData>(head + R"({"b":1,"a":2,"b":3}})").value();
     EXPECT_EQ(record::to_json(read.data).value(), R"({"b":3,"a":2})");
     EXPECT_EQ(record::from_json<UniswapV3PoolCallsRowData>(head + "null}").error().text(),
@@ -70,7 +74,8 @@ TEST(PoolCallRow, ReadsALargeArgumentObjectKeyByKey) {
     for (int i = 0; i < 40000; ++i) object += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
     object += "\"k0\":-1}";
     const std::string row = R"({"timestamp":"2024-01-01T00:00:00Z","block_number":1,"trace_index":0,"call_name":"x",)"
-                            R"("from":"0x)" + repeat("11", 20) + R"(","data":)" + object + "}";
+                            R"("from":"0x)" +
+                            repeat("11", 20) + R"(","data":)" + object + "}";
     const auto read = record::from_json<UniswapV3PoolCallsRowData>(row).value();
     ASSERT_EQ(read.data.map_size(), 40000u);
     EXPECT_EQ(read.data.value(0), Value::integer(-1));
@@ -117,7 +122,9 @@ TEST(PoolCallArguments, ReadsWhatTheDecoderWrites) {
     EXPECT_EQ(mint.amount, num::U128(1703339482550942ULL));
 
     const BurnCall burn = std::get<BurnCall>(
-        read_call_arguments(PoolCallKind::Burn, json(R"({"amount":0,"extra":{"x":[1]},"tickUpper":"60","tickLower":-60})")).value());
+        read_call_arguments(PoolCallKind::Burn,
+                            json(R"({"amount":0,"extra":{"x":[1]},"tickUpper":"60","tickLower":-60})"))
+            .value());
     EXPECT_EQ(burn.recipient, std::nullopt);
     EXPECT_EQ(burn.tick_lower, -60);
 
@@ -145,7 +152,7 @@ TEST(PoolCallArguments, ReadsTheNumberTexts) {
         std::string_view amount;
         std::uint64_t value;
     };
-    const Case cases[] = {{"\"0\"", 0}, {"\"0x0\"", 0}, {"\"\"", 0}, {"\"0x\"", 0}, {"0", 0},
+    const Case cases[] = {{"\"0\"", 0},        {"\"0x0\"", 0},   {"\"\"", 0},      {"\"0x\"", 0},   {"0", 0},
                           {"\"1_000\"", 1000}, {"\"0X1f\"", 31}, {"\"0o17\"", 15}, {"\"0b101\"", 5}};
     for (const Case& c : cases) {
         const auto burn = read_call_arguments(
@@ -153,14 +160,15 @@ TEST(PoolCallArguments, ReadsTheNumberTexts) {
         EXPECT_EQ(std::get<BurnCall>(burn.value()).amount, num::U128(c.value)) << c.amount;
     }
     const auto amount_specified = [](std::string_view text) {
-        return read_call_arguments(PoolCallKind::Swap, json(R"({"zeroForOne":true,"sqrtPriceLimitX96":0,"amountSpecified":)" +
-                                                            std::string(text) + "}"));
+        return read_call_arguments(
+            PoolCallKind::Swap,
+            json(R"({"zeroForOne":true,"sqrtPriceLimitX96":0,"amountSpecified":)" + std::string(text) + "}"));
     };
     EXPECT_EQ(std::get<SwapCall>(amount_specified("\"+7\"").value()).amount_specified, num::I256(7));
     EXPECT_EQ(std::get<SwapCall>(amount_specified("\"-\"").value()).amount_specified, num::I256(0));
-    EXPECT_EQ(std::get<SwapCall>(amount_specified(
-                                     "\"-57896044618658097711785492504343953926634992332820282019728792003956564819968\"")
-                                     .value())
+    EXPECT_EQ(std::get<SwapCall>(
+                  amount_specified("\"-57896044618658097711785492504343953926634992332820282019728792003956564819968\"")
+                      .value())
                   .amount_specified,
               num::I256::min());
 }
@@ -226,7 +234,8 @@ TEST(PoolCallArguments, BadArgumentsFailWithTheReaderMessages) {
          "number does not fit in the integer size"},
         {PoolCallKind::Swap, R"({"zeroForOne":true,"sqrtPriceLimitX96":0,"amountSpecified":"12a"})",
          "digit 10 is out of range for base 10"},
-        {PoolCallKind::Swap, R"({"zeroForOne":true,"sqrtPriceLimitX96":0,"amountSpecified":"1.5"})", "invalid digit: ."},
+        {PoolCallKind::Swap, R"({"zeroForOne":true,"sqrtPriceLimitX96":0,"amountSpecified":"1.5"})",
+         "invalid digit: ."},
         {PoolCallKind::Swap, R"({"zeroForOne":true,"sqrtPriceLimitX96":0,"amountSpecified":true})",
          "invalid type: boolean `true`, expected a 256 bit signed integer"},
         {PoolCallKind::Swap, R"({"zeroForOne":2,"sqrtPriceLimitX96":0,"amountSpecified":0})",
@@ -239,9 +248,11 @@ TEST(PoolCallArguments, BadArgumentsFailWithTheReaderMessages) {
         {PoolCallKind::Mint, R"({"tickLower":16777216,"tickUpper":0,"amount":0})", "Invalid overflow value for I24"},
         {PoolCallKind::Mint, R"({"tickUpper":0})", "missing field `amount`"},
         {PoolCallKind::Mint, R"({"TickLower":0,"tickUpper":0,"amount":0})", "missing field `tickLower`"},
-        {PoolCallKind::Collect, R"({"tickLower":0,"amount0Requested":0,"amount1Requested":0})", "missing field `tickUpper`"},
+        {PoolCallKind::Collect, R"({"tickLower":0,"amount0Requested":0,"amount1Requested":0})",
+         "missing field `tickUpper`"},
         {PoolCallKind::Swap, R"({"amountSpecified":0,"amountSpecified":1})", "duplicate field `amountSpecified`"},
-        {PoolCallKind::Swap, "[1, true, 0, 0]", "invalid type: sequence, expected struct variant UniswapV3PoolCall::Swap"},
+        {PoolCallKind::Swap, "[1, true, 0, 0]",
+         "invalid type: sequence, expected struct variant UniswapV3PoolCall::Swap"},
         {PoolCallKind::Swap, "null", "invalid type: null, expected struct variant UniswapV3PoolCall::Swap"},
     };
     for (const Case& c : cases) EXPECT_EQ(read_failure(c.kind, c.arguments), c.message) << c.arguments;

@@ -3,8 +3,8 @@
 // same on an async runtime as the engine's historical set-up takes it.
 #include <gtest/gtest.h>
 
-#include "data/row_bytes.hpp"
 #include "data/pool_peers_fixture.hpp"
+#include "data/row_bytes.hpp"
 #include "ombrelix/data/pool_initial_state.hpp"
 
 namespace ombrelix::data::test {

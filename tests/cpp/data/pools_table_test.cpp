@@ -23,7 +23,8 @@ core::EthAddr create2_pool_address(const core::EthAddr& token0, const core::EthA
 
     const core::EthAddr factory = addr("0x1F98431c8aD98523631AE4a59f267346ea31F984");
     const core::EthAddr init_code_hash_head = addr("0xe34f199b19b2b4f47f68442619d555527d244f78");
-    const std::uint8_t init_code_hash_tail[12] = {0xa3, 0x29, 0x7e, 0xa8, 0x93, 0x25, 0xf8, 0x43, 0xf8, 0x7b, 0x8b, 0x54};
+    const std::uint8_t init_code_hash_tail[12] = {0xa3, 0x29, 0x7e, 0xa8, 0x93, 0x25,
+                                                  0xf8, 0x43, 0xf8, 0x7b, 0x8b, 0x54};
     std::vector<std::uint8_t> preimage{0xff};
     preimage.insert(preimage.end(), factory.bytes.begin(), factory.bytes.end());
     preimage.insert(preimage.end(), salt.begin(), salt.end());
@@ -71,8 +72,23 @@ constexpr std::string_view kToken1 = "0xc02aaa39b223fe8d0a0e5c4f27ead9083c756cc2
 
 // A row whose `column` (0-based) is replaced by `value`.
 std::string pool_line(std::size_t column = 99, std::string_view value = "") {
-    std::vector<std::string> fields{std::string(kPool), std::string(kToken0), "USDC", "6", std::string(kToken1),
-                                    "WETH", "18", "500", "10", "", "", "", "", "", "", "NaN", "12376729",
+    std::vector<std::string> fields{std::string(kPool),
+                                    std::string(kToken0),
+                                    "USDC",
+                                    "6",
+                                    std::string(kToken1),
+                                    "WETH",
+                                    "18",
+                                    "500",
+                                    "10",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "",
+                                    "NaN",
+                                    "12376729",
                                     "2021-05-05 21:42:11"};
     if (column < fields.size()) fields[column] = value;
     std::string line;
@@ -108,11 +124,15 @@ TEST(PoolsTable, NamesTheLineTheColumnAndTheReasonOfABadRow) {
         {"\r\n", "uniswap_v3_pools.csv:2: expected 18 columns, got 1"},
         {good + "a,b,c", "uniswap_v3_pools.csv:3: expected 18 columns, got 3"},
         {pool_line(0, "0X88e6a0c2ddd26feeb64f039a2c41296fcb3f5640"),
-         "uniswap_v3_pools.csv:2: invalid pool address '0X88e6a0c2ddd26feeb64f039a2c41296fcb3f5640': input string has an invalid prefix"},
-        {pool_line(1, "0x12"), "uniswap_v3_pools.csv:2: invalid token0 address '0x12': input string has an invalid number of bytes"},
+         "uniswap_v3_pools.csv:2: invalid pool address '0X88e6a0c2ddd26feeb64f039a2c41296fcb3f5640': input string has "
+         "an invalid prefix"},
+        {pool_line(1, "0x12"),
+         "uniswap_v3_pools.csv:2: invalid token0 address '0x12': input string has an invalid number of bytes"},
         {pool_line(4, "0xc02aaa39b2g3fe8d0a0e5c4f27ead9083c756cc2"),
-         "uniswap_v3_pools.csv:2: invalid token1 address '0xc02aaa39b2g3fe8d0a0e5c4f27ead9083c756cc2': Invalid byte g at position 10"},
-        {pool_line(3, "256"), "uniswap_v3_pools.csv:2: invalid token0_decimals '256': number too large to fit in target type"},
+         "uniswap_v3_pools.csv:2: invalid token1 address '0xc02aaa39b2g3fe8d0a0e5c4f27ead9083c756cc2': Invalid byte g "
+         "at position 10"},
+        {pool_line(3, "256"),
+         "uniswap_v3_pools.csv:2: invalid token0_decimals '256': number too large to fit in target type"},
         {pool_line(6, "-1"), "uniswap_v3_pools.csv:2: invalid token1_decimals '-1': invalid digit found in string"},
         {pool_line(7, ""), "uniswap_v3_pools.csv:2: invalid fee '': cannot parse integer from empty string"},
         {pool_line(8, "-9223372036854775809"),

@@ -34,7 +34,8 @@ TEST(ProtobufCodec, EncodesRequestsFieldByFieldInNumberOrder) {
     EXPECT_EQ(proto::encode(protocols_v1::GetExchangeRatesRequest{{0xab}, 7, 9}), hex_bytes("0a 01 ab 10 07 18 09"));
 
     index_v1::GetTracesRequest traces;
-    traces.selectors = {hex_bytes("a3 41 23 a7"), hex_bytes("4f 1e b3 d8"), hex_bytes("3c 8a 7d 8d"), hex_bytes("12 8a cb 08")};
+    traces.selectors = {hex_bytes("a3 41 23 a7"), hex_bytes("4f 1e b3 d8"), hex_bytes("3c 8a 7d 8d"),
+                        hex_bytes("12 8a cb 08")};
     EXPECT_EQ(proto::encode(traces),
               hex_bytes("22 04 a3 41 23 a7 22 04 4f 1e b3 d8 22 04 3c 8a 7d 8d 22 04 12 8a cb 08"));  // no field 5
     traces.selectors = {Bytes{}};
@@ -68,10 +69,10 @@ TEST(ProtobufCodec, DecodesDefaultsPresenceRepeatsAndUnknownFields) {
     EXPECT_FALSE(empty_error.address_to.has_value());
     EXPECT_EQ(proto::decode<index_v1::TraceRow>(Bytes{}).value(), index_v1::TraceRow{});
 
-    const auto positions = proto::decode<protocols_v1::GetPoolPositionsResponse>(
-                               hex_bytes("0a 07 08 01 42 01 00 4a 00 0a 02 50 05 0a 00"))
-                               .value()
-                               .positions;
+    const auto positions =
+        proto::decode<protocols_v1::GetPoolPositionsResponse>(hex_bytes("0a 07 08 01 42 01 00 4a 00 0a 02 50 05 0a 00"))
+            .value()
+            .positions;
     ASSERT_EQ(positions.size(), 3u);  // fields 8 and 9 skipped
     EXPECT_EQ(positions[0].tick_lower, 1);
     EXPECT_EQ(positions[0].token_id, std::nullopt);
@@ -90,8 +91,10 @@ TEST(ProtobufCodec, DecodeErrorsNameTheMessagesAndFieldsOnTheWayOut) {
          "BlockInfo.number: invalid wire type: LengthDelimited (expected Varint)"},
         {[] { return decode_failure<index_v1::TraceRow>("3a 02 ff fe"); },
          "TraceRow.call_type: invalid string value: data is not UTF-8 encoded"},
-        {[] { return decode_failure<index_v1::TraceRow>("50 01"); }, "TraceRow.input: invalid wire type: Varint (expected LengthDelimited)"},
-        {[] { return decode_failure<protocols_v1::ExchangeRate>("12 05 01"); }, "ExchangeRate.sqrt_price_x96: buffer underflow"},
+        {[] { return decode_failure<index_v1::TraceRow>("50 01"); },
+         "TraceRow.input: invalid wire type: Varint (expected LengthDelimited)"},
+        {[] { return decode_failure<protocols_v1::ExchangeRate>("12 05 01"); },
+         "ExchangeRate.sqrt_price_x96: buffer underflow"},
         {[] { return decode_failure<protocols_v1::ExchangeRate>("1a 00"); },
          "ExchangeRate.tick: invalid wire type: LengthDelimited (expected Varint)"},
         {[] { return decode_failure<protocols_v1::GetPoolPositionsResponse>("0a 02 0a 00"); },
@@ -100,17 +103,20 @@ TEST(ProtobufCodec, DecodeErrorsNameTheMessagesAndFieldsOnTheWayOut) {
         {[] { return decode_failure<protocols_v1::GetPoolPositionsResponse>("0a 02 18 01"); },
          "SelectedPoolPosition.liquidity: GetPoolPositionsResponse.positions: invalid wire type: Varint (expected "
          "LengthDelimited)"},
-        {[] { return decode_failure<chain_v1::BlockInfoResponse>("0a 01 00"); }, "BlockInfoResponse.block: invalid tag value: 0"},
+        {[] { return decode_failure<chain_v1::BlockInfoResponse>("0a 01 00"); },
+         "BlockInfoResponse.block: invalid tag value: 0"},
         // A field of the embedded message running past its length, within the whole input.
         {[] { return decode_failure<chain_v1::BlockInfoResponse>("0a 01 08 01"); },
          "BlockInfoResponse.block: delimited length exceeded"},
-        {[] { return decode_failure<chain_v1::BlockInfoResponse>("0a 05 08"); }, "BlockInfoResponse.block: buffer underflow"},
+        {[] { return decode_failure<chain_v1::BlockInfoResponse>("0a 05 08"); },
+         "BlockInfoResponse.block: buffer underflow"},
         {[] { return decode_failure<chain_v1::BlockInfo>("00"); }, "invalid tag value: 0"},
         {[] { return decode_failure<chain_v1::BlockInfo>("0e"); }, "invalid wire type value: 6"},
         {[] { return decode_failure<chain_v1::BlockInfo>("0f"); }, "invalid wire type value: 7"},
         {[] { return decode_failure<chain_v1::BlockInfo>("80 80 80 80 80 02"); }, "invalid key value: 68719476736"},
         {[] { return decode_failure<chain_v1::BlockInfo>("08 80"); }, "BlockInfo.number: invalid varint"},
-        {[] { return decode_failure<chain_v1::BlockInfo>("08 ff ff ff ff ff ff ff ff ff 02"); }, "BlockInfo.number: invalid varint"},
+        {[] { return decode_failure<chain_v1::BlockInfo>("08 ff ff ff ff ff ff ff ff ff 02"); },
+         "BlockInfo.number: invalid varint"},
         {[] { return decode_failure<chain_v1::BlockInfo>("80"); }, "invalid varint"},
         {[] { return decode_failure<chain_v1::BlockInfo>("1c"); }, "unexpected end group tag"},
         {[] { return decode_failure<chain_v1::BlockInfo>("1b 24"); }, "unexpected end group tag"},
@@ -119,12 +125,16 @@ TEST(ProtobufCodec, DecodeErrorsNameTheMessagesAndFieldsOnTheWayOut) {
         {[] { return decode_failure<chain_v1::BlockInfo>("1d 00 00"); }, "buffer underflow"},
         {[] { return decode_failure<chain_v1::BlockInfo>(test::repeat("1b ", 101) + test::repeat("1c ", 101)); },
          "recursion limit reached"},
-        {[] { return decode_failure<chain_v1::BlockInfoResponse>("0a c8 01 " + test::repeat("1b ", 100) + test::repeat("1c ", 100)); },
+        {[] {
+             return decode_failure<chain_v1::BlockInfoResponse>("0a c8 01 " + test::repeat("1b ", 100) +
+                                                                test::repeat("1c ", 100));
+         },
          "BlockInfoResponse.block: recursion limit reached"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.decode(), prefix + c.text);
     // Groups up to the limit are skipped: 100 nested at the top, 99 inside `block`.
-    EXPECT_TRUE(proto::decode<chain_v1::BlockInfo>(hex_bytes(test::repeat("1b ", 100) + test::repeat("1c ", 100))).ok());
+    EXPECT_TRUE(
+        proto::decode<chain_v1::BlockInfo>(hex_bytes(test::repeat("1b ", 100) + test::repeat("1c ", 100))).ok());
     EXPECT_TRUE(proto::decode<chain_v1::BlockInfoResponse>(
                     hex_bytes("0a c6 01 " + test::repeat("1b ", 99) + test::repeat("1c ", 99)))
                     .ok());

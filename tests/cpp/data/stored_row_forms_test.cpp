@@ -2,8 +2,8 @@
 // writes them (pretty and compact JSON, MessagePack) and as MessagePack's text layout writes them.
 #include <gtest/gtest.h>
 
-#include "ombrelix/data/cache/cache_result_types.hpp"
 #include "cache/cache_fixture.hpp"
+#include "ombrelix/data/cache/cache_result_types.hpp"
 #include "row_bytes.hpp"
 
 namespace ombrelix::data {
@@ -31,8 +31,8 @@ TEST(StoredRowForms, APositionIsAnArrayWithItsAmountAsSixteenBytes) {
 TEST(StoredRowForms, TheTextLayoutWritesAddressesAsTextAndAmountsAsDigits) {
     const record::Bytes packed = record::to_msgpack(widest_position(), {.text = true});
     const std::string owner = "0x" + repeat("11", 20);
-    EXPECT_EQ(packed, hex_bytes("95 c0 d9 2a" + text_hex(owner) + "d2 fff2764c ce 000d89b4 d9 27" +
-                                text_hex(kMaxU128Digits)));
+    EXPECT_EQ(packed,
+              hex_bytes("95 c0 d9 2a" + text_hex(owner) + "d2 fff2764c ce 000d89b4 d9 27" + text_hex(kMaxU128Digits)));
 }
 
 TEST(StoredRowForms, AnAmountIsWrittenInHexAndReadFromItsDecimalDigitsToo) {

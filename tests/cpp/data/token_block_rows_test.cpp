@@ -22,21 +22,26 @@ TEST(TokenInfoRow, WritesTheExampleTokenInMessagePackAndJson) {
     const record::Bytes packed = record::to_msgpack(token);
     EXPECT_EQ(packed.size(), 34u);
     EXPECT_EQ(packed, hex_bytes("95 c4 14" + repeat("00", 19) + "01 a7 4578616d706c65 c0 12 c3"));
-    EXPECT_EQ(record::to_json(token).value(),
-              R"({"address":"0x)" + repeat("0", 39) + R"(1","name":"Example","symbol":null,"decimals":18,"verified":true})");
+    EXPECT_EQ(
+        record::to_json(token).value(),
+        R"({"address":"0x)" + repeat("0", 39) + R"(1","name":"Example","symbol":null,"decimals":18,"verified":true})");
     EXPECT_EQ(record::from_msgpack<TokenInfo>(packed).value(), token);
-    EXPECT_EQ(record::from_json<std::optional<TokenInfo>>(record::to_json(std::optional<TokenInfo>(token)).value()).value(), token);
+    EXPECT_EQ(
+        record::from_json<std::optional<TokenInfo>>(record::to_json(std::optional<TokenInfo>(token)).value()).value(),
+        token);
 }
 
 TEST(TokenInfoRow, ReadsTheKeyedFormsAndNamesWhatIsMissing) {
     const TokenInfo token{address_ending_in(2), std::nullopt, std::nullopt, 255, false};
     const std::string address = R"("0x)" + repeat("0", 39) + R"(2")";
-    EXPECT_EQ(record::from_json<TokenInfo>(R"({"verified":false,"decimals":255,"address":)" + address + "}").value(), token);
+    EXPECT_EQ(record::from_json<TokenInfo>(R"({"verified":false,"decimals":255,"address":)" + address + "}").value(),
+              token);
     EXPECT_EQ(record::to_msgpack(token), hex_bytes("95 c4 14" + repeat("00", 19) + "02 c0 c0 cc ff c2"));
     EXPECT_EQ(record::from_json<TokenInfo>(R"({"verified":false,"address":)" + address + "}").error().text(),
               "missing field `decimals` at line 1 column 73");
-    EXPECT_EQ(record::from_json<TokenInfo>(R"({"verified":false,"decimals":256,"address":)" + address + "}").error().text(),
-              "invalid value: integer `256`, expected u8 at line 1 column 32");
+    EXPECT_EQ(
+        record::from_json<TokenInfo>(R"({"verified":false,"decimals":256,"address":)" + address + "}").error().text(),
+        "invalid value: integer `256`, expected u8 at line 1 column 32");
     EXPECT_EQ(record::from_msgpack<TokenInfo>(hex_bytes("94 c4 14" + repeat("00", 20) + "c0 c0 01")).error().text(),
               "invalid length 4, expected struct TokenInfo with 5 elements");
     EXPECT_EQ(record::to_msgpack(std::vector<TokenInfo>{}), hex_bytes("90"));

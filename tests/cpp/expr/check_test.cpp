@@ -101,14 +101,16 @@ TEST(Check, LocalsAndResolvedIdentifiers) {
     auto& aggregation =
         std::get<Expression::Aggregation>(std::get<BooleanExpression::Comparison>(aggregated.node).left->node);
     std::get<MetricArgument::Identifier>(aggregation.metric.variant());
-    aggregation.metric = MetricArgument(MetricArgument::Call1{"ln", IdentifierKind::Unchecked{RawIdentifier{"x", {}, 8}}});
+    aggregation.metric =
+        MetricArgument(MetricArgument::Call1{"ln", IdentifierKind::Unchecked{RawIdentifier{"x", {}, 8}}});
     EXPECT_EQ(check_and_promote(aggregated, locals, parameters).error().text(),
               "Local identifier not supported; Vec is required for aggregation");
 }
 
 TEST(Check, CallOneKeepsItsFunction) {
     BooleanExpression tree = parse_condition("mean of pool.dex_spot between t and t > 1").value();
-    auto& aggregation = std::get<Expression::Aggregation>(std::get<BooleanExpression::Comparison>(tree.node).left->node);
+    auto& aggregation =
+        std::get<Expression::Aggregation>(std::get<BooleanExpression::Comparison>(tree.node).left->node);
     aggregation.metric = MetricArgument(MetricArgument::Call1{"ln", aggregation.metric.identifier()});
     ASSERT_TRUE(check_and_promote(tree, {}, sealed()));
     const auto& call = std::get<MetricArgument::Call1>(aggregation.metric.variant());

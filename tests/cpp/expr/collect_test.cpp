@@ -72,7 +72,8 @@ TEST(Collect, SeveralWindowsOfOneField) {
     ASSERT_TRUE(collected);
     ASSERT_EQ(collected->size(), 1u);
     ASSERT_TRUE((*collected)[0].window);
-    EXPECT_EQ((*collected)[0].window->begin, TimeReference(TimeReference::DelayedCurrentTime{{TimeDelay::Unit::Days, 1}}));
+    EXPECT_EQ((*collected)[0].window->begin,
+              TimeReference(TimeReference::DelayedCurrentTime{{TimeDelay::Unit::Days, 1}}));
     EXPECT_TRUE(logged_several_windows());
 
     // Exact times holding NaN equal nothing, so two windows that look alike are two windows.
@@ -95,7 +96,8 @@ TEST(Collect, GlobalFieldAggregatedIsNotListed) {
 }
 
 TEST(Collect, CustomFunctionBodies) {
-    // f(x) = if x > pool.dex_spot { return pool.liquidity } else { y = alice.pool.liquidity:{position=p1}; return f(y) }
+    // f(x) = if x > pool.dex_spot { return pool.liquidity } else { y = alice.pool.liquidity:{position=p1}; return f(y)
+    // }
     std::vector<Statement> then_branch;
     then_branch.emplace_back(Statement::Return{field_node("pool.liquidity")});
     std::vector<Statement> else_branch;
@@ -124,7 +126,8 @@ TEST(Collect, OtherParametersAreRefused) {
     const SealedParameters parameters = testing::sealed();
     const SealedParameters later = testing::sealed({}, {simulator::kSyntheticGenesisTime.seconds + 12, 0});
     const Condition checked = testing::condition("pool.dex_spot > 1", parameters);
-    EXPECT_EQ(collect_fields(checked, later).error().text(), "Invalid parameter signature; parameters could be corrupted");
+    EXPECT_EQ(collect_fields(checked, later).error().text(),
+              "Invalid parameter signature; parameters could be corrupted");
 }
 
 }  // namespace

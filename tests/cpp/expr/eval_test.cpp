@@ -68,7 +68,8 @@ TEST(Eval, CurrentValues) {
     EXPECT_EQ(run.outcome("pool.dex_spot > 1", 0), "true");
     EXPECT_EQ(run.outcome("pool.dex_spot > 1", 1), "true");
     run.record_each("pool.dex_spot", 1, 9, "2");
-    EXPECT_EQ(run.outcome("pool.dex_spot > 1", 12), "No metric pool.dex_spot available in block 11, last available in block 9");
+    EXPECT_EQ(run.outcome("pool.dex_spot > 1", 12),
+              "No metric pool.dex_spot available in block 11, last available in block 9");
     EXPECT_EQ(run.outcome("alice.pool.liquidity:{position=p1} < 100", 10),
               "Metric name alice.pool.liquidity:{position=\"p1\"} does not exist in simulation");
 }
@@ -177,7 +178,8 @@ TEST(Eval, HistoriesOfHistoricalBlocks) {
     const record::UtcDateTime t0{1'700'000'000, 0};
     // Blocks 101 and 102 share a time: their samples make no series.
     simulator::DalvorinBlockProvider provider{{CachedBlock{100, t0}, CachedBlock{101, {t0.seconds + 12, 0}},
-                                               CachedBlock{102, {t0.seconds + 12, 0}}, CachedBlock{103, {t0.seconds + 30, 0}}}};
+                                               CachedBlock{102, {t0.seconds + 12, 0}},
+                                               CachedBlock{103, {t0.seconds + 30, 0}}}};
     const simulator::SimulationTime time{core::BlockNumber{100}, core::BlockNumber{110}, provider};
     SyntheticRun run(time);
     run.record("pool.dex_spot", 99, dec("1"));
@@ -189,7 +191,8 @@ TEST(Eval, HistoriesOfHistoricalBlocks) {
     regular.record("pool.dex_spot", 101, dec("2"));
     EXPECT_EQ(regular.outcome("sum of pool.dex_spot between t=0 and t = 3", 102), "true");
     regular.record("pool.dex_spot", 102, dec("3"));
-    EXPECT_EQ(regular.outcome("sum of pool.dex_spot between t=0 and t > 0", 103), "Timestamps should be in increasing order");
+    EXPECT_EQ(regular.outcome("sum of pool.dex_spot between t=0 and t > 0", 103),
+              "Timestamps should be in increasing order");
 }
 
 TEST(Eval, MetricHistoryRecords) {
@@ -198,7 +201,8 @@ TEST(Eval, MetricHistoryRecords) {
     ASSERT_TRUE(history.record(dex_spot, 3, dec("1")));
     ASSERT_TRUE(history.record(dex_spot, 3, dec("2")));  // the same block replaces
     ASSERT_TRUE(history.record(dex_spot, 5, std::nullopt));
-    EXPECT_EQ(history.record(dex_spot, 4, dec("1")).error().text(), "sample of block 4 is older than the newest, block 5");
+    EXPECT_EQ(history.record(dex_spot, 4, dec("1")).error().text(),
+              "sample of block 4 is older than the newest, block 5");
     const auto samples = history.find(dex_spot)->samples();
     ASSERT_EQ(samples.size(), 2u);
     EXPECT_EQ(samples[0], (MetricSample{3, dec("2")}));
@@ -215,7 +219,9 @@ TEST(Eval, MetricHistoryRecords) {
 // f(x, y) returns x when x > y; g(x) assigns only in one branch; h() reads a variable never set; r() calls
 // itself.
 CustomFunctions custom_functions() {
-    auto local = [](std::string name) { return Expression(Expression::Identifier{IdentifierKind::Local{std::move(name)}}); };
+    auto local = [](std::string name) {
+        return Expression(Expression::Identifier{IdentifierKind::Local{std::move(name)}});
+    };
     auto local_ptr = [&](std::string name) { return Expression::make(local(std::move(name))); };
     CustomFunctions functions;
 
@@ -224,18 +230,20 @@ CustomFunctions custom_functions() {
     std::vector<Statement> f_body;
     f_body.emplace_back(Statement::IfElse{
         BooleanExpression(BooleanExpression::Comparison{ComparisonOperator::Gt, local_ptr("x"), local_ptr("y")}),
-        std::move(then_branch), {}});
+        std::move(then_branch),
+        {}});
     functions.emplace("f", CustomFunction{"f", {"x", "y"}, std::move(f_body)});
 
     std::vector<Statement> assign;
     assign.emplace_back(Statement::Assign{"z", Expression(Expression::Literal{dec("1")})});
     std::vector<Statement> g_body;
-    g_body.emplace_back(Statement::IfElse{
-        BooleanExpression(BooleanExpression::Comparison{ComparisonOperator::Gt, local_ptr("x"),
-                                                        Expression::make(Expression::Literal{dec("0")})}),
-        std::move(assign), {}});
-    g_body.emplace_back(Statement::Return{
-        Expression(Expression::Arithmetic{ArithmeticOperator::Mul, local_ptr("z"), local_ptr("x")})});
+    g_body.emplace_back(
+        Statement::IfElse{BooleanExpression(BooleanExpression::Comparison{
+                              ComparisonOperator::Gt, local_ptr("x"), Expression::make(Expression::Literal{dec("0")})}),
+                          std::move(assign),
+                          {}});
+    g_body.emplace_back(
+        Statement::Return{Expression(Expression::Arithmetic{ArithmeticOperator::Mul, local_ptr("z"), local_ptr("x")})});
     functions.emplace("g", CustomFunction{"g", {"x"}, std::move(g_body)});
 
     std::vector<Statement> h_body;

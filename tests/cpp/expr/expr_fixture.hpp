@@ -24,7 +24,9 @@ inline SealedParameters sealed(CustomFunctions functions = {},
     return SealedParameters::seal(std::move(functions), registry(), start);
 }
 
-inline fields::SimulationField field(std::string_view name) { return fields::SimulationField::parse(registry(), name).value(); }
+inline fields::SimulationField field(std::string_view name) {
+    return fields::SimulationField::parse(registry(), name).value();
+}
 
 inline num::Decimal dec(std::string_view text) { return num::Decimal::from_str(text).value(); }
 

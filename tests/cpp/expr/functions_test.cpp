@@ -110,18 +110,12 @@ TEST(Functions, Metric) {
         std::vector<double> values;
         double result;
     } cases[] = {
-        {"min", {2, kNaN, 1}, 1},
-        {"max", {2, kNaN, 1}, 2},
-        {"max", {kNaN, kNaN}, kNaN},
-        {"max", {}, kNaN},
-        {"sum", {1, 2, 3.5}, 6.5},
-        {"mean", {1, 2, 3}, 2},
-        {"mean", {}, kNaN},
-        {"return", {100, 110}, 0.1},
-        {"return", {100}, kNaN},
-        {"abs_return", {110, 100}, 10},
-        {"abs_return", {100}, kNaN},
-        {"last_value", {1, 7}, 7},
+        {"min", {2, kNaN, 1}, 1},    {"max", {2, kNaN, 1}, 2},
+        {"max", {kNaN, kNaN}, kNaN}, {"max", {}, kNaN},
+        {"sum", {1, 2, 3.5}, 6.5},   {"mean", {1, 2, 3}, 2},
+        {"mean", {}, kNaN},          {"return", {100, 110}, 0.1},
+        {"return", {100}, kNaN},     {"abs_return", {110, 100}, 10},
+        {"abs_return", {100}, kNaN}, {"last_value", {1, 7}, 7},
         {"last_value", {}, kNaN},
     };
     for (const auto& c : cases) expect_same(metric(c.name, series(c.values)).value(), c.result, c.name);
@@ -179,7 +173,8 @@ TEST(Functions, InAggregations) {
 
     // ln of each sample, then their sum over the last day.
     Condition mapped = testing::condition("sum of pool.dex_spot between t=t-days(1) and t > 0", parameters);
-    auto& aggregation = std::get<Expression::Aggregation>(std::get<BooleanExpression::Comparison>(mapped.tree.node).left->node);
+    auto& aggregation =
+        std::get<Expression::Aggregation>(std::get<BooleanExpression::Comparison>(mapped.tree.node).left->node);
     aggregation.metric = MetricArgument(MetricArgument::Call1{"ln", aggregation.metric.identifier()});
     Locals locals;
     auto lns = eval_expression(*std::get<BooleanExpression::Comparison>(mapped.tree.node).left, parameters.internal(),

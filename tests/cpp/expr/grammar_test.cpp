@@ -66,14 +66,17 @@ TEST(Grammar, ErrorMessages) {
         {"mean of a.b between t or t > 0", "error at 1:23: expected \"and\""},
         // A lone address is no metric reference; its "0" is a number.
         {"0x5aaeb6053f3e94c9b9a09f33669435e7ef1beaed > 0",
-         "error at 1:2: expected one of \"*\", \"**\", \"+\", \"-\", \"/\", \"<\", \"<=\", \"=\", \">\", \">=\", \"^\""},
+         "error at 1:2: expected one of \"*\", \"**\", \"+\", \"-\", \"/\", \"<\", \"<=\", \"=\", \">\", \">=\", "
+         "\"^\""},
         {"a.0x5aaeb6053f3e94c9b9a09f33669435e7ef1bea > 0", "error at 1:2: " + std::string(kAfterValue)},
         {"a.0x5aaeb6053f3e94c9b9a09f33669435e7ef1beae > 0", "error at 1:2: " + std::string(kAfterValue)},
         {"f( ) > 0", "error at 1:4: " + std::string(kOperand)},
         {"f(a,) > 0", "error at 1:5: " + std::string(kOperand)},
-        {"f(a b) > 0", "error at 1:5: expected one of \"(\", \")\", \"*\", \"**\", \"+\", \",\", \"-\", \"/\", \"^\", \"of\""},
-        {"a.b", "error at 1:4: expected one of \"*\", \"**\", \"+\", \"-\", \"/\", \":{\", \"<\", \"<=\", \"=\", \">\", "
-                "\">=\", \"^\", metric options"},
+        {"f(a b) > 0",
+         "error at 1:5: expected one of \"(\", \")\", \"*\", \"**\", \"+\", \",\", \"-\", \"/\", \"^\", \"of\""},
+        {"a.b",
+         "error at 1:4: expected one of \"*\", \"**\", \"+\", \"-\", \"/\", \":{\", \"<\", \"<=\", \"=\", \">\", "
+         "\">=\", \"^\", metric options"},
         {"a.b:{x,} > 0", "error at 1:8: expected metric option"},
         {"a.b:{x y} > 0", "error at 1:8: expected one of end of option '}', option separator ','"},
         {"a.b:{1} > 0", "error at 1:6: expected one of end of option '}', metric option"},
@@ -113,7 +116,8 @@ TEST(Grammar, EquivalentTrees) {
         {"1 <= 2", " 1<=2 "},
         {"\t1 >=\n2\n", "1 >= 2"},
         {"mean of a.b between t=t-1/365 and t > 0", "mean of a.b between t=t-days(1) and t > 0"},
-        {"mean of a.b between t=t- days( 1 ) and last_update > 0", "mean of a.b between t=t-days(1) and last_update > 0"},
+        {"mean of a.b between t=t- days( 1 ) and last_update > 0",
+         "mean of a.b between t=t-days(1) and last_update > 0"},
         {"1. > +7", "1 > 7"},
     };
     for (const auto& c : cases) {
@@ -129,19 +133,23 @@ TEST(Grammar, ExactTrees) {
         std::string_view text;
         std::string_view tree;
     } cases[] = {
-        {"x > 1", R"(Gt(Identifier(Unchecked(RawIdentifier { name: "x", options: [], position: 0 })), Literal(Normal(1))))"},
+        {"x > 1",
+         R"(Gt(Identifier(Unchecked(RawIdentifier { name: "x", options: [], position: 0 })), Literal(Normal(1))))"},
         {"true", "Literal(true)"},
         {"false", "Literal(false)"},
         // Keywords need no word boundary, but comparisons are tried first.
         {"x > 1 order > 2",
          R"(Or(Gt(Identifier(Unchecked(RawIdentifier { name: "x", options: [], position: 0 })), Literal(Normal(1))), )"
          R"(Gt(Identifier(Unchecked(RawIdentifier { name: "der", options: [], position: 8 })), Literal(Normal(2)))))"},
-        {"notx > 1", R"(Gt(Identifier(Unchecked(RawIdentifier { name: "notx", options: [], position: 0 })), Literal(Normal(1))))"},
+        {"notx > 1",
+         R"(Gt(Identifier(Unchecked(RawIdentifier { name: "notx", options: [], position: 0 })), Literal(Normal(1))))"},
         {"a - -1 > 0",
          R"(Gt(Sub(Identifier(Unchecked(RawIdentifier { name: "a", options: [], position: 0 })), Literal(Normal(-1))), )"
          R"(Literal(Normal(0))))"},
-        {"x <= 1.50", R"(Le(Identifier(Unchecked(RawIdentifier { name: "x", options: [], position: 0 })), Literal(Normal(1.50))))"},
-        {"x < 1.5e3", R"(Lt(Identifier(Unchecked(RawIdentifier { name: "x", options: [], position: 0 })), Literal(Normal(1500))))"},
+        {"x <= 1.50",
+         R"(Le(Identifier(Unchecked(RawIdentifier { name: "x", options: [], position: 0 })), Literal(Normal(1.50))))"},
+        {"x < 1.5e3",
+         R"(Lt(Identifier(Unchecked(RawIdentifier { name: "x", options: [], position: 0 })), Literal(Normal(1500))))"},
         // The "@" is dropped; the position is the name's.
         {"@common.market_spot > 0",
          R"(Gt(Identifier(Unchecked(RawIdentifier { name: "common.market_spot", options: [], position: 1 })), Literal(Normal(0))))"},
@@ -153,7 +161,8 @@ TEST(Grammar, ExactTrees) {
         {"a.b:{x, y = z, \"q r\n\"} > 0",
          R"(Gt(Identifier(Unchecked(RawIdentifier { name: "a.b", options: [(None, "x"), (Some("y"), "z"), (None, "q r\n")], )"
          R"(position: 0 })), Literal(Normal(0))))"},
-        {"a.b:{ } > 0", R"(Gt(Identifier(Unchecked(RawIdentifier { name: "a.b", options: [], position: 0 })), Literal(Normal(0))))"},
+        {"a.b:{ } > 0",
+         R"(Gt(Identifier(Unchecked(RawIdentifier { name: "a.b", options: [], position: 0 })), Literal(Normal(0))))"},
         {"f() < g(a, 2)",
          R"(Lt(Call("f", []), Call("g", [Identifier(Unchecked(RawIdentifier { name: "a", options: [], position: 8 })), )"
          R"(Literal(Normal(2))])))"},
@@ -191,7 +200,8 @@ TEST(Grammar, NestingCap) {
     EXPECT_EQ(error_text(repeat("(", 999) + "x > 1 AND x > 1 AND x > 1" + repeat(")", 999)),
               "error at 1:1016: expression nested deeper than 1000 levels");
     EXPECT_EQ(error_text(repeat("NOT ", 1001) + "x > 1"), "error at 1:4001: expression nested deeper than 1000 levels");
-    EXPECT_EQ(error_text("x > " + repeat("2**", 1001) + "2"), "error at 1:3006: expression nested deeper than 1000 levels");
+    EXPECT_EQ(error_text("x > " + repeat("2**", 1001) + "2"),
+              "error at 1:3006: expression nested deeper than 1000 levels");
     EXPECT_EQ(error_text("x > " + repeat("f(", 1001) + "1" + repeat(")", 1001)),
               "error at 1:2006: expression nested deeper than 1000 levels");
 }

@@ -117,7 +117,8 @@ TEST(ObservableDescription, DebugTextNamesEveryPart) {
     const auto metrics = test_registry();
     ObservableDescription description;
     description.protocol_ids.push_back(*core::IdentifierOrAddr::create("all"));
-    description.aggregation_targets.push_back({AggregationField::parse("*.all.total_fees", metrics.registry()).value()});
+    description.aggregation_targets.push_back(
+        {AggregationField::parse("*.all.total_fees", metrics.registry()).value()});
     const std::string text = description.debug_text();
     EXPECT_TRUE(text.starts_with("ObservableDescription { protocol_ids: [Identifier(")) << text;
     EXPECT_NE(text.find("AggregationTargetInfo { field: AggregationField { actor: true, protocol: Identifier("),
@@ -172,7 +173,8 @@ TEST(ObservableRegistration, ActorsAndProtocols) {
 
     const auto entry = [](std::string name) {
         ObservableRegistration registration;
-        registration.protocol_entries.emplace_back(std::move(name), std::make_unique<UniswapV3Parser>(testing::usdc_weth()),
+        registration.protocol_entries.emplace_back(std::move(name),
+                                                   std::make_unique<UniswapV3Parser>(testing::usdc_weth()),
                                                    std::make_unique<ActorUniswapV3Parser>(testing::usdc_weth()));
         return registration;
     };

@@ -21,11 +21,11 @@ Result<DynField, Error> parse(const ConfigFieldParser& parser, const std::string
 }
 
 TEST(ConfigFieldParser, ValuesByTypeAndBackToText) {
-    const ConfigFieldParser parser({}, {{identifier("m"),
-                                         {option(T::Token, "token", true), option(T::OptionalTokenPair, "pair", true),
-                                          option(T::OptionalIdentifier, "id", false),
-                                          option(T::OptionalIdentifierOrAddress, "key", false),
-                                          option(T::OptionalAddress, "addr", false), option(T::OptionalString, "s", false)}}});
+    const ConfigFieldParser parser(
+        {}, {{identifier("m"),
+              {option(T::Token, "token", true), option(T::OptionalTokenPair, "pair", true),
+               option(T::OptionalIdentifier, "id", false), option(T::OptionalIdentifierOrAddress, "key", false),
+               option(T::OptionalAddress, "addr", false), option(T::OptionalString, "s", false)}}});
     struct Case {
         std::string text;
         std::string written;  // empty: fails with `error`

@@ -24,14 +24,16 @@ TEST(FieldErrors, ParameterBindingTexts) {
 }
 
 TEST(FieldErrors, RegistryTexts) {
-    const RegistryError parse(RegistryError::ParseError{Error("Error in option token:", {"Symbol DAI is not allowed here"})});
+    const RegistryError parse(
+        RegistryError::ParseError{Error("Error in option token:", {"Symbol DAI is not allowed here"})});
     EXPECT_EQ(parse.text(), "Error parsing field: Error in option token:");
     const Error general = parse.to_error();
     EXPECT_EQ(general.message(), "Error parsing field: Error in option token:");
     EXPECT_EQ(general.causes(), (std::vector<std::string>{"Error in option token:", "Symbol DAI is not allowed here"}));
     EXPECT_EQ(RegistryError(RegistryError::UnknownProtocol{"pool1"}).debug_text(), "UnknownProtocol(\"pool1\")");
-    EXPECT_EQ(RegistryInsertError(RegistryInsertError::ProtocolAlreadyExists{*core::IdentifierOrAddr::create("p")}).text(),
-              "Protocol already exists p");
+    EXPECT_EQ(
+        RegistryInsertError(RegistryInsertError::ProtocolAlreadyExists{*core::IdentifierOrAddr::create("p")}).text(),
+        "Protocol already exists p");
     EXPECT_EQ(RegistryInsertError(RegistryInsertError::ActorAlreadyExists{*core::Identifier::create("a")}).text(),
               "Actor already exists a");
 }
@@ -59,16 +61,19 @@ TEST(FieldErrors, FieldParseTexts) {
         {FieldParseError::make(K::UnknownActorOrProtocol, "n"), "Unknown actor or protocol 'n'"},
         {FieldParseError::make(K::UnsupportedActorVariableOption, "o"), "Actor variables can't take option 'o'"},
         {FieldParseError::make(K::InvalidActorVariable, "v", "alice"), "Invalid actor variable 'v' for actor 'alice'"},
-        {FieldParseError::bad_identifier(RegistryError(RegistryError::UnknownProtocol{"pool1"})), "Unknown protocol pool1"},
+        {FieldParseError::bad_identifier(RegistryError(RegistryError::UnknownProtocol{"pool1"})),
+         "Unknown protocol pool1"},
         {FieldParseError::invalid_identifier(core::parse_composed_identifier("").error()),
          "Syntax Error: error at 1:1: expected composed identifier"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.error.text(), c.text);
 
-    const ContextualFieldParseError contextual{"'X' starting at position 4", FieldParseError::make(K::InvalidToken, "X")};
+    const ContextualFieldParseError contextual{"'X' starting at position 4",
+                                               FieldParseError::make(K::InvalidToken, "X")};
     EXPECT_EQ(contextual.text(), "Invalid token 'X' in 'X' starting at position 4");
-    EXPECT_EQ(contextual.debug_text(),
-              "ContextualFieldParseError { context: \"'X' starting at position 4\", error: InvalidToken { token: \"X\" } }");
+    EXPECT_EQ(
+        contextual.debug_text(),
+        "ContextualFieldParseError { context: \"'X' starting at position 4\", error: InvalidToken { token: \"X\" } }");
     EXPECT_EQ(FieldParseError::make(K::InvalidActorMetricFormat, "m", "a").debug_text(),
               "InvalidActorMetricFormat { metric: \"m\", actor: \"a\" }");
 }

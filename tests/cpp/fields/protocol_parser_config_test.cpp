@@ -71,7 +71,8 @@ TEST(ProtocolParserConfig, DefaultsAndChecks) {
          "unknown variant `option<token>`, expected one of `Token`, `Option<Token>`, `TokenPair`, `Option<TokenPair>`, "
          "`Identifier`, `Option<Identifier>`, `IdentifierOrAddress`, `Option<IdentifierOrAddress>`, `Address`, "
          "`Option<Address>`, `String`, `Option<String>`"},
-        {"name: X\ncomponents: [Whitelist<token>]\n", "unknown variant `Whitelist<token>`, expected `Whitelist<Token>`"},
+        {"name: X\ncomponents: [Whitelist<token>]\n",
+         "unknown variant `Whitelist<token>`, expected `Whitelist<Token>`"},
         {"singleton: a\n", "missing field `name`"},
         {"name: X\nprotocol_metrics:\n  - doc: d\n", "missing field `symbol`"},
         {"name: X\nprotocol_metrics:\n  - symbol: a\n    parameters:\n      - type: Token\n", "missing field `name`"},
@@ -97,9 +98,9 @@ TEST(ProtocolParserConfig, WhitelistComponentValues) {
     };
     EXPECT_EQ(error(Value::str("USDC")), "Expected Token array: invalid type: string \"USDC\", expected a sequence");
     EXPECT_EQ(error(Value::seq({Value::u64(1)})), "Expected Token array: invalid type: integer `1`, expected a string");
-    EXPECT_EQ(error(Value::seq({Value::str("a/b")})),
-              "Expected Token array: [0]: does not match pattern /^[^/]+$/\n");
-    auto repeated = whitelist_from_config_value(Value::seq({Value::str("USDC"), Value::str("WETH"), Value::str("USDC")}));
+    EXPECT_EQ(error(Value::seq({Value::str("a/b")})), "Expected Token array: [0]: does not match pattern /^[^/]+$/\n");
+    auto repeated =
+        whitelist_from_config_value(Value::seq({Value::str("USDC"), Value::str("WETH"), Value::str("USDC")}));
     ASSERT_TRUE(repeated.ok());
     EXPECT_EQ(repeated->size(), 2u);
 

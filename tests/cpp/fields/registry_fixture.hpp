@@ -35,7 +35,8 @@ inline ConfigFieldParserOption option(ConfigFieldParameterType type, std::string
 // The parsers of the built-in Uniswap V3 description, with the whitelist [USDC, WETH] or none.
 inline std::pair<ConfigFieldParser, ConfigFieldParser> config_parsers(bool with_whitelist = true) {
     std::vector<record::Value> components;
-    if (with_whitelist) components.push_back(record::Value::seq({record::Value::str("USDC"), record::Value::str("WETH")}));
+    if (with_whitelist)
+        components.push_back(record::Value::seq({record::Value::str("USDC"), record::Value::str("WETH")}));
     return build_config_parsers(uniswap_v3_metric_config(), components).value();
 }
 

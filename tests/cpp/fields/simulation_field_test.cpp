@@ -21,8 +21,8 @@ core::IdentifierOrAddr key(std::string_view text) { return *core::IdentifierOrAd
 TEST(SimulationField, EqualityAndHashing) {
     const DynField spot = DynField::make(FieldUniswapV3{FieldUniswapV3::Kind::DexSpot, {}});
     const SimulationField lower(ProtocolField{spot, key("0x5aaeb6053f3e94c9b9a09f33669435e7ef1beaed")});
-    const SimulationField upper(ProtocolField{
-        DynField::make(FieldUniswapV3{FieldUniswapV3::Kind::DexSpot, {}}), key("0x5AAEB6053F3E94C9B9A09F33669435E7EF1BEAED")});
+    const SimulationField upper(ProtocolField{DynField::make(FieldUniswapV3{FieldUniswapV3::Kind::DexSpot, {}}),
+                                              key("0x5AAEB6053F3E94C9B9A09F33669435E7EF1BEAED")});
     EXPECT_EQ(lower, upper);
     EXPECT_EQ(lower.hash(), upper.hash());
 
@@ -53,7 +53,8 @@ TEST(SimulationField, EqualityAndHashing) {
 }
 
 TEST(SimulationField, CopiesShareTheFieldObject) {
-    std::optional<SimulationField> first(SimulationField(BaseField{DynField::make(GlobalField{GlobalField::Kind::LastUpdate})}));
+    std::optional<SimulationField> first(
+        SimulationField(BaseField{DynField::make(GlobalField{GlobalField::Kind::LastUpdate})}));
     const SimulationField copy = *first;
     EXPECT_EQ(&copy.field().object(), &first->field().object());
     first.reset();
@@ -61,13 +62,15 @@ TEST(SimulationField, CopiesShareTheFieldObject) {
 }
 
 TEST(SimulationField, DebugTexts) {
-    const SimulationField pool(ProtocolField{DynField::make(FieldUniswapV3{FieldUniswapV3::Kind::TotalFees, {}}), key("pool_a")});
+    const SimulationField pool(
+        ProtocolField{DynField::make(FieldUniswapV3{FieldUniswapV3::Kind::TotalFees, {}}), key("pool_a")});
     EXPECT_EQ(pool.debug_text(),
               "ProtocolField { field: DynField(TotalFees { token: None }), "
               "protocol: Identifier(Identifier(SharedStr(\"pool_a\"))) }");
-    const SimulationField actor(ActorProtocolField{
-        DynField::make(FieldActorUniswapV3{FieldActorUniswapV3::Kind::TokenAmount, {WhitelistIndex{1}, core::SharedStr("p1")}}),
-        key("0x5aaeb6053f3e94c9b9a09f33669435e7ef1beaed"), *core::Identifier::create("alice")});
+    const SimulationField actor(
+        ActorProtocolField{DynField::make(FieldActorUniswapV3{FieldActorUniswapV3::Kind::TokenAmount,
+                                                              {WhitelistIndex{1}, core::SharedStr("p1")}}),
+                           key("0x5aaeb6053f3e94c9b9a09f33669435e7ef1beaed"), *core::Identifier::create("alice")});
     EXPECT_EQ(actor.debug_text(),
               "ActorProtocolField { field: DynField(TokenAmount { token: WhitelistIndex(1, PhantomData<TokenSymbol>), "
               "position: Some(SharedStr(\"p1\")) }), protocol: Address(EthAddress(SharedStr("
@@ -85,7 +88,8 @@ TEST(SimulationField, DebugTexts) {
         {DynField::make(ActorAnyProtocolField{ActorAnyProtocolField::Kind::Pnl, {}}), "DynField(Pnl)"},
         {DynField::make(ActorVariable{*core::Identifier::create("cash")}),
          "DynField(ActorVariable(Identifier(SharedStr(\"cash\"))))"},
-        {DynField::make(FieldUniswapV3{FieldUniswapV3::Kind::TickLiquidityNet, {std::nullopt, core::SharedStr("-600")}}),
+        {DynField::make(
+             FieldUniswapV3{FieldUniswapV3::Kind::TickLiquidityNet, {std::nullopt, core::SharedStr("-600")}}),
          "DynField(TickLiquidityNet { tick: SharedStr(\"-600\") })"},
         {DynField::make(FieldActorUniswapV3{FieldActorUniswapV3::Kind::InRange, {}}),
          "DynField(InRange { position: None })"},
@@ -106,8 +110,9 @@ TEST(SimulationField, TypedViews) {
     EXPECT_EQ(view->protocol->text(), "common");
     EXPECT_FALSE(common_view(SimulationField(ActorProtocolField{spot, key("common"), *core::Identifier::create("a")})));
 
-    const SimulationField holdings(ActorProtocolField{DynField::make(ActorAnyProtocolField::wallet_holdings(WhitelistIndex{0})),
-                                                      key("all"), *core::Identifier::create("alice")});
+    const SimulationField holdings(
+        ActorProtocolField{DynField::make(ActorAnyProtocolField::wallet_holdings(WhitelistIndex{0})), key("all"),
+                           *core::Identifier::create("alice")});
     const auto actor = actor_any_protocol_view(holdings);
     ASSERT_TRUE(actor.has_value());
     EXPECT_EQ(actor->actor->text(), "alice");

@@ -18,12 +18,13 @@ TEST(MetricRegistry, NewRegistryContent) {
     const auto& registry = metrics.registry();
     EXPECT_TRUE(registry.actors().empty());
     ASSERT_EQ(registry.entries().size(), 2u);
-    EXPECT_EQ(metrics.debug_text(),
-              "MetricRegistry(SimulatorRegistry { base_parser: GlobalFieldParser, actors: {}, parsers: {"
-              "Identifier(Identifier(SharedStr(\"all\"))): ProtocolRegistryEntry { actor: ActorAnyProtocolFieldParser "
-              "{ whitelist: Whitelist([]) }, protocol: EmptyFieldParser }, Identifier(Identifier(SharedStr(\"common\"))): "
-              "ProtocolRegistryEntry { actor: EmptyFieldParser, protocol: CommonFieldParser { whitelist: Whitelist([]) } "
-              "}} })");
+    EXPECT_EQ(
+        metrics.debug_text(),
+        "MetricRegistry(SimulatorRegistry { base_parser: GlobalFieldParser, actors: {}, parsers: {"
+        "Identifier(Identifier(SharedStr(\"all\"))): ProtocolRegistryEntry { actor: ActorAnyProtocolFieldParser "
+        "{ whitelist: Whitelist([]) }, protocol: EmptyFieldParser }, Identifier(Identifier(SharedStr(\"common\"))): "
+        "ProtocolRegistryEntry { actor: EmptyFieldParser, protocol: CommonFieldParser { whitelist: Whitelist([]) } "
+        "}} })");
 
     EXPECT_TRUE(SimulationField::parse(registry, "current_time").ok());
     // Tokens resolve only once set-up has extended the whitelists.
@@ -45,7 +46,8 @@ TEST(SimulatorRegistry, AddingAndFinding) {
     MetricRegistry metrics = testing::test_registry();
     auto& registry = metrics.registry();
     const auto add = [&](std::string_view name) {
-        auto r = registry.add_protocol(name, std::make_unique<EmptyFieldParser>(), std::make_unique<EmptyFieldParser>());
+        auto r =
+            registry.add_protocol(name, std::make_unique<EmptyFieldParser>(), std::make_unique<EmptyFieldParser>());
         return r.ok() ? std::string("ok") : r.error().message();
     };
     EXPECT_EQ(add("pool"), "Protocol already exists pool");
@@ -56,12 +58,14 @@ TEST(SimulatorRegistry, AddingAndFinding) {
     EXPECT_EQ(add("pool2"), "ok");
 
     EXPECT_EQ(registry.add_actor("alice").error().message(), "Actor already exists alice");
-    EXPECT_EQ(registry.add_actor("9lives").error().message(), "[0]: does not match pattern /^[a-zA-Z_][a-zA-Z0-9_]*$/\n");
+    EXPECT_EQ(registry.add_actor("9lives").error().message(),
+              "[0]: does not match pattern /^[a-zA-Z_][a-zA-Z0-9_]*$/\n");
     EXPECT_TRUE(registry.add_actor("carol").ok());
 
     EXPECT_EQ(registry.find_protocol("0x12").error().text(), "Unknown protocol 0x12");
     EXPECT_EQ(registry.find_protocol("a-b").error().text(), "Unknown protocol a-b");
-    EXPECT_EQ((*registry.find_protocol("0x5AAEB6053F3E94C9B9A09F33669435E7EF1BEAED"))->first.text(), testing::kPoolAddress);
+    EXPECT_EQ((*registry.find_protocol("0x5AAEB6053F3E94C9B9A09F33669435E7EF1BEAED"))->first.text(),
+              testing::kPoolAddress);
     EXPECT_EQ(registry.find_actor("Alice").error().text(), "Unknown actor Alice");
 
     // Copies own their parsers.

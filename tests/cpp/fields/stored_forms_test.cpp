@@ -68,8 +68,9 @@ TEST(StoredForms, EveryKindInEveryVariantRoundTrips) {
     const auto actor = testing::identifier("alice");
     for (const auto& name : names) {
         const DynField object = parse(name).field();
-        for (const SimulationField& field : {SimulationField(BaseField{object}), SimulationField(ProtocolField{object, key}),
-                                             SimulationField(ActorProtocolField{object, key, actor})}) {
+        for (const SimulationField& field :
+             {SimulationField(BaseField{object}), SimulationField(ProtocolField{object, key}),
+              SimulationField(ActorProtocolField{object, key, actor})}) {
             SCOPED_TRACE(name + " as " + field.debug_text());
             const std::string json = record::to_json(field).value();
             auto from_json = record::from_json<SimulationField>(json);
@@ -83,18 +84,22 @@ TEST(StoredForms, EveryKindInEveryVariantRoundTrips) {
 }
 
 TEST(StoredForms, ExactTexts) {
-    EXPECT_EQ(record::to_json(parse("current_time")).value(), R"({"BaseField":{"field":{"GlobalField":"CurrentTime"}}})");
-    EXPECT_EQ(record::to_json(parse("pool.total_holdings:{USDC}")).value(),
-              R"({"ProtocolField":{"field":{"FieldUniswapV3":{"TotalHoldings":{"token":[0,null]}}},"protocol":"pool"}})");
+    EXPECT_EQ(record::to_json(parse("current_time")).value(),
+              R"({"BaseField":{"field":{"GlobalField":"CurrentTime"}}})");
+    EXPECT_EQ(
+        record::to_json(parse("pool.total_holdings:{USDC}")).value(),
+        R"({"ProtocolField":{"field":{"FieldUniswapV3":{"TotalHoldings":{"token":[0,null]}}},"protocol":"pool"}})");
     EXPECT_EQ(record::to_json(parse("pool.total_fees")).value(),
               R"({"ProtocolField":{"field":{"FieldUniswapV3":{"TotalFees":{"token":null}}},"protocol":"pool"}})");
-    EXPECT_EQ(record::to_json(parse("alice.pool.token_amount:{WETH}")).value(),
-              R"({"ActorProtocolField":{"field":{"FieldActorUniswapV3":{"TokenAmount":{"token":[1,null],"position":null}}},)"
-              R"("protocol":"pool","actor":"alice"}})");
+    EXPECT_EQ(
+        record::to_json(parse("alice.pool.token_amount:{WETH}")).value(),
+        R"({"ActorProtocolField":{"field":{"FieldActorUniswapV3":{"TokenAmount":{"token":[1,null],"position":null}}},)"
+        R"("protocol":"pool","actor":"alice"}})");
     EXPECT_EQ(json_of<TaggedField>(parse("common.market_spot:{pair=\"WETH/USDC\"}").field().shared()),
               R"({"CommonField":{"MarketSpot":{"pair":{"base":[1,null],"quote":[0,null]}}}})");
-    EXPECT_EQ(record::to_json(parse("bob.all.net_position")).value(),
-              R"({"ActorProtocolField":{"field":{"ActorAnyProtocolField":"NetPosition"},"protocol":"all","actor":"bob"}})");
+    EXPECT_EQ(
+        record::to_json(parse("bob.all.net_position")).value(),
+        R"({"ActorProtocolField":{"field":{"ActorAnyProtocolField":"NetPosition"},"protocol":"all","actor":"bob"}})");
     EXPECT_EQ(record::to_json(parse("alice.variables.cash")).value(),
               R"({"ActorProtocolField":{"field":{"ActorVariable":"cash"},"protocol":"variables","actor":"alice"}})");
     EXPECT_EQ(record::to_json(parse("alice.cfg.token_amount:{WETH}")).value(),
@@ -133,7 +138,8 @@ TEST(StoredForms, SimulationFieldReaderFailures) {
         {R"({"ActorProtocolField":{"field":)" + global + R"(,"actor":"a"}})", "missing field `protocol`"},
         {R"({"ActorProtocolField":{"actor":"a"}})", "missing field `field`"},
         {R"({"BaseField":{"field":)" + global + ",\"field\":" + global + "}}", "duplicate field `field`"},
-        {R"({"BaseField":{"field":{"FieldUniswapV4":"DexSpot"}}})", "unknown variant `FieldUniswapV4`, expected " + tags},
+        {R"({"BaseField":{"field":{"FieldUniswapV4":"DexSpot"}}})",
+         "unknown variant `FieldUniswapV4`, expected " + tags},
         {R"({"BaseField":{"field":{}}})", "expected externally tagged dyn Field"},
         {R"({"BaseField":{"field":"GlobalField"}})", "invalid type: string \"GlobalField\", expected dyn Field"},
         {R"({"BaseField":{"field":{"GlobalField":"CurrentTime","x":1}}})", "trailing comma"},
@@ -161,8 +167,10 @@ TEST(StoredForms, SimulationFieldReaderFailures) {
         {R"({"BaseField":{"field":{"ActorAnyProtocolField":"netposition"}}})",
          "unknown variant `netposition`, expected one of `WalletHoldings`, `NetPosition`, `TotalHolding`, `Pnl`, "
          "`TotalFees`"},
-        {R"({"BaseField":{"field":{"CommonField":{"MarketSpot":{"pair":{"base":[0,null]}}}}}})", "missing field `quote`"},
-        {R"({"BaseField":{"field":{"ActorVariable":"1cash"}}})", "[0]: does not match pattern /^[a-zA-Z_][a-zA-Z0-9_]*$/\n"},
+        {R"({"BaseField":{"field":{"CommonField":{"MarketSpot":{"pair":{"base":[0,null]}}}}}})",
+         "missing field `quote`"},
+        {R"({"BaseField":{"field":{"ActorVariable":"1cash"}}})",
+         "[0]: does not match pattern /^[a-zA-Z_][a-zA-Z0-9_]*$/\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -182,7 +190,15 @@ TEST(StoredForms, OptionalMembersAndIndices) {
     // MessagePack names variants by index: 2 is ActorProtocolField, 3 is out of range.
     const auto with_variant = [](std::uint8_t index) {
         record::Bytes bytes{0x81, index, 0x93, 0x81};
-        for (char c : std::string_view("\xab" "GlobalField" "\xab" "CurrentTime" "\xa1" "p" "\xa1" "q")) bytes.push_back(static_cast<std::uint8_t>(c));
+        for (char c : std::string_view("\xab"
+                                       "GlobalField"
+                                       "\xab"
+                                       "CurrentTime"
+                                       "\xa1"
+                                       "p"
+                                       "\xa1"
+                                       "q"))
+            bytes.push_back(static_cast<std::uint8_t>(c));
         return record::from_msgpack<SimulationField>(bytes);
     };
     ASSERT_TRUE(with_variant(2).ok());
@@ -193,12 +209,17 @@ TEST(StoredForms, OptionalMembersAndIndices) {
 TEST(StoredForms, RegistryRoundTrip) {
     const auto& original = registry().registry();
     const std::string json = record::to_json(registry()).value();
-    EXPECT_EQ(json.substr(0, 101),
-              R"({"base_parser":{"GlobalFieldParser":{}},"actors":["alice","bob"],"parsers":{"all":{"actor":{"ActorAny)");
-    EXPECT_NE(json.find(R"("common":{"actor":{"EmptyFieldParser":null},"protocol":{"CommonFieldParser":{"whitelist":["USDC","WETH"]}}})"),
-              std::string::npos);
-    EXPECT_NE(json.find(R"("variables":{"actor":{"ActorVariableParser":{"variables":{"alice":["cash","inventory"],"bob":[]}}})"),
-              std::string::npos);
+    EXPECT_EQ(
+        json.substr(0, 101),
+        R"({"base_parser":{"GlobalFieldParser":{}},"actors":["alice","bob"],"parsers":{"all":{"actor":{"ActorAny)");
+    EXPECT_NE(
+        json.find(
+            R"("common":{"actor":{"EmptyFieldParser":null},"protocol":{"CommonFieldParser":{"whitelist":["USDC","WETH"]}}})"),
+        std::string::npos);
+    EXPECT_NE(
+        json.find(
+            R"("variables":{"actor":{"ActorVariableParser":{"variables":{"alice":["cash","inventory"],"bob":[]}}})"),
+        std::string::npos);
     auto back = record::from_json<MetricRegistry>(json);
     ASSERT_TRUE(back.ok()) << back.error().text();
     EXPECT_EQ(back->debug_text(), registry().debug_text());
@@ -207,16 +228,18 @@ TEST(StoredForms, RegistryRoundTrip) {
     EXPECT_EQ(packed->debug_text(), registry().debug_text());
 
     // Fields read back name the same metrics through the registry read back.
-    for (const char* name : {"alice.cfg.token_amount:{token=\"USDC\",position=\"p1\"}", "common.market_spot:{pair=\"WETH/USDC\"}"}) {
+    for (const char* name :
+         {"alice.cfg.token_amount:{token=\"USDC\",position=\"p1\"}", "common.market_spot:{pair=\"WETH/USDC\"}"}) {
         const auto field = *SimulationField::parse(original, name);
-        EXPECT_EQ(*back->registry().metric_name(*record::from_json<SimulationField>(record::to_json(field).value())), name);
+        EXPECT_EQ(*back->registry().metric_name(*record::from_json<SimulationField>(record::to_json(field).value())),
+                  name);
     }
 }
 
 TEST(StoredForms, ParserReaderFailures) {
     const auto parser_error = [](std::string_view json) {
-        auto parser = record::from_json<SimulatorRegistry>(
-            std::string(R"({"base_parser":)") + std::string(json) + R"(,"actors":[],"parsers":{}})");
+        auto parser = record::from_json<SimulatorRegistry>(std::string(R"({"base_parser":)") + std::string(json) +
+                                                           R"(,"actors":[],"parsers":{}})");
         return parser.ok() ? "ok" : parser.error().message;
     };
     struct Case {
@@ -248,13 +271,15 @@ TEST(StoredForms, ParserReaderFailures) {
     }
     const std::unique_ptr<FieldParser> no_fields = std::make_unique<ConfigFieldParser>(
         std::vector<ConfigFieldComponent>{{testing::usdc_weth()}}, std::vector<ConfigMetric>{});
-    EXPECT_EQ(json_of<TaggedParser>(no_fields), R"({"ConfigFieldParser":{"components":[{"TokenWhitelist":["USDC","WETH"]}]}})");
+    EXPECT_EQ(json_of<TaggedParser>(no_fields),
+              R"({"ConfigFieldParser":{"components":[{"TokenWhitelist":["USDC","WETH"]}]}})");
     using T = ConfigFieldParameterType;
     const std::unique_ptr<FieldParser> config = std::make_unique<ConfigFieldParser>(
         std::vector<ConfigFieldComponent>{},
-        std::vector<ConfigMetric>{{testing::identifier("token_amount"),
-                                   {testing::option(T::Token, "token", true), testing::option(T::OptionalString, "position", false)}},
-                                  {testing::identifier("pnl"), {}}});
+        std::vector<ConfigMetric>{
+            {testing::identifier("token_amount"),
+             {testing::option(T::Token, "token", true), testing::option(T::OptionalString, "position", false)}},
+            {testing::identifier("pnl"), {}}});
     const std::string config_json =
         R"({"ConfigFieldParser":{"components":[],"fields":[["token_amount",[{"type":"Token","name":"token",)"
         R"("positional":true},{"type":"Option<String>","name":"position","positional":false}]],["pnl",[]]]}})";

@@ -27,12 +27,14 @@ std::string read(const TypeRegistry<Member>& registry, std::string_view json) {
 }
 
 TEST(TypeRegistry, ReadsTaggedMembersAndNamesTheFailures) {
-    TypeRegistry<Member> registry("Toy", {{"B", &read_member<'B'>}, {"A", &read_member<'A'>}, {"C", &read_member<'C'>}});
+    TypeRegistry<Member> registry("Toy",
+                                  {{"B", &read_member<'B'>}, {"A", &read_member<'A'>}, {"C", &read_member<'C'>}});
     registry.add({"A", &read_member<'X'>});  // registered twice: only reading A fails
     EXPECT_EQ(registry.tags(), (std::vector<std::string_view>{"A", "A", "B", "C"}));
     EXPECT_EQ(read(registry, R"({"B":7})"), "B7");
     EXPECT_EQ(read(registry, R"({"A":7})"), "non-unique tag of dyn Toy: \"A\" at line 1 column 4");
-    EXPECT_EQ(read(registry, R"({"D":7})"), "unknown variant `D`, expected one of `A`, `A`, `B`, `C` at line 1 column 4");
+    EXPECT_EQ(read(registry, R"({"D":7})"),
+              "unknown variant `D`, expected one of `A`, `A`, `B`, `C` at line 1 column 4");
     EXPECT_EQ(read(registry, R"({})"), "expected externally tagged dyn Toy at line 1 column 2");
     EXPECT_EQ(read(registry, R"("B")"), "invalid type: string \"B\", expected dyn Toy at line 1 column 3");
     EXPECT_EQ(read(registry, R"({"B":7,"C":1})"), "trailing comma at line 1 column 7");

@@ -54,24 +54,28 @@ TEST_F(CallsTest, BlocksByNumberAndByTimestampStream) {
     service().reset();
     auto by_time = client().block_service_client()->get_blocks_by_timestamp({5, 6}).value();
     EXPECT_TRUE(drain(by_time).empty());
-    EXPECT_EQ(request_fields("/chain.v1.BlockService/GetBlocksByTimestamp"), R"({"start_timestamp":5,"end_timestamp":6})");
+    EXPECT_EQ(request_fields("/chain.v1.BlockService/GetBlocksByTimestamp"),
+              R"({"start_timestamp":5,"end_timestamp":6})");
 }
 
 TEST_F(CallsTest, FirstAndLastBlockAroundATimestampAreUnary) {
-    service().script("GetFirstBlockAfterTimestamp", R"({"messages": [{"fields": {"block": {"number": 19000000, "timestamp": 1704067199}}}]})");
+    service().script("GetFirstBlockAfterTimestamp",
+                     R"({"messages": [{"fields": {"block": {"number": 19000000, "timestamp": 1704067199}}}]})");
     const auto first = client().block_service_client()->get_first_block_after_timestamp({1704067200}).value();
     EXPECT_EQ(first.block, (chain_v1::BlockInfo{19000000, 1704067199}));
     EXPECT_EQ(request_fields("/chain.v1.BlockService/GetFirstBlockAfterTimestamp"), R"({"timestamp":1704067200})");
 
     service().reset();
     service().script("GetLastBlockBeforeTimestamp", R"({"messages": [{"fields": {}}]})");
-    EXPECT_EQ(get_last_block_before_timestamp(client(), 0).value(), chain_v1::BlockInfoResponse{});  // no block: no error
+    EXPECT_EQ(get_last_block_before_timestamp(client(), 0).value(),
+              chain_v1::BlockInfoResponse{});  // no block: no error
     EXPECT_EQ(request_fields("/chain.v1.BlockService/GetLastBlockBeforeTimestamp"), "{}");
 }
 
 TEST_F(CallsTest, ExchangeRatesAndPoolPositionsAndTraces) {
     const auto v3 = client().uniswap_v3_service_client().value();
-    service().script("GetExchangeRates", R"({"messages": [{"fields": {"block_number": 5, "sqrt_price_x96": "0100", "tick": -3}}]})");
+    service().script("GetExchangeRates",
+                     R"({"messages": [{"fields": {"block_number": 5, "sqrt_price_x96": "0100", "tick": -3}}]})");
     auto rates = v3.get_exchange_rates({proto::Bytes(20, 0xab), 0, std::nullopt}).value();
     EXPECT_EQ(drain(rates), (std::vector<protocols_v1::ExchangeRate>{{5, {1, 0}, -3}}));
     EXPECT_EQ(request_fields("/protocols.v1.UniswapV3Service/GetExchangeRates"),
@@ -92,8 +96,9 @@ TEST_F(CallsTest, ExchangeRatesAndPoolPositionsAndTraces) {
     index_v1::GetTracesRequest request{proto::Bytes(20, 2), 1, 2, {{1, 2, 3, 4}, {}}, 0};
     auto traces = client().trace_service_client()->get_traces(request).value();
     EXPECT_TRUE(drain(traces).empty());
-    EXPECT_EQ(request_fields("/index.v1.TraceService/GetTraces"),
-              R"({"address":")" + test::repeat("02", 20) + R"(","start_block":1,"end_block":2,"selectors":["01020304",""]})");
+    EXPECT_EQ(
+        request_fields("/index.v1.TraceService/GetTraces"),
+        R"({"address":")" + test::repeat("02", 20) + R"(","start_block":1,"end_block":2,"selectors":["01020304",""]})");
 }
 
 TEST_F(CallsTest, AUnaryAnswerHoldsExactlyOneMessage) {
@@ -105,19 +110,25 @@ TEST_F(CallsTest, AUnaryAnswerHoldsExactlyOneMessage) {
     EXPECT_EQ(blocks.get_last_block_before_timestamp({1}).error(),
               (GrpcStatus{StatusCode::Internal, "Missing response message.", {}}));
     // A status after the message wins.
-    service().script("GetLastBlockBeforeTimestamp", R"({"messages": [{"hex": "0a00"}], "status": {"code": 9, "message": "later"}})");
-    EXPECT_EQ(blocks.get_last_block_before_timestamp({1}).error(), (GrpcStatus{StatusCode::FailedPrecondition, "later", {}}));
-    service().script("GetLastBlockBeforeTimestamp", R"({"messages": [{"hex": "0a02"}]})");
+    service().script("GetLastBlockBeforeTimestamp",
+                     R"({"messages": [{"hex": "0a00"}], "status": {"code": 9, "message": "later"}})");
     EXPECT_EQ(blocks.get_last_block_before_timestamp({1}).error(),
-              (GrpcStatus{StatusCode::Internal, "failed to decode Protobuf message: BlockInfoResponse.block: buffer underflow", {}}));
+              (GrpcStatus{StatusCode::FailedPrecondition, "later", {}}));
+    service().script("GetLastBlockBeforeTimestamp", R"({"messages": [{"hex": "0a02"}]})");
+    EXPECT_EQ(
+        blocks.get_last_block_before_timestamp({1}).error(),
+        (GrpcStatus{
+            StatusCode::Internal, "failed to decode Protobuf message: BlockInfoResponse.block: buffer underflow", {}}));
 }
 
 TEST_F(CallsTest, StatusesCarryTheirMetadata) {
-    service().script("GetLastBlockBeforeTimestamp",
-                     R"({"status": {"code": 16, "message": "who?", "metadata": [["x-why", "no key"], ["trace-bin", "00ff01"]]}})");
+    service().script(
+        "GetLastBlockBeforeTimestamp",
+        R"({"status": {"code": 16, "message": "who?", "metadata": [["x-why", "no key"], ["trace-bin", "00ff01"]]}})");
     const DataIoError error = get_last_block_before_timestamp(client(), 1).error();
-    EXPECT_EQ(error.text(), "gRPC status error: status: 'The request does not have valid authentication credentials', "
-                            "self: \"who?\", metadata: {\"trace-bin\": <3 bytes>, \"x-why\": \"no key\"}");
+    EXPECT_EQ(error.text(),
+              "gRPC status error: status: 'The request does not have valid authentication credentials', "
+              "self: \"who?\", metadata: {\"trace-bin\": <3 bytes>, \"x-why\": \"no key\"}");
 }
 
 TEST_F(CallsTest, AStatusBeforeTheFirstMessageFailsTheCallAfterItEndsTheStream) {
@@ -125,7 +136,8 @@ TEST_F(CallsTest, AStatusBeforeTheFirstMessageFailsTheCallAfterItEndsTheStream) 
     service().script("GetBlocksByNumber", R"({"status": {"code": 5, "message": "none"}})");
     EXPECT_EQ(blocks.get_blocks_by_number({1, 2}).error(), (GrpcStatus{StatusCode::NotFound, "none", {}}));
 
-    service().script("GetBlocksByNumber", R"({"messages": [{"hex": "0801"}, {"hex": "0802"}], "status": {"code": 14, "message": "gone"}})");
+    service().script("GetBlocksByNumber",
+                     R"({"messages": [{"hex": "0801"}, {"hex": "0802"}], "status": {"code": 14, "message": "gone"}})");
     auto stream = blocks.get_blocks_by_number({1, 2}).value();
     std::string status;
     EXPECT_EQ(drain(stream, &status).size(), 2u);
@@ -135,8 +147,9 @@ TEST_F(CallsTest, AStatusBeforeTheFirstMessageFailsTheCallAfterItEndsTheStream) 
     service().script("GetBlocksByNumber", R"({"messages": [{"hex": "0801"}, {"hex": "0a00"}, {"hex": "0803"}]})");
     stream = blocks.get_blocks_by_number({1, 2}).value();
     EXPECT_EQ(drain(stream, &status).size(), 1u);
-    EXPECT_EQ(status, "status: 'Internal error', self: \"failed to decode Protobuf message: BlockInfo.number: invalid wire "
-                      "type: LengthDelimited (expected Varint)\"");
+    EXPECT_EQ(status,
+              "status: 'Internal error', self: \"failed to decode Protobuf message: BlockInfo.number: invalid wire "
+              "type: LengthDelimited (expected Varint)\"");
 }
 
 TEST_F(CallsTest, AWaitStopsOnAStopRequestOrTheDeadline) {
@@ -198,8 +211,10 @@ TEST(BlockTime, SignedSecondsBecomeDateTimesOrFailOnTheFirstOutOfRange) {
     EXPECT_EQ(texts({-1}), (std::vector<std::string>{"1969-12-31T23:59:59Z"}));
     EXPECT_EQ(texts({-86400, 86400}), (std::vector<std::string>{"1969-12-31T00:00:00Z", "1970-01-02T00:00:00Z"}));
     EXPECT_EQ(texts({}), std::vector<std::string>{});
-    EXPECT_EQ(texts({0, 9223372036854775807, 5}), (std::vector<std::string>{"Cannot convert 9223372036854775807 to a datetime"}));
-    EXPECT_EQ(texts({-9223372036854775807 - 1}), (std::vector<std::string>{"Cannot convert -9223372036854775808 to a datetime"}));
+    EXPECT_EQ(texts({0, 9223372036854775807, 5}),
+              (std::vector<std::string>{"Cannot convert 9223372036854775807 to a datetime"}));
+    EXPECT_EQ(texts({-9223372036854775807 - 1}),
+              (std::vector<std::string>{"Cannot convert -9223372036854775808 to a datetime"}));
     // The last second of the year 262142 and the first of -262143 are the ends of the range.
     EXPECT_EQ(texts({8210266876799}), (std::vector<std::string>{"+262142-12-31T23:59:59Z"}));
     EXPECT_EQ(texts({8210266876800}), (std::vector<std::string>{"Cannot convert 8210266876800 to a datetime"}));

@@ -49,11 +49,13 @@ TEST_F(ClientTest, SendsTheApiKeyAsItStands) {
 
 TEST_F(ClientTest, RefusesKeysTheTransportCannotCarryBeforeSendingAnything) {
     for (const std::string& key : {std::string("a\nb"), std::string("a\tb"), std::string("\xc3\xa9"),
-                                  std::string("a\0b", 3), std::string("a\x7f"), std::string("a\x01")}) {
+                                   std::string("a\0b", 3), std::string("a\x7f"), std::string("a\x01")}) {
         const GrpcDataClient client = client_for(service().url(), key);
-        EXPECT_EQ(call_text(client), "gRPC status error: status: 'Client specified an invalid argument', self: \"invalid api key\"");
+        EXPECT_EQ(call_text(client),
+                  "gRPC status error: status: 'Client specified an invalid argument', self: \"invalid api key\"");
         // The channel stays usable: every call fails the same way.
-        EXPECT_EQ(call_text(client), "gRPC status error: status: 'Client specified an invalid argument', self: \"invalid api key\"");
+        EXPECT_EQ(call_text(client),
+                  "gRPC status error: status: 'Client specified an invalid argument', self: \"invalid api key\"");
     }
     EXPECT_TRUE(service().requests().empty());
     EXPECT_EQ(call_text(client_for(service().url(), "good")), kMissing);
@@ -79,7 +81,8 @@ TEST_F(ClientTest, AcceptsMessagesUpTo4MiBDecoded) {
     service().script("GetPoolPositions", R"({"messages": [{"fields": {}, "size": 4194305}]})");
     const GrpcStatus status = client.get_pool_positions({}).error();
     EXPECT_EQ(status.code, StatusCode::OutOfRange);
-    EXPECT_EQ(status.message, "Error, decoded message length too large: found 4194305 bytes, the limit is: 4194304 bytes");
+    EXPECT_EQ(status.message,
+              "Error, decoded message length too large: found 4194305 bytes, the limit is: 4194304 bytes");
 }
 
 int closed_port() {
@@ -129,11 +132,13 @@ struct TestCertificates {
         folder = ::mkdtemp(pattern.data());
         const std::string f = folder;
         const std::string script =
-            "cd '" + f + "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
+            "cd '" + f +
+            "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 "
             "-subj /CN=ombrelix-test-ca >/dev/null 2>&1 && openssl req -newkey rsa:2048 -nodes -keyout server.key "
             "-out server.csr -subj /CN=localhost >/dev/null 2>&1 && printf 'subjectAltName=DNS:localhost\\n' > san.ext "
             "&& openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
-            "-extfile san.ext >/dev/null 2>&1 && mkdir roots && cp ca.pem roots/ && openssl rehash roots >/dev/null 2>&1";
+            "-extfile san.ext >/dev/null 2>&1 && mkdir roots && cp ca.pem roots/ && openssl rehash roots >/dev/null "
+            "2>&1";
         EXPECT_EQ(std::system(script.c_str()), 0);
     }
     ~TestCertificates() { std::filesystem::remove_all(folder); }
@@ -142,7 +147,9 @@ struct TestCertificates {
 // Sets an environment variable for one scope.
 struct ScopedEnv {
     std::string name;
-    ScopedEnv(std::string n, const std::string& value) : name(std::move(n)) { ::setenv(name.c_str(), value.c_str(), 1); }
+    ScopedEnv(std::string n, const std::string& value) : name(std::move(n)) {
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
     ~ScopedEnv() { ::unsetenv(name.c_str()); }
 };
 
@@ -170,7 +177,8 @@ TEST(ClientTls, HttpsReachesTheServerThroughTheTrustedRootsOfTheEnvironment) {
                   "gRPC transport error: transport error");
     }
     {
-        std::ofstream(certs.folder + "/empty.pem") << "no certificate here\n-----BEGIN CERTIFICATE-----\n%%%\n-----END CERTIFICATE-----\n";
+        std::ofstream(certs.folder + "/empty.pem")
+            << "no certificate here\n-----BEGIN CERTIFICATE-----\n%%%\n-----END CERTIFICATE-----\n";
         const ScopedEnv file("SSL_CERT_FILE", certs.folder + "/empty.pem");
         auto client = GrpcDataClient::create(tls_service.url("https", "localhost"), std::nullopt, false);
         ASSERT_FALSE(client.ok());

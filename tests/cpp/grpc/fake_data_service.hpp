@@ -85,7 +85,9 @@ inline ScriptedPeer& h2_peer() {
 }
 
 // A value of a request log as compact JSON text.
-inline std::string json_text(const record::Value* value) { return value ? record::to_json(*value).value() : std::string("absent"); }
+inline std::string json_text(const record::Value* value) {
+    return value ? record::to_json(*value).value() : std::string("absent");
+}
 
 // Tests against the data service: each starts with no scenario and an empty request log.
 class DataServiceTest : public ::testing::Test {

@@ -61,9 +61,11 @@ TEST(StreamMapToVec, KeepsRowsInOrderOrTheFirstError) {
 
 TEST_F(FetchTest, PositionsBecomeRowsInTheirOrder) {
     service().script("GetPoolPositions", R"({"messages": [{"fields": {"positions": [
-        {"tick_lower": -10, "tick_upper": 20, "liquidity": "03e8", "owner": ")" + repeat("22", 20) + R"(", "token_id": 5,
+        {"tick_lower": -10, "tick_upper": 20, "liquidity": "03e8", "owner": ")" +
+                                             repeat("22", 20) + R"(", "token_id": 5,
          "num_events": 3},
-        {"liquidity": ")" + repeat("ff", 16) + R"(", "owner": ")" + repeat("33", 19) + R"("},
+        {"liquidity": ")" + repeat("ff", 16) +
+                                             R"(", "owner": ")" + repeat("33", 19) + R"("},
         {"tick_lower": 7, "tick_upper": 7, "liquidity": "0100"},
         {"liquidity": "01"}]}}]})");
     const ClientSource source = connect(endpoint());
@@ -95,13 +97,15 @@ TEST_F(FetchTest, PositionsFailWholeOnTheFirstBadPositionOrCall) {
         auto r = uniswap_v3_pool_liquidity_positions(source, pool_address(), 9);
         return r ? "ok" : r.error().message();
     };
-    EXPECT_EQ(failure(R"({"messages": [{"fields": {"positions": [{}, {"owner": ")" + repeat("00", 21) + R"("}, {}]}}]})"),
-              "input string has an invalid number of bytes");
+    EXPECT_EQ(
+        failure(R"({"messages": [{"fields": {"positions": [{}, {"owner": ")" + repeat("00", 21) + R"("}, {}]}}]})"),
+        "input string has an invalid number of bytes");
     EXPECT_EQ(failure(R"({"messages": [{"fields": {"positions": [{"liquidity": ")" + repeat("00", 17) + R"("}]}}]})"),
               "Value too large for Uint");
-    EXPECT_EQ(failure(R"({"messages": [{"fields": {}, "size": 4194305}]})"),
-              "gRPC error: gRPC status error: status: 'Operation was attempted past the valid range', self: \"Error, decoded "
-              "message length too large: found 4194305 bytes, the limit is: 4194304 bytes\"");
+    EXPECT_EQ(
+        failure(R"({"messages": [{"fields": {}, "size": 4194305}]})"),
+        "gRPC error: gRPC status error: status: 'Operation was attempted past the valid range', self: \"Error, decoded "
+        "message length too large: found 4194305 bytes, the limit is: 4194304 bytes\"");
     EXPECT_EQ(failure(R"({"status": {"code": 5, "message": "no pool"}})"),
               "gRPC error: gRPC status error: status: 'Some requested entity was not found', self: \"no pool\"");
     EXPECT_EQ(failure(R"({"messages": []})"),
@@ -110,8 +114,9 @@ TEST_F(FetchTest, PositionsFailWholeOnTheFirstBadPositionOrCall) {
     const ClientSource closed = connect({"http://127.0.0.1:1", std::nullopt, false});
     EXPECT_EQ(uniswap_v3_pool_liquidity_positions(closed, pool_address(), 9).error().message(),
               "gRPC error: gRPC transport error: transport error");
-    EXPECT_EQ(uniswap_v3_pool_liquidity_positions(connect({"", std::nullopt, false}), pool_address(), 9).error().message(),
-              "gRPC transport error: transport error");
+    EXPECT_EQ(
+        uniswap_v3_pool_liquidity_positions(connect({"", std::nullopt, false}), pool_address(), 9).error().message(),
+        "gRPC transport error: transport error");
 }
 
 core::BlockNumberOrTimestamp block(std::uint64_t n) { return core::BlockNumber{n}; }
@@ -119,14 +124,18 @@ core::BlockNumberOrTimestamp block(std::uint64_t n) { return core::BlockNumber{n
 TEST_F(FetchTest, PoolCallsKeepTheSucceededCallsInStreamOrder) {
     const std::string from19 = repeat("44", 19);
     service().script("GetTraces", R"({"messages": [
-        {"fields": {"block_number": 100, "tx_index": 3, "address_from": ")" + repeat("55", 20) + R"(", "input": ")" + kBurn + R"("}},
+        {"fields": {"block_number": 100, "tx_index": 3, "address_from": ")" +
+                                      repeat("55", 20) + R"(", "input": ")" + kBurn + R"("}},
         {"fields": {"block_number": 101, "error": "", "input": "deadbeef"}},
         {"fields": {"block_number": 0, "input": "deadbeef"}},
-        {"fields": {"block_number": 102, "tx_index": 1, "address_from": ")" + from19 + R"(", "input": ")" + kBurn + R"("}},
-        {"fields": {"block_number": 100, "tx_index": 3, "address_from": ")" + repeat("55", 20) + R"(", "input": ")" + kBurn + R"("}}
+        {"fields": {"block_number": 102, "tx_index": 1, "address_from": ")" +
+                                      from19 + R"(", "input": ")" + kBurn + R"("}},
+        {"fields": {"block_number": 100, "tx_index": 3, "address_from": ")" +
+                                      repeat("55", 20) + R"(", "input": ")" + kBurn + R"("}}
     ]})");
     const ClientSource source = connect(endpoint());
-    const auto rows = uniswap_v3_pool_calls(source, pool_address(), block(0), block(4294967295), std::nullopt, std::nullopt).value();
+    const auto rows =
+        uniswap_v3_pool_calls(source, pool_address(), block(0), block(4294967295), std::nullopt, std::nullopt).value();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].block_number, 100u);
     EXPECT_EQ(rows[0].trace_index, 3u);
@@ -138,10 +147,12 @@ TEST_F(FetchTest, PoolCallsKeepTheSucceededCallsInStreamOrder) {
     EXPECT_EQ(rows[2], rows[0]);
     // Begin 0 is not written; the selectors of burn, collect, mint and swap, in that order.
     EXPECT_EQ(json_text(service().requests().at(0).find("fields")),
-              R"({"address":")" + repeat("11", 20) + R"(","end_block":4294967295,"selectors":["a34123a7","4f1eb3d8","3c8a7d8d","128acb08"]})");
+              R"({"address":")" + repeat("11", 20) +
+                  R"(","end_block":4294967295,"selectors":["a34123a7","4f1eb3d8","3c8a7d8d","128acb08"]})");
 
     service().script("GetTraces", R"({})");
-    EXPECT_TRUE(uniswap_v3_pool_calls(source, pool_address(), block(1), block(2), std::nullopt, std::nullopt).value().empty());
+    EXPECT_TRUE(
+        uniswap_v3_pool_calls(source, pool_address(), block(1), block(2), std::nullopt, std::nullopt).value().empty());
 }
 
 TEST_F(FetchTest, PoolCallsRefuseWhatTheyCannotAskForBeforeSendingAnything) {
@@ -161,13 +172,15 @@ TEST_F(FetchTest, PoolCallsRefuseWhatTheyCannotAskForBeforeSendingAnything) {
         {block(1), t, std::nullopt, std::nullopt, "End block number must be provided"},
         {block(4294967296), block(4294967297), std::nullopt, std::nullopt,
          "Invalid argument: block number 4294967296 does not fit 32 bits"},
-        {block(1), block(4294967297), std::nullopt, std::nullopt, "Invalid argument: block number 4294967297 does not fit 32 bits"},
+        {block(1), block(4294967297), std::nullopt, std::nullopt,
+         "Invalid argument: block number 4294967297 does not fit 32 bits"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(uniswap_v3_pool_calls(source, pool_address(), c.begin, c.end, c.limit, c.offset).error().message(), c.text);
+        EXPECT_EQ(uniswap_v3_pool_calls(source, pool_address(), c.begin, c.end, c.limit, c.offset).error().message(),
+                  c.text);
     // Checked before the client is built.
-    EXPECT_EQ(uniswap_v3_pool_calls(connect({"", std::nullopt, false}), pool_address(), block(1), std::nullopt, std::nullopt,
-                                    std::nullopt)
+    EXPECT_EQ(uniswap_v3_pool_calls(connect({"", std::nullopt, false}), pool_address(), block(1), std::nullopt,
+                                    std::nullopt, std::nullopt)
                   .error()
                   .message(),
               "End block number must be provided");
@@ -184,8 +197,8 @@ TEST_F(FetchTest, PoolCallsFailWholeOnTheFirstBadTraceOrStatus) {
     const std::string good = R"({"fields": {"block_number": 5, "input": ")" + kBurn + R"("}})";
     EXPECT_EQ(failure(R"({"messages": [)" + good + R"(, {"fields": {"block_number": 5, "input": "490e6cbc"}}]})"),
               "Function flash not supported");
-    EXPECT_EQ(failure(R"({"messages": [)" + good + R"(, {"fields": {"block_number": 5, "address_from": ")" + repeat("00", 21) +
-                      R"(", "input": ")" + kBurn + R"("}}]})"),
+    EXPECT_EQ(failure(R"({"messages": [)" + good + R"(, {"fields": {"block_number": 5, "address_from": ")" +
+                      repeat("00", 21) + R"(", "input": ")" + kBurn + R"("}}]})"),
               "input string has an invalid number of bytes");
     // A failed call's trace is dropped before its caller or call data are looked at.
     EXPECT_EQ(failure(R"({"messages": [{"fields": {"block_number": 5, "error": "reverted", "input": "00"}}]})"), "ok");
@@ -196,8 +209,8 @@ TEST_F(FetchTest, PoolCallsFailWholeOnTheFirstBadTraceOrStatus) {
     EXPECT_EQ(failure(R"({"messages": [{"hex": "5001"}]})"),
               "gRPC status error: status: 'Internal error', self: \"failed to decode Protobuf message: TraceRow.input: "
               "invalid wire type: Varint (expected LengthDelimited)\"");
-    EXPECT_EQ(uniswap_v3_pool_calls(connect({"http://127.0.0.1:1", std::nullopt, false}), pool_address(), block(1), block(2),
-                                    std::nullopt, std::nullopt)
+    EXPECT_EQ(uniswap_v3_pool_calls(connect({"http://127.0.0.1:1", std::nullopt, false}), pool_address(), block(1),
+                                    block(2), std::nullopt, std::nullopt)
                   .error()
                   .message(),
               "gRPC transport error: transport error");

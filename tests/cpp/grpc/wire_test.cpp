@@ -62,8 +62,9 @@ TEST_F(WireTest, AnswersInAnEncodingNotAcceptedFailWithUnimplemented) {
                   R"({"headers": [["grpc-encoding", "gzip"]], "frames": [{"message": "0a020801", "gzip": true}]})");
     EXPECT_EQ(last_status(false).substr(0, 3), "12 ");
     EXPECT_EQ(last_status(true), "ok");
-    peer().script("GetLastBlockBeforeTimestamp",
-                  R"({"headers": [["grpc-encoding", "deflate"]], "frames": [{"message": "0a020801", "deflate": true}]})");
+    peer().script(
+        "GetLastBlockBeforeTimestamp",
+        R"({"headers": [["grpc-encoding", "deflate"]], "frames": [{"message": "0a020801", "deflate": true}]})");
     EXPECT_EQ(last_status(true).substr(0, 3), "12 ");
 }
 

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -111,8 +111,8 @@ TEST_F(JsonRpcHttpTest, RateLimitsAreRetried) {
     NodeClient patient(url, std::string(kTestKey), uncached(), {}, fast);
     EXPECT_EQ(patient.rpc().request("eth_blockNumber", std::nullopt).value(), "\"0x1036640\"");
     const std::string coded_always = unique("rpcerror/429/100");
-    NodeClient refused(node_url({fake_node().url(coded_always), std::nullopt, false}), std::nullopt,
-                       uncached(), {}, fast);
+    NodeClient refused(node_url({fake_node().url(coded_always), std::nullopt, false}), std::nullopt, uncached(), {},
+                       fast);
     EXPECT_EQ(refused.rpc().request("eth_blockNumber", std::nullopt).error().message(),
               "Max retries exceeded error code 429: rate limited");
     EXPECT_EQ(hits(coded_always), 11);

@@ -45,9 +45,10 @@ TEST_F(NodeClientTest, ReadsSlot0ThroughTheTransportCache) {
     // The second client was answered from the file the first one recorded.
     const auto requests = fake_node().requests_to("/" + scenario);
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(compact_json(*requests[0].find("body")),
-              R"({"jsonrpc":"2.0","id":0,"method":"eth_call","params":[{"to":"0x88e6a0c2ddd26feeb64f039a2c41296fcb3f5640",)"
-              R"("data":"0x3850c7bd"},"0x1036640"]})");
+    EXPECT_EQ(
+        compact_json(*requests[0].find("body")),
+        R"({"jsonrpc":"2.0","id":0,"method":"eth_call","params":[{"to":"0x88e6a0c2ddd26feeb64f039a2c41296fcb3f5640",)"
+        R"("data":"0x3850c7bd"},"0x1036640"]})");
     const std::string file = read_file(path("rpc/eth_call/3356dfa0f092ba75.json"));
     EXPECT_TRUE(file.starts_with(R"(eth_call([{"to":"0x88e6a0c2ddd26feeb64f039a2c41296fcb3f5640","data":"0x3850c7bd"},)"
                                  R"("0x1036640"])
@@ -103,7 +104,8 @@ TEST_F(NodeClientTest, BuildFailuresFromTheDataSource) {
     // The data source is read once per process: this is the only test that loads it.
     write_file(path("source.toml"), "[grpc]\nurl = \"http://127.0.0.1:1\"\n");
     env_.set("DALVORIN_CONFIG", path("source.toml"));
-    EXPECT_EQ(eth_rpc_config_from_env().error().message(), "eth RPC configuration missing: eth RPC configuration missing");
+    EXPECT_EQ(eth_rpc_config_from_env().error().message(),
+              "eth RPC configuration missing: eth RPC configuration missing");
     env_.unset("DALVORIN_CONFIG");
     EXPECT_EQ(node_client_from_endpoint({"127.0.0.1:8545/x", std::string(kTestKey), false}).error().message(),
               "relative URL without a base");

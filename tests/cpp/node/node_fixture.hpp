@@ -2,8 +2,8 @@
 // The node tests' fixture: the call-cache fixture (own folder, no DALVORIN_ variable, captured events) and
 // one loopback node for the whole test program. Every test checks that the test key shows in no event.
 #include <atomic>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "cache/cache_fixture.hpp"
@@ -13,9 +13,9 @@
 namespace ombrelix::data::node::test {
 
 using data::test::CacheTest;
-using test_support::LogCapture;
 using data::test::read_file;
 using data::test::write_file;
+using test_support::LogCapture;
 
 // Started on first use, stopped (and its folder removed) when the test program ends.
 inline FakeNode& fake_node() {
@@ -56,8 +56,8 @@ protected:
     }
     // A store over this test's folder.
     std::shared_ptr<const CacheStore> store(CacheAction action, bool log = true) {
-        return std::make_shared<const FileCacheStore>("t", dir_.string(), log ? std::optional(path("calls.log")) : std::nullopt,
-                                                      action);
+        return std::make_shared<const FileCacheStore>("t", dir_.string(),
+                                                      log ? std::optional(path("calls.log")) : std::nullopt, action);
     }
     // The call log's lines, each checked for the key.
     std::vector<std::string> log_lines() const {

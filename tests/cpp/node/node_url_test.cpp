@@ -8,7 +8,9 @@
 namespace ombrelix::data::node::test {
 namespace {
 
-EndpointDescriptor endpoint(std::string url, std::optional<std::string> key) { return {std::move(url), std::move(key), false}; }
+EndpointDescriptor endpoint(std::string url, std::optional<std::string> key) {
+    return {std::move(url), std::move(key), false};
+}
 
 TEST(NodeUrl, AddsTheKeyAsAQueryParameter) {
     EXPECT_EQ(node_url(endpoint("https://node.example/v1", std::nullopt)), "https://node.example/v1");

@@ -34,7 +34,8 @@ TEST(TransportCacheKey, HashesTheCanonicalParameters) {
     EXPECT_EQ(cache_key("eth_blockNumber", record::Value()), "rpc/eth_blockNumber/b22f496bc882d1d1");
     EXPECT_EQ(cache_key("m", json("[1.50]")), cache_key("m", json("[1.5]")));
     EXPECT_NE(cache_key("m", json("[1]")), cache_key("m", json("[1.0]")));
-    EXPECT_EQ(cache_key("m", json(R"([{"a":1,"b":{"c":1,"d":2}}])")), cache_key("m", json(R"([{"b":{"d":2,"c":1},"a":1}])")));
+    EXPECT_EQ(cache_key("m", json(R"([{"a":1,"b":{"c":1,"d":2}}])")),
+              cache_key("m", json(R"([{"b":{"d":2,"c":1},"a":1}])")));
     EXPECT_NE(cache_key("m", json("[1,2]")), cache_key("m", json("[2,1]")));
     EXPECT_EQ(cache_key("m", json(R"(["\u0061"])")), cache_key("m", json(R"(["a"])")));
     EXPECT_EQ(transport_mismatch_paths("/c", kKey, 255).first,
@@ -100,7 +101,8 @@ TEST_F(TransportCacheTest, EveryCellOfTheActionTable) {
                 break;
         }
         if (cell.records) {
-            EXPECT_EQ(read_file(cache_file()), "eth_blockNumber(null)\n__DATA(JSON)__\n{\"id\":0,\"payload\":\"0x1036640\"}\n");
+            EXPECT_EQ(read_file(cache_file()),
+                      "eth_blockNumber(null)\n__DATA(JSON)__\n{\"id\":0,\"payload\":\"0x1036640\"}\n");
         } else if (cell.file == File::None) {
             EXPECT_FALSE(std::filesystem::exists(cache_file()));
         } else {
@@ -111,10 +113,12 @@ TEST_F(TransportCacheTest, EveryCellOfTheActionTable) {
             EXPECT_TRUE(lines.empty());
         } else {
             ASSERT_EQ(lines.size(), 1u);
-            const std::string outcome = cell.got == Got::Missing || cell.got == Got::Invalid
-                                            ? "Failure(" + answer.error().text.substr(0, answer.error().text.find(" (key")) + ")"
-                                            : "Success";
-            EXPECT_NE(lines[0].find(": RPC eth_blockNumber(null) -> " + outcome + " in "), std::string::npos) << lines[0];
+            const std::string outcome =
+                cell.got == Got::Missing || cell.got == Got::Invalid
+                    ? "Failure(" + answer.error().text.substr(0, answer.error().text.find(" (key")) + ")"
+                    : "Success";
+            EXPECT_NE(lines[0].find(": RPC eth_blockNumber(null) -> " + outcome + " in "), std::string::npos)
+                << lines[0];
             EXPECT_NE(lines[0].find("_ms [" + std::string(cell.status)), std::string::npos) << lines[0];
             EXPECT_TRUE(lines[0].ends_with(" " + cache_file() + "]")) << lines[0];
         }
@@ -163,7 +167,8 @@ TEST_F(TransportCacheTest, VerifyComparesValuesAndKeepsBothOnADifference) {
 TEST_F(TransportCacheTest, ErrorAnswersAndTransportErrorsAreNotRecorded) {
     auto reverted = send(CacheAction::Cache, unique("reverted"));
     ASSERT_TRUE(reverted.ok());
-    EXPECT_EQ(std::get<RpcResponse>(*reverted).error().text(), R"(error code 3: execution reverted, data: "0x08c379a0")");
+    EXPECT_EQ(std::get<RpcResponse>(*reverted).error().text(),
+              R"(error code 3: execution reverted, data: "0x08c379a0")");
     auto refused = send(CacheAction::Write, unique("status/500"));
     EXPECT_TRUE(refused.error().text.starts_with("HTTP error 500: node says no "));
     auto batch = send(CacheAction::Cache, unique("batch"));
@@ -171,7 +176,8 @@ TEST_F(TransportCacheTest, ErrorAnswersAndTransportErrorsAreNotRecorded) {
     EXPECT_FALSE(std::filesystem::exists(path("rpc")));
     const auto lines = log_lines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(lines[0].find(R"(-> Failure(error code 3: execution reverted, data: "0x08c379a0") in )") != std::string::npos);
+    EXPECT_TRUE(lines[0].find(R"(-> Failure(error code 3: execution reverted, data: "0x08c379a0") in )") !=
+                std::string::npos);
     EXPECT_TRUE(lines[0].ends_with("_ms")) << lines[0];  // no path
     EXPECT_TRUE(lines[1].find("-> Failure(HTTP error 500: node says no ") != std::string::npos);
     EXPECT_TRUE(lines[2].find("-> Failure(Batch requests are not supported yet) in ") != std::string::npos);

@@ -53,8 +53,9 @@ TEST_F(TransportStoreTest, SettingsFromTheEnvironment) {
     const auto lines = events();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].target, "cache_common::cache_store");
-    EXPECT_EQ(lines[0].message,  // A
-              R"(DALVORIN cache action error: environment variable was not valid unicode: "\xFF"; fallback to default Cache)");
+    EXPECT_EQ(
+        lines[0].message,  // A
+        R"(DALVORIN cache action error: environment variable was not valid unicode: "\xFF"; fallback to default Cache)");
     EXPECT_EQ(lines[1].message,  // C
               R"(DALVORIN log filename error: environment variable was not valid unicode: "\xFE"; fallback to no log)");
 }
@@ -86,7 +87,8 @@ TEST_F(TransportStoreTest, LogsOneLinePerRequest) {
     const auto s = store(CacheAction::Cache);
     s->log_rpc("eth_blockNumber", record::Value(),
                CallOutcome{CallOutcome::Success{3, CallOutcome::CachedFile{CacheStatus::read(), "/c/x.json"}}});
-    s->log_rpc("eth_call", json(R"([{"to":"0x1","data":"0x2"},"0x10"])"), CallOutcome{CallOutcome::Failure{"e", 4, std::nullopt}});
+    s->log_rpc("eth_call", json(R"([{"to":"0x1","data":"0x2"},"0x10"])"),
+               CallOutcome{CallOutcome::Failure{"e", 4, std::nullopt}});
     const auto lines = log_lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0].starts_with("[t] 20")) << lines[0];
@@ -139,7 +141,8 @@ TEST(CacheDataRecord, ConvertsResponsesBothWays) {
               "Batch requests are not supported yet");
 
     for (std::string_view id : {"-1", "1.5", "true"}) {
-        const std::string error = cache_data_to_response(std::string(R"({"id":)") + std::string(id) + R"(,"payload":1})").error();
+        const std::string error =
+            cache_data_to_response(std::string(R"({"id":)") + std::string(id) + R"(,"payload":1})").error();
         EXPECT_TRUE(error.ends_with(", expected a string, a number, or null")) << error;
     }
     EXPECT_EQ(cache_data_to_response(R"({"id":1})").error(), "missing field `payload`");

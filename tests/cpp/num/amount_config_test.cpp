@@ -15,8 +15,9 @@ struct CommonParams {
 };
 
 const record::RecordDesc& describe(record::Tag<CommonParams>) {
-    static const auto desc =
-        record::RecordBuilder<CommonParams>("CommonParams").field("gas_fee", &CommonParams::gas_fee, record::defaulted).build();
+    static const auto desc = record::RecordBuilder<CommonParams>("CommonParams")
+                                 .field("gas_fee", &CommonParams::gas_fee, record::defaulted)
+                                 .build();
     return desc;
 }
 
@@ -25,14 +26,10 @@ TEST(AmountConfig, ReadsEveryWrittenForm) {
         std::string_view json;
         std::string_view debug;
     } cases[] = {
-        {R"({"gas_fee": "NaN"})", "AmountConfig(NaN)"},
-        {R"({"gas_fee": "nan"})", "AmountConfig(NaN)"},
-        {R"({"gas_fee": "NAN"})", "AmountConfig(NaN)"},
-        {R"({"gas_fee": "1_000.5"})", "AmountConfig(Normal(1000.5))"},
-        {R"({"gas_fee": 3})", "AmountConfig(Normal(3))"},
-        {R"({"gas_fee": 0.25})", "AmountConfig(Normal(0.25))"},
-        {R"({"gas_fee": 1e300})", "AmountConfig(NaN)"},
-        {R"({})", "AmountConfig(Normal(0))"},
+        {R"({"gas_fee": "NaN"})", "AmountConfig(NaN)"},   {R"({"gas_fee": "nan"})", "AmountConfig(NaN)"},
+        {R"({"gas_fee": "NAN"})", "AmountConfig(NaN)"},   {R"({"gas_fee": "1_000.5"})", "AmountConfig(Normal(1000.5))"},
+        {R"({"gas_fee": 3})", "AmountConfig(Normal(3))"}, {R"({"gas_fee": 0.25})", "AmountConfig(Normal(0.25))"},
+        {R"({"gas_fee": 1e300})", "AmountConfig(NaN)"},   {R"({})", "AmountConfig(Normal(0))"},
     };
     for (const auto& c : cases) {
         const auto r = record::from_json<CommonParams>(c.json);

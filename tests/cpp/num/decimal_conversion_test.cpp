@@ -64,7 +64,7 @@ TEST(DecimalConversion, FromF64KeepsTheShortestDigits) {
         {1e20, "100000000000000000000"},
         {7.9e28, "79000000000000000000000000000"},
         {1.2345678901234567e-20, "0.0000000000000000000123456789"},
-        {5e-29, "0"},                               // exactly half of the last place: even
+        {5e-29, "0"},                                 // exactly half of the last place: even
         {1.5e-28, "0.0000000000000000000000000002"},  // half: up to even
         {0.30000000000000004, "0.30000000000000004"},
     };

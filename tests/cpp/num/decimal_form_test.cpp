@@ -165,7 +165,8 @@ TEST(SerializedDecimalForms, RefusalsOfTheEnvelope) {
         {R"({"type": "Other", "value": "5"})", "unknown variant `Other`, expected `Scaled` or `Unscaled`"},
         {R"("5")", "invalid type: string \"5\", expected internally tagged enum SerializedDecimal"},
         {R"(["Unscaled"])", "invalid length 0, expected struct variant SerializedDecimal::Unscaled with 1 element"},
-        {R"({"type": "Unscaled", "value": true})", "invalid type: boolean `true`, expected a Decimal type representing a fixed-point number"},
+        {R"({"type": "Unscaled", "value": true})",
+         "invalid type: boolean `true`, expected a Decimal type representing a fixed-point number"},
     };
     for (const auto& c : cases) {
         const auto r = record::from_json<Amount>(c.json);
@@ -216,14 +217,16 @@ TEST(DecimalForms, ReadFromYaml) {
     const auto amount = record::from_yaml<Amount>("value: 5\ntype: Unscaled\n");
     ASSERT_TRUE(amount.ok()) << amount.error().text();
     EXPECT_EQ(amount->inner.to_string(), "5");
-    EXPECT_EQ(record::from_yaml<Amount>("type: Scaled\nvalue: '5'\n").error().message, "expected Unscaled, found Scaled");
+    EXPECT_EQ(record::from_yaml<Amount>("type: Scaled\nvalue: '5'\n").error().message,
+              "expected Unscaled, found Scaled");
 }
 
 TEST(DecimalForms, SchemaIsANumberOrADecimalText) {
     EXPECT_EQ(Decimal::schema_name(), "Decimal");
     EXPECT_EQ(Decimal::kSchemaPattern.size(), 54u);
-    EXPECT_EQ(record::to_json(decimal_json_schema()).value(),
-              R"({"oneOf":[{"type":"number"},{"type":"string","pattern":"^-?[0-9][0-9_]*(\\.[0-9][0-9_]*)?((e|E)-?[0-9][0-9_]*)?"}]})");
+    EXPECT_EQ(
+        record::to_json(decimal_json_schema()).value(),
+        R"({"oneOf":[{"type":"number"},{"type":"string","pattern":"^-?[0-9][0-9_]*(\\.[0-9][0-9_]*)?((e|E)-?[0-9][0-9_]*)?"}]})");
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ TEST(LongDivision, RemainderEqualToTheDivisorsTopLimbs) {
     // The same for a quotient of one limb by two-limb divisors, once with the partial remainder overflowing a
     // limb while the estimate is corrected.
     expect_divmod_matches(U512::from_limbs({7, 4, ~0ull, 0, 0, 0, 0, 0}), U256::from_limbs({5, ~0ull, 0, 0}));
-    expect_divmod_matches(U512::from_limbs({7, ~0ull - 1, ~0ull, 0, 0, 0, 0, 0}), U256::from_limbs({~0ull, ~0ull, 0, 0}));
+    expect_divmod_matches(U512::from_limbs({7, ~0ull - 1, ~0ull, 0, 0, 0, 0, 0}),
+                          U256::from_limbs({~0ull, ~0ull, 0, 0}));
 }
 
 TEST(WideMulDiv, AgreesWithTheReferenceOnRandomAndEdgeOperands) {

@@ -161,9 +161,7 @@ TEST(Uint, FromBuiltin128AndPowersOfTen) {
     EXPECT_EQ(U256::power_of_ten(77), u256(("1" + std::string(77, '0')).c_str()));
 }
 
-TEST(Uint, DivisionByZeroIsAnInternalFault) {
-    EXPECT_THROW((void)(U256(1u) / U256()), InternalFault);
-}
+TEST(Uint, DivisionByZeroIsAnInternalFault) { EXPECT_THROW((void)(U256(1u) / U256()), InternalFault); }
 
 TEST(Uint, BigEndianBytes) {
     std::array<std::uint8_t, 4> bytes{};

@@ -66,8 +66,10 @@ Result<T, std::string> read_as(Format format, const record::Value& value) {
 template <class T>
 Result<T, std::string> read_as(Format format, std::string_view json) {
     Result<T, record::ReadError> read = err(record::ReadError(""));
-    if (format == Format::Json) read = record::from_json<T>(json);
-    else if (format == Format::Yaml) read = record::from_yaml<T>(json);
+    if (format == Format::Json)
+        read = record::from_json<T>(json);
+    else if (format == Format::Yaml)
+        read = record::from_yaml<T>(json);
     else {
         auto value = record::from_json<record::Value>(json);
         if (!value.ok()) return err("test case is no JSON: " + value.error().text());
@@ -90,7 +92,9 @@ Result<T, std::string> round_trip(Format format, const T& value) {
     Result<T, record::ReadError> back = err(record::ReadError(""));
     switch (format) {
         case Format::Json: back = record::from_json<T>(record::to_json(value).value()); break;
-        case Format::Yaml: back = record::from_yaml<T>(record::to_json(value, record::JsonLayout::indented()).value()); break;
+        case Format::Yaml:
+            back = record::from_yaml<T>(record::to_json(value, record::JsonLayout::indented()).value());
+            break;
         case Format::MsgPack: back = record::from_msgpack<T>(record::to_msgpack(value)); break;
         case Format::Python: {
             auto written = record::to_value(value);

@@ -18,12 +18,14 @@ TEST(PyActionForms, AlternativesByKeys) {
     const std::string tick = "Tick { tick: PrefixTick { tick_lower: -60, tick_upper: 60 } }";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {action("mint", range + R"(,"amount":1.5)"),
-         "Mint { from: None, tick: " + tick + ", amount: Amount { amount: AmountConfig(Normal(1.5)) }, token_id: None }"},
+         "Mint { from: None, tick: " + tick +
+             ", amount: Amount { amount: AmountConfig(Normal(1.5)) }, token_id: None }"},
         {action("mint", range + R"(,"amount":true,"amount0":2,"token_id":"lp","from":null)"),
          "Mint { from: None, tick: " + tick +
              R"(, amount: Amount0 { amount0: AmountConfig(Normal(2)) }, token_id: Some(SharedStr("lp")) })"},
         {action("mint", range + R"(,"amount0_desired":1,"amount1_desired":2,"amount0_min":0,"amount1":5)"),
-         "Mint { from: None, tick: " + tick + ", amount: Amount1 { amount1: AmountConfig(Normal(5)) }, token_id: None }"},
+         "Mint { from: None, tick: " + tick +
+             ", amount: Amount1 { amount1: AmountConfig(Normal(5)) }, token_id: None }"},
         {action("mint", range + R"(,"amount0_desired":1,"amount1_desired":2,"amount0_min":0,"amount1_min":"0.5")"),
          "Mint { from: None, tick: " + tick +
              ", amount: AmountDesired { amount0_desired: AmountConfig(Normal(1)), amount1_desired: "
@@ -31,11 +33,16 @@ TEST(PyActionForms, AlternativesByKeys) {
              "token_id: None }"},
         {action("burn", range + R"(,"price_lower":1,"price_upper":2,"amount":3,"amount_ratio":0.5,"token_id":"x")"),
          "Burn { from: None, tick: " + tick + ", amount: Amount { amount: AmountConfig(Normal(3)) } }"},
-        {action("burn", R"("tick_lower":10.0,"tick_upper":60,"price_lower":"0.5","price_upper":2,"amount_ratio":"NaN")"),
-         "Burn { from: None, tick: Price { price_lower: AmountConfig(Normal(0.5)), price_upper: AmountConfig(Normal(2)) "
+        {action("burn",
+                R"("tick_lower":10.0,"tick_upper":60,"price_lower":"0.5","price_upper":2,"amount_ratio":"NaN")"),
+         "Burn { from: None, tick: Price { price_lower: AmountConfig(Normal(0.5)), price_upper: "
+         "AmountConfig(Normal(2)) "
          "}, amount: AmountRatio { amount_ratio: AmountRatioConfig(NaN) } }"},
-        {action("burn", R"("tick_lower":"10","tick_upper":60,"price_lower":"0.5","price_upper":2,"Amount0":1,"amount1":"1000.5")"),
-         "Burn { from: None, tick: Price { price_lower: AmountConfig(Normal(0.5)), price_upper: AmountConfig(Normal(2)) "
+        {action(
+             "burn",
+             R"("tick_lower":"10","tick_upper":60,"price_lower":"0.5","price_upper":2,"Amount0":1,"amount1":"1000.5")"),
+         "Burn { from: None, tick: Price { price_lower: AmountConfig(Normal(0.5)), price_upper: "
+         "AmountConfig(Normal(2)) "
          "}, amount: Amount1 { amount1: AmountConfig(Normal(1000.5)) } }"},
         {action("swap", R"("amount1_out":"2.5","amount0_in":1)"),
          "Swap { from: None, limit: None, amount: Amount0In { amount0_in: AmountConfig(Normal(1)) } }"},
@@ -80,7 +87,7 @@ TEST(PyActionForms, ReadingErrors) {
          untagged + "PyUniswapV3MintAmount"},
         {action("mint", R"("tick_lower":1,"price_upper":2,"amount":1)"), untagged + "PyUniswapV3Ticks"},
         {action("mint", R"("tick_lower":1.5,"tick_upper":10,"amount":1)"), untagged + "PyUniswapV3Ticks"},
-        {action("mint", "" ), untagged + "PyUniswapV3Ticks"},
+        {action("mint", ""), untagged + "PyUniswapV3Ticks"},
         {action("burn", range), untagged + "PyUniswapV3BurnAmount"},
         {action("burn", range + R"(,"amount":true)"), untagged + "PyUniswapV3BurnAmount"},
         {action("burn", range + R"(,"amount":1,"amount":2)"), untagged + "PyUniswapV3BurnAmount"},
@@ -98,7 +105,8 @@ TEST(PyActionForms, ReadingErrors) {
         {action("swap", R"("from":"abcdef030405060708090a0b0c0d0e0f101112f","amount0_in":1)"), "Odd number of digits"},
         {action("swap", R"("from":"0xabcdef030405060708090a0b0c0d0e0f10111g12","amount0_in":1)"),
          "Invalid character 'g' at position 37"},
-        {action("swap", R"("from":"0XABCDEF030405060708090A0B0C0D0E0F101112FF","amount0_in":1)"), "Invalid string length"},
+        {action("swap", R"("from":"0XABCDEF030405060708090A0B0C0D0E0F101112FF","amount0_in":1)"),
+         "Invalid string length"},
         {action("swap", R"("from":5,"amount0_in":1)"),
          "invalid type: integer `5`, expected 20 bytes, represented as a hex string of length 40, an array of u8, or "
          "raw bytes"},
@@ -108,7 +116,8 @@ TEST(PyActionForms, ReadingErrors) {
          "unknown variant `raw_mint`, expected one of `mint`, `burn`, `swap`, `collect`"},
         {R"({"name":"swap","args":[{"amount0_in":1}]})",
          "invalid type: sequence, expected struct variant PyUniswapV3Action::Swap"},
-        {R"({"args":[],"name":"collect"})", "invalid type: sequence, expected struct variant PyUniswapV3Action::Collect"},
+        {R"({"args":[],"name":"collect"})",
+         "invalid type: sequence, expected struct variant PyUniswapV3Action::Collect"},
         {R"({"name":"swap"})", "missing field `args`"},
         {R"({"args":{}})", "missing field `name`"},
         {"{}", "missing field `name`"},
@@ -150,7 +159,8 @@ const std::vector<std::pair<PyUniswapV3Action, std::string>>& written_actions() 
         {py_action::Swap{kOwner, swap_limit::PriceLimit{amount("1900")}, swap_amount::Amount0In{amount("1.5")}},
          R"({"name":"swap","args":{"from":"0xabcdef030405060708090a0b0c0d0e0f101112ff","price_limit":"1900",)"
          R"("amount0_in":"1.5"}})"},
-        {py_action::Swap{std::nullopt, swap_limit::SqrtPriceLimitX96{{U160::max()}}, swap_amount::Amount0Out{amount("1")}},
+        {py_action::Swap{std::nullopt, swap_limit::SqrtPriceLimitX96{{U160::max()}},
+                         swap_amount::Amount0Out{amount("1")}},
          R"({"name":"swap","args":{"sqrt_price_limit_x96":"1461501637330902918203684832716283019655932542975",)"
          R"("amount0_out":"1"}})"},
         {py_action::Collect{std::nullopt, ticks::Tick{{1, 2}}, collect_amount::Ratio{ratio("0.5"), ratio("2")}},

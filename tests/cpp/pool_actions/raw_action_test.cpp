@@ -34,8 +34,7 @@ TEST(RawAction, WrittenForm) {
               R"({"name":"raw_swap","args":{"zero_for_one":true,"amount_specified":"-2500000"}})");
     EXPECT_EQ(record::to_json(mint_of("1000")).value(),
               R"({"name":"raw_mint","args":{"tick_lower":-60,"tick_upper":60,"amount":"1000","token_id":null}})");
-    const RawUniswapV3Action collect =
-        RawCollect{kOwner, {-60, 60}, AmountRequested{{U128(7u)}, {U128::max()}}};
+    const RawUniswapV3Action collect = RawCollect{kOwner, {-60, 60}, AmountRequested{{U128(7u)}, {U128::max()}}};
     EXPECT_EQ(record::to_json(collect).value(),
               R"({"name":"raw_collect","args":{"from":")" + std::string(kOwnerHex) +
                   R"(","tick_lower":-60,"tick_upper":60,"amount_0_requested":"7",)"
@@ -186,7 +185,9 @@ TEST(RawAction, WrittenActionsReadBack) {
 struct TaggedPayload {
     std::unique_ptr<simulator::TxRequestPayload> payload;
 };
-record::Status record_read(record::Reader& r, TaggedPayload& out) { return simulator::TaggedPayload::read(r, out.payload); }
+record::Status record_read(record::Reader& r, TaggedPayload& out) {
+    return simulator::TaggedPayload::read(r, out.payload);
+}
 void record_write(record::Writer& w, const TaggedPayload& in) { simulator::TaggedPayload::write(w, in.payload); }
 
 TEST(RawAction, TransactionPayload) {
@@ -194,8 +195,9 @@ TEST(RawAction, TransactionPayload) {
     protocols::register_pool_action_payloads();  // a second call changes nothing
     const TaggedPayload tagged{simulator::make_payload(swap_of("-2500000"))};
     const std::string json = record::to_json(tagged).value();
-    EXPECT_EQ(json,
-              R"({"RawUniswapV3Action":{"name":"raw_swap","args":{"zero_for_one":true,"amount_specified":"-2500000"}}})");
+    EXPECT_EQ(
+        json,
+        R"({"RawUniswapV3Action":{"name":"raw_swap","args":{"zero_for_one":true,"amount_specified":"-2500000"}}})");
     for (Format f : kFormats) {
         auto read = read_as<TaggedPayload>(f, json);
         ASSERT_TRUE(read.ok()) << format_name(f) << ": " << read.error();

@@ -27,8 +27,10 @@ U256 sqrt_at(std::int32_t tick) { return *get_sqrt_ratio_at_tick(tick); }
 template <class T>
 std::string text_of(const Result<T, ActionError>& r) {
     if (!r.ok()) return r.error().text();
-    if constexpr (std::is_same_v<T, std::int32_t>) return std::to_string(*r);
-    else return r->to_string();
+    if constexpr (std::is_same_v<T, std::int32_t>)
+        return std::to_string(*r);
+    else
+        return r->to_string();
 }
 
 const core::EthAddr kBob{{0xb0, 0xb0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}};
@@ -67,13 +69,13 @@ TEST(Resolution, ParseTokenAmount) {
 TEST(Resolution, PriceToTick) {
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<std::tuple<double, std::uint8_t, std::uint8_t, std::int32_t, std::int32_t>> cases = {
-        {1.0, 18, 18, 60, 0},         {2.0, 18, 18, 60, 6900},  {0.5, 18, 18, 60, -6900},
-        {0.0, 18, 18, 60, -887220},   {inf, 18, 18, 60, 887220}, {-1.0, 18, 18, 60, 0},
-        {std::nan(""), 18, 18, 60, 0}, {1.0, 6, 18, 1, 276324}, {1.0, 6, 18, 60, 276300},
-        {1.0, 18, 6, 8388607, 0},
+        {1.0, 18, 18, 60, 0},      {2.0, 18, 18, 60, 6900},  {0.5, 18, 18, 60, -6900},      {0.0, 18, 18, 60, -887220},
+        {inf, 18, 18, 60, 887220}, {-1.0, 18, 18, 60, 0},    {std::nan(""), 18, 18, 60, 0}, {1.0, 6, 18, 1, 276324},
+        {1.0, 6, 18, 60, 276300},  {1.0, 18, 6, 8388607, 0},
     };
     for (const auto& [price, d0, d1, spacing, tick] : cases)
-        EXPECT_EQ(price_to_tick(price, d0, d1, spacing), tick) << price << " " << int(d0) << "/" << int(d1) << " " << spacing;
+        EXPECT_EQ(price_to_tick(price, d0, d1, spacing), tick)
+            << price << " " << int(d0) << "/" << int(d1) << " " << spacing;
     EXPECT_THROW(price_to_tick(1.0, 18, 18, 0), InternalFault);
     EXPECT_THROW(price_to_tick(1.0, 18, 18, 1 << 23), InternalFault);
 }
@@ -87,11 +89,13 @@ TEST(Resolution, RangesAndPriceLimits) {
     EXPECT_EQ(*given, std::pair(7, -3));
     const auto prices = decimal_price_to_tick(ticks::Price{amount("2"), amount("0.5")}, 18, 18, 60);
     EXPECT_EQ(*prices, std::pair(6900, -6900));
-    EXPECT_EQ(decimal_price_to_tick(ticks::Price{amount("1"), amount("nan")}, 18, 18, 60).error().text(), "Invalid price");
+    EXPECT_EQ(decimal_price_to_tick(ticks::Price{amount("1"), amount("nan")}, 18, 18, 60).error().text(),
+              "Invalid price");
 
     const auto at_one = resolve_swap_price_limit(swap_limit::PriceLimit{amount("1")}, 60, 18, 18);
     EXPECT_EQ(at_one->value().value.to_string(), "79228162514264337593543950336");
-    EXPECT_EQ(resolve_swap_price_limit(swap_limit::PriceLimit{amount("-1")}, 60, 18, 18).error().text(), "Invalid price");
+    EXPECT_EQ(resolve_swap_price_limit(swap_limit::PriceLimit{amount("-1")}, 60, 18, 18).error().text(),
+              "Invalid price");
     EXPECT_FALSE(resolve_swap_price_limit(swap_limit::None{}, 60, 18, 18)->has_value());
     const SimUint160Config own{U160(12345u)};
     EXPECT_EQ(resolve_swap_price_limit(swap_limit::SqrtPriceLimitX96{own}, 60, 18, 18)->value(), own);
@@ -155,7 +159,8 @@ TEST(Resolution, MintLiquidity) {
     EXPECT_EQ(mint_liquidity(one1, range, -600), "Cannot mint with amount1 alone: the price is at or below the range");
     EXPECT_EQ(mint_liquidity(one1, range, -60), liquidity_for_amount1(a, p, x1)->to_string());
     EXPECT_EQ(mint_liquidity(one1, range, 600), liquidity_for_amount1(a, b, x1)->to_string());
-    EXPECT_EQ(mint_liquidity(one0, range, -60, 30), "Amount with decimal overflow");  // the other token's largest amount
+    EXPECT_EQ(mint_liquidity(one0, range, -60, 30),
+              "Amount with decimal overflow");  // the other token's largest amount
     // Both amounts: the smaller liquidity in range; minimums the liquidity does not hold mint nothing.
     const auto desired = [](const char* min0, const char* min1) {
         return mint_amount::AmountDesired{amount("1"), amount("1"), amount(min0), amount(min1)};
@@ -166,13 +171,14 @@ TEST(Resolution, MintLiquidity) {
     EXPECT_EQ(mint_liquidity(desired("0", "1.000001"), range, -60), "0");
     EXPECT_EQ(mint_liquidity(desired("0.000000000000000001", "0"), range, 600), "0");  // above: no token0 held
     EXPECT_EQ(mint_liquidity(desired("-1", "0"), range, -60), "Negative amount");
-    for (const PyUniswapV3MintAmount& sized : {PyUniswapV3MintAmount(one0), PyUniswapV3MintAmount(one1),
-                                               PyUniswapV3MintAmount(desired("0", "0"))})
+    for (const PyUniswapV3MintAmount& sized :
+         {PyUniswapV3MintAmount(one0), PyUniswapV3MintAmount(one1), PyUniswapV3MintAmount(desired("0", "0"))})
         EXPECT_EQ(mint_liquidity(sized, {60, 60}, 600), "0") << sized.debug_text();
     EXPECT_EQ(mint_liquidity(one0, {-900000, 0}, 0), "T");
     const auto tick_error = resolve_mint_liquidity(one0, 18, 6, {-900000, 0}, U160(1u));
     ASSERT_NE(tick_error.error().as<PoolError>(), nullptr);  // the tick math's error, kept typed
-    EXPECT_TRUE(resolve_mint_liquidity(one0, 18, 6, range, b.truncate<160>()).error().is<ActionError::OneTokenCannotFund>());
+    EXPECT_TRUE(
+        resolve_mint_liquidity(one0, 18, 6, range, b.truncate<160>()).error().is<ActionError::OneTokenCannotFund>());
     EXPECT_EQ(mint_liquidity(mint_amount::Amount0{amount("79228162514")}, {886020, 886080}, 0),
               "Uint conversion error: Value is too large for Uint<128>");
     EXPECT_EQ(text_of(resolve_mint_liquidity(mint_amount::Amount{amount("1")}, 6, 9, range, U160())),
@@ -225,11 +231,14 @@ TEST(Resolution, BurnAmount) {
 }
 
 TEST(Resolution, CollectAmounts) {
-    const auto shares = resolve_collect_amounts(collect_amount::Ratio{ratio("0.5"), ratio("2")}, 18, 6, U128(7u), U128(9u));
+    const auto shares =
+        resolve_collect_amounts(collect_amount::Ratio{ratio("0.5"), ratio("2")}, 18, 6, U128(7u), U128(9u));
     EXPECT_EQ(*shares, (AmountRequested{{U128(3u)}, {U128(9u)}}));
-    EXPECT_EQ(resolve_collect_amounts(collect_amount::Ratio{ratio("NaN"), ratio("-1")}, 18, 6, U128(), U128()).error().text(),
-              "Invalid amount_ratio");
-    const auto fixed = resolve_collect_amounts(collect_amount::Normal{amount("1.5"), amount("2")}, 18, 6, U128(), U128());
+    EXPECT_EQ(
+        resolve_collect_amounts(collect_amount::Ratio{ratio("NaN"), ratio("-1")}, 18, 6, U128(), U128()).error().text(),
+        "Invalid amount_ratio");
+    const auto fixed =
+        resolve_collect_amounts(collect_amount::Normal{amount("1.5"), amount("2")}, 18, 6, U128(), U128());
     EXPECT_EQ(*fixed, (AmountRequested{{U128(1500000000000000000u)}, {U128(2000000u)}}));
     EXPECT_EQ(resolve_collect_amounts(collect_amount::Normal{amount("-1"), amount("NaN")}, 18, 6, U128(), U128())
                   .error()
@@ -254,11 +263,12 @@ TEST(Resolution, ToRawAction) {
     // Price 1 of an 18-decimal token0 in a 6-decimal token1 is tick -276324.02, -276300 on the grid of 60.
     const py_action::Swap limited{kBob, swap_limit::PriceLimit{amount("1")}, swap_amount::Amount0In{amount("1")}};
     EXPECT_EQ(*PyUniswapV3Action(limited).to_raw_action(as_bob),
-              RawUniswapV3Action(RawSwap{kBob, true, {I256(1000000000000000000)},
-                                         SimUint160Config{sqrt_at(-276300).truncate<160>()}}));
-    EXPECT_EQ(raw(py_action::Swap{std::nullopt, swap_limit::PriceLimit{amount("NaN")}, swap_amount::Amount0Out{amount("-1")}},
-                  as_bob),
-              "Negative amount");
+              RawUniswapV3Action(RawSwap{
+                  kBob, true, {I256(1000000000000000000)}, SimUint160Config{sqrt_at(-276300).truncate<160>()}}));
+    EXPECT_EQ(
+        raw(py_action::Swap{std::nullopt, swap_limit::PriceLimit{amount("NaN")}, swap_amount::Amount0Out{amount("-1")}},
+            as_bob),
+        "Negative amount");
 
     const py_action::Mint mint{kBob, ticks::Price{amount("0.5"), amount("2")}, mint_amount::Amount{amount("1")},
                                core::SharedStr("lp")};
@@ -276,16 +286,19 @@ TEST(Resolution, ToRawAction) {
     EXPECT_EQ(*PyUniswapV3Action(burn_for_alice).to_raw_action(as_bob),
               RawUniswapV3Action(RawBurn{kAlice, {-600, 600}, {U128(1001u)}}));
 
-    const py_action::Collect collect_all{kAlice, ticks::Tick{{-600, 600}}, collect_amount::Ratio{ratio("1"), ratio("0.5")}};
+    const py_action::Collect collect_all{kAlice, ticks::Tick{{-600, 600}},
+                                         collect_amount::Ratio{ratio("1"), ratio("0.5")}};
     const AmountRequested expected{{owed->tokens_owed.first}, {owed->tokens_owed.second / U128(2u)}};
     EXPECT_NE(owed->tokens_owed.first, U128());
     EXPECT_EQ(*PyUniswapV3Action(collect_all).to_raw_action(as_bob),
               RawUniswapV3Action(RawCollect{kAlice, {-600, 600}, expected}));
-    const py_action::Collect collect_none{std::nullopt, ticks::Tick{{-600, 600}}, collect_amount::Ratio{ratio("1"), ratio("1")}};
+    const py_action::Collect collect_none{std::nullopt, ticks::Tick{{-600, 600}},
+                                          collect_amount::Ratio{ratio("1"), ratio("1")}};
     EXPECT_EQ(*PyUniswapV3Action(collect_none).to_raw_action(as_bob),
               RawUniswapV3Action(RawCollect{std::nullopt, {-600, 600}, {}}));
-    EXPECT_EQ(raw(py_action::Collect{std::nullopt, ticks::Price{amount("-1"), amount("1")}, collect_amount::Ratio{}}, as_bob),
-              "Invalid price");
+    EXPECT_EQ(
+        raw(py_action::Collect{std::nullopt, ticks::Price{amount("-1"), amount("1")}, collect_amount::Ratio{}}, as_bob),
+        "Invalid price");
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ std::unique_ptr<simulator::TxRequestPayload> generic(const char* json) {
 num::AmountConfig one() { return {num::Decimal::from_u64(1)}; }
 
 std::unique_ptr<simulator::TxRequestPayload> py_swap(PyUniswapV3SwapAmount amount, PyUniswapV3SwapLimit limit) {
-    return simulator::make_payload(PyUniswapV3Action(py_action::Swap{std::nullopt, std::move(limit), std::move(amount)}));
+    return simulator::make_payload(
+        PyUniswapV3Action(py_action::Swap{std::nullopt, std::move(limit), std::move(amount)}));
 }
 
 std::unique_ptr<simulator::TxRequestPayload> raw_swap(bool zero_for_one, bool limited) {
@@ -33,7 +34,8 @@ TEST(SwapInspection, SwapDirection) {
     const std::optional<SwapDirection> none;
     std::vector<std::pair<std::unique_ptr<simulator::TxRequestPayload>, std::optional<SwapDirection>>> cases;
     cases.emplace_back(py_swap(swap_amount::Amount1Out{one()}, swap_limit::None{}), SwapDirection{true, false});
-    cases.emplace_back(py_swap(swap_amount::Amount0In{one()}, swap_limit::PriceLimit{one()}), SwapDirection{true, true});
+    cases.emplace_back(py_swap(swap_amount::Amount0In{one()}, swap_limit::PriceLimit{one()}),
+                       SwapDirection{true, true});
     cases.emplace_back(py_swap(swap_amount::Amount0Out{one()}, swap_limit::None{}), SwapDirection{false, false});
     cases.emplace_back(py_swap(swap_amount::Amount1In{one()}, swap_limit::SqrtPriceLimitX96{{U160(1u)}}),
                        SwapDirection{false, true});
@@ -48,7 +50,8 @@ TEST(SwapInspection, SwapDirection) {
     cases.emplace_back(generic(R"({"name":"raw_swap","args":{}})"), none);
     cases.emplace_back(generic(R"({"name":"raw_mint","args":{"zero_for_one":true}})"), none);
     cases.emplace_back(generic(R"({"name":"swap","args":{"zero_for_one":true}})"), none);
-    for (const auto& [payload, expected] : cases) EXPECT_EQ(protocols::swap_direction(*payload), expected) << payload->debug_text();
+    for (const auto& [payload, expected] : cases)
+        EXPECT_EQ(protocols::swap_direction(*payload), expected) << payload->debug_text();
 }
 
 TEST(SwapInspection, ApplicableSwap) {
@@ -58,7 +61,8 @@ TEST(SwapInspection, ApplicableSwap) {
     simulator::ProtocolStates prices;
     prices.emplace(pool, simulator::make_protocol_state(UniswapV3State{}));
     prices.emplace(other, simulator::make_protocol_state(core::EmptyState{}));
-    const auto request = [](const core::IdentifierOrAddr& protocol, std::unique_ptr<simulator::TxRequestPayload> payload) {
+    const auto request = [](const core::IdentifierOrAddr& protocol,
+                            std::unique_ptr<simulator::TxRequestPayload> payload) {
         return simulator::TxRequest{protocol, core::SharedStr("gen"), core::EthAddr{}, 0.0, std::move(payload)};
     };
     const auto unprotected = request(pool, raw_swap(true, false));
@@ -75,7 +79,8 @@ TEST(SwapInspection, ApplicableSwap) {
 TEST(SwapInspection, PoolActionOfAPayload) {
     const auto swap = protocols::read_pool_action(*raw_swap(true, false));
     ASSERT_TRUE(swap.ok());
-    EXPECT_EQ(std::get<RawUniswapV3Action>(*swap), RawUniswapV3Action(RawSwap{std::nullopt, true, {I256(5)}, std::nullopt}));
+    EXPECT_EQ(std::get<RawUniswapV3Action>(*swap),
+              RawUniswapV3Action(RawSwap{std::nullopt, true, {I256(5)}, std::nullopt}));
     const auto user = protocols::read_pool_action(*py_swap(swap_amount::Amount0In{one()}, swap_limit::None{}));
     ASSERT_TRUE(user.ok());
     EXPECT_TRUE(std::holds_alternative<PyUniswapV3Action>(*user));
@@ -87,8 +92,9 @@ TEST(SwapInspection, PoolActionOfAPayload) {
     const auto user_generic = protocols::read_pool_action(*generic(R"({"name":"swap","args":{"amount0_in":"1"}})"));
     ASSERT_TRUE(user_generic.ok()) << user_generic.error().text();
     EXPECT_EQ(*user_generic, *user);
-    EXPECT_EQ(protocols::read_pool_action(*generic(R"({"name":"raw_swap","args":{"zero_for_one":true}})")).error().text(),
-              "data did not match any variant of untagged enum UserOrRaw");
+    EXPECT_EQ(
+        protocols::read_pool_action(*generic(R"({"name":"raw_swap","args":{"zero_for_one":true}})")).error().text(),
+        "data did not match any variant of untagged enum UserOrRaw");
 }
 
 }  // namespace

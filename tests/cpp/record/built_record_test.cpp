@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -74,11 +74,8 @@ struct Role : std::variant<Member, Name, std::monostate> {
     using variant::variant;
 };
 const record::EnumDesc& describe(record::Tag<Role>) {
-    static const auto desc = record::EnumBuilder<Role>("Role")
-                                 .struct_variant<0>("member")
-                                 .newtype<1>("guest")
-                                 .unit<2>("nobody")
-                                 .build();
+    static const auto desc =
+        record::EnumBuilder<Role>("Role").struct_variant<0>("member").newtype<1>("guest").unit<2>("nobody").build();
     return desc;
 }
 

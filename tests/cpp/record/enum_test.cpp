@@ -97,7 +97,8 @@ struct SimEnv {
     friend bool operator==(const SimEnv&, const SimEnv&) = default;
 };
 const record::RecordDesc& describe(record::Tag<SimEnv>) {
-    static const auto desc = record::RecordBuilder<SimEnv>("SimulationEnv").field("seed", &SimEnv::seed, record::defaulted).build();
+    static const auto desc =
+        record::RecordBuilder<SimEnv>("SimulationEnv").field("seed", &SimEnv::seed, record::defaulted).build();
     return desc;
 }
 struct BackEnv {
@@ -210,9 +211,9 @@ TEST(Enum, ExternalWithData) {
 TEST(Enum, Adjacent) {
     const Mint mint{std::nullopt, Ticks{-5, 10}, std::nullopt};
     const std::string args = R"({"tick_lower":-5,"tick_upper":10,"other":[1]})";
-    for (const std::string& text : {R"({"name":"mint","args":)" + args + "}",
-                                    R"({"x":1,"args":)" + args + R"(,"y":2,"name":"mint","z":3})",
-                                    R"(["mint",)" + args + "]"}) {
+    for (const std::string& text :
+         {R"({"name":"mint","args":)" + args + "}", R"({"x":1,"args":)" + args + R"(,"y":2,"name":"mint","z":3})",
+          R"(["mint",)" + args + "]"}) {
         auto a = record::from_json<Action>(text);
         ASSERT_TRUE(a.ok()) << text << ": " << a.error().text();
         EXPECT_EQ(std::get<Mint>(*a), mint);
@@ -222,8 +223,9 @@ TEST(Enum, Adjacent) {
     }
     EXPECT_EQ(record::to_json(Action{mint}).value(), R"({"name":"mint","args":{"tick_lower":-5,"tick_upper":10}})");
     const Mint full{address_of(1), Ticks{1, 2}, std::string("")};
-    EXPECT_EQ(record::to_json(Action{full}).value(),
-              R"({"name":"mint","args":{"from":"0x0102030405060708090a0b0c0d0e0f1011121314","tick_lower":1,"tick_upper":2,"token_id":""}})");
+    EXPECT_EQ(
+        record::to_json(Action{full}).value(),
+        R"({"name":"mint","args":{"from":"0x0102030405060708090a0b0c0d0e0f1011121314","tick_lower":1,"tick_upper":2,"token_id":""}})");
     EXPECT_EQ(*record::from_json<Action>(record::to_json(Action{full}).value()), Action{full});
     EXPECT_EQ(*record::from_msgpack<Action>(record::to_msgpack(Action{full})), Action{full});
     const std::vector<std::pair<std::string, std::string>> cases = {
@@ -259,7 +261,8 @@ TEST(Enum, Untagged) {
 
 TEST(Enum, InternallyTaggedEnvelope) {
     const std::string common = R"("common":{"url":"u"})";
-    auto ok = record::from_json<Envelope>(R"({"version":"1.0.0",)" + common + R"(,"backtest_environment":{"tokens":["a"]}})");
+    auto ok =
+        record::from_json<Envelope>(R"({"version":"1.0.0",)" + common + R"(,"backtest_environment":{"tokens":["a"]}})");
     ASSERT_TRUE(ok.ok()) << ok.error().text();
     const Config& c = std::get<Config>(*ok);
     EXPECT_EQ(c.common.url, "u");
@@ -274,22 +277,28 @@ TEST(Enum, InternallyTaggedEnvelope) {
         {"[]", "missing field `version` at line 1 column 2"},
         {R"(["1.0.0"])", "invalid type: sequence, expected struct ConfigVersion"},
         {R"({"version":"1.0.0"})", "missing field `common`"},
-        {R"({"version":"1.0.0",)" + common + "}", "no variant of enum SimulationOrBacktestEnvironment found in flattened data"},
+        {R"({"version":"1.0.0",)" + common + "}",
+         "no variant of enum SimulationOrBacktestEnvironment found in flattened data"},
         {R"({"version":"1.0.0","foo":1})", "missing field `common`"},
-        {R"({"version":"1.0.0","foo":1,)" + common + "}", "no variant of enum SimulationOrBacktestEnvironment found in flattened data"},
+        {R"({"version":"1.0.0","foo":1,)" + common + "}",
+         "no variant of enum SimulationOrBacktestEnvironment found in flattened data"},
         {R"({"version":"1.0.0","foo":1,)" + common + R"(,"simulation_environment":{}})", "unknown field `foo`"},
         {R"({"version":"1.0.0",)" + common + R"(,"simulation_environment":{},"backtest_environment":{}})",
          "unknown field `backtest_environment`"},
-        {R"({"version":"1.0.0",)" + common + R"(,"backtest_environment":null})", "invalid type: null, expected struct BackTestEnv"},
+        {R"({"version":"1.0.0",)" + common + R"(,"backtest_environment":null})",
+         "invalid type: null, expected struct BackTestEnv"},
         {R"({"version":"1.0.0",)" + common + R"(,"actors":null,"simulation_environment":{}})",
          "invalid type: null, expected a sequence"},
         {R"({"version":"1.0.0",)" + common + R"(,"spot":null,"spot":"x"})", "duplicate field `spot`"},
         {R"({"version":"1.0.0",)" + common + R"(,"spot":null,"simulation_environment":{}})", "<ok>"},
-        {R"({"version":"1.0.0",)" + common + R"(,"simulation_environment":{}} x)", "trailing characters at line 1 column 70"},
+        {R"({"version":"1.0.0",)" + common + R"(,"simulation_environment":{}} x)",
+         "trailing characters at line 1 column 70"},
     };
     for (const auto& [text, error] : cases) EXPECT_EQ(json_error<Envelope>(text), error) << text;
     // Written back: the tag beside the record's own keys, the flattened choice among them.
-    EXPECT_EQ(record::to_json(*ok).value(), R"({"version":"1.0.0","common":{"url":"u","api-key":null,"enable-compression":false},"actors":[],"spot":null,"backtest_environment":{"tokens":["a"]}})");
+    EXPECT_EQ(
+        record::to_json(*ok).value(),
+        R"({"version":"1.0.0","common":{"url":"u","api-key":null,"enable-compression":false},"actors":[],"spot":null,"backtest_environment":{"tokens":["a"]}})");
     EXPECT_EQ(*record::from_json<Envelope>(record::to_json(*ok).value()), *ok);
 }
 
@@ -362,7 +371,8 @@ TEST(Enum, FlattenedShapesAndRest) {
     EXPECT_EQ(record::to_json(c->rest).value(), R"({"price_lower":1.5,"price_upper":2,"x":2})");
     EXPECT_EQ(json_error<Call>(R"({"protocol":"p","tick_lower":1,"amount":7})"),
               "data did not match any variant of untagged enum Range at line 1 column 42");
-    EXPECT_EQ(json_error<Call>(R"({"protocol":"p","tick_lower":1,"tick_upper":2})"), "missing field `amount` at line 1 column 46");
+    EXPECT_EQ(json_error<Call>(R"({"protocol":"p","tick_lower":1,"tick_upper":2})"),
+              "missing field `amount` at line 1 column 46");
     EXPECT_EQ(json_error<Call>(R"([1])"), "invalid type: sequence, expected struct Call at line 1 column 0");
 }
 

@@ -90,8 +90,10 @@ TEST(JsonRead, ErrorTextsAndPositions) {
         {R"({"timestamp":"\x"})", "invalid escape at line 1 column 16"},
         {R"({"timestamp":"\udc00"})", "lone leading surrogate in hex escape at line 1 column 20"},
         {R"({"timestamp":"\ud800x"})", "unexpected end of hex escape at line 1 column 21"},
-        {"{\"timestamp\":\"a\x01\"}", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 16"},
-        {R"({"timestamp":5})", "invalid type: integer `5`, expected an RFC 3339 formatted date and time string at line 1 column 14"},
+        {"{\"timestamp\":\"a\x01\"}",
+         "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 16"},
+        {R"({"timestamp":5})",
+         "invalid type: integer `5`, expected an RFC 3339 formatted date and time string at line 1 column 14"},
         {R"({"number":1,"timestamp":"2023-04-01T12:00:00"})", "premature end of input at line 1 column 45"},
         {"\"x\"", "invalid type: string \"x\", expected struct BlockInfo at line 1 column 3"},
         {"5", "invalid type: integer `5`, expected struct BlockInfo at line 1 column 1"},
@@ -119,7 +121,8 @@ TEST(JsonRead, NestingBudget) {
     EXPECT_TRUE(from_json<record::Value>(nested(127)).ok());
     EXPECT_EQ(json_error<record::Value>(nested(128)), "recursion limit exceeded at line 1 column 128");
     // A skipped value does not use the budget, however deep.
-    const std::string deep = R"({"skip":)" + nested(1000, "1") + R"(,"number":1,"timestamp":)" + std::string(kTime) + "}";
+    const std::string deep =
+        R"({"skip":)" + nested(1000, "1") + R"(,"number":1,"timestamp":)" + std::string(kTime) + "}";
     EXPECT_TRUE(from_json<BlockRow>(deep).ok());
     EXPECT_EQ(json_error<BlockRow>(R"({"skip":[1,],"number":1})"), "expected value at line 1 column 12");
 }
@@ -169,7 +172,9 @@ TEST(JsonWrite, FloatTexts) {
 }
 
 TEST(JsonWrite, Escapes) {
-    EXPECT_EQ(to_json(std::string("q\"b\\t\tc\x01" "d\x1b\x7f\xc3\xa9/")).value(),
+    EXPECT_EQ(to_json(std::string("q\"b\\t\tc\x01"
+                                  "d\x1b\x7f\xc3\xa9/"))
+                  .value(),
               "\"q\\\"b\\\\t\\tc\\u0001d\\u001b\x7f\xc3\xa9/\"");
     EXPECT_EQ(to_json(std::string("\b\f\n\r")).value(), R"("\b\f\n\r")");
 }
@@ -187,7 +192,8 @@ TEST(JsonWrite, Layouts) {
     args.push_entry(record::Value::str("b"), record::Value::seq({record::Value::i64(-5), record::Value::map()}));
     args.push_entry(record::Value::str("a"), record::Value::f64(std::nan("")));
     EXPECT_EQ(to_json(args).value(), R"({"b":[-5,{}],"a":null})");
-    EXPECT_EQ(to_json(args, record::JsonLayout::indented()).value(), "{\n  \"b\": [\n    -5,\n    {}\n  ],\n  \"a\": null\n}");
+    EXPECT_EQ(to_json(args, record::JsonLayout::indented()).value(),
+              "{\n  \"b\": [\n    -5,\n    {}\n  ],\n  \"a\": null\n}");
 }
 
 // Keys are text: integers and booleans are written as their text, any other key fails the whole write.
@@ -206,7 +212,8 @@ TEST(JsonWrite, MapKeys) {
         {Value::str("k"), R"({"a":1,"b":{"k":true}})"},
         {Value::u64(5), R"({"a":1,"b":{"5":true}})"},
         {Value::i64(-5), R"({"a":1,"b":{"-5":true}})"},
-        {Value::u128(static_cast<unsigned __int128>(1) << 100), R"({"a":1,"b":{"1267650600228229401496703205376":true}})"},
+        {Value::u128(static_cast<unsigned __int128>(1) << 100),
+         R"({"a":1,"b":{"1267650600228229401496703205376":true}})"},
         {Value::boolean(false), R"({"a":1,"b":{"false":true}})"},
         {Value(), "key must be a string"},
         {Value::f64(1.5), "key must be a string"},
@@ -227,7 +234,8 @@ TEST(JsonWrite, NestedMapKeysAreRefused) {
     };
     record::Bytes packed;
     const std::string hex = file_text("json_writer_nested_keys_30.msgpack.hex");
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) packed.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        packed.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     const auto from_msgpack = record::from_msgpack<record::Value>(packed);
     ASSERT_TRUE(from_msgpack.ok()) << from_msgpack.error().text();
     EXPECT_EQ(to_json(*from_msgpack).error().text(), "key must be a string");

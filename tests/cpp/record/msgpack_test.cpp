@@ -46,7 +46,8 @@ std::string mp_error(const Bytes& b) {
 
 Bytes hex_bytes(std::string_view s) {
     Bytes out;
-    for (std::size_t i = 0; i + 1 < s.size(); i += 2) out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(s.substr(i, 2)), nullptr, 16)));
+    for (std::size_t i = 0; i + 1 < s.size(); i += 2)
+        out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(s.substr(i, 2)), nullptr, 16)));
     return out;
 }
 
@@ -58,8 +59,13 @@ TokenRow token() { return TokenRow{address_of(0xa0), std::string("Wrapped Ether"
 
 TEST(MsgpackWrite, RecordBytes) {
     EXPECT_EQ(to_msgpack(kBlock), B({0x92, 0xce, 0x01, 0x03, 0x66, 0x40, 0xb4}).text("2023-04-01T12:00:00Z").bytes);
-    EXPECT_EQ(to_msgpack(kBlock, {.named = true}),
-              B({0x82}).str("number").raw({0xce, 0x01, 0x03, 0x66, 0x40}).str("timestamp").raw({0xb4}).text("2023-04-01T12:00:00Z").bytes);
+    EXPECT_EQ(to_msgpack(kBlock, {.named = true}), B({0x82})
+                                                       .str("number")
+                                                       .raw({0xce, 0x01, 0x03, 0x66, 0x40})
+                                                       .str("timestamp")
+                                                       .raw({0xb4})
+                                                       .text("2023-04-01T12:00:00Z")
+                                                       .bytes);
     Bytes addr = {0xc4, 0x14};
     for (std::uint8_t b : address_of(0xa0).bytes) addr.push_back(b);
     EXPECT_EQ(to_msgpack(token()), B({0x95}).raw(addr).str("Wrapped Ether").raw({0xc0, 0x12, 0xc3}).bytes);
@@ -69,14 +75,29 @@ TEST(MsgpackWrite, RecordBytes) {
 
 TEST(MsgpackWrite, ShortestHeaders) {
     const std::vector<std::pair<std::int64_t, std::string>> ints = {
-        {0, "00"},         {127, "7f"},          {128, "cc80"},        {255, "ccff"},
-        {256, "cd0100"},   {3000, "cd0bb8"},     {65536, "ce00010000"}, {4294967296, "cf0000000100000000"},
-        {-1, "ff"},        {-10, "f6"},          {-32, "e0"},          {-33, "d0df"},
-        {-128, "d080"},    {-129, "d1ff7f"},     {-32769, "d2ffff7fff"}, {-2147483649, "d3ffffffff7fffffff"},
-        {60, "3c"},        {200, "ccc8"},
+        {0, "00"},
+        {127, "7f"},
+        {128, "cc80"},
+        {255, "ccff"},
+        {256, "cd0100"},
+        {3000, "cd0bb8"},
+        {65536, "ce00010000"},
+        {4294967296, "cf0000000100000000"},
+        {-1, "ff"},
+        {-10, "f6"},
+        {-32, "e0"},
+        {-33, "d0df"},
+        {-128, "d080"},
+        {-129, "d1ff7f"},
+        {-32769, "d2ffff7fff"},
+        {-2147483649, "d3ffffffff7fffffff"},
+        {60, "3c"},
+        {200, "ccc8"},
     };
     for (const auto& [v, hex] : ints) EXPECT_EQ(to_msgpack(v), hex_bytes(hex)) << v;
-    auto head = [](const Bytes& b, std::size_t n) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n)); };
+    auto head = [](const Bytes& b, std::size_t n) {
+        return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n));
+    };
     EXPECT_EQ(head(to_msgpack(std::string(31, 'a')), 1), hex_bytes("bf"));
     EXPECT_EQ(head(to_msgpack(std::string(32, 'a')), 2), hex_bytes("d920"));
     EXPECT_EQ(head(to_msgpack(std::string(256, 'a')), 3), hex_bytes("da0100"));
@@ -96,7 +117,14 @@ TEST(MsgpackRead, RecordForms) {
         // Keys by position; key 2 (no such field) is skipped with its nested value.
         B({0x83, 0x01}).raw(text).raw({0x02, 0x91, 0x91, 0x90, 0x00, 0xce, 0x01, 0x03, 0x66, 0x40}).bytes,
         // A name given as bin, and an unknown str key.
-        B({0x83, 0xc4, 0x06}).text("number").raw({0xce, 0x01, 0x03, 0x66, 0x40}).str("x").raw({0xc0}).str("timestamp").raw(text).bytes,
+        B({0x83, 0xc4, 0x06})
+            .text("number")
+            .raw({0xce, 0x01, 0x03, 0x66, 0x40})
+            .str("x")
+            .raw({0xc0})
+            .str("timestamp")
+            .raw(text)
+            .bytes,
         // Bytes after the value are not looked at.
         B({}).raw(to_msgpack(kBlock)).raw({0xc1, 0xc1}).bytes,
     };
@@ -134,10 +162,12 @@ TEST(MsgpackRead, ErrorTexts) {
         {B({0x92, 0xa1}).text("x").bytes, "wrong msgpack marker FixStr(1)"},
         {B({0x92, 0xff}).raw(text).bytes, "invalid value: integer `-1`, expected u64"},
         {B({0x92, 0xc0}).raw(text).bytes, "invalid type: unit value, expected u64"},
-        {B({0x92, 0xcb, 0x3f, 0xf8, 0, 0, 0, 0, 0, 0}).raw(text).bytes, "invalid type: floating point `1.5`, expected u64"},
+        {B({0x92, 0xcb, 0x3f, 0xf8, 0, 0, 0, 0, 0, 0}).raw(text).bytes,
+         "invalid type: floating point `1.5`, expected u64"},
         {B({0x92, 0x90}).bytes, "wrong msgpack marker FixArray(0)"},
         {B({0x92, 0x01, 0x05}).bytes, "invalid type: integer `5`, expected an RFC 3339 formatted date and time string"},
-        {B({0x92, 0x01, 0xc4, 0x01, 0x41}).bytes, "invalid type: byte array, expected an RFC 3339 formatted date and time string"},
+        {B({0x92, 0x01, 0xc4, 0x01, 0x41}).bytes,
+         "invalid type: byte array, expected an RFC 3339 formatted date and time string"},
         {B({0x81, 0xd0, 0x00, 0x01}).bytes, "invalid type: integer `0`, expected field identifier"},
         {B({0x81, 0xff, 0x01}).bytes, "invalid type: integer `-1`, expected field identifier"},
         {B({0x81, 0x90, 0x01}).bytes, "invalid type: sequence, expected field identifier"},
@@ -166,7 +196,8 @@ TEST(MsgpackRead, FieldReaders) {
     EXPECT_EQ(mp_error<bool>(hex_bytes("c0")), "invalid type: unit value, expected a boolean");
     EXPECT_EQ(*from_msgpack<std::string>(hex_bytes("c4024142")), "AB");
     EXPECT_EQ(mp_error<std::string>(hex_bytes("c401ff")), "invalid value: byte array, expected a string");
-    EXPECT_EQ(mp_error<std::string>(hex_bytes("a1ff")), "string found to be invalid utf8: invalid utf-8 sequence of 1 bytes from index 0");
+    EXPECT_EQ(mp_error<std::string>(hex_bytes("a1ff")),
+              "string found to be invalid utf8: invalid utf-8 sequence of 1 bytes from index 0");
     EXPECT_EQ(mp_error<std::string>(hex_bytes("05")), "invalid type: integer `5`, expected a string");
     EXPECT_EQ(mp_error<std::vector<BlockRow>>(hex_bytes("05")), "invalid type: integer `5`, expected a sequence");
 }
@@ -179,7 +210,18 @@ TEST(MsgpackRead, OptionalFieldsAndDuplicates) {
     ASSERT_TRUE(r.ok()) << r.error().text();
     EXPECT_EQ(r->name, std::nullopt);
     // An optional field named twice, the first time nil.
-    const Bytes dup = B({0x85}).str("name").raw({0xc0}).str("name").str("x").str("address").raw(addr).str("decimals").raw({0x06}).str("verified").raw({0xc2}).bytes;
+    const Bytes dup = B({0x85})
+                          .str("name")
+                          .raw({0xc0})
+                          .str("name")
+                          .str("x")
+                          .str("address")
+                          .raw(addr)
+                          .str("decimals")
+                          .raw({0x06})
+                          .str("verified")
+                          .raw({0xc2})
+                          .bytes;
     EXPECT_EQ(mp_error<TokenRow>(dup), "duplicate field `name`");
     // Two required fields missing: the first in declaration order is reported.
     EXPECT_EQ(mp_error<TokenRow>(B({0x81}).str("verified").raw({0xc2}).bytes), "missing field `address`");
@@ -193,7 +235,8 @@ TEST(MsgpackRead, AddressForms) {
     for (char& c : upper) c = static_cast<char>(std::toupper(c));
     Bytes arr = {0xdc, 0x00, 0x14};
     for (std::uint8_t b : want.bytes) arr.push_back(b);
-    for (const Bytes& b : {to_msgpack(want), B({0xd9, 42}).text("0x" + hex).bytes, B({0xd9, 40}).text(upper).bytes, arr}) {
+    for (const Bytes& b :
+         {to_msgpack(want), B({0xd9, 42}).text("0x" + hex).bytes, B({0xd9, 40}).text(upper).bytes, arr}) {
         auto r = from_msgpack<Address>(b);
         ASSERT_TRUE(r.ok()) << r.error().text();
         EXPECT_EQ(*r, want);
@@ -201,12 +244,14 @@ TEST(MsgpackRead, AddressForms) {
     EXPECT_EQ(mp_error<Address>(B({0xd9, 41}).text("0x" + hex.substr(1)).bytes), "Odd number of digits");
     EXPECT_EQ(mp_error<Address>(B({0xd9, 40}).text("0x" + hex.substr(2)).bytes), "Invalid string length");
     EXPECT_EQ(mp_error<Address>(B({0xd9, 42}).text("0X" + hex).bytes), "Invalid string length");
-    EXPECT_EQ(mp_error<Address>(B({0xd9, 42}).text("0xg" + hex.substr(1)).bytes), "Invalid character 'g' at position 0");
+    EXPECT_EQ(mp_error<Address>(B({0xd9, 42}).text("0xg" + hex.substr(1)).bytes),
+              "Invalid character 'g' at position 0");
     EXPECT_EQ(mp_error<Address>(B({0xc4, 19}).times(19, 1).bytes), "could not convert slice to array");
     EXPECT_EQ(mp_error<Address>(B({0xdc, 0, 19}).times(19, 1).bytes), "invalid length 19, expected exactly 20 bytes");
     EXPECT_EQ(mp_error<Address>(B({0xdc, 0, 21}).times(21, 1).bytes), "invalid length 21, expected exactly 20 bytes");
     EXPECT_EQ(mp_error<Address>(hex_bytes("c3")),
-              "invalid type: boolean `true`, expected 20 bytes, represented as a hex string of length 40, an array of u8, or raw bytes");
+              "invalid type: boolean `true`, expected 20 bytes, represented as a hex string of length 40, an array of "
+              "u8, or raw bytes");
 }
 
 TEST(MsgpackRead, NestingBudget) {

@@ -53,7 +53,8 @@ TEST(Record, RefusedKeys) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {R"({"url":"u","api_key":"k"})",
          "unknown field `api_key`, expected one of `url`, `api-key`, `enable-compression` at line 1 column 20"},
-        {R"({"Url":"u"})", "unknown field `Url`, expected one of `url`, `api-key`, `enable-compression` at line 1 column 6"},
+        {R"({"Url":"u"})",
+         "unknown field `Url`, expected one of `url`, `api-key`, `enable-compression` at line 1 column 6"},
         {R"({"url":5})", "invalid type: integer `5`, expected a string at line 1 column 8"},
         {R"({"url":"u","enable-compression":"true"})",
          "invalid type: string \"true\", expected a boolean at line 1 column 38"},
@@ -74,14 +75,16 @@ TEST(Record, BufferedValueSources) {
     keyed.push_entry(Value::u64(0), Value::str("u"));
     EXPECT_EQ(record::from_value<Endpoint>(keyed)->url, "u");
     keyed.push_entry(Value::u64(5), Value::str("x"));
-    EXPECT_EQ(record::from_value<Endpoint>(keyed).error().text(), "invalid value: integer `5`, expected field index 0 <= i < 3");
+    EXPECT_EQ(record::from_value<Endpoint>(keyed).error().text(),
+              "invalid value: integer `5`, expected field index 0 <= i < 3");
     Value rows = Value::map();
     rows.push_entry(Value::u64(7), Value::str("skipped"));
     rows.push_entry(Value::u64(0), Value::u64(9));
     rows.push_entry(Value::str("timestamp"), Value::str("2023-04-01T12:00:00Z"));
     EXPECT_EQ(record::from_value<BlockRow>(rows)->number, 9u);
     rows.push_entry(Value::i64(-1), Value());
-    EXPECT_EQ(record::from_value<BlockRow>(rows).error().text(), "invalid type: integer `-1`, expected field identifier");
+    EXPECT_EQ(record::from_value<BlockRow>(rows).error().text(),
+              "invalid type: integer `-1`, expected field identifier");
 }
 
 TEST(Record, WideAmounts) {
@@ -90,11 +93,13 @@ TEST(Record, WideAmounts) {
     record::Bytes packed = record::to_msgpack(zero);
     record::Bytes want = {0x93, 0xc4, 0x10};
     want.insert(want.end(), 16, 0);
-    for (int b : {0xcb, 0x3f, 0xf8, 0, 0, 0, 0, 0, 0, 0xd2, 0xff, 0xf2, 0x76, 0x18}) want.push_back(static_cast<std::uint8_t>(b));
+    for (int b : {0xcb, 0x3f, 0xf8, 0, 0, 0, 0, 0, 0, 0xd2, 0xff, 0xf2, 0x76, 0x18})
+        want.push_back(static_cast<std::uint8_t>(b));
     EXPECT_EQ(packed, want);
     const unsigned __int128 big = (static_cast<unsigned __int128>(0x0123456789abcdefULL) << 64) | 0xfedcba9876543210ULL;
     const AmountRow row{big, -2.5, 60};
-    EXPECT_EQ(record::to_json(row).value(), R"({"lp_amount":"0x123456789abcdeffedcba9876543210","rate":-2.5,"tick":60})");
+    EXPECT_EQ(record::to_json(row).value(),
+              R"({"lp_amount":"0x123456789abcdeffedcba9876543210","rate":-2.5,"tick":60})");
     EXPECT_EQ(*record::from_json<AmountRow>(record::to_json(row).value()), row);
     EXPECT_EQ(*record::from_msgpack<AmountRow>(record::to_msgpack(row)), row);
     EXPECT_EQ(record::from_json<AmountRow>(R"({"lp_amount":"1_000","rate":1,"tick":0})")->lp_amount, 1000u);
@@ -105,7 +110,8 @@ TEST(Record, WideAmounts) {
     EXPECT_EQ(json_error<AmountRow>(R"({"lp_amount":-1,"rate":1,"tick":0})"),
               "invalid type: integer `-1`, expected a 16 byte hex string at line 1 column 15");
     EXPECT_EQ(json_error<AmountRow>(R"({"lp_amount":"0x1ffffffffffffffffffffffffffffffff","rate":1,"tick":0})"),
-              "invalid value: string \"0x1ffffffffffffffffffffffffffffffff\", expected a 16 byte hex string at line 1 column 50");
+              "invalid value: string \"0x1ffffffffffffffffffffffffffffffff\", expected a 16 byte hex string at line 1 "
+              "column 50");
     record::Bytes short_bin = {0x93, 0xc4, 0x0f};
     short_bin.insert(short_bin.end(), 15, 0);
     EXPECT_EQ(record::from_msgpack<AmountRow>(short_bin).error().text(),

@@ -32,7 +32,8 @@ TEST(Yaml, OneDocument) {
     // The first document's own faults come first.
     EXPECT_EQ(yaml_error<Endpoint>("urk: a\n---\nurl: b\n"),
               "unknown field `urk`, expected one of `url`, `api-key`, `enable-compression` at line 1 column 1");
-    EXPECT_EQ(yaml_error<Endpoint>("~"), "invalid type: unit value, expected struct EndpointDescriptor at line 1 column 1");
+    EXPECT_EQ(yaml_error<Endpoint>("~"),
+              "invalid type: unit value, expected struct EndpointDescriptor at line 1 column 1");
     EXPECT_EQ(yaml_error<Endpoint>("url: [1, 2"),
               "did not find expected ',' or ']' at line 2 column 1, while parsing a flow sequence at line 1 column 6");
 }
@@ -64,11 +65,13 @@ TEST(Yaml, PlainScalars) {
     EXPECT_EQ(yaml_error<Endpoint>("0: u"),
               "unknown field `0`, expected one of `url`, `api-key`, `enable-compression` at line 1 column 1");
     EXPECT_EQ(yaml_error<std::uint8_t>("300"), "invalid value: integer `300`, expected u8 at line 1 column 1");
-    EXPECT_EQ(yaml_error<std::vector<std::uint8_t>>("a: 1"), "invalid type: map, expected a sequence at line 1 column 1");
+    EXPECT_EQ(yaml_error<std::vector<std::uint8_t>>("a: 1"),
+              "invalid type: map, expected a sequence at line 1 column 1");
 }
 
 TEST(Yaml, TagsAnchorsAndLimits) {
-    EXPECT_EQ(yaml_error<Value>("a: !custom 5"), "untagged and internally tagged enums do not support enum input at line 1 column 4");
+    EXPECT_EQ(yaml_error<Value>("a: !custom 5"),
+              "untagged and internally tagged enums do not support enum input at line 1 column 4");
     EXPECT_EQ(load("base: &b {x: 1}\ncopy: *b\n").value(1), load("{x: 1}"));
     EXPECT_EQ(yaml_error<Value>("a: *nowhere"), "unknown anchor at line 1 column 4");
     // An alias bomb: each level doubles the previous one.

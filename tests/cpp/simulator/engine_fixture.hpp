@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ombrelix/core/map_change.hpp"
 #include "ombrelix/base/overloaded.hpp"
+#include "ombrelix/core/map_change.hpp"
 #include "ombrelix/core/revertible_map.hpp"
 #include "ombrelix/fields/empty_field_parser.hpp"
 #include "ombrelix/num/decimal.hpp"
@@ -31,7 +31,9 @@ inline num::Decimal dec(std::string_view text) {
 inline Amount amount(std::string_view text) { return Amount{dec(text)}; }
 inline core::TokenSymbol token(std::string_view text) { return core::TokenSymbol::create(text).value(); }
 inline core::Identifier ident(std::string_view text) { return core::Identifier::create(text).value(); }
-inline core::IdentifierOrAddr protocol_id(std::string_view text) { return core::IdentifierOrAddr::create(text).value(); }
+inline core::IdentifierOrAddr protocol_id(std::string_view text) {
+    return core::IdentifierOrAddr::create(text).value();
+}
 inline TokenMetadata metadata(std::string_view symbol, std::uint8_t decimals) {
     return TokenMetadata{core::SharedStr(std::string(symbol) + " coin"), token(symbol), decimals};
 }
@@ -59,7 +61,7 @@ struct CounterState {
 
     void revert(CounterChange&& change) {
         std::visit(Overloaded{[&](CounterChange::Value& c) { value = c.previous; },
-                                    [&](CounterChange::Entries& c) { core::revert_change(entries, std::move(c.change)); }},
+                              [&](CounterChange::Entries& c) { core::revert_change(entries, std::move(c.change)); }},
                    change.kind);
     }
     std::string debug_text() const { return "CounterState { value: " + std::to_string(value) + " }"; }

@@ -4,9 +4,9 @@
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/simulator/tx_request_from_json.hpp"
 #include "ombrelix/simulator/uniswap_v3_state_member.hpp"
-#include "uniswap_v3/pool_fixture.hpp"
 #include "ombrelix/util/eip55.hpp"
 #include "simulator/engine_fixture.hpp"
+#include "uniswap_v3/pool_fixture.hpp"
 
 namespace ombrelix::simulator {
 namespace {
@@ -124,7 +124,8 @@ TEST_F(ExecuteTransaction, AMissingProtocolChangesNothing) {
     const AddressBook before = shared.address_book;
     const auto result = run("nowhere");
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().full_chain(), "Transaction created by alice requested protocol nowhere that doesn't exist");
+    EXPECT_EQ(result.error().full_chain(),
+              "Transaction created by alice requested protocol nowhere that doesn't exist");
     EXPECT_EQ(shared.address_book, before);
     const auto lines = LogCapture::instance().take();
     ASSERT_EQ(lines.size(), 1u);
@@ -184,7 +185,8 @@ TEST(TxRequest, FromJsonValue) {
                                                       address_from_name("alice"), 0.0, value);
     ASSERT_TRUE(built.ok());
     EXPECT_EQ(built->payload->type_tag(), "GenericPayload");
-    EXPECT_EQ(record::to_json(built->payload->json_value()).value(), R"({"name":"swap","args":{"z":1,"a":[true,null]}})");
+    EXPECT_EQ(record::to_json(built->payload->json_value()).value(),
+              R"({"name":"swap","args":{"z":1,"a":[true,null]}})");
 
     const auto bad = record::from_json<record::Value>(R"({"nme": "swap", "args": {}})").value();
     auto refused = tx_request_from_json<GenericPayload>(protocol_id("pool"), core::SharedStr("alice"),

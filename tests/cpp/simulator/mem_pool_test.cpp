@@ -24,8 +24,8 @@ public:
     std::string_view type_tag() const override { return "FixedGenerator"; }
     GeneratorId id() const override { return GeneratorId(id_); }
     Result<WithNextBlock<std::vector<TxRequest>>, SimulatorError> next(const SimulationClock& clock, SharedState&,
-                                                                         std::span<const TxRequest> pending,
-                                                                         const Metrics&) override {
+                                                                       std::span<const TxRequest> pending,
+                                                                       const Metrics&) override {
         EXPECT_TRUE(pending.empty());
         EXPECT_EQ(clock.current_block(), 100u);
         if (fails_) return err(SimulatorError::BlockNotFound{clock.current_block()});
@@ -95,9 +95,9 @@ TEST(MemPool, ExecutionOrder) {
 }
 
 TEST(MemPool, EarliestHint) {
-    const Gathered gathered = gather(generators(FixedGenerator("a", {}, NextBlock::at(120)),
-                                                FixedGenerator("b", {}, NextBlock::at(105)),
-                                                FixedGenerator("c", {}, NextBlock::never())));
+    const Gathered gathered =
+        gather(generators(FixedGenerator("a", {}, NextBlock::at(120)), FixedGenerator("b", {}, NextBlock::at(105)),
+                          FixedGenerator("c", {}, NextBlock::never())));
     EXPECT_EQ(gathered.result.value(), NextBlock::at(105));
     EXPECT_EQ(NextBlock::at(105).debug_text(), "Block(105)");
     EXPECT_EQ(NextBlock::never().debug_text(), "Never");
@@ -126,7 +126,8 @@ TEST(MemPool, DebugTexts) {
     EXPECT_EQ(pool.debug_text(),
               "LegacySimulatorMemPool { tx: [TxRequest { protocol: Identifier(Identifier(SharedStr(\"pool_a\"))), "
               "source: SharedStr(\"alice\"), sender: EthAddr(0x" +
-                  ab + "), order: 1.5, payload: GenericPayload { name: Identifier(SharedStr(\"swap\")), args: {} } }] }");
+                  ab +
+                  "), order: 1.5, payload: GenericPayload { name: Identifier(SharedStr(\"swap\")), args: {} } }] }");
 }
 
 }  // namespace

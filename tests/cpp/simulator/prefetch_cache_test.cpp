@@ -73,8 +73,9 @@ struct TestLoader {
 class PrefetchCacheTest : public ::testing::Test {
 protected:
     Cache<TestLoader> cache(bool ignore_past, std::uint64_t chunk, std::uint64_t cached_up_to) {
-        Cache<TestLoader> out{ignore_past, chunk, 1'000'000, core::BlockNumber{cached_up_to},
-                              std::make_shared<TestLoader>(loader), nullptr};
+        Cache<TestLoader> out{
+            ignore_past, chunk, 1'000'000, core::BlockNumber{cached_up_to}, std::make_shared<TestLoader>(loader),
+            nullptr};
         return out;
     }
     Result<void, SimulatorError> ensure(Cache<TestLoader>& c, std::optional<std::uint64_t> stop, std::uint64_t block) {
@@ -184,7 +185,8 @@ TEST(ExchangeRatesMerge, OverlappingChunksLeaveOneRatePerBlock) {
     ExchangeRates rates;
     rates.merge({{7, epoch, 1.7}, {5, epoch, 1.5}, {6, epoch, 1.6}});
     rates.merge({{7, epoch, 2.7}, {8, epoch, 2.8}, {8, epoch, 3.8}});
-    EXPECT_EQ(rates.entries, (std::vector<ExchangeRate>{{5, epoch, 1.5}, {6, epoch, 1.6}, {7, epoch, 1.7}, {8, epoch, 2.8}}));
+    EXPECT_EQ(rates.entries,
+              (std::vector<ExchangeRate>{{5, epoch, 1.5}, {6, epoch, 1.6}, {7, epoch, 1.7}, {8, epoch, 2.8}}));
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ const StochasticSpotOracle& only_stochastic(const SpotOracleBuilder& builder) {
 template <class Add>
 std::vector<double> path(Add add, std::uint64_t seed, int blocks) {
     SpotOracleBuilder builder(symbol("USDC"));
-    EXPECT_TRUE((builder.*add)(kTime, pair("ETH/USDC"), ProcessParameters{seed, 100.0, 0.05, 0.4}, NoPoolLookup{}).ok());
+    EXPECT_TRUE(
+        (builder.*add)(kTime, pair("ETH/USDC"), ProcessParameters{seed, 100.0, 0.05, 0.4}, NoPoolLookup{}).ok());
     StochasticSpotOracle source = only_stochastic(builder);
     std::vector<double> values;
     for (int b = 1; b <= blocks; ++b) values.push_back(source.next_value(SimulationClock(kTime, b), b));
@@ -142,14 +143,15 @@ TEST(PriceProcess, NormalSource) {
 TEST(PriceProcess, CustomSeries) {
     SpotOracleBuilder builder(symbol("USDC"));
     const auto t = [](std::int64_t s, std::uint32_t ns = 0) { return record::UtcDateTime{s, ns}; };
-    auto unequal = builder.add_custom_process(pair("A/B"), {t(1), t(2), t(3)}, {num::Decimal::from_u64(1), std::nullopt});
+    auto unequal =
+        builder.add_custom_process(pair("A/B"), {t(1), t(2), t(3)}, {num::Decimal::from_u64(1), std::nullopt});
     EXPECT_EQ(unequal.error().text(), "Spot error: Timestamps length (3) and path length (2) do not match");
     EXPECT_TRUE(builder.processes.empty());
     // Sorted by whole seconds, ties in their given order; a missing value is NaN.
     ASSERT_TRUE(builder
-                    .add_custom_process(pair("A/B"), {t(30), t(10, 900'000'000), t(10), t(20)},
-                                        {num::Decimal::from_u64(3), num::Decimal::from_u64(1),
-                                         num::Decimal::from_u64(2), std::nullopt})
+                    .add_custom_process(
+                        pair("A/B"), {t(30), t(10, 900'000'000), t(10), t(20)},
+                        {num::Decimal::from_u64(3), num::Decimal::from_u64(1), num::Decimal::from_u64(2), std::nullopt})
                     .ok());
     const auto& series = std::get<CustomSpotOracle>(builder.processes.front().source).spots_data;
     ASSERT_EQ(series.size(), 4u);
@@ -188,8 +190,8 @@ TEST(ProcessError, Texts) {
          "InitializationError(\"negative values\")"},
         {ProcessError::NotInitialized{}, "Not initialized", "NotInitialized"},
         {ProcessError::InvalidParameters{}, "Invalid parameters", "InvalidParameters"},
-        {ProcessError::Weighted{util::WeightedError::AllWeightsZero}, "WeightedError: All weights are zero in distribution",
-         "WeightedError(AllWeightsZero)"},
+        {ProcessError::Weighted{util::WeightedError::AllWeightsZero},
+         "WeightedError: All weights are zero in distribution", "WeightedError(AllWeightsZero)"},
         {ProcessError::WrongType{}, "Wrong type requested for the process", "WrongType"},
         {ProcessError::MetricsError{Error("Incompatible sampling")}, "MetricsError: Incompatible sampling",
          "MetricsError(Incompatible sampling)"},

@@ -151,9 +151,10 @@ TEST(SimulationTime, DebugTexts) {
               "SimulationTime { start_block: BlockNumber(0), stop_block: Some(BlockNumber(10)), "
               "block_provider: Simulation(SimulationBlockProvider) }");
     const SimulationTime fetched{core::BlockNumber{100}, std::nullopt, two_blocks()};
-    EXPECT_EQ(fetched.debug_text(),
-              "SimulationTime { start_block: BlockNumber(100), stop_block: None, block_provider: "
-              "Dalvorin(DalvorinBlockProvider { cache: [(100, 2023-01-01T00:00:00Z), (101, 2023-01-01T00:00:13Z)] }) }");
+    EXPECT_EQ(
+        fetched.debug_text(),
+        "SimulationTime { start_block: BlockNumber(100), stop_block: None, block_provider: "
+        "Dalvorin(DalvorinBlockProvider { cache: [(100, 2023-01-01T00:00:00Z), (101, 2023-01-01T00:00:13Z)] }) }");
 }
 
 TEST(SimulationTimeForm, WritesTheDeclaredOrder) {
@@ -163,9 +164,10 @@ TEST(SimulationTimeForm, WritesTheDeclaredOrder) {
                                  DalvorinBlockProvider{{{5, at("2015-07-30T15:26:13.5Z")},
                                                         {6, at("2015-07-30T15:26:25.000001Z")},
                                                         {7, at("2015-07-30T15:26:37.123456789Z")}}}};
-    EXPECT_EQ(record::to_json(fetched).value(),
-              R"({"start_block":5,"stop_block":null,"block_provider":{"Dalvorin":{"cache":[[5,"2015-07-30T15:26:13.500Z"],)"
-              R"([6,"2015-07-30T15:26:25.000001Z"],[7,"2015-07-30T15:26:37.123456789Z"]]}}})");
+    EXPECT_EQ(
+        record::to_json(fetched).value(),
+        R"({"start_block":5,"stop_block":null,"block_provider":{"Dalvorin":{"cache":[[5,"2015-07-30T15:26:13.500Z"],)"
+        R"([6,"2015-07-30T15:26:25.000001Z"],[7,"2015-07-30T15:26:37.123456789Z"]]}}})");
     EXPECT_EQ(record::to_json(BlockProvider(DalvorinBlockProvider{})).value(), R"({"Dalvorin":{"cache":[]}})");
     EXPECT_EQ(record::from_json<SimulationTime>(record::to_json(fetched).value()).value(), fetched);
     EXPECT_EQ(record::from_msgpack<SimulationTime>(record::to_msgpack(fetched)).value(), fetched);

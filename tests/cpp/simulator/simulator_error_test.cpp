@@ -52,7 +52,9 @@ TEST(SimulatorError, DisplayAndDebugTexts) {
 }
 
 TEST(SimulatorError, MultiLineDebugTexts) {
-    const auto multi_line = [](const SimulatorError& e) { return core::debug_string(e, core::DebugLayout::multi_line); };
+    const auto multi_line = [](const SimulatorError& e) {
+        return core::debug_string(e, core::DebugLayout::multi_line);
+    };
     EXPECT_EQ(multi_line(SimulatorError::Generics{{SimulatorError::Proxy{}, SimulatorError::BlockNotFound{3}}}),
               "Generics(\n"
               "    [\n"

@@ -36,6 +36,8 @@ inline HistoricalPoolInfo pool_info(std::string_view tokens) {
     return HistoricalPoolInfo{pair(tokens), {}, {18, 6}, {}, 3000, 1.5e6, PoolCalibrationParam::MaxTvl, false};
 }
 
-inline std::string error_text(const Result<double, SimulatorError>& r) { return r.ok() ? "no error" : r.error().text(); }
+inline std::string error_text(const Result<double, SimulatorError>& r) {
+    return r.ok() ? "no error" : r.error().text();
+}
 
 }  // namespace ombrelix::simulator::testing

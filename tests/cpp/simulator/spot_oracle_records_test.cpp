@@ -52,17 +52,22 @@ const std::string kPool =
 const std::string kCache =
     R"({"ignore_past":true,"chunk_size":100,"max_cache":1000,"cached_up_to":120,)"
     R"("gen":{"data_source":"DalvorinDataSource","pool_address":"0x00000000000000000000000000000000000000cc"}})";
-const std::string kHistorical = R"({"cache":)" + kCache +
-                                R"(,"rates":[[100,"2023-01-01T00:00:00.500Z",1800.5],[110,"2023-01-01T00:02:00Z",null]],)"
-                                R"("info":)" + kPool + R"(,"runtime":"StateRuntime"})";
+const std::string kHistorical =
+    R"({"cache":)" + kCache +
+    R"(,"rates":[[100,"2023-01-01T00:00:00.500Z",1800.5],[110,"2023-01-01T00:02:00Z",null]],)"
+    R"("info":)" +
+    kPool + R"(,"runtime":"StateRuntime"})";
 const std::string kStochastic = R"({"info":{"Custom":{"tokens":"ETH/USDC","tokens_decimals":[0,0]}},)"
-                                R"("runtime":"StateRuntime","process":{"Gbm":)" + kGbm +
-                                R"(},"normal_process":{"rng":)" + std::string(kRng) +
+                                R"("runtime":"StateRuntime","process":{"Gbm":)" +
+                                kGbm + R"(},"normal_process":{"rng":)" + std::string(kRng) +
                                 R"(,"config":{"mean":0.0,"std":1.0},"use_antithetic_variates":true}})";
 const std::string kOracle = R"({"numeraire":"USDC","execution_mode":"Backtest","tokens":["ETH","USDC","WETH","WBTC"],)"
-                            R"("processes":{"ETH/USDC":{"Stochastic":)" + kStochastic +
+                            R"("processes":{"ETH/USDC":{"Stochastic":)" +
+                            kStochastic +
                             R"(},"WBTC/USDC":{"Custom":{"tokens":"WBTC/USDC","spots_data":[[-5,1.5],[10,null]]}},)"
-                            R"("WETH/USDC":{"Historical":)" + kHistorical + R"(}},)"
+                            R"("WETH/USDC":{"Historical":)" +
+                            kHistorical +
+                            R"(}},)"
                             R"("paths":{"ETH/WBTC":["ETH","USDC","WBTC"]}})";
 
 TEST_F(SpotOracleRecords, AWrittenStateReadsBackToTheSameText) {
@@ -78,7 +83,8 @@ TEST_F(SpotOracleRecords, AWrittenStateReadsBackToTheSameText) {
     EXPECT_TRUE(stochastic.normal_process.use_antithetic_variates);
 
     const SpotOracle empty{symbol("USDC"), ExecutionMode::Simulation, {}, {}, {}};
-    EXPECT_EQ(record::to_json(empty).value(), R"({"numeraire":"USDC","execution_mode":"Simulation","tokens":[],"processes":{},"paths":{}})");
+    EXPECT_EQ(record::to_json(empty).value(),
+              R"({"numeraire":"USDC","execution_mode":"Simulation","tokens":[],"processes":{},"paths":{}})");
 }
 
 TEST_F(SpotOracleRecords, ReadsAnyKeyOrderUnknownKeysAndArrays) {
@@ -94,10 +100,11 @@ TEST_F(SpotOracleRecords, ReadsAnyKeyOrderUnknownKeysAndArrays) {
     // An integer s0 reads as a float and is written as one.
     EXPECT_EQ(rewritten<GBMProcessConfigCalibrated>(R"({"pair":"A/B","s0":2,"mean":-1,"vol":1e-3})"),
               R"({"pair":"A/B","s0":2.0,"mean":-1.0,"vol":0.001})");
-    EXPECT_EQ(record::from_json<OUProcess>(R"({"config":{"pair":"A/B","s0":1,"mean":1,"vol":1},"current_timestamp":-7})")
-                  .value()
-                  .current_timestamp,
-              -7);
+    EXPECT_EQ(
+        record::from_json<OUProcess>(R"({"config":{"pair":"A/B","s0":1,"mean":1,"vol":1},"current_timestamp":-7})")
+            .value()
+            .current_timestamp,
+        -7);
 }
 
 TEST_F(SpotOracleRecords, RefusesWithTheReadersMessages) {
@@ -108,7 +115,8 @@ TEST_F(SpotOracleRecords, RefusesWithTheReadersMessages) {
     } cases[] = {
         {"[" + std::string(kRng) + "," + std::string(kGbmConfig) + "]",
          "invalid length 2, expected struct GBMProcess with 3 elements", &read_error<GBMProcess>},
-        {"[" + std::string(kRng) + "," + std::string(kGbmConfig) + ",1,2]", "trailing characters", &read_error<GBMProcess>},
+        {"[" + std::string(kRng) + "," + std::string(kGbmConfig) + ",1,2]", "trailing characters",
+         &read_error<GBMProcess>},
         {R"({"rng":{"state":1,"increment":1},"rng":{"state":1,"increment":1}})", "duplicate field `rng`",
          &read_error<GBMProcess>},
         {R"({"current_timestamp":1})", "missing field `rng`", &read_error<GBMProcess>},
@@ -158,9 +166,10 @@ TEST_F(SpotOracleRecords, RefusesWithTheReadersMessages) {
         R"(["A/B",["0x00000000000000000000000000000000000000aa","0x00000000000000000000000000000000000000bb"],[1,2],)"
         R"("0x00000000000000000000000000000000000000cc",3000,1.0,"MaxTvl",false,1])");
     EXPECT_EQ(nine.error().message, "trailing characters");
-    EXPECT_NE(read_error<SpotOracle>(R"({"numeraire":"USDC","execution_mode":"Simulation","tokens":[],)"
-                                     R"("processes":{"USDC/USDC":{"Custom":{"tokens":"A/B","spots_data":[]}}},"paths":{}})"),
-              "no error");
+    EXPECT_NE(
+        read_error<SpotOracle>(R"({"numeraire":"USDC","execution_mode":"Simulation","tokens":[],)"
+                               R"("processes":{"USDC/USDC":{"Custom":{"tokens":"A/B","spots_data":[]}}},"paths":{}})"),
+        "no error");
 }
 
 TEST_F(SpotOracleRecords, KeepsWhatTheBuilderWouldRefuse) {
@@ -173,7 +182,8 @@ TEST_F(SpotOracleRecords, KeepsWhatTheBuilderWouldRefuse) {
             .value();
     EXPECT_EQ(oracle.execution_mode, ExecutionMode::Backtest);
     EXPECT_EQ(oracle.tokens, (std::vector{symbol("B"), symbol("A"), symbol("A")}));
-    EXPECT_EQ(std::get<CustomSpotOracle>(oracle.processes.at(pair("A/B"))).spots_data, (std::vector<SpotPoint>{{2, 2.0}}));
+    EXPECT_EQ(std::get<CustomSpotOracle>(oracle.processes.at(pair("A/B"))).spots_data,
+              (std::vector<SpotPoint>{{2, 2.0}}));
     EXPECT_EQ(oracle.paths.at(pair("A/C")), std::vector{symbol("X")});
     // Unsorted series and rates stay in their stored order; a negative block reads as 0.
     EXPECT_EQ(rewritten<ExchangeRates>(R"([[9,"2023-01-01T00:00:00Z",1],[-5,"2023-01-01T01:00:00+01:00",2]])"),
@@ -182,7 +192,8 @@ TEST_F(SpotOracleRecords, KeepsWhatTheBuilderWouldRefuse) {
 
 TEST_F(SpotOracleRecords, MarkersAndSpecialValuesWriteBackInTheirOwnForm) {
     EXPECT_EQ(rewritten<StateRuntime>(R"("")"), R"("StateRuntime")");
-    EXPECT_EQ(rewritten<HistoricalFetcher>(R"({"data_source":"anything","pool_address":"00000000000000000000000000000000000000CC"})"),
+    EXPECT_EQ(rewritten<HistoricalFetcher>(
+                  R"({"data_source":"anything","pool_address":"00000000000000000000000000000000000000CC"})"),
               R"({"data_source":"DalvorinDataSource","pool_address":"0x00000000000000000000000000000000000000cc"})");
     EXPECT_EQ(read_error<StateRuntime>("1"), "invalid type: integer `1`, expected a string");
     // Keys of a cache in any order, a stored task skipped; a NaN TVL is null and reads back as NaN.
@@ -202,7 +213,8 @@ TEST(SpotOracleRecordsWithoutDataConfig, HistoricalSourcesNeedTheDataLibrary) {
     unsetenv("DALVORIN_CONFIG");
     data::register_dalvorin_client();
     EXPECT_EQ(read_error<HistoricalSpotOracle>(kHistorical), "DALVORIN_CONFIG environment variable not set");
-    EXPECT_EQ(read_error<HistoricalFetcher>(R"({"data_source":"","pool_address":"0x00000000000000000000000000000000000000cc"})"),
+    EXPECT_EQ(read_error<HistoricalFetcher>(
+                  R"({"data_source":"","pool_address":"0x00000000000000000000000000000000000000cc"})"),
               "DALVORIN_CONFIG environment variable not set");
     // Stochastic and custom sources need nothing of it.
     EXPECT_EQ(rewritten<StochasticSpotOracle>(kStochastic), kStochastic);

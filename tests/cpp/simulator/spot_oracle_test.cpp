@@ -32,8 +32,8 @@ TEST(SpotOracle, ATokenInItselfIsWorthOne) {
 }
 
 TEST(SpotOracle, AReverseSourceGivesTheReciprocal) {
-    const SpotOracle oracle = oracle_with({{"A/B", custom_series("A/B", {{0, 4.0}})},
-                                           {"C/B", custom_series("C/B", {{0, 0.0}})}});
+    const SpotOracle oracle =
+        oracle_with({{"A/B", custom_series("A/B", {{0, 4.0}})}, {"C/B", custom_series("C/B", {{0, 0.0}})}});
     EXPECT_EQ(oracle.get_price(symbol("B"), symbol("A"), kClock, 10).value(), 0.25);
     EXPECT_EQ(oracle.get_price(symbol("B"), symbol("C"), kClock, 10).value(), std::numeric_limits<double>::infinity());
 }
@@ -93,7 +93,8 @@ TEST(SpotOracle, AHistoricalPoolListingTheQuoteFirstPricesTheInverse) {
 }
 
 TEST(SpotOracle, RoutesChainDirectPricesEitherWay) {
-    SpotOracle oracle = oracle_with({{"A/B", custom_series("A/B", {{0, 2.0}})}, {"C/B", custom_series("C/B", {{0, 4.0}})}});
+    SpotOracle oracle =
+        oracle_with({{"A/B", custom_series("A/B", {{0, 2.0}})}, {"C/B", custom_series("C/B", {{0, 4.0}})}});
     oracle.paths.emplace(pair("A/C"), std::vector{symbol("A"), symbol("B"), symbol("C")});
     EXPECT_EQ(oracle.get_price(symbol("A"), symbol("C"), kClock, 1).value(), 0.5);
 

@@ -42,9 +42,26 @@ constexpr std::string_view kAliceJson =
 
 TEST(WalletRecord, EmptyWalletInNamedMessagePack) {
     const Wallet empty{.actor_name = ident("a")};
-    const Bytes expected = text_bytes({"\x86", "\xa8", "holdings", "\x80", "\xaf", "tokens_metadata", "\x80", "\xad",
-                                       "erc721_tokens", "\x90", "\xaa", "actor_name", "\xa1", "a", "\xb1",
-                                       "mapping_token_ids", "\x80", "\xb3", "user_metadata_store", "\x80"});
+    const Bytes expected = text_bytes({"\x86",
+                                       "\xa8",
+                                       "holdings",
+                                       "\x80",
+                                       "\xaf",
+                                       "tokens_metadata",
+                                       "\x80",
+                                       "\xad",
+                                       "erc721_tokens",
+                                       "\x90",
+                                       "\xaa",
+                                       "actor_name",
+                                       "\xa1",
+                                       "a",
+                                       "\xb1",
+                                       "mapping_token_ids",
+                                       "\x80",
+                                       "\xb3",
+                                       "user_metadata_store",
+                                       "\x80"});
     const Bytes packed = record::to_msgpack(empty, record::MsgpackLayout{.named = true});
     EXPECT_EQ(packed, expected);
     EXPECT_EQ(record::from_msgpack<Wallet>(packed).value(), empty);

@@ -60,8 +60,8 @@ TEST(Wallet, Transfers) {
         {"debit", "", "1", "", "Insufficient balance: 0.000001 USDC required, 0 available for actor alice action None"},
         {"debit", "3", "3", "0", ""},
         {"debit", "3", "1", "2", ""},
-        {"debit", "1000000", "2000000",
-         "1000000", "Insufficient balance: 2 USDC required, 1 available for actor alice action None"},
+        {"debit", "1000000", "2000000", "1000000",
+         "Insufficient balance: 2 USDC required, 1 available for actor alice action None"},
         {"debit", "1", "-1", "1", "Failed to convert value"},
         {"debit", "1", "NaN", "1", "Failed to convert value"},
     };
@@ -138,8 +138,10 @@ TEST(Wallet, HasEnoughLiquidity) {
     EXPECT_TRUE(check(true, 5000).ok());
     const auto short_by_one = check(false, 1001, "burn");
     ASSERT_FALSE(short_by_one.ok());
-    EXPECT_EQ(short_by_one.error().text(), "Insufficient liquidity for token 42 owned by actor alice action Some(\"burn\")");
-    EXPECT_FALSE(wallet.has_enough_liquidity(position("7", 0), SignedBigInt{false, num::BigUint::from_digits({1})}).ok());
+    EXPECT_EQ(short_by_one.error().text(),
+              "Insufficient liquidity for token 42 owned by actor alice action Some(\"burn\")");
+    EXPECT_FALSE(
+        wallet.has_enough_liquidity(position("7", 0), SignedBigInt{false, num::BigUint::from_digits({1})}).ok());
 }
 
 TEST(Wallet, AllocateTokenIdCountsPerPositionToken) {
@@ -154,7 +156,8 @@ TEST(Wallet, AllocateTokenIdCountsPerPositionToken) {
 }
 
 TEST(Wallet, PositionTokensByIdFindAndReplaceTheFirst) {
-    Wallet wallet = Wallet::from_holdings({}, {}, {position("7", 1), position("7", 2), position("8", 3)}, ident("alice"));
+    Wallet wallet =
+        Wallet::from_holdings({}, {}, {position("7", 1), position("7", 2), position("8", 3)}, ident("alice"));
     EXPECT_EQ(wallet.erc721_token("7").value()->liquidity, num::BigUint(1));
     const auto missing = wallet.erc721_token("9", "swap");
     ASSERT_FALSE(missing.ok());

@@ -45,8 +45,11 @@ TEST(ResampleWindow, EqualsTheCutOfTheWholeResampling) {
         const Timeseries whole = resample_timeseries(series, step).value();
         for (int w = 0; w < 20; ++w) {
             const auto span = (ts.back() - ts.front()) + seconds(4 * 86'400);
-            const Timestamp from = ts.front() - seconds(2 * 86'400) + Duration(static_cast<Duration::rep>(rng() % static_cast<std::uint64_t>(span.count())));
-            const Timestamp to = from + Duration(static_cast<Duration::rep>(rng() % static_cast<std::uint64_t>(span.count())));
+            const Timestamp from =
+                ts.front() - seconds(2 * 86'400) +
+                Duration(static_cast<Duration::rep>(rng() % static_cast<std::uint64_t>(span.count())));
+            const Timestamp to =
+                from + Duration(static_cast<Duration::rep>(rng() % static_cast<std::uint64_t>(span.count())));
             EXPECT_EQ(resample_window(ts, vs, step, from, to).value(), cut(whole, from, to)) << round << " " << w;
             EXPECT_EQ(resample_window(ts, vs, step, to, from).value().len(), 0u);
         }

@@ -160,8 +160,7 @@ TEST(ResampleTimeseries, EdgeCases) {
     EXPECT_EQ(resample_timeseries(series, hours(0)).error().text(), "Invalid negative sampling");
     EXPECT_EQ(resample_timeseries(series, std::chrono::microseconds(1500)).error().kind(),
               TimeseriesError::Kind::ResamplingNotWholeMillis);
-    const auto long_span =
-        Timeseries::create({at(hours(0)), at(hours(24 * 365 * 100))}, {1, 2}, std::nullopt).value();
+    const auto long_span = Timeseries::create({at(hours(0)), at(hours(24 * 365 * 100))}, {1, 2}, std::nullopt).value();
     EXPECT_EQ(resample_timeseries(long_span, std::chrono::milliseconds(1)).error().kind(),
               TimeseriesError::Kind::TooManyResampledPoints);
 }

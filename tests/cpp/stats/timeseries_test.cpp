@@ -45,7 +45,9 @@ TEST(Timeseries, ValidAndInvalidConstructions) {
         {every(seconds(60), 3), 3, seconds(30),
          "Cheating sampling in timeseries; described as Some(TimeDelta { secs: 30, nanos: 0 }) but computed as "
          "Some(TimeDelta { secs: 60, nanos: 0 })"},
-        {{at(seconds(0)), at(seconds(60)), at(seconds(150))}, 3, seconds(60),
+        {{at(seconds(0)), at(seconds(60)), at(seconds(150))},
+         3,
+         seconds(60),
          "Cheating sampling in timeseries; described as Some(TimeDelta { secs: 60, nanos: 0 }) but computed as None"},
     };
     for (const auto& c : cases) {
@@ -57,7 +59,8 @@ TEST(Timeseries, ValidAndInvalidConstructions) {
 
 TEST(Timeseries, OptionalDurationTextKeepsNanosecondsNonNegative) {
     EXPECT_EQ(optional_duration_text(std::nullopt), "None");
-    EXPECT_EQ(optional_duration_text(std::chrono::milliseconds(-1500)), "Some(TimeDelta { secs: -2, nanos: 500000000 })");
+    EXPECT_EQ(optional_duration_text(std::chrono::milliseconds(-1500)),
+              "Some(TimeDelta { secs: -2, nanos: 500000000 })");
     EXPECT_EQ(whole_seconds(std::chrono::milliseconds(-1500)), -1);
     EXPECT_EQ(whole_milliseconds(std::chrono::microseconds(-1500)), -1);
 }

@@ -63,7 +63,8 @@ TEST(LPTokenUniv3, MessagePackLayouts) {
 TEST(LPTokenUniv3, ReadingRules) {
     const std::string json = record::to_json(token()).value();
     EXPECT_EQ(*record::from_json<LPTokenUniv3>("{\"owner\":1," + json.substr(1)), token());
-    const std::string without_lower = json.substr(0, json.find(",\"tick_lower\"")) + json.substr(json.find(",\"tick_upper\""));
+    const std::string without_lower =
+        json.substr(0, json.find(",\"tick_lower\"")) + json.substr(json.find(",\"tick_upper\""));
     EXPECT_EQ(json_error(without_lower), "missing field `tick_lower`");
     EXPECT_EQ(json_error("{\"token_id\":\"1\"," + json.substr(1)), "duplicate field `token_id`");
     EXPECT_EQ(json_error(R"(["1",0,0,[],"p",0.0,0.0,[]])"),

@@ -87,10 +87,7 @@ TEST(SqrtPriceMath, NextPriceRefusals) {
     EXPECT_EQ(get_next_sqrt_price_from_input(MAX_SQRT_RATIO, U128(1u), U256::power_of_two(200), false).error().text(),
               "ovewrflow");
     // A price beyond 160 bits after taking token0 out is refused, not truncated.
-    EXPECT_EQ(get_next_sqrt_price_from_output(MAX_SQRT_RATIO, U128::max(), u("1125942227928708"),
-                                              false)
-                  .error()
-                  .text(),
+    EXPECT_EQ(get_next_sqrt_price_from_output(MAX_SQRT_RATIO, U128::max(), u("1125942227928708"), false).error().text(),
               "Uint conversion error: Value is too large for Uint<160>");
 }
 
@@ -103,11 +100,14 @@ TEST(SwapMath, StepsOfTheEdgeCaseList) {
     const U160 current = Q96.truncate<160>();
     const U128 liquidity = *U128::parse("1000000000000000000");
     const Case cases[] = {
-        {"76886731765546235930195592750", "1000000000000000",
+        {"76886731765546235930195592750",
+         "1000000000000000",
          {p("79149250711305166342700278159"), u("997000000000000"), u("996006981039903"), u("3000000000000")}},
-        {"76886731765546235930195592750", "-1000000000000000",
+        {"76886731765546235930195592750",
+         "-1000000000000000",
          {p("79148934351750073255950406385"), u("1001001001001002"), u("1000000000000000"), u("3012039120365")}},
-        {"78990846045029531151608375686", "1000000000000000000",
+        {"78990846045029531151608375686",
+         "1000000000000000000",
          {p("78990846045029531151608375686"), u("3004354062741926"), u("2995354955910780"), u("9040182736436")}},
         // Zero amount remaining: the price stays and nothing moves, as on chain.
         {"78990846045029531151608375686", "0", {current, U256(), U256(), U256()}},

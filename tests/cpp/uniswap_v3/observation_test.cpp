@@ -14,8 +14,7 @@ TEST(Observation, Transform) {
     EXPECT_EQ(up.tick_cumulative, num::I56(50));
     EXPECT_EQ(up.seconds_per_liquidity_cumulative_x128.to_string(), "340282366920938463463374607431768211456");
     EXPECT_EQ(Observation::transform(start, 1010, -5, U128(10u)).tick_cumulative, num::I56(-50));
-    EXPECT_EQ(Observation::transform(start, 1010, 5, U128()).seconds_per_liquidity_cumulative_x128,
-              (U160(10u) << 128));
+    EXPECT_EQ(Observation::transform(start, 1010, 5, U128()).seconds_per_liquidity_cumulative_x128, (U160(10u) << 128));
 }
 
 TEST(ObservationArray, InitializeAndWrite) {

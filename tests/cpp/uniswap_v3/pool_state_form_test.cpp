@@ -30,7 +30,8 @@ TEST(PoolRecords, UnsignedValues) {
     for (const char* json : {"\"1000000\"", "1000000", "\"0xf4240\"", "\"0XF4240\""}) {
         EXPECT_EQ(*record::from_json<U128>(json), U128(1000000u)) << json;
     }
-    EXPECT_EQ(read_error_json<U128>("-1"), "invalid value: integer `-1`, expected a 16 byte hex string at line 1 column 2");
+    EXPECT_EQ(read_error_json<U128>("-1"),
+              "invalid value: integer `-1`, expected a 16 byte hex string at line 1 column 2");
     EXPECT_EQ(read_error_json<U160>("\"0x10000000000000000000000000000000000000000\""),
               "invalid value: string \"0x10000000000000000000000000000000000000000\", expected a 20 byte hex string "
               "at line 1 column 45");
@@ -70,12 +71,15 @@ TEST(PoolRecords, TicksAreWrittenInAscendingOrder) {
     EXPECT_EQ(*record::from_json<TicksMap>(json), ticks);
     // A map wrapper also reads from a sequence holding its map.
     EXPECT_EQ(*record::from_json<TicksMap>("[" + json + "]"), ticks);
-    EXPECT_EQ(read_error_json<TicksMap>("[]"), "invalid length 0, expected tuple struct TicksMap with 1 element at line 1 column 2");
+    EXPECT_EQ(read_error_json<TicksMap>("[]"),
+              "invalid length 0, expected tuple struct TicksMap with 1 element at line 1 column 2");
 }
 
 TEST(PoolRecords, ALaterObservationKeyWins) {
-    const std::string first = R"({"block_timestamp":"0x1","tick_cumulative":"0","seconds_per_liquidity_cumulative_x128":"0x0","initialized":true})";
-    const std::string second = R"({"block_timestamp":"0x2","tick_cumulative":"0","seconds_per_liquidity_cumulative_x128":"0x0","initialized":true})";
+    const std::string first =
+        R"({"block_timestamp":"0x1","tick_cumulative":"0","seconds_per_liquidity_cumulative_x128":"0x0","initialized":true})";
+    const std::string second =
+        R"({"block_timestamp":"0x2","tick_cumulative":"0","seconds_per_liquidity_cumulative_x128":"0x0","initialized":true})";
     const auto observations = *record::from_json<ObservationArray>("{\"3\":" + first + ",\"3\":" + second + "}");
     ASSERT_EQ(observations.size(), 1u);
     EXPECT_EQ(observations.get(3).block_timestamp, 2u);
@@ -112,9 +116,10 @@ TEST(PoolRecords, StateReadingRules) {
     EXPECT_TRUE(record::from_json<UniswapV3State>("{\"comment\":1," + json.substr(1)).ok());
     const UniswapV3State s = fresh_pool();
     const std::string eight_values = fmt::format(
-        "[{},{},{},{},{},{},{},{}]", record::to_json(s.liquidity).value(), record::to_json(s.fee_growth_global_x128).value(),
-        record::to_json(s.protocol_fees).value(), record::to_json(s.positions).value(), record::to_json(s.ticks).value(),
-        record::to_json(s.tick_bitmap).value(), record::to_json(s.observations).value(), record::to_json(s.slot0).value());
+        "[{},{},{},{},{},{},{},{}]", record::to_json(s.liquidity).value(),
+        record::to_json(s.fee_growth_global_x128).value(), record::to_json(s.protocol_fees).value(),
+        record::to_json(s.positions).value(), record::to_json(s.ticks).value(), record::to_json(s.tick_bitmap).value(),
+        record::to_json(s.observations).value(), record::to_json(s.slot0).value());
     EXPECT_EQ(read_error_json<UniswapV3State>(eight_values).substr(0, 64),
               "invalid length 8, expected struct UniswapV3State with 9 elements");
 }
@@ -191,7 +196,8 @@ TEST(PoolRecords, DebugForms) {
               "UniswapV3State { liquidity: 1000000, fee_growth_global_x128: Pair(0, 0), protocol_fees: Pair(0, 0), "
               "position");
     EXPECT_NE(state.find("ticks: TicksMap({-60: Tick { liquidity_gross: 5, liquidity_net: 5,"), std::string::npos);
-    EXPECT_NE(state.find("tick_bitmap: TickBitmap({-1: 57896044618658097711785492504343953926634992332820282019728792003956564819968})"),
+    EXPECT_NE(state.find("tick_bitmap: TickBitmap({-1: "
+                         "57896044618658097711785492504343953926634992332820282019728792003956564819968})"),
               std::string::npos);
 }
 
@@ -200,10 +206,13 @@ TEST(PairRecord, FormAndErrors) {
     EXPECT_EQ(*record::from_json<P>("[1,2]"), (P{1, 2}));
     EXPECT_EQ(record::to_json(P{1, 2}).value(), "[1,2]");
     EXPECT_EQ(record::to_msgpack(P{1, 2}), (Bytes{0x92, 1, 2}));
-    EXPECT_EQ(read_error_json<P>("[]"), "invalid length 0, expected tuple struct Pair with 2 elements at line 1 column 2");
-    EXPECT_EQ(read_error_json<P>("[1]"), "invalid length 1, expected tuple struct Pair with 2 elements at line 1 column 3");
+    EXPECT_EQ(read_error_json<P>("[]"),
+              "invalid length 0, expected tuple struct Pair with 2 elements at line 1 column 2");
+    EXPECT_EQ(read_error_json<P>("[1]"),
+              "invalid length 1, expected tuple struct Pair with 2 elements at line 1 column 3");
     EXPECT_EQ(read_error_json<P>("[1,2,3]"), "trailing characters at line 1 column 6");
-    EXPECT_EQ(read_error_json<P>(R"({"0":1,"1":2})"), "invalid type: map, expected tuple struct Pair at line 1 column 0");
+    EXPECT_EQ(read_error_json<P>(R"({"0":1,"1":2})"),
+              "invalid type: map, expected tuple struct Pair at line 1 column 0");
 }
 
 }  // namespace

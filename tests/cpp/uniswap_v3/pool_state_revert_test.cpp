@@ -45,8 +45,7 @@ TEST(PoolStateRevert, ASwapAcrossSeveralTicksIsUndone) {
     UniswapV3State state = fresh_pool();
     ChangeLog log;
     for (std::int32_t lower : {-30, -20, -10}) {
-        ASSERT_TRUE(
-            mint(log.ref(state), kPool, kAlice, {lower, -lower}, u128("1000000000000"), kTime).ok());
+        ASSERT_TRUE(mint(log.ref(state), kPool, kAlice, {lower, -lower}, u128("1000000000000"), kTime).ok());
     }
     log.commit();
     const UniswapV3State before = state;

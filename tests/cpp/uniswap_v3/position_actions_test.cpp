@@ -85,7 +85,8 @@ TEST_F(PositionActions, BurnOfZeroAccruesFeesAndChangesNoTick) {
     const BurnResult burned = *burn(ref(), kPool, kAlice, {-600, 600}, U128(), kTime + 2);
     EXPECT_TRUE(burned.amount0.is_zero() && burned.amount1.is_zero());
     EXPECT_EQ(state.ticks, ticks);
-    EXPECT_EQ(state.positions.find_position(kAlice, {-600, 600})->tokens_owed.first, U128(2999u));  // 0.3% of 10^6, less rounding
+    EXPECT_EQ(state.positions.find_position(kAlice, {-600, 600})->tokens_owed.first,
+              U128(2999u));  // 0.3% of 10^6, less rounding
     // A zero delta on a position with zero liquidity is fine (no "NP").
     EXPECT_TRUE(burn(ref(), kPool, kAlice, {-60, 60}, U128(), kTime + 2).ok());
 }
@@ -110,7 +111,8 @@ TEST_F(PositionActions, CollectPaysAtMostWhatIsOwed) {
     EXPECT_EQ(*collect(ref(), kAlice, {-60, 60}, {U128(), U128()}), (core::Pair<U128>{}));
     EXPECT_EQ(log.size(), records + 1);  // written even when nothing is paid
     EXPECT_EQ(*collect(ref(), kAlice, {-60, 60}, {U128::max(), U128(1u)}), (core::Pair<U128>{owed.first, U128(1u)}));
-    EXPECT_EQ(state.positions.find_position(kAlice, {-60, 60})->tokens_owed, (core::Pair<U128>{U128(), owed.second - U128(1u)}));
+    EXPECT_EQ(state.positions.find_position(kAlice, {-60, 60})->tokens_owed,
+              (core::Pair<U128>{U128(), owed.second - U128(1u)}));
     EXPECT_FALSE(collect(ref(), kAlice, {-120, 60}, {U128::max(), U128::max()}).has_value());
 }
 

@@ -42,12 +42,8 @@ TEST_F(Swap, RefusalsBeforeAnyWrite) {
         const char* text;
     };
     const Case cases[] = {
-        {true, "0", std::nullopt, "AS"},
-        {true, "10", price, "SPL"},
-        {true, "10", MIN_SQRT_RATIO, "SPL"},
-        {false, "10", price, "SPL"},
-        {false, "10", MAX_SQRT_RATIO, "SPL"},
-        {false, "10", price - U160(1u), "SPL"},
+        {true, "0", std::nullopt, "AS"}, {true, "10", price, "SPL"},           {true, "10", MIN_SQRT_RATIO, "SPL"},
+        {false, "10", price, "SPL"},     {false, "10", MAX_SQRT_RATIO, "SPL"}, {false, "10", price - U160(1u), "SPL"},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.zero_for_one, c.amount, c.limit).error().text(), c.text) << c.amount;
     state.slot0.unlocked = false;

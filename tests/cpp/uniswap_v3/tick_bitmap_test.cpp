@@ -53,7 +53,7 @@ TEST(TickBitmap, NextInitializedTickWithinOneWord) {
         NextTick next;
     };
     const Case cases[] = {
-        {78, true, {78, true}}, {77, true, {0, false}},      {77, false, {78, true}},
+        {78, true, {78, true}},    {77, true, {0, false}},     {77, false, {78, true}},
         {78, false, {255, false}}, {255, false, {511, false}}, {-257, true, {-512, false}},
     };
     for (const Case& c : cases) {

@@ -24,7 +24,7 @@ const std::array<U256, 20> kFactors = {
     U256::from_literal("0xd097f3bdfd2022b8845ad8f792aa5825"), U256::from_literal("0xa9f746462d870fdf8a65dc1f90e061e5"),
     U256::from_literal("0x70d869a156d2a1b890bb3df62baf32f7"), U256::from_literal("0x31be135f97d08fd981231505542fcfa6"),
     U256::from_literal("0x9aa508b5b7a84e1c677de54f3e99bc9"),  U256::from_literal("0x5d6af8dedb81196699c329225ee604"),
-    U256::from_literal("0x2216e584f5fa1ea926041bedfe98"),    U256::from_literal("0x48a170391f7dc42444e8fa2"),
+    U256::from_literal("0x2216e584f5fa1ea926041bedfe98"),     U256::from_literal("0x48a170391f7dc42444e8fa2"),
 };
 
 // getSqrtRatioAtTick: a product over all twenty bits of |tick|, inverted for positive ticks, rounded up.

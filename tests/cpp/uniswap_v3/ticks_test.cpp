@@ -80,10 +80,10 @@ TEST(TicksMap, FeeGrowthInside) {
         core::Pair<U256> inside;
     };
     const Case cases[] = {
-        {0, {U256(70u), U256(7u)}},        // inside: global - lower - upper
-        {-60, {U256(70u), U256(7u)}},      // at the lower tick: the lower tick counts as below the price
-        {-61, {-U256(10u), -U256(1u)}},    // below: lower outside - upper outside, wrapping
-        {60, {U256(10u), U256(1u)}},       // at the upper tick: upper outside - lower outside
+        {0, {U256(70u), U256(7u)}},      // inside: global - lower - upper
+        {-60, {U256(70u), U256(7u)}},    // at the lower tick: the lower tick counts as below the price
+        {-61, {-U256(10u), -U256(1u)}},  // below: lower outside - upper outside, wrapping
+        {60, {U256(10u), U256(1u)}},     // at the upper tick: upper outside - lower outside
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ticks.get_fee_growth_inside(-60, 60, c.current, global), c.inside) << c.current;

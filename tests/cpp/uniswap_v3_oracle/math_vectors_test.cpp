@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include "oracle_files.hpp"
 #include "ombrelix/uniswap_v3/math/bit_math.hpp"
 #include "ombrelix/uniswap_v3/math/full_math.hpp"
 #include "ombrelix/uniswap_v3/math/liquidity_math.hpp"
 #include "ombrelix/uniswap_v3/math/sqrt_price_math.hpp"
 #include "ombrelix/uniswap_v3/math/swap_math.hpp"
 #include "ombrelix/uniswap_v3/math/tick_math.hpp"
+#include "oracle_files.hpp"
 
 namespace ombrelix::uniswap_v3 {
 namespace {
@@ -46,9 +46,9 @@ template <class T, class E>
 Outcome outcome(const Result<T, E>& r) {
     if (!r) return {{}, error_text(r.error())};
     if constexpr (std::is_same_v<T, SwapStep>) {
-        return {{text_of(r->sqrt_ratio_next_x96), text_of(r->amount_in), text_of(r->amount_out),
-                 text_of(r->fee_amount)},
-                std::nullopt};
+        return {
+            {text_of(r->sqrt_ratio_next_x96), text_of(r->amount_in), text_of(r->amount_out), text_of(r->fee_amount)},
+            std::nullopt};
     } else {
         return {{text_of(*r)}, std::nullopt};
     }
@@ -58,7 +58,8 @@ using Function = std::function<Outcome(const json& args)>;
 
 const std::map<std::string, Function>& functions() {
     static const std::map<std::string, Function> table = {
-        {"getSqrtRatioAtTick", [](const json& a) { return outcome(get_sqrt_ratio_at_tick(std::int32_t(to_i64(a[0])))); }},
+        {"getSqrtRatioAtTick",
+         [](const json& a) { return outcome(get_sqrt_ratio_at_tick(std::int32_t(to_i64(a[0])))); }},
         {"getTickAtSqrtRatio", [](const json& a) { return outcome(get_tick_at_sqrt_ratio(to_uint<160>(a[0]))); }},
         {"mulDiv",
          [](const json& a) { return outcome(mul_div(to_uint<256>(a[0]), to_uint<256>(a[1]), to_uint<256>(a[2]))); }},
@@ -73,18 +74,18 @@ const std::map<std::string, Function>& functions() {
          }},
         {"getNextSqrtPriceFromOutput",
          [](const json& a) {
-             return outcome(get_next_sqrt_price_from_output(to_uint<160>(a[0]), to_uint<128>(a[1]),
-                                                            to_uint<256>(a[2]), a[3].get<bool>()));
+             return outcome(get_next_sqrt_price_from_output(to_uint<160>(a[0]), to_uint<128>(a[1]), to_uint<256>(a[2]),
+                                                            a[3].get<bool>()));
          }},
         {"getAmount0Delta",
          [](const json& a) {
-             return outcome(get_amount0_delta(to_uint<160>(a[0]), to_uint<160>(a[1]), to_uint<128>(a[2]),
-                                              a[3].get<bool>()));
+             return outcome(
+                 get_amount0_delta(to_uint<160>(a[0]), to_uint<160>(a[1]), to_uint<128>(a[2]), a[3].get<bool>()));
          }},
         {"getAmount1Delta",
          [](const json& a) {
-             return outcome(get_amount1_delta(to_uint<160>(a[0]), to_uint<160>(a[1]), to_uint<128>(a[2]),
-                                              a[3].get<bool>()));
+             return outcome(
+                 get_amount1_delta(to_uint<160>(a[0]), to_uint<160>(a[1]), to_uint<128>(a[2]), a[3].get<bool>()));
          }},
         {"getAmount0DeltaSigned",
          [](const json& a) {
@@ -101,9 +102,7 @@ const std::map<std::string, Function>& functions() {
          }},
         {"mostSignificantBit", [](const json& a) { return outcome(most_significant_bit(to_uint<256>(a[0]))); }},
         {"leastSignificantBit",
-         [](const json& a) {
-             return Outcome{{text_of(least_significant_bit(to_uint<256>(a[0])))}, std::nullopt};
-         }},
+         [](const json& a) { return Outcome{{text_of(least_significant_bit(to_uint<256>(a[0])))}, std::nullopt}; }},
         {"addDelta", [](const json& a) { return outcome(add_delta(to_uint<128>(a[0]), to_int<128>(a[1]))); }},
     };
     return table;

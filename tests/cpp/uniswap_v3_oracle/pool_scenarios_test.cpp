@@ -20,13 +20,13 @@
 
 #include <gtest/gtest.h>
 
-#include "oracle_files.hpp"
-#include "pool_scenarios.hpp"
 #include "ombrelix/core/change_log.hpp"
 #include "ombrelix/uniswap_v3/math/tick_math.hpp"
 #include "ombrelix/uniswap_v3/pool/collect.hpp"
 #include "ombrelix/uniswap_v3/pool/modify_position.hpp"
 #include "ombrelix/uniswap_v3/pool/swap.hpp"
+#include "oracle_files.hpp"
+#include "pool_scenarios.hpp"
 
 namespace ombrelix::uniswap_v3 {
 namespace {

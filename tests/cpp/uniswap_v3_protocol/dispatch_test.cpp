@@ -12,7 +12,10 @@ class Dispatch : public PoolProtocol {
 protected:
     void SetUp() override {
         PoolProtocol::SetUp();
-        { auto r = run(raw_mint(-600, 600, "1000000000000")); ASSERT_TRUE(r.ok()) << r.error().full_chain(); }
+        {
+            auto r = run(raw_mint(-600, 600, "1000000000000"));
+            ASSERT_TRUE(r.ok()) << r.error().full_chain();
+        }
         LogCapture::instance().take();
     }
 

@@ -27,10 +27,9 @@ TEST(Keccak256, IsEthereumsKeccakNotSha3) {
 
 TEST(Eip55, MixedCaseFromEitherCase) {
     // The vectors published with the checksum rule.
-    for (std::string_view expected : {"0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed",
-                                      "0xfB6916095ca1df60bB79Ce92cE3Ea74c37c5d359",
-                                      "0xdbF03B407c01E7cD3CBea99509d93f8DDDC8C6FB",
-                                      "0xD1220A0cf47c7B9Be7A2E6BA89F429762e7b9aDb"}) {
+    for (std::string_view expected :
+         {"0x5aAeb6053F3E94C9b9A09f33669435E7Ef1BeAed", "0xfB6916095ca1df60bB79Ce92cE3Ea74c37c5d359",
+          "0xdbF03B407c01E7cD3CBea99509d93f8DDDC8C6FB", "0xD1220A0cf47c7B9Be7A2E6BA89F429762e7b9aDb"}) {
         std::string lower(expected), upper(expected);
         for (std::size_t i = 2; i < lower.size(); ++i) {
             lower[i] = static_cast<char>(std::tolower(lower[i]));

@@ -23,9 +23,9 @@ TEST_P(LogFilterTest, Decides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LogFilterTest,
-    testing::Values(FilterCase{"", Level::Error, "ombrelix::x", true},   // nothing valid: errors only
+    testing::Values(FilterCase{"", Level::Error, "ombrelix::x", true},  // nothing valid: errors only
                     FilterCase{"", Level::Warn, "ombrelix::x", false},
-                    FilterCase{"info", Level::Info, "any", true},         // a bare level applies everywhere
+                    FilterCase{"info", Level::Info, "any", true},  // a bare level applies everywhere
                     FilterCase{"info", Level::Debug, "any", false},
                     FilterCase{"ombrelix=debug", Level::Debug, "ombrelix::simulator", true},
                     FilterCase{"ombrelix=debug", Level::Debug, "ombrelixes", false},  // children only by "::"
@@ -33,13 +33,13 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{"warn,ombrelix::simulator=trace", Level::Trace, "ombrelix::simulator", true},
                     FilterCase{"warn,ombrelix::simulator=trace", Level::Info, "ombrelix::ombrelix", false},
                     FilterCase{"ombrelix=off", Level::Error, "ombrelix::x", false},
-                    FilterCase{"INFO", Level::Info, "x", true},
-                    FilterCase{"bogus", Level::Error, "x", true}));
+                    FilterCase{"INFO", Level::Info, "x", true}, FilterCase{"bogus", Level::Error, "x", true}));
 
 TEST(LogFilter, InvalidDirectivesAreNotedAndSkipped) {
     std::vector<std::string> notes;
     auto filter = LogFilter::parse("debug, x=loud ,=info", &notes);
-    EXPECT_EQ(notes, (std::vector<std::string>{"ignoring `x=loud`: invalid level", "ignoring `=info`: invalid target"}));
+    EXPECT_EQ(notes,
+              (std::vector<std::string>{"ignoring `x=loud`: invalid level", "ignoring `=info`: invalid target"}));
     EXPECT_EQ(filter.max_level(), Level::Debug);
 }
 

@@ -28,9 +28,13 @@ TEST(PcgRng, SeedsFromA64BitSeed) {
         const char* increment;
         std::uint64_t outputs[3];
     } cases[] = {
-        {0, "177687447386564908386582564173133066434", "338275764078830645868311442796369400017",
+        {0,
+         "177687447386564908386582564173133066434",
+         "338275764078830645868311442796369400017",
          {2354861276966075475ULL, 6411218084291373563ULL, 13092586260176364081ULL}},
-        {42, "181243933814318792801199074881494250742", "321843869570745815451036271073846397995",
+        {42,
+         "181243933814318792801199074881494250742",
+         "321843869570745815451036271073846397995",
          {4178418447715145737ULL, 4410739922618931473ULL, 14034899209665866285ULL}},
     };
     for (const auto& c : cases) {
@@ -75,7 +79,8 @@ TEST(PcgRng, StoredWordsAreUnsigned128BitIntegers) {
         ASSERT_FALSE(bad.ok()) << c.state;
         EXPECT_EQ(bad.error().message, c.message) << c.state;
     }
-    EXPECT_EQ(record::from_json<PcgRng>("[1]").error().message, "invalid length 1, expected struct PcgRng with 2 elements");
+    EXPECT_EQ(record::from_json<PcgRng>("[1]").error().message,
+              "invalid length 1, expected struct PcgRng with 2 elements");
 }
 
 TEST(ZigguratNormal, DrawsAStandardNormal) {

@@ -46,7 +46,8 @@ TEST(SplitMix64, MatchesTheReferenceOutputs) {
     for (const std::uint64_t value : expected) EXPECT_EQ(rng.next(), value);
 
     SplitMix64 from_zero(0);
-    for (const std::uint64_t value : {0xe220a8397b1dcdafu, 0x6e789e6aa1b965f4u, 0x06c45d188009454fu, 0xf88bb8a8724c81ecu}) {
+    for (const std::uint64_t value :
+         {0xe220a8397b1dcdafu, 0x6e789e6aa1b965f4u, 0x06c45d188009454fu, 0xf88bb8a8724c81ecu}) {
         EXPECT_EQ(from_zero.next(), value);
     }
 }

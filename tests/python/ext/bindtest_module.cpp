@@ -3,9 +3,9 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "bindings/module_error.hpp"
@@ -13,25 +13,25 @@
 #include "bindings/object_binding/object_bindings.hpp"
 #include "bindings/object_binding/protocol_binding.hpp"
 #include "bindings/object_binding/tx_generator_binding.hpp"
-#include "bindings/simulation/py_metric_name.hpp"
-#include "bindings/simulation/py_observable_description.hpp"
 #include "bindings/payload/payload.hpp"
 #include "bindings/payload/pickled_object.hpp"
-#include "bindings/tx_request/py_actor_handle.hpp"
-#include "bindings/tx_request/tx_request_conversions.hpp"
 #include "bindings/py/block_on.hpp"
 #include "bindings/py/lending.hpp"
 #include "bindings/py/module.hpp"
 #include "bindings/py/record_value.hpp"
+#include "bindings/simulation/py_metric_name.hpp"
+#include "bindings/simulation/py_observable_description.hpp"
+#include "bindings/tx_request/py_actor_handle.hpp"
+#include "bindings/tx_request/tx_request_conversions.hpp"
 #include "ombrelix/core/owned_ref.hpp"
 #include "ombrelix/data/private_impl/block_queries.hpp"
+#include "ombrelix/fields/metric_registry.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/simulator/open_families.hpp"
-#include "ombrelix/simulator/tx_request_form.hpp"
-#include "ombrelix/fields/metric_registry.hpp"
 #include "ombrelix/simulator/simulation_clock.hpp"
 #include "ombrelix/simulator/simulation_time.hpp"
+#include "ombrelix/simulator/tx_request_form.hpp"
 #include "ombrelix/util/process_runtimes.hpp"
 
 namespace ombrelix::bindtest {
@@ -100,13 +100,17 @@ Result<Ref, bindings::ModuleError> call_next(const Args& a) {
     return result;
 }
 
-Result<void, bindings::ModuleError> check_methods(const Args& a) { return bindings::check_callables(a.raw(0), {"next", "id"}); }
+Result<void, bindings::ModuleError> check_methods(const Args& a) {
+    return bindings::check_callables(a.raw(0), {"next", "id"});
+}
 
 std::string debug_of(const Args& a) {
     return bindings::ModuleError(static_cast<bindings::ModuleErrorKind>(a.get<int>(0)), a.get<std::string>(1)).debug();
 }
 
-std::string timestamp_debug(const Args& a) { return bindings::ModuleError::invalid_timestamp(a.get<std::int64_t>(0)).debug(); }
+std::string timestamp_debug(const Args& a) {
+    return bindings::ModuleError::invalid_timestamp(a.get<std::int64_t>(0)).debug();
+}
 
 // The JSON text of an object's record value; ValueError with the conversion's message.
 std::string record_value_json(const Args& a) {
@@ -186,7 +190,8 @@ Result<Ref, bindings::ModuleError> round_trip(const Args& a) {
 
 // The JSON value of a "PyObject" payload holding `obj`, or None.
 Ref py_object_json_value(const Args& a) {
-    const record::Value value = simulator::PayloadOf<bindings::Payload>(bindings::Payload{bindings::HeldObject::borrow(a.raw(0))}).json_value();
+    const record::Value value =
+        simulator::PayloadOf<bindings::Payload>(bindings::Payload{bindings::HeldObject::borrow(a.raw(0))}).json_value();
     return value.is_null() ? py::to_py(py::None{}) : py::value_to_py(value);
 }
 
@@ -236,7 +241,9 @@ Result<Ref, bindings::ModuleError> binding_of(const Args& a) {
         auto made = OMBRELIX_TRY(bindings::protocol_from_python(a.raw(0)));
         fields.emplace_back("type_tag", py::to_py(made->type_tag()));
         fields.emplace_back("id", py::to_py(made->id().text()));
-        fields.emplace_back("held", bindings::held_protocol_object(*made) ? Ref::borrow(bindings::held_protocol_object(*made)) : py::to_py(py::None{}));
+        fields.emplace_back("held", bindings::held_protocol_object(*made)
+                                        ? Ref::borrow(bindings::held_protocol_object(*made))
+                                        : py::to_py(py::None{}));
         if (auto* binding = dynamic_cast<bindings::ProtocolBinding*>(made.get()))
             fields.emplace_back("is_observable", py::to_py(binding->fields().is_observable));
     }
@@ -263,8 +270,9 @@ Result<Ref, bindings::ModuleError> binding_text(const Args& a) {
     const std::string format = a.get<std::string>(2);
     record::Value written;
     auto write = [&](auto& writer, auto& made) {
-        using Tagged = std::conditional_t<std::is_same_v<std::decay_t<decltype(made)>, std::unique_ptr<simulator::TxGenerator>>,
-                                          simulator::TaggedTxGenerator, simulator::TaggedProtocol>;
+        using Tagged =
+            std::conditional_t<std::is_same_v<std::decay_t<decltype(made)>, std::unique_ptr<simulator::TxGenerator>>,
+                               simulator::TaggedTxGenerator, simulator::TaggedProtocol>;
         Tagged::write(writer, made);
     };
     auto emit = [&](auto made) -> Ref {
@@ -415,9 +423,7 @@ Counter counter_new(const Args& a) { return Counter{a.get_or<std::int64_t>(0, 0)
 std::int64_t counter_get(const Counter& c) { return c.value; }
 void counter_incr(Counter& c) { ++c.value; }
 // Holds a shared borrow of self while Python code runs.
-Ref counter_peek_with(const Counter&, const Args& a) {
-    return Ref::check(PyObject_CallNoArgs(a.raw(0)));
-}
+Ref counter_peek_with(const Counter&, const Args& a) { return Ref::check(PyObject_CallNoArgs(a.raw(0))); }
 // Holds an exclusive borrow of self while Python code runs.
 Ref counter_update_with(Counter& c, const Args& a) {
     ++c.value;
@@ -507,7 +513,8 @@ ClassDef class_def<LentCounter>() {
 
 namespace {
 
-PyModuleDef g_def = {PyModuleDef_HEAD_INIT, "_ombrelix_bindtest", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
+PyModuleDef g_def = {
+    PyModuleDef_HEAD_INIT, "_ombrelix_bindtest", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 PyObject* init() {
     using namespace ombrelix;
@@ -565,4 +572,6 @@ PyObject* init() {
 
 }  // namespace
 
-PyMODINIT_FUNC PyInit__ombrelix_bindtest() { return ombrelix::py::call_boundary([] { return init(); }, nullptr); }
+PyMODINIT_FUNC PyInit__ombrelix_bindtest() {
+    return ombrelix::py::call_boundary([] { return init(); }, nullptr);
+}

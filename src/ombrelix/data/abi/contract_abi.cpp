@@ -47,7 +47,8 @@ Result<AbiFunction, Error> read_function(const Value& entry) {
     if (const Value* inputs = entry.find("inputs")) {
         if (!inputs->is_seq()) return err(Error("invalid ABI: `inputs` of " + function.name + " is not an array"));
         for (const Value& parameter : inputs->items()) {
-            if (!parameter.is_map()) return err(Error("invalid ABI: a parameter of " + function.name + " is not an object"));
+            if (!parameter.is_map())
+                return err(Error("invalid ABI: a parameter of " + function.name + " is not an object"));
             function.input_types.push_back(OMBRELIX_TRY(canonical_type(parameter)));
         }
     }

@@ -30,15 +30,18 @@ struct PoolFunction {
 const std::vector<PoolFunction>& pool_functions() {
     using W = WordType;
     static const std::vector<PoolFunction> functions = {
-        {"mint", PoolCallKind::Mint,
+        {"mint",
+         PoolCallKind::Mint,
          {{"recipient", W::Address}, {"tickLower", W::Int24}, {"tickUpper", W::Int24}, {"amount", W::Uint128}}},
         {"burn", PoolCallKind::Burn, {{"tickLower", W::Int24}, {"tickUpper", W::Int24}, {"amount", W::Uint128}}},
-        {"swap", PoolCallKind::Swap,
+        {"swap",
+         PoolCallKind::Swap,
          {{"recipient", W::Address},
           {"zeroForOne", W::Bool},
           {"amountSpecified", W::Int256},
           {"sqrtPriceLimitX96", W::Uint160}}},
-        {"collect", PoolCallKind::Collect,
+        {"collect",
+         PoolCallKind::Collect,
          {{"recipient", W::Address},
           {"tickLower", W::Int24},
           {"tickUpper", W::Int24},
@@ -117,8 +120,7 @@ std::array<FunctionSelector, 4> pool_call_selectors(const ContractAbi& abi) {
 }
 
 Result<DecodedPoolCall, Error> decode_pool_call(const ContractAbi& abi, std::span<const std::uint8_t> call_data) {
-    if (call_data.size() < 4)
-        return err(Error(fmt::format("Call data too short: {} bytes, need 4", call_data.size())));
+    if (call_data.size() < 4) return err(Error(fmt::format("Call data too short: {} bytes, need 4", call_data.size())));
     const FunctionSelector selector{call_data[0], call_data[1], call_data[2], call_data[3]};
 
     const AbiFunction* matched = nullptr;
@@ -137,7 +139,8 @@ Result<DecodedPoolCall, Error> decode_pool_call(const ContractAbi& abi, std::spa
 
     const std::size_t needed = 4 + kWord * pool_function->parameters.size();
     if (call_data.size() < needed)
-        return err(Error(fmt::format("Call data too short for {}: {} bytes, need {}", matched->name, call_data.size(), needed)));
+        return err(Error(
+            fmt::format("Call data too short for {}: {} bytes, need {}", matched->name, call_data.size(), needed)));
 
     DecodedPoolCall call{matched, pool_function->kind, record::Value::map()};
     std::size_t offset = 4;

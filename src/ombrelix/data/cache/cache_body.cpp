@@ -29,10 +29,10 @@ Result<T, record::ReadError> decode_json_body(std::string_view body) {
     return record::from_json<T>(body);
 }
 
-#define OMBRELIX_DEFINE_CACHE_BODY(T)                                                  \
-    template record::Bytes encode_msgpack_body<T>(const T&);                          \
-    template Result<std::string, record::ReadError> encode_json_body<T>(const T&);    \
-    template Result<std::string, record::ReadError> encode_json_compact<T>(const T&); \
+#define OMBRELIX_DEFINE_CACHE_BODY(T)                                                            \
+    template record::Bytes encode_msgpack_body<T>(const T&);                                     \
+    template Result<std::string, record::ReadError> encode_json_body<T>(const T&);               \
+    template Result<std::string, record::ReadError> encode_json_compact<T>(const T&);            \
     template Result<T, record::ReadError> decode_msgpack_body<T>(std::span<const std::uint8_t>); \
     template Result<T, record::ReadError> decode_json_body<T>(std::string_view);
 OMBRELIX_FOR_EACH_CACHE_RESULT(OMBRELIX_DEFINE_CACHE_BODY)

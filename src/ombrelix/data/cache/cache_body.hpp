@@ -30,10 +30,10 @@ Result<T, record::ReadError> decode_msgpack_body(std::span<const std::uint8_t> b
 template <CacheResult T>
 Result<T, record::ReadError> decode_json_body(std::string_view body);
 
-#define OMBRELIX_DECLARE_CACHE_BODY(T)                                                        \
-    extern template record::Bytes encode_msgpack_body<T>(const T&);                          \
-    extern template Result<std::string, record::ReadError> encode_json_body<T>(const T&);    \
-    extern template Result<std::string, record::ReadError> encode_json_compact<T>(const T&); \
+#define OMBRELIX_DECLARE_CACHE_BODY(T)                                                                  \
+    extern template record::Bytes encode_msgpack_body<T>(const T&);                                     \
+    extern template Result<std::string, record::ReadError> encode_json_body<T>(const T&);               \
+    extern template Result<std::string, record::ReadError> encode_json_compact<T>(const T&);            \
     extern template Result<T, record::ReadError> decode_msgpack_body<T>(std::span<const std::uint8_t>); \
     extern template Result<T, record::ReadError> decode_json_body<T>(std::string_view);
 OMBRELIX_FOR_EACH_CACHE_RESULT(OMBRELIX_DECLARE_CACHE_BODY)

@@ -53,8 +53,8 @@ Result<T, Error> read_cache_entry(std::string_view call, const std::string& path
     const CacheFileBody found = OMBRELIX_TRY(split_cache_file(*file, call));
     auto decoded = found.format == CacheFormat::JSON
                        ? decode_json_body<T>(found.body)
-                       : decode_msgpack_body<T>(std::span(reinterpret_cast<const std::uint8_t*>(found.body.data()),
-                                                          found.body.size()));
+                       : decode_msgpack_body<T>(
+                             std::span(reinterpret_cast<const std::uint8_t*>(found.body.data()), found.body.size()));
     if (!decoded) return err(Error(decoded.error().text()));
     return std::move(decoded).value();
 }

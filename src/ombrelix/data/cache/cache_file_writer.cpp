@@ -15,7 +15,7 @@ namespace {
 constexpr std::string_view kTarget = "dalvorin_cache";
 
 bool path_exists(const std::string& path) {
-    struct stat info {};
+    struct stat info{};
     return ::lstat(path.c_str(), &info) == 0;
 }
 
@@ -68,9 +68,8 @@ void write_json_file(std::string_view call, const std::string& path, const T& re
     write_cache_entry(call, path, 0, result, CacheFormat::JSON);
 }
 
-#define OMBRELIX_DEFINE_CACHE_WRITER(T)                                                                      \
-    template void write_cache_entry<T>(std::string_view, const std::string&, std::uint64_t, const T&,       \
-                                       CacheFormat);                                                        \
+#define OMBRELIX_DEFINE_CACHE_WRITER(T)                                                                             \
+    template void write_cache_entry<T>(std::string_view, const std::string&, std::uint64_t, const T&, CacheFormat); \
     template void write_json_file<T>(std::string_view, const std::string&, const T&);
 OMBRELIX_FOR_EACH_CACHE_RESULT(OMBRELIX_DEFINE_CACHE_WRITER)
 #undef OMBRELIX_DEFINE_CACHE_WRITER

@@ -29,7 +29,7 @@ void write_json_file(std::string_view call, const std::string& path, const T& re
 // The three header lines for a body of `body_size` bytes.
 std::string cache_file_header(std::string_view call, std::uint64_t count, std::size_t body_size, CacheFormat format);
 
-#define OMBRELIX_DECLARE_CACHE_WRITER(T)                                                                      \
+#define OMBRELIX_DECLARE_CACHE_WRITER(T)                                                                     \
     extern template void write_cache_entry<T>(std::string_view, const std::string&, std::uint64_t, const T&, \
                                               CacheFormat);                                                  \
     extern template void write_json_file<T>(std::string_view, const std::string&, const T&);

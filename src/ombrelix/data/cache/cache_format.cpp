@@ -2,9 +2,7 @@
 
 namespace ombrelix::data {
 
-std::string_view cache_format_text(CacheFormat format) {
-    return format == CacheFormat::JSON ? "JSON" : "MessagePack";
-}
+std::string_view cache_format_text(CacheFormat format) { return format == CacheFormat::JSON ? "JSON" : "MessagePack"; }
 
 std::optional<CacheFormat> parse_cache_format(std::string_view text) {
     if (text == "JSON") return CacheFormat::JSON;

@@ -78,8 +78,8 @@ std::optional<std::uint32_t> check_cache_mismatch(std::string_view call, const s
 
 #define OMBRELIX_DEFINE_CACHE_MISMATCH(T)                                                                         \
     template std::optional<std::uint32_t> check_cache_mismatch<T>(std::string_view, const std::string&, const T&, \
-                                                                 const T&);                                      \
-    template std::string verification_text<T>(const T&);                                                         \
+                                                                  const T&);                                      \
+    template std::string verification_text<T>(const T&);                                                          \
     template void write_mismatch_files<T>(std::string_view, const std::string&, std::uint32_t, const T&, const T&);
 OMBRELIX_FOR_EACH_CACHE_RESULT(OMBRELIX_DEFINE_CACHE_MISMATCH)
 #undef OMBRELIX_DEFINE_CACHE_MISMATCH

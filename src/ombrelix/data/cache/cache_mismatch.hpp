@@ -36,10 +36,10 @@ std::pair<std::string, std::string> mismatch_paths(const std::string& path, std:
 // Uniform over 32 bits, from this thread's generator seeded by the operating system.
 std::uint32_t draw_mismatch_number();
 
-#define OMBRELIX_DECLARE_CACHE_MISMATCH(T)                                                                     \
-    extern template std::optional<std::uint32_t> check_cache_mismatch<T>(std::string_view, const std::string&, \
-                                                                        const T&, const T&);                  \
-    extern template std::string verification_text<T>(const T&);                                               \
+#define OMBRELIX_DECLARE_CACHE_MISMATCH(T)                                                                      \
+    extern template std::optional<std::uint32_t> check_cache_mismatch<T>(std::string_view, const std::string&,  \
+                                                                         const T&, const T&);                   \
+    extern template std::string verification_text<T>(const T&);                                                 \
     extern template void write_mismatch_files<T>(std::string_view, const std::string&, std::uint32_t, const T&, \
                                                  const T&);
 OMBRELIX_FOR_EACH_CACHE_RESULT(OMBRELIX_DECLARE_CACHE_MISMATCH)

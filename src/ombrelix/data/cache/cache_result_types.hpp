@@ -15,27 +15,27 @@
 
 namespace ombrelix::data {
 
-using BlockInfoList = std::vector<BlockInfo>;                       // blocks_by_number, blocks_by_timestamp
-using OptionalBlockInfo = std::optional<BlockInfo>;                 // block_before_timestamp
-using OptionalTokenInfo = std::optional<TokenInfo>;                 // token_info
-using TokenInfoList = std::vector<TokenInfo>;                       // all_token_info
-using OptionalPoolInfo = std::optional<UniswapV3PoolInfo>;          // uniswap_v3_pool_info
+using BlockInfoList = std::vector<BlockInfo>;                            // blocks_by_number, blocks_by_timestamp
+using OptionalBlockInfo = std::optional<BlockInfo>;                      // block_before_timestamp
+using OptionalTokenInfo = std::optional<TokenInfo>;                      // token_info
+using TokenInfoList = std::vector<TokenInfo>;                            // all_token_info
+using OptionalPoolInfo = std::optional<UniswapV3PoolInfo>;               // uniswap_v3_pool_info
 using TokenPairPoolsList = std::vector<UniswapV3TokenPairPoolsRowData>;  // uniswap_v3_token_pair_pools
 using OptionalExchangeRateList =
-    std::optional<std::vector<UniswapV3PoolExchangeRateRowData>>;   // uniswap_v3_pool_exchange_rate
+    std::optional<std::vector<UniswapV3PoolExchangeRateRowData>>;  // uniswap_v3_pool_exchange_rate
 using LiquidityPositionsList =
-    std::vector<UniswapV3PoolLiquidityPositionsRowData>;            // uniswap_v3_pool_liquidity_positions_by_*
-using PoolCallsList = std::vector<UniswapV3PoolCallsRowData>;       // uniswap_v3_pool_calls
+    std::vector<UniswapV3PoolLiquidityPositionsRowData>;       // uniswap_v3_pool_liquidity_positions_by_*
+using PoolCallsList = std::vector<UniswapV3PoolCallsRowData>;  // uniswap_v3_pool_calls
 
-#define OMBRELIX_FOR_EACH_CACHE_RESULT(X)                                                                      \
-    X(BlockInfoList)                                                                                           \
-    X(OptionalBlockInfo)                                                                                       \
-    X(OptionalTokenInfo)                                                                                       \
-    X(TokenInfoList)                                                                                           \
-    X(OptionalPoolInfo)                                                                                        \
-    X(TokenPairPoolsList)                                                                                      \
-    X(OptionalExchangeRateList)                                                                                \
-    X(LiquidityPositionsList)                                                                                  \
+#define OMBRELIX_FOR_EACH_CACHE_RESULT(X) \
+    X(BlockInfoList)                      \
+    X(OptionalBlockInfo)                  \
+    X(OptionalTokenInfo)                  \
+    X(TokenInfoList)                      \
+    X(OptionalPoolInfo)                   \
+    X(TokenPairPoolsList)                 \
+    X(OptionalExchangeRateList)           \
+    X(LiquidityPositionsList)             \
     X(PoolCallsList)
 
 template <class T>

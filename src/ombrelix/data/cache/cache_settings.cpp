@@ -47,8 +47,7 @@ E read_variant_setting(const char* variable, std::string_view target, std::optio
         OMBRELIX_WARN(target, "Invalid DALVORIN cache {} '{}': Matching variant not found; fallback to {}", what,
                       *value, fallback_text);
     } else if (not_unicode(value)) {
-        OMBRELIX_WARN(target, "DALVORIN cache {} error: {}; fallback to {}", what, value.error().text(),
-                      fallback_text);
+        OMBRELIX_WARN(target, "DALVORIN cache {} error: {}; fallback to {}", what, value.error().text(), fallback_text);
     }
     return fallback;
 }

@@ -31,8 +31,8 @@ std::int64_t CallStart::elapsed_ms() const {
 
 std::string log_time_text(const record::UtcDateTime& time) {
     const record::CivilTime c = record::civil_from_utc(time);
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", c.year, c.month, c.day, c.hour, c.minute,
-                       c.second, std::min<std::uint32_t>(c.nanos, 999'999'999) / 1'000'000);
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", c.year, c.month, c.day, c.hour, c.minute, c.second,
+                       std::min<std::uint32_t>(c.nanos, 999'999'999) / 1'000'000);
 }
 
 std::string will_call_log_line(std::string_view correlation_id, const record::UtcDateTime& start,

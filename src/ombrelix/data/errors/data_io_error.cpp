@@ -1,7 +1,7 @@
 #include "ombrelix/data/errors/data_io_error.hpp"
 
-#include "ombrelix/core/debug_string.hpp"
 #include "ombrelix/base/overloaded.hpp"
+#include "ombrelix/core/debug_string.hpp"
 
 namespace ombrelix::data {
 
@@ -54,21 +54,21 @@ std::vector<std::string> DataIoError::source_chain() const {
 
 std::string DataIoError::debug_text() const {
     using core::debug_quoted;
-    return std::visit(Overloaded{
-                          [](const Io& e) { return "Io(" + debug_quoted(e.message) + ")"; },
-                          [](const Parquet& e) { return "Parquet(" + debug_quoted(e.message) + ")"; },
-                          [](const Common& e) { return "Common(" + e.error.debug_text() + ")"; },
-                          [](const Address& e) {
-                              return std::string("Address(") +
-                                     (e.bad_checksum ? "BadChecksum" : "FromHexError(" + debug_quoted(e.hex_error) + ")") +
-                                     ")";
-                          },
-                          [](const Internal& e) { return "Internal(" + debug_quoted(e.message) + ")"; },
-                          [](const Status& e) { return "Status(" + e.status.debug_text() + ")"; },
-                          [](const Transport& e) { return "Transport(" + e.error.debug_text() + ")"; },
-                          [](const InvalidArgument& e) { return "InvalidArgument(" + debug_quoted(e.message) + ")"; },
-                      },
-                      kind());
+    return std::visit(
+        Overloaded{
+            [](const Io& e) { return "Io(" + debug_quoted(e.message) + ")"; },
+            [](const Parquet& e) { return "Parquet(" + debug_quoted(e.message) + ")"; },
+            [](const Common& e) { return "Common(" + e.error.debug_text() + ")"; },
+            [](const Address& e) {
+                return std::string("Address(") +
+                       (e.bad_checksum ? "BadChecksum" : "FromHexError(" + debug_quoted(e.hex_error) + ")") + ")";
+            },
+            [](const Internal& e) { return "Internal(" + debug_quoted(e.message) + ")"; },
+            [](const Status& e) { return "Status(" + e.status.debug_text() + ")"; },
+            [](const Transport& e) { return "Transport(" + e.error.debug_text() + ")"; },
+            [](const InvalidArgument& e) { return "InvalidArgument(" + debug_quoted(e.message) + ")"; },
+        },
+        kind());
 }
 
 Error DataIoError::to_error() const { return Error::from_source(*this, text(), source_chain()); }

@@ -34,7 +34,10 @@ class AuthenticatedChannel {
 public:
     AuthenticatedChannel(std::shared_ptr<grpc::Channel> channel, std::optional<std::string> api_key, bool compression,
                          CallLimits limits)
-        : channel_(std::move(channel)), api_key_(std::move(api_key)), compression_(compression), limits_(std::move(limits)) {}
+        : channel_(std::move(channel)),
+          api_key_(std::move(api_key)),
+          compression_(compression),
+          limits_(std::move(limits)) {}
 
     const std::shared_ptr<grpc::Channel>& channel() const { return channel_; }
     const std::optional<std::string>& api_key() const { return api_key_; }

@@ -6,7 +6,9 @@ namespace ombrelix::data {
 
 namespace {
 
-Error cannot_convert(std::int64_t seconds) { return Error("Cannot convert " + std::to_string(seconds) + " to a datetime"); }
+Error cannot_convert(std::int64_t seconds) {
+    return Error("Cannot convert " + std::to_string(seconds) + " to a datetime");
+}
 
 }  // namespace
 

@@ -24,12 +24,14 @@ struct GetBlocksByTimestampRequest {
 
 struct GetFirstBlockAfterTimestampRequest {
     std::uint32_t timestamp = 0;
-    friend bool operator==(const GetFirstBlockAfterTimestampRequest&, const GetFirstBlockAfterTimestampRequest&) = default;
+    friend bool operator==(const GetFirstBlockAfterTimestampRequest&,
+                           const GetFirstBlockAfterTimestampRequest&) = default;
 };
 
 struct GetLastBlockBeforeTimestampRequest {
     std::uint32_t timestamp = 0;
-    friend bool operator==(const GetLastBlockBeforeTimestampRequest&, const GetLastBlockBeforeTimestampRequest&) = default;
+    friend bool operator==(const GetLastBlockBeforeTimestampRequest&,
+                           const GetLastBlockBeforeTimestampRequest&) = default;
 };
 
 struct BlockInfo {
@@ -51,7 +53,8 @@ template <>
 struct MessageDesc<chain_v1::GetBlocksByNumberRequest> {
     using M = chain_v1::GetBlocksByNumberRequest;
     static constexpr std::string_view name = "GetBlocksByNumberRequest";
-    static constexpr auto fields = std::tuple{field(1, "start_block", &M::start_block), field(2, "end_block", &M::end_block)};
+    static constexpr auto fields =
+        std::tuple{field(1, "start_block", &M::start_block), field(2, "end_block", &M::end_block)};
 };
 
 template <>

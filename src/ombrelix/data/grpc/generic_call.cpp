@@ -26,8 +26,8 @@ struct RawCall::State {
     std::unique_ptr<grpc::GenericClientAsyncReaderWriter> call;
     std::optional<std::stop_callback<CancelCall>> on_stop;  // dropped first: it reaches into `context`
     grpc::ByteBuffer buffer;
-    grpc::Slice slice;     // the received message when it came in one slice
-    proto::Bytes joined;   // else its bytes joined
+    grpc::Slice slice;              // the received message when it came in one slice
+    proto::Bytes joined;            // else its bytes joined
     std::optional<GrpcStatus> end;  // set once the call is over: an OK status for a complete answer
 
     ~State() {

@@ -16,7 +16,9 @@ using Clock = std::chrono::system_clock;
 // How long one wait for a change of the connection's state lasts before a stop request is looked at again.
 constexpr auto kConnectSlice = std::chrono::milliseconds(50);
 
-DataIoError transport_failure(std::string cause) { return DataIoError::Transport{TransportError::transport(std::move(cause))}; }
+DataIoError transport_failure(std::string cause) {
+    return DataIoError::Transport{TransportError::transport(std::move(cause))};
+}
 
 grpc::ChannelArguments channel_arguments(bool compression) {
     grpc::ChannelArguments args;
@@ -68,7 +70,7 @@ Result<void, DataIoError> wait_connected(grpc::Channel& channel, const Endpoint&
 }  // namespace
 
 Result<GrpcDataClient, DataIoError> GrpcDataClient::create(std::string_view url, std::optional<std::string> api_key,
-                                                            bool enable_compression, CallLimits limits) {
+                                                           bool enable_compression, CallLimits limits) {
     route_grpc_logs();
     auto endpoint = parse_endpoint(url);
     if (!endpoint) return err(DataIoError::Transport{std::move(endpoint).error()});

@@ -44,22 +44,27 @@ template <>
 struct MessageDesc<index_v1::GetTracesRequest> {
     using M = index_v1::GetTracesRequest;
     static constexpr std::string_view name = "GetTracesRequest";
-    static constexpr auto fields = std::tuple{field(1, "address", &M::address), field(2, "start_block", &M::start_block),
-                                              field(3, "end_block", &M::end_block), field(4, "selectors", &M::selectors),
-                                              field(5, "reserved_5", &M::reserved_5)};
+    static constexpr auto fields =
+        std::tuple{field(1, "address", &M::address), field(2, "start_block", &M::start_block),
+                   field(3, "end_block", &M::end_block), field(4, "selectors", &M::selectors),
+                   field(5, "reserved_5", &M::reserved_5)};
 };
 
 template <>
 struct MessageDesc<index_v1::TraceRow> {
     using M = index_v1::TraceRow;
     static constexpr std::string_view name = "TraceRow";
-    static constexpr auto fields = std::tuple{
-        field(1, "block_number", &M::block_number), field(2, "tx_index", &M::tx_index),
-        field(3, "trace_address", &M::trace_address), field(4, "address_from", &M::address_from),
-        field(5, "address_to", &M::address_to), field(6, "tx_hash", &M::tx_hash),
-        field(7, "call_type", &M::call_type), field(8, "error", &M::error),
-        field(9, "value", &M::value), field(10, "input", &M::input),
-        field(11, "output", &M::output)};
+    static constexpr auto fields = std::tuple{field(1, "block_number", &M::block_number),
+                                              field(2, "tx_index", &M::tx_index),
+                                              field(3, "trace_address", &M::trace_address),
+                                              field(4, "address_from", &M::address_from),
+                                              field(5, "address_to", &M::address_to),
+                                              field(6, "tx_hash", &M::tx_hash),
+                                              field(7, "call_type", &M::call_type),
+                                              field(8, "error", &M::error),
+                                              field(9, "value", &M::value),
+                                              field(10, "input", &M::input),
+                                              field(11, "output", &M::output)};
 };
 
 }  // namespace ombrelix::data::proto

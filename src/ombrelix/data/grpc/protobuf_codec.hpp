@@ -63,11 +63,11 @@ template <class M, class V>
 struct FieldDesc {
     std::uint32_t number;
     std::string_view name;
-    V M::*member;
+    V M::* member;
 };
 
 template <class M, class V>
-constexpr FieldDesc<M, V> field(std::uint32_t number, std::string_view name, V M::*member) {
+constexpr FieldDesc<M, V> field(std::uint32_t number, std::string_view name, V M::* member) {
     return {number, name, member};
 }
 
@@ -77,7 +77,10 @@ template <class M>
 struct MessageDesc;
 
 template <class M>
-concept Message = requires { MessageDesc<M>::name; MessageDesc<M>::fields; };
+concept Message = requires {
+    MessageDesc<M>::name;
+    MessageDesc<M>::fields;
+};
 
 // The wire primitives, reading from a buffer that embedded messages share with their parent.
 class WireReader {
@@ -118,7 +121,9 @@ public:
         }
         out_.push_back(static_cast<std::uint8_t>(v));
     }
-    void key(std::uint32_t number, WireType type) { varint((std::uint64_t{number} << 3) | static_cast<std::uint8_t>(type)); }
+    void key(std::uint32_t number, WireType type) {
+        varint((std::uint64_t{number} << 3) | static_cast<std::uint8_t>(type));
+    }
     void bytes(std::span<const std::uint8_t> b) {
         varint(b.size());
         out_.insert(out_.end(), b.begin(), b.end());
@@ -150,7 +155,8 @@ struct IsVector<std::vector<T>> : std::true_type {};
 
 template <class V>
 DecodeStatus read_scalar(WireReader& r, WireType type, V& out) {
-    if constexpr (std::is_same_v<V, std::uint32_t> || std::is_same_v<V, std::int32_t> || std::is_same_v<V, std::uint64_t>) {
+    if constexpr (std::is_same_v<V, std::uint32_t> || std::is_same_v<V, std::int32_t> ||
+                  std::is_same_v<V, std::uint64_t>) {
         if (auto s = check_wire_type(WireType::Varint, type); !s) return s;
         const std::uint64_t v = OMBRELIX_TRY(r.varint());
         out = static_cast<V>(v);

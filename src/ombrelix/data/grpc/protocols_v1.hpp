@@ -55,16 +55,18 @@ template <>
 struct MessageDesc<protocols_v1::GetExchangeRatesRequest> {
     using M = protocols_v1::GetExchangeRatesRequest;
     static constexpr std::string_view name = "GetExchangeRatesRequest";
-    static constexpr auto fields = std::tuple{field(1, "pool_address", &M::pool_address),
-                                              field(2, "start_block", &M::start_block), field(3, "end_block", &M::end_block)};
+    static constexpr auto fields =
+        std::tuple{field(1, "pool_address", &M::pool_address), field(2, "start_block", &M::start_block),
+                   field(3, "end_block", &M::end_block)};
 };
 
 template <>
 struct MessageDesc<protocols_v1::ExchangeRate> {
     using M = protocols_v1::ExchangeRate;
     static constexpr std::string_view name = "ExchangeRate";
-    static constexpr auto fields = std::tuple{field(1, "block_number", &M::block_number),
-                                              field(2, "sqrt_price_x96", &M::sqrt_price_x96), field(3, "tick", &M::tick)};
+    static constexpr auto fields =
+        std::tuple{field(1, "block_number", &M::block_number), field(2, "sqrt_price_x96", &M::sqrt_price_x96),
+                   field(3, "tick", &M::tick)};
 };
 
 template <>
@@ -79,12 +81,14 @@ template <>
 struct MessageDesc<protocols_v1::SelectedPoolPosition> {
     using M = protocols_v1::SelectedPoolPosition;
     static constexpr std::string_view name = "SelectedPoolPosition";
-    static constexpr auto fields = std::tuple{
-        field(1, "tick_lower", &M::tick_lower), field(2, "tick_upper", &M::tick_upper),
-        field(3, "liquidity", &M::liquidity), field(4, "owner", &M::owner),
-        field(5, "initial_block_number", &M::initial_block_number),
-        field(6, "latest_block_number", &M::latest_block_number), field(7, "num_events", &M::num_events),
-        field(10, "token_id", &M::token_id)};
+    static constexpr auto fields = std::tuple{field(1, "tick_lower", &M::tick_lower),
+                                              field(2, "tick_upper", &M::tick_upper),
+                                              field(3, "liquidity", &M::liquidity),
+                                              field(4, "owner", &M::owner),
+                                              field(5, "initial_block_number", &M::initial_block_number),
+                                              field(6, "latest_block_number", &M::latest_block_number),
+                                              field(7, "num_events", &M::num_events),
+                                              field(10, "token_id", &M::token_id)};
 };
 
 template <>

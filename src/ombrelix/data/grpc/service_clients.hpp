@@ -16,8 +16,10 @@ class BlockServiceClient {
 public:
     static constexpr std::string_view kGetBlocksByNumber = "/chain.v1.BlockService/GetBlocksByNumber";
     static constexpr std::string_view kGetBlocksByTimestamp = "/chain.v1.BlockService/GetBlocksByTimestamp";
-    static constexpr std::string_view kGetFirstBlockAfterTimestamp = "/chain.v1.BlockService/GetFirstBlockAfterTimestamp";
-    static constexpr std::string_view kGetLastBlockBeforeTimestamp = "/chain.v1.BlockService/GetLastBlockBeforeTimestamp";
+    static constexpr std::string_view kGetFirstBlockAfterTimestamp =
+        "/chain.v1.BlockService/GetFirstBlockAfterTimestamp";
+    static constexpr std::string_view kGetLastBlockBeforeTimestamp =
+        "/chain.v1.BlockService/GetLastBlockBeforeTimestamp";
 
     explicit BlockServiceClient(AuthenticatedChannel channel) : channel_(std::move(channel)) {}
 

@@ -18,7 +18,9 @@ class ClientSource {
 public:
     // `limits` reach every wait of the calls made through this source (cancel token, deadline).
     explicit ClientSource(const EndpointDescriptor& endpoint, CallLimits limits = {})
-        : url_(endpoint.url), api_key_(endpoint.api_key), enable_compression_(endpoint.enable_compression),
+        : url_(endpoint.url),
+          api_key_(endpoint.api_key),
+          enable_compression_(endpoint.enable_compression),
           limits_(std::move(limits)) {}
     ClientSource(const ClientSource&) = delete;
     ClientSource& operator=(const ClientSource&) = delete;

@@ -20,7 +20,8 @@ Result<std::vector<UniswapV3PoolLiquidityPositionsRowData>, Error> uniswap_v3_po
     const GrpcDataClient* client = OMBRELIX_TRY(source.shared_grpc_client());
     auto service = client->uniswap_v3_service_client();
     if (!service) return err(grpc_status_error(service.error()));
-    const protocols_v1::GetPoolPositionsRequest request{proto::Bytes(pool.bytes.begin(), pool.bytes.end()), block_number};
+    const protocols_v1::GetPoolPositionsRequest request{proto::Bytes(pool.bytes.begin(), pool.bytes.end()),
+                                                        block_number};
     auto response = service->get_pool_positions(request);
     if (!response) return err(grpc_status_error(DataIoError::Status{std::move(response).error()}));
 

@@ -53,7 +53,8 @@ Result<CacheData, std::string> read_cache_data(std::string_view text) {
     const std::string_view raw = text.substr(start);
     if (parsed->is_seq()) {
         if (parsed->items().size() != 2)
-            return err(fmt::format("invalid length {}, expected struct CacheData with 2 elements", parsed->items().size()));
+            return err(
+                fmt::format("invalid length {}, expected struct CacheData with 2 elements", parsed->items().size()));
         return CacheData{parsed->items()[0], std::string(raw_elements(raw)[1])};
     }
     if (!parsed->is_map()) return err("invalid type: " + unexpected(*parsed) + ", expected struct CacheData");

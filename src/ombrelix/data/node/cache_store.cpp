@@ -64,9 +64,9 @@ Result<void, Error> FileCacheStore::write(std::string_view key, std::string_view
 
 void FileCacheStore::log_rpc(std::string_view method, const record::Value& params, const CallOutcome& outcome) const {
     if (!log_file_) return;
-    const std::string line = fmt::format("[{}] {}: RPC {}({}) -> {}\n", correlation_id_,
-                                         log_time_text(CallStart::now().utc), method, canonical_json(params),
-                                         outcome.text());
+    const std::string line =
+        fmt::format("[{}] {}: RPC {}({}) -> {}\n", correlation_id_, log_time_text(CallStart::now().utc), method,
+                    canonical_json(params), outcome.text());
     (void)append_to_log_file(*log_file_, line);  // a lost line never affects the request
 }
 

@@ -36,8 +36,10 @@ void append_json(std::string& out, const Value& v, const Layout& layout, int dep
         case Kind::U128: out += record::u128_text(v.as_u128()); return;
         case Kind::I128: out += record::i128_text(v.as_i128()); return;
         case Kind::F64:
-            if (std::isfinite(v.as_f64())) record::append_json_float(out, v.as_f64());
-            else out += "null";
+            if (std::isfinite(v.as_f64()))
+                record::append_json_float(out, v.as_f64());
+            else
+                out += "null";
             return;
         case Kind::Str:
         case Kind::Bytes:

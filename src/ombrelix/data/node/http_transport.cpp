@@ -51,9 +51,7 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return stop != nullptr && stop->stop_requested() ? 1 : 0;
 }
 
-std::string excerpt(std::string_view body) {
-    return std::string(body.substr(0, 200));
-}
+std::string excerpt(std::string_view body) { return std::string(body.substr(0, 200)); }
 
 }  // namespace
 
@@ -101,7 +99,8 @@ Result<ResponsePacket, TransportError> HttpTransport::call(const RequestPacket& 
     const std::string body = std::visit(Overloaded{[](const RpcRequest& r) { return r.serialized; },
                                                    [](const std::vector<RpcRequest>& batch) {
                                                        std::string out = "[";
-                                                       for (const auto& r : batch) out += (out.size() > 1 ? "," : "") + r.serialized;
+                                                       for (const auto& r : batch)
+                                                           out += (out.size() > 1 ? "," : "") + r.serialized;
                                                        return out + "]";
                                                    }},
                                         request);
@@ -138,8 +137,8 @@ Result<ResponsePacket, TransportError> HttpTransport::call(const RequestPacket& 
     if (code == CURLE_ABORTED_BY_CALLBACK) return err(TransportError::make(Kind::Cancelled, "request abandoned"));
     if (code == CURLE_OPERATION_TIMEDOUT) {
         if (connected_after == 0)
-            return err(TransportError::make(
-                Kind::Timeout, fmt::format("HTTP connection timed out after {} ms", settings_.connect_timeout.count())));
+            return err(TransportError::make(Kind::Timeout, fmt::format("HTTP connection timed out after {} ms",
+                                                                       settings_.connect_timeout.count())));
         return err(TransportError::make(
             Kind::Timeout, fmt::format("HTTP request timed out after {} ms", settings_.attempt_timeout.count())));
     }
@@ -152,7 +151,8 @@ Result<ResponsePacket, TransportError> HttpTransport::call(const RequestPacket& 
         return err(std::move(e));
     }
     auto packet = parse_response_body(exchange.body);
-    if (!packet) return err(TransportError::make(Kind::Deserialization, scrub_api_key(std::move(packet).error(), api_key_)));
+    if (!packet)
+        return err(TransportError::make(Kind::Deserialization, scrub_api_key(std::move(packet).error(), api_key_)));
     return std::move(packet).value();
 }
 

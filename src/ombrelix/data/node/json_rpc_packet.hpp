@@ -36,7 +36,7 @@ struct RpcErrorPayload {
 };
 
 struct RpcResponse {
-    record::Value id;  // a number, a string, or null (absent)
+    record::Value id;                                    // a number, a string, or null (absent)
     std::variant<std::string, RpcErrorPayload> outcome;  // the raw result text, or the error
 
     bool ok() const { return outcome.index() == 0; }

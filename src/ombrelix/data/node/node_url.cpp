@@ -16,8 +16,10 @@ bool unreserved(char c) { return alphanumeric(c) || c == '-' || c == '.' || c ==
 std::string percent_encoded(std::string_view text) {
     std::string out;
     for (char c : text) {
-        if (unreserved(c)) out += c;
-        else out += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        if (unreserved(c))
+            out += c;
+        else
+            out += fmt::format("%{:02X}", static_cast<unsigned char>(c));
     }
     return out;
 }
@@ -39,9 +41,8 @@ std::string node_url(const EndpointDescriptor& endpoint) {
 Result<ParsedUrl, Error> parse_absolute_url(std::string_view text) {
     const std::size_t colon = text.find(':');
     const bool has_scheme = colon != std::string_view::npos && colon > 0 && ascii::is_letter(text[0]) &&
-                            std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
-                                return alphanumeric(c) || c == '+' || c == '-' || c == '.';
-                            });
+                            std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(colon),
+                                        [](char c) { return alphanumeric(c) || c == '+' || c == '-' || c == '.'; });
     if (!has_scheme) return err(Error("relative URL without a base"));
     ParsedUrl parsed{std::string(text), std::string(text.substr(0, colon))};
     for (char& c : parsed.scheme) c = static_cast<char>(c | (ascii::is_letter(c) ? 0x20 : 0));
@@ -56,9 +57,9 @@ Result<ParsedUrl, Error> parse_absolute_url(std::string_view text) {
     // The port follows the last colon, or for a bracketed IPv6 host the colon after the bracket.
     const bool bracketed = host_port.starts_with('[');
     const std::size_t bracket_end = bracketed ? host_port.find(']') : 0;
-    const std::size_t port_colon = bracketed ? (bracket_end == std::string_view::npos ? bracket_end
-                                                                                      : host_port.find(':', bracket_end))
-                                             : host_port.rfind(':');
+    const std::size_t port_colon =
+        bracketed ? (bracket_end == std::string_view::npos ? bracket_end : host_port.find(':', bracket_end))
+                  : host_port.rfind(':');
     const std::string_view host = host_port.substr(0, port_colon);
     if (host.empty()) return err(Error("empty host"));
     if (port_colon != std::string_view::npos) {

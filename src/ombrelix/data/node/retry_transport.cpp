@@ -21,7 +21,8 @@ std::optional<RateLimited> rate_limited(const Result<ResponsePacket, TransportEr
     if (!answer) {
         const TransportError& e = answer.error();
         if (e.kind != TransportError::Kind::HttpStatus || e.http_status != 429) return std::nullopt;
-        return RateLimited{fmt::format("HTTP 429 Too Many Requests after {} attempts", attempts), e.retry_after_seconds};
+        return RateLimited{fmt::format("HTTP 429 Too Many Requests after {} attempts", attempts),
+                           e.retry_after_seconds};
     }
     const auto* single = std::get_if<RpcResponse>(&*answer);
     if (single == nullptr || single->ok()) return std::nullopt;
@@ -67,17 +68,21 @@ bool RetryTransport::take_unit(const std::stop_token& stop) {
 }
 
 Result<ResponsePacket, TransportError> RetryTransport::call(const RequestPacket& request, std::stop_token stop) {
-    const auto cancelled = [] { return err(TransportError::make(TransportError::Kind::Cancelled, "request abandoned")); };
+    const auto cancelled = [] {
+        return err(TransportError::make(TransportError::Kind::Cancelled, "request abandoned"));
+    };
     for (int attempt = 1;; ++attempt) {
         if (!take_unit(stop)) return cancelled();
         auto answer = inner_->call(request, stop);
         const auto refusal = rate_limited(answer, attempt);
         if (!refusal) return answer;
         if (attempt > settings_.max_retries)
-            return err(TransportError::make(TransportError::Kind::RetriesExceeded, "Max retries exceeded " + refusal->text));
-        const auto backoff = refusal->retry_after_seconds
-                                 ? std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(*refusal->retry_after_seconds))
-                                 : std::chrono::duration_cast<Clock::duration>(settings_.initial_backoff);
+            return err(
+                TransportError::make(TransportError::Kind::RetriesExceeded, "Max retries exceeded " + refusal->text));
+        const auto backoff =
+            refusal->retry_after_seconds
+                ? std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(*refusal->retry_after_seconds))
+                : std::chrono::duration_cast<Clock::duration>(settings_.initial_backoff);
         if (!wait_unless_stopped(backoff, stop)) return cancelled();
     }
 }

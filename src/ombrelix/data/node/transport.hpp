@@ -14,7 +14,7 @@ namespace ombrelix::data::node {
 
 struct TransportError {
     enum class Kind : std::uint8_t {
-        Connection,       // the node could not be reached or the transfer broke off
+        Connection,  // the node could not be reached or the transfer broke off
         Timeout,
         HttpStatus,       // an HTTP status other than 2xx
         Deserialization,  // an answer that is no JSON-RPC response

@@ -28,7 +28,8 @@ struct CachedRequest {
     Clock::time_point start;
 
     std::uint64_t elapsed_ms() const {
-        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+        return static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
     }
     void report_success(std::optional<CacheStatus> status) const {
         CallOutcome::Success success{elapsed_ms(), std::nullopt};
@@ -36,8 +37,9 @@ struct CachedRequest {
         store->log_rpc(method, params, CallOutcome{success});
     }
     void report_failure(std::string text, bool with_path) const {
-        store->log_rpc(method, params,
-                       CallOutcome{CallOutcome::Failure{std::move(text), elapsed_ms(), with_path ? path_text : std::nullopt}});
+        store->log_rpc(
+            method, params,
+            CallOutcome{CallOutcome::Failure{std::move(text), elapsed_ms(), with_path ? path_text : std::nullopt}});
     }
     TransportError fail(std::string_view message) const {
         report_failure(std::string(message), true);
@@ -58,7 +60,8 @@ void record_answer(const CachedRequest& r, const ResponsePacket& packet) {
     r.report_success(CacheStatus::write());
 }
 
-void verify_answer(const CachedRequest& r, const std::optional<std::string>& recorded_text, const ResponsePacket& packet) {
+void verify_answer(const CachedRequest& r, const std::optional<std::string>& recorded_text,
+                   const ResponsePacket& packet) {
     const auto data = response_to_cache_data(packet);
     if (!data && data.error().batch) return r.report_failure(data.error().text, false);
     record::Value fresh;  // null for an error answer
@@ -98,8 +101,9 @@ std::pair<std::string, std::string> transport_mismatch_paths(const std::string& 
 }
 
 Result<ResponsePacket, TransportError> cached_call(std::string method, record::Value params,
-                                                   std::shared_ptr<const CacheStore> store, const RequestPacket& request,
-                                                   Transport& inner, std::stop_token stop) {
+                                                   std::shared_ptr<const CacheStore> store,
+                                                   const RequestPacket& request, Transport& inner,
+                                                   std::stop_token stop) {
     CachedRequest r{std::move(method), std::move(params), std::move(store), {}, {}, {}};
     r.key = cache_key(r.method, r.params);
     r.path_text = cache_file_display_path(r.key, r.store->cache_dir());

@@ -24,8 +24,9 @@ namespace ombrelix::data::node {
 std::string cache_key(std::string_view method, const record::Value& params);
 
 Result<ResponsePacket, TransportError> cached_call(std::string method, record::Value params,
-                                                   std::shared_ptr<const CacheStore> store, const RequestPacket& request,
-                                                   Transport& inner, std::stop_token stop = {});
+                                                   std::shared_ptr<const CacheStore> store,
+                                                   const RequestPacket& request, Transport& inner,
+                                                   std::stop_token stop = {});
 
 // The ref and call paths of a mismatch of the key's file.
 std::pair<std::string, std::string> transport_mismatch_paths(const std::string& cache_dir, std::string_view key,

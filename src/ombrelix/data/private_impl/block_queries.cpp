@@ -22,8 +22,8 @@ Result<BlockInfoList, simulator::SimulatorError> blocks_by_timestamp(const Dalvo
 Result<BlockInfo, simulator::SimulatorError> block_before_timestamp(const DalvorinClient& client,
                                                                     const record::UtcDateTime& at,
                                                                     std::stop_token stop) {
-    const OptionalBlockInfo block =
-        OMBRELIX_TRY(as_engine_result(queries::block_before_timestamp(client, Blockchain::Ethereum, at, std::move(stop))));
+    const OptionalBlockInfo block = OMBRELIX_TRY(
+        as_engine_result(queries::block_before_timestamp(client, Blockchain::Ethereum, at, std::move(stop))));
     if (!block) return err(simulator::SimulatorError::generic(no_block_before_timestamp_error(at)));
     return *block;
 }

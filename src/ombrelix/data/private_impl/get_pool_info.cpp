@@ -18,7 +18,8 @@ using simulator::SimulatorError;
 
 Result<core::EthAddr, SimulatorError> parse_address(std::string_view which, std::string_view text) {
     auto address = parse_hex_address(text);
-    if (!address.ok()) return err(SimulatorError::generic("Invalid " + std::string(which) + " address: " + std::string(text)));
+    if (!address.ok())
+        return err(SimulatorError::generic("Invalid " + std::string(which) + " address: " + std::string(text)));
     return *address;
 }
 
@@ -30,7 +31,8 @@ bool lists(const UniswapV3TokenPairPoolsRowData& row, const core::EthAddr& addre
 
 record::Value description(std::string_view token0, std::string_view token1, const UniswapV3TokenPairPoolsRowData& row,
                           std::uint32_t fee_tier) {
-    record::Value spot = record::Value::seq({record::Value::str(std::string(token0)), record::Value::str(std::string(token1))});
+    record::Value spot =
+        record::Value::seq({record::Value::str(std::string(token0)), record::Value::str(std::string(token1))});
     const double tvl = row.total_value_locked_usd;
     record::Value out = record::Value::map();
     out.push_entry(record::Value::str("spot"), std::move(spot));
@@ -58,11 +60,10 @@ Result<record::Value, SimulatorError> get_pool_info(const DalvorinClient& client
         if (lists(row, address0, token0, address1, token1) || lists(row, address1, token1, address0, token0))
             kept.push_back(std::move(row));
     }
-    const auto chosen =
-        pool_with_most_value_locked(std::move(kept), std::string(token0) + "/" + std::string(token1));
+    const auto chosen = pool_with_most_value_locked(std::move(kept), std::string(token0) + "/" + std::string(token1));
     if (!chosen) return err(SimulatorError::generic("No valid pools found for the given token pair"));
-    const OptionalPoolInfo pool = OMBRELIX_TRY(
-        as_engine_result(queries::uniswap_v3_pool_info(client, simulator::Asset{chosen->pool_address}, std::move(stop))));
+    const OptionalPoolInfo pool = OMBRELIX_TRY(as_engine_result(
+        queries::uniswap_v3_pool_info(client, simulator::Asset{chosen->pool_address}, std::move(stop))));
     if (!pool) {
         return err(SimulatorError::generic("Failed to get pool info for address: " + chosen->pool_address.lower_hex()));
     }

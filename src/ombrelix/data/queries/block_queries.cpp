@@ -16,8 +16,8 @@ std::string end_arg(const std::optional<std::string>& end) {
 
 // Runs `fetch` on a client source of its own for this call, whose waits stop on `stop`.
 template <class F>
-auto on_call_source(const DataSource& config, std::stop_token stop, F&& fetch) -> decltype(fetch(
-    std::declval<const ClientSource&>())) {
+auto on_call_source(const DataSource& config, std::stop_token stop, F&& fetch)
+    -> decltype(fetch(std::declval<const ClientSource&>())) {
     const EndpointDescriptor* endpoint = OMBRELIX_TRY(config.grpc_endpoint());
     const ClientSource source = connect(*endpoint, CallLimits{std::move(stop), std::nullopt});
     return fetch(source);
@@ -70,8 +70,7 @@ Result<BlockInfoList, Error> blocks_by_number(const DalvorinClient& client, Bloc
 
 Result<BlockInfoList, Error> blocks_by_timestamp(const DalvorinClient& client, Blockchain blockchain,
                                                  const record::UtcDateTime& begin,
-                                                 const std::optional<record::UtcDateTime>& end,
-                                                 std::stop_token stop) {
+                                                 const std::optional<record::UtcDateTime>& end, std::stop_token stop) {
     return cache_result<BlockInfoList>(
         client.cache_settings, "blocks_by_timestamp", blocks_by_timestamp_args(blockchain, begin, end),
         [&] { return blocks_by_timestamp_uncached(*client.data_source, blockchain, begin, end, stop); }, stop);

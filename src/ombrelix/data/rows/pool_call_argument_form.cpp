@@ -42,7 +42,8 @@ Result<num::I256, DataFormatError> parse_i256_text(std::string_view text) {
     if (!digits) return err(DataFormatError::conversion(digits.error().text(too_large)));
     const num::U256 magnitude = *digits;
     const num::U256 limit = num::U256::power_of_two(255);
-    if (negative ? magnitude > limit : magnitude >= limit) return err(DataFormatError::conversion(std::string(too_large)));
+    if (negative ? magnitude > limit : magnitude >= limit)
+        return err(DataFormatError::conversion(std::string(too_large)));
     const num::I256 value = num::I256::from_bits(magnitude);
     return negative ? -value : value;
 }

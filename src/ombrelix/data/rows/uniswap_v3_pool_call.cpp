@@ -60,8 +60,10 @@ Result<UniswapV3PoolCall, Error> read_variant(const record::Value& data, std::st
         return err(Error(r.invalid_type(head, expecting).text()));
     }
     Call call;
-    const std::string expecting_len = expecting + " with " + std::to_string(describe(record::Tag<Call>{}).fields.size()) + " elements";
-    auto read = record::read_record(r, describe(record::Tag<Call>{}), &call, record::RecordNames{expecting, expecting_len, {}});
+    const std::string expecting_len =
+        expecting + " with " + std::to_string(describe(record::Tag<Call>{}).fields.size()) + " elements";
+    auto read =
+        record::read_record(r, describe(record::Tag<Call>{}), &call, record::RecordNames{expecting, expecting_len, {}});
     if (!read.ok()) return err(Error(read.error().text()));
     return UniswapV3PoolCall{std::move(call)};
 }

@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "ombrelix/base/error.hpp"
-#include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/data/abi/pool_call_decoder.hpp"
 #include "ombrelix/num/int.hpp"
 #include "ombrelix/num/uint.hpp"

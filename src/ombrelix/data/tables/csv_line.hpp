@@ -3,8 +3,8 @@
 // lives as long as the process, so loading a table copies nothing.
 #include <cstddef>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ombrelix/base/error.hpp"

@@ -43,7 +43,8 @@ Result<KnownTokenRow, Error> read_token_row(const std::vector<std::string_view>&
     row.decimals = *decimals;
     const std::string verified = ascii_lower(fields[4]);
     if (verified != "true" && verified != "false")
-        return err(row_fault(line, "invalid verified value '" + std::string(fields[4]) + "', expected 'true' or 'false'"));
+        return err(
+            row_fault(line, "invalid verified value '" + std::string(fields[4]) + "', expected 'true' or 'false'"));
     row.verified = verified == "true";
     return row;
 }

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "ombrelix/base/error.hpp"
-#include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/data/rows/uniswap_v3_pool_info.hpp"
 #include "ombrelix/data/tables/embedded_pool_row.hpp"
 

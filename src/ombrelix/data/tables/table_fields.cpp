@@ -1,9 +1,9 @@
 #include "ombrelix/data/tables/table_fields.hpp"
 
+#include <locale.h>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 #include <string>
 #include <type_traits>
 
@@ -181,7 +181,9 @@ template Result<std::uint32_t, DataFormatError> parse_table_integer(std::string_
 template Result<std::uint64_t, DataFormatError> parse_table_integer(std::string_view);
 template Result<std::int64_t, DataFormatError> parse_table_integer(std::string_view);
 
-Result<double, DataFormatError> parse_table_float(std::string_view field) { return with_reason(float_or_reason(field)); }
+Result<double, DataFormatError> parse_table_float(std::string_view field) {
+    return with_reason(float_or_reason(field));
+}
 
 Result<record::UtcDateTime, DataFormatError> parse_table_date(std::string_view field) {
     return with_reason(date_or_reason(field));

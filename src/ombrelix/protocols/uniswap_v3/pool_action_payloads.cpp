@@ -22,7 +22,8 @@ void register_pool_action_payloads() {
 }
 
 Result<UserOrRaw, record::ReadError> read_pool_action(const simulator::TxRequestPayload& payload) {
-    if (const auto* raw = dynamic_cast<const simulator::PayloadOf<RawUniswapV3Action>*>(&payload)) return UserOrRaw(raw->value());
+    if (const auto* raw = dynamic_cast<const simulator::PayloadOf<RawUniswapV3Action>*>(&payload))
+        return UserOrRaw(raw->value());
     if (const auto* user = dynamic_cast<const simulator::PayloadOf<PyUniswapV3Action>*>(&payload))
         return UserOrRaw(user->value());
     return record::from_value<UserOrRaw>(payload.json_value(), record::ValueFlavor::json_value());

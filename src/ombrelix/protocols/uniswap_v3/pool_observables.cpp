@@ -37,14 +37,14 @@ ObservableKey key_of(const PoolMetric& metric) {
 }
 
 fields::SimulationField simulation_field(const UniswapV3& pool, const ObservableKey& key) {
-    return std::visit(
-        Overloaded{[&](const fields::FieldUniswapV3& field) -> fields::SimulationField {
-                       return fields::ProtocolField{fields::DynField::make(field), pool.id};
-                   },
-                   [&](const ActorObservable& a) -> fields::SimulationField {
-                       return fields::ActorProtocolField{fields::DynField::make(a.field), pool.id, a.actor};
-                   }},
-        key.field);
+    return std::visit(Overloaded{[&](const fields::FieldUniswapV3& field) -> fields::SimulationField {
+                                     return fields::ProtocolField{fields::DynField::make(field), pool.id};
+                                 },
+                                 [&](const ActorObservable& a) -> fields::SimulationField {
+                                     return fields::ActorProtocolField{fields::DynField::make(a.field), pool.id,
+                                                                       a.actor};
+                                 }},
+                      key.field);
 }
 
 // Absent where the double has no decimal: NaN, the infinities, magnitudes beyond 2^96 - 1.

@@ -44,8 +44,9 @@ Result<void, Error> handle_mint(PoolTransaction& tx, const core::EthAddr& owner,
     const auto minted = OMBRELIX_TRY(
         uniswap_v3::mint(state, tx.parameters, position_holder, range, amount, tx.block_time).map_error(pool_error));
     const uniswap_v3::MintResult& result = *minted;  // a mint that reaches the pool always gives a result
-    OMBRELIX_TRY(after_position_change(state, result, true, position_after(state, position_holder, range), action.token_id,
-                                       tx.time, tx.block, tx.pool.token.second, tx.shared.spot_oracle));
+    OMBRELIX_TRY(after_position_change(state, result, true, position_after(state, position_holder, range),
+                                       action.token_id, tx.time, tx.block, tx.pool.token.second,
+                                       tx.shared.spot_oracle));
     const U128 amount0 = OMBRELIX_TRY(owed_to_pool(result.amount0));
     const U128 amount1 = OMBRELIX_TRY(owed_to_pool(result.amount1));
     return take_from_wallet(tx.shared, tx.pool, owner, {amount0, amount1});
@@ -60,8 +61,8 @@ Result<void, Error> handle_burn(PoolTransaction& tx, const core::EthAddr& owner,
     const uniswap_v3::BurnResult burned =
         OMBRELIX_TRY(uniswap_v3::burn(state, tx.parameters, position_holder, range, action.amount.value, tx.block_time)
                          .map_error(pool_error));
-    return after_position_change(state, burned, false, position_after(state, position_holder, range), std::nullopt, tx.time,
-                                 tx.block, tx.pool.token.second, tx.shared.spot_oracle);
+    return after_position_change(state, burned, false, position_after(state, position_holder, range), std::nullopt,
+                                 tx.time, tx.block, tx.pool.token.second, tx.shared.spot_oracle);
 }
 
 }  // namespace ombrelix::protocols

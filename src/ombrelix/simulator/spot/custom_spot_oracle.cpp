@@ -13,8 +13,8 @@ Result<CustomSpotOracle, SimulatorError> CustomSpotOracle::create(
     core::TokenSymbolPair tokens, const std::vector<record::UtcDateTime>& times,
     const std::vector<std::optional<num::Decimal>>& values) {
     if (times.size() != values.size()) {
-        return err(SimulatorError::Spot{
-            SpotOracleError::TimestampLengthsNotEqualPathsLength{times.size(), values.size()}});
+        return err(
+            SimulatorError::Spot{SpotOracleError::TimestampLengthsNotEqualPathsLength{times.size(), values.size()}});
     }
     std::vector<SpotPoint> points;
     points.reserve(times.size());

@@ -12,8 +12,8 @@
 namespace ombrelix::simulator {
 
 std::string HistoricalFetcher::debug_text() const {
-    return "HistoricalFetcher { data_source: " + data_source.debug_text() + ", pool_address: " +
-           pool_address.debug_text() + " }";
+    return "HistoricalFetcher { data_source: " + data_source.debug_text() +
+           ", pool_address: " + pool_address.debug_text() + " }";
 }
 
 Result<HistoricalFetcher::Rows, SimulatorError> HistoricalFetcher::fetch_exchange_rates(std::uint64_t begin,
@@ -41,7 +41,9 @@ void ExchangeRates::merge(std::vector<ExchangeRate> chunk) {
     entries.insert(entries.end(), std::make_move_iterator(chunk.begin()), std::make_move_iterator(chunk.end()));
     const auto by_block = [](const ExchangeRate& a, const ExchangeRate& b) { return std::get<0>(a) < std::get<0>(b); };
     std::stable_sort(entries.begin(), entries.end(), by_block);
-    const auto same_block = [](const ExchangeRate& a, const ExchangeRate& b) { return std::get<0>(a) == std::get<0>(b); };
+    const auto same_block = [](const ExchangeRate& a, const ExchangeRate& b) {
+        return std::get<0>(a) == std::get<0>(b);
+    };
     entries.erase(std::unique(entries.begin(), entries.end(), same_block), entries.end());
 }
 

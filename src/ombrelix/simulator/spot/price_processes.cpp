@@ -71,16 +71,13 @@ const core::TokenSymbolPair& StochasticProcessKind::pair() const {
 }
 
 double StochasticProcessKind::next_value(std::int64_t t, double z) {
-    return std::visit(Overloaded{
-                          [&](WGNProcess& p) { return store(p, t, next_wgn(p.config, z)); },
-                          [&](GBMProcess& p) {
-                              return store(p, t, next_gbm(p.config, years_between(p.current_timestamp, t), z));
-                          },
-                          [&](OUProcess& p) {
-                              return store(p, t, next_ou(p.config, years_between(p.current_timestamp, t), z));
-                          },
-                      },
-                      *this);
+    return std::visit(
+        Overloaded{
+            [&](WGNProcess& p) { return store(p, t, next_wgn(p.config, z)); },
+            [&](GBMProcess& p) { return store(p, t, next_gbm(p.config, years_between(p.current_timestamp, t), z)); },
+            [&](OUProcess& p) { return store(p, t, next_ou(p.config, years_between(p.current_timestamp, t), z)); },
+        },
+        *this);
 }
 
 std::string StochasticProcessKind::debug_text() const {

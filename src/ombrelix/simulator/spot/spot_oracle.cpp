@@ -5,7 +5,8 @@ namespace {
 
 SimulatorError no_source(const core::TokenSymbol& base, const core::TokenSymbol& quote) {
     // base != quote here: equal tokens are priced 1 before any source is looked for.
-    return SimulatorError::Spot{SpotOracleError::NoDataSourceForThisPair{core::TokenSymbolPair::of(base, quote).value()}};
+    return SimulatorError::Spot{
+        SpotOracleError::NoDataSourceForThisPair{core::TokenSymbolPair::of(base, quote).value()}};
 }
 
 std::string symbols_debug(const std::vector<core::TokenSymbol>& symbols) {

@@ -46,9 +46,9 @@ using PairMap = std::map<core::TokenSymbolPair, V, PairOrder>;
 struct SpotOracle {
     core::TokenSymbol numeraire;
     ExecutionMode execution_mode = ExecutionMode::Simulation;
-    std::vector<core::TokenSymbol> tokens;                 // sorted, unique, the numeraire among them
-    PairMap<SpotProcessKind> processes;                    // one source per ordered pair
-    PairMap<std::vector<core::TokenSymbol>> paths;         // base ... quote, for pairs without a source
+    std::vector<core::TokenSymbol> tokens;          // sorted, unique, the numeraire among them
+    PairMap<SpotProcessKind> processes;             // one source per ordered pair
+    PairMap<std::vector<core::TokenSymbol>> paths;  // base ... quote, for pairs without a source
 
     // The direct price; failing that (its failure dropped), the stored route of (base, quote), then the one
     // of (quote, base) walked backwards, where a failing hop ends the lookup with its failure; failing all,

@@ -66,7 +66,7 @@ Result<void, SimulatorError> SpotOracleBuilder::add_wgn_process(const Simulation
                                                                 const ProcessParameters& parameters,
                                                                 const SpotPoolLookup& pools) {
     processes.push_back(OMBRELIX_TRY(seeded_entry<ProcessKind::Wgn>(time, std::move(pair), parameters, pools,
-                                                                   "WGN process config calibrated error: ")));
+                                                                    "WGN process config calibrated error: ")));
     return {};
 }
 
@@ -74,7 +74,7 @@ Result<void, SimulatorError> SpotOracleBuilder::add_gbm_process(const Simulation
                                                                 const ProcessParameters& parameters,
                                                                 const SpotPoolLookup& pools) {
     processes.push_back(OMBRELIX_TRY(seeded_entry<ProcessKind::Gbm>(time, std::move(pair), parameters, pools,
-                                                                   "GBM process config calibrated error: ")));
+                                                                    "GBM process config calibrated error: ")));
     return {};
 }
 
@@ -83,8 +83,8 @@ Result<void, SimulatorError> SpotOracleBuilder::add_ou_process(const SimulationT
                                                                const SpotPoolLookup& pools) {
     SpotDataSource info = OMBRELIX_TRY(pool_of(pair, pools));
     OUProcess process{config_of<ProcessKind::OU>(pair, parameters), process_start_timestamp(time)};
-    processes.push_back(OMBRELIX_TRY(stochastic_entry(std::move(pair), std::move(info), std::move(process),
-                                                      parameters.seed)));
+    processes.push_back(
+        OMBRELIX_TRY(stochastic_entry(std::move(pair), std::move(info), std::move(process), parameters.seed)));
     return {};
 }
 
@@ -102,9 +102,9 @@ Result<void, SimulatorError> SpotOracleBuilder::add_historical(const SimulationT
     return {};
 }
 
-Result<void, SimulatorError> SpotOracleBuilder::add_custom_process(core::TokenSymbolPair pair,
-                                                                   const std::vector<record::UtcDateTime>& times,
-                                                                   const std::vector<std::optional<num::Decimal>>& values) {
+Result<void, SimulatorError> SpotOracleBuilder::add_custom_process(
+    core::TokenSymbolPair pair, const std::vector<record::UtcDateTime>& times,
+    const std::vector<std::optional<num::Decimal>>& values) {
     CustomSpotOracle series = OMBRELIX_TRY(CustomSpotOracle::create(pair, times, values));
     processes.push_back(SpotProcessEntry{std::move(pair), std::move(series)});
     return {};

@@ -48,10 +48,10 @@ struct SpotOracleErrorKinds {
     };
     struct TimestampOutOfBounds {};
 
-    using Kind = std::variant<ValidationError, MissingMandatoryToken, MissingAsset, MissingTokenSymbol,
-                              DuplicateProcesses, BadGraph, DecodeTokenError, MissingEndTimestamp,
-                              ProcessMisConfigured, SpotOracleMisConfigured, NoDataSourceForThisPair,
-                              TimestampLengthsNotEqualPathsLength, TimestampOutOfBounds>;
+    using Kind =
+        std::variant<ValidationError, MissingMandatoryToken, MissingAsset, MissingTokenSymbol, DuplicateProcesses,
+                     BadGraph, DecodeTokenError, MissingEndTimestamp, ProcessMisConfigured, SpotOracleMisConfigured,
+                     NoDataSourceForThisPair, TimestampLengthsNotEqualPathsLength, TimestampOutOfBounds>;
 };
 
 class SpotOracleError : public VariantError<SpotOracleErrorKinds> {

@@ -52,7 +52,9 @@ record::Status record_read(record::Reader& r, ExchangeRates& out) {
     return record::SeqOf<ExchangeRateForm>::read(r, out.entries);
 }
 
-void record_write(record::Writer& w, const ExchangeRates& value) { record::SeqOf<ExchangeRateForm>::write(w, value.entries); }
+void record_write(record::Writer& w, const ExchangeRates& value) {
+    record::SeqOf<ExchangeRateForm>::write(w, value.entries);
+}
 
 const record::EnumDesc& describe(record::Tag<ExecutionMode>) {
     static const auto desc = record::EnumBuilder<ExecutionMode>("ExecutionMode")

@@ -6,14 +6,13 @@ namespace ombrelix::simulator {
 
 Result<double, SimulatorError> SpotProcessKind::value_at(const core::TokenSymbolPair& pair,
                                                          const core::BlockClock& clock, std::uint64_t block) const {
-    return std::visit(Overloaded{
-                          [&](const CustomSpotOracle& s) { return s.value_at(clock, block); },
-                          [&](const HistoricalSpotOracle& s) { return s.value_at(pair, block); },
-                          [&](const StochasticSpotOracle& s) -> Result<double, SimulatorError> {
-                              return s.current_value();
-                          },
-                      },
-                      *this);
+    return std::visit(
+        Overloaded{
+            [&](const CustomSpotOracle& s) { return s.value_at(clock, block); },
+            [&](const HistoricalSpotOracle& s) { return s.value_at(pair, block); },
+            [&](const StochasticSpotOracle& s) -> Result<double, SimulatorError> { return s.current_value(); },
+        },
+        *this);
 }
 
 std::string SpotProcessKind::debug_text() const {

@@ -31,7 +31,8 @@ Result<WGNProcessConfigCalibrated, ProcessError> calibrate_wgn_process(core::Tok
     if (!series.ok()) return err(metrics_error(series.error()));
     // The prices themselves are the deviation's input, as returns would be.
     const stats::ReturnsTimeseries as_returns{*series};
-    auto volatility = stats::timeseries_volatility(as_returns, Days(1), Days(static_cast<std::int64_t>(prices.size() - 1)));
+    auto volatility =
+        stats::timeseries_volatility(as_returns, Days(1), Days(static_cast<std::int64_t>(prices.size() - 1)));
     if (!volatility.ok()) return err(metrics_error(volatility.error()));
     if (volatility->is_empty()) return err(no_volatility);
     return WGNProcessConfigCalibrated{std::move(pair), prices[0], prices[0], volatility->values()[0]};

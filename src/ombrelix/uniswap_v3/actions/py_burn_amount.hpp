@@ -12,8 +12,8 @@
 #include "ombrelix/num/amount_config.hpp"
 #include "ombrelix/record/enum_desc.hpp"
 #include "ombrelix/uniswap_v3/actions/action_error.hpp"
-#include "ombrelix/uniswap_v3/actions/single_amounts.hpp"
 #include "ombrelix/uniswap_v3/actions/amount_ratio_config.hpp"
+#include "ombrelix/uniswap_v3/actions/single_amounts.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 
 namespace ombrelix::uniswap_v3 {

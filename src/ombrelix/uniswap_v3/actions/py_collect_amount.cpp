@@ -20,16 +20,16 @@ Result<SimUint128Config, ActionError> units_of(const num::AmountConfig& amount, 
 
 std::string PyUniswapV3CollectAmount::debug_text() const {
     using detail::debug_two_fields;
-    return std::visit(
-        Overloaded{
-            [](const collect_amount::Normal& a) {
-                return debug_two_fields("Normal", "amount0", a.amount0, "amount1", a.amount1);
-            },
-            [](const collect_amount::Ratio& a) {
-                return debug_two_fields("Ratio", "amount_ratio_0", a.amount_ratio_0, "amount_ratio_1", a.amount_ratio_1);
-            },
-        },
-        *this);
+    return std::visit(Overloaded{
+                          [](const collect_amount::Normal& a) {
+                              return debug_two_fields("Normal", "amount0", a.amount0, "amount1", a.amount1);
+                          },
+                          [](const collect_amount::Ratio& a) {
+                              return debug_two_fields("Ratio", "amount_ratio_0", a.amount_ratio_0, "amount_ratio_1",
+                                                      a.amount_ratio_1);
+                          },
+                      },
+                      *this);
 }
 
 Result<AmountRequested, ActionError> resolve_collect_amounts(const PyUniswapV3CollectAmount& amount,

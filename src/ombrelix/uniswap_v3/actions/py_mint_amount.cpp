@@ -34,16 +34,14 @@ Result<U128, ActionError> mint_liquidity(std::pair<U256, U256> range, const U256
     if (a == b) return U128();
     U256 liquidity;
     if (price <= a) {
-        if (funding == Funding::Token1Only)
-            return err(ActionError(ActionError::OneTokenCannotFund{1}));
+        if (funding == Funding::Token1Only) return err(ActionError(ActionError::OneTokenCannotFund{1}));
         liquidity = OMBRELIX_TRY(liquidity_for_amount0(a, b, desired.amount0));
     } else if (price < b) {
         const U256 from0 = OMBRELIX_TRY(liquidity_for_amount0(price, b, desired.amount0));
         const U256 from1 = OMBRELIX_TRY(liquidity_for_amount1(a, price, desired.amount1));
         liquidity = std::min(from0, from1);
     } else {
-        if (funding == Funding::Token0Only)
-            return err(ActionError(ActionError::OneTokenCannotFund{0}));
+        if (funding == Funding::Token0Only) return err(ActionError(ActionError::OneTokenCannotFund{0}));
         liquidity = OMBRELIX_TRY(liquidity_for_amount1(a, b, desired.amount1));
     }
     if (liquidity == U256()) return U128();

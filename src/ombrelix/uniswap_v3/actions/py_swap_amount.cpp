@@ -16,7 +16,8 @@ Result<I256, ActionError> signed_units(const num::AmountConfig& amount, std::uin
 }  // namespace
 
 bool PyUniswapV3SwapAmount::zero_for_one() const {
-    return std::holds_alternative<swap_amount::Amount0In>(*this) || std::holds_alternative<swap_amount::Amount1Out>(*this);
+    return std::holds_alternative<swap_amount::Amount0In>(*this) ||
+           std::holds_alternative<swap_amount::Amount1Out>(*this);
 }
 
 std::string PyUniswapV3SwapAmount::debug_text() const {
@@ -25,8 +26,12 @@ std::string PyUniswapV3SwapAmount::debug_text() const {
         Overloaded{
             [](const swap_amount::Amount0In& a) { return debug_one_field("Amount0In", "amount0_in", a.amount0_in); },
             [](const swap_amount::Amount1In& a) { return debug_one_field("Amount1In", "amount1_in", a.amount1_in); },
-            [](const swap_amount::Amount0Out& a) { return debug_one_field("Amount0Out", "amount0_out", a.amount0_out); },
-            [](const swap_amount::Amount1Out& a) { return debug_one_field("Amount1Out", "amount1_out", a.amount1_out); },
+            [](const swap_amount::Amount0Out& a) {
+                return debug_one_field("Amount0Out", "amount0_out", a.amount0_out);
+            },
+            [](const swap_amount::Amount1Out& a) {
+                return debug_one_field("Amount1Out", "amount1_out", a.amount1_out);
+            },
         },
         *this);
 }

@@ -36,9 +36,9 @@ std::string PyUniswapV3SwapLimit::debug_text() const {
 }
 
 Result<std::optional<SimUint160Config>, ActionError> resolve_swap_price_limit(const PyUniswapV3SwapLimit& limit,
-                                                                             std::int32_t tick_spacing,
-                                                                             std::uint8_t decimals0,
-                                                                             std::uint8_t decimals1) {
+                                                                              std::int32_t tick_spacing,
+                                                                              std::uint8_t decimals0,
+                                                                              std::uint8_t decimals1) {
     if (const auto* given = std::get_if<swap_limit::SqrtPriceLimitX96>(&limit)) return {given->sqrt_price_limit_x96};
     const auto* price = std::get_if<swap_limit::PriceLimit>(&limit);
     if (price == nullptr) return std::optional<SimUint160Config>();

@@ -44,9 +44,9 @@ struct PyUniswapV3SwapLimit : std::variant<swap_limit::PriceLimit, swap_limit::S
 // The raw swap's limit: none, the given square-root price, or the square-root price of the price's tick
 // (tick_of_decimal_price, so always on the spacing grid; a NaN or negative price fails with "Invalid price").
 Result<std::optional<SimUint160Config>, ActionError> resolve_swap_price_limit(const PyUniswapV3SwapLimit& limit,
-                                                                             std::int32_t tick_spacing,
-                                                                             std::uint8_t decimals0,
-                                                                             std::uint8_t decimals1);
+                                                                              std::int32_t tick_spacing,
+                                                                              std::uint8_t decimals0,
+                                                                              std::uint8_t decimals1);
 
 // Read from the arguments' map (taken as a JSON object: every key must be text), written as its one key or
 // as an empty map. A value of the wrong form fails with that value's error.

@@ -20,10 +20,11 @@ std::string PyUniswapV3Ticks::debug_text() const {
 }
 
 Result<std::pair<std::int32_t, std::int32_t>, ActionError> decimal_price_to_tick(const PyUniswapV3Ticks& range,
-                                                                                std::uint8_t decimals0,
-                                                                                std::uint8_t decimals1,
-                                                                                std::int32_t tick_spacing) {
-    if (const auto* given = std::get_if<ticks::Tick>(&range)) return std::pair{given->tick.tick_lower, given->tick.tick_upper};
+                                                                                 std::uint8_t decimals0,
+                                                                                 std::uint8_t decimals1,
+                                                                                 std::int32_t tick_spacing) {
+    if (const auto* given = std::get_if<ticks::Tick>(&range))
+        return std::pair{given->tick.tick_lower, given->tick.tick_upper};
     const auto& prices = std::get<ticks::Price>(range);
     const std::int32_t lower =
         OMBRELIX_TRY(tick_of_decimal_price(prices.price_lower.value, decimals0, decimals1, tick_spacing));

@@ -44,9 +44,9 @@ struct PyUniswapV3Ticks : std::variant<ticks::Tick, ticks::Price> {
 // (tick_lower, tick_upper): given ticks unchanged (neither clamped nor put on the spacing grid), prices
 // each through tick_of_decimal_price. A reversed range stays reversed; the pool refuses it when it runs.
 Result<std::pair<std::int32_t, std::int32_t>, ActionError> decimal_price_to_tick(const PyUniswapV3Ticks& range,
-                                                                                std::uint8_t decimals0,
-                                                                                std::uint8_t decimals1,
-                                                                                std::int32_t tick_spacing);
+                                                                                 std::uint8_t decimals0,
+                                                                                 std::uint8_t decimals1,
+                                                                                 std::int32_t tick_spacing);
 
 const record::EnumDesc& describe(record::Tag<PyUniswapV3Ticks>);
 

@@ -19,14 +19,16 @@ const Position* acting_position(const ActionContext& pool, const std::optional<c
 }
 
 Result<RawUniswapV3Action, ActionError> resolve(const py_action::Mint& mint, const ActionContext& pool) {
-    const Ticks ticks = OMBRELIX_TRY(decimal_price_to_tick(mint.tick, pool.decimals0, pool.decimals1, pool.tick_spacing));
+    const Ticks ticks =
+        OMBRELIX_TRY(decimal_price_to_tick(mint.tick, pool.decimals0, pool.decimals1, pool.tick_spacing));
     const U128 liquidity = OMBRELIX_TRY(
         resolve_mint_liquidity(mint.amount, pool.decimals0, pool.decimals1, ticks, pool.state.slot0.sqrt_price_x96));
     return RawMint{mint.from, prefix_tick(ticks), {liquidity}, mint.token_id};
 }
 
 Result<RawUniswapV3Action, ActionError> resolve(const py_action::Burn& burn, const ActionContext& pool) {
-    const Ticks ticks = OMBRELIX_TRY(decimal_price_to_tick(burn.tick, pool.decimals0, pool.decimals1, pool.tick_spacing));
+    const Ticks ticks =
+        OMBRELIX_TRY(decimal_price_to_tick(burn.tick, pool.decimals0, pool.decimals1, pool.tick_spacing));
     const U128 liquidity = OMBRELIX_TRY(resolve_burn_amount(burn.amount, pool.decimals0, pool.decimals1, pool.state,
                                                             burn.from.value_or(pool.sender), ticks));
     return RawBurn{burn.from, prefix_tick(ticks), {liquidity}};
@@ -56,26 +58,26 @@ Result<RawUniswapV3Action, ActionError> PyUniswapV3Action::to_raw_action(const A
 }
 
 std::string PyUniswapV3Action::debug_text() const {
-    return std::visit(
-        Overloaded{
-            [](const py_action::Mint& a) {
-                return fmt::format("Mint {{ from: {}, tick: {}, amount: {}, token_id: {} }}", debug_optional(a.from),
-                                   a.tick.debug_text(), a.amount.debug_text(), debug_optional(a.token_id));
-            },
-            [](const py_action::Burn& a) {
-                return fmt::format("Burn {{ from: {}, tick: {}, amount: {} }}", debug_optional(a.from),
-                                   a.tick.debug_text(), a.amount.debug_text());
-            },
-            [](const py_action::Swap& a) {
-                return fmt::format("Swap {{ from: {}, limit: {}, amount: {} }}", debug_optional(a.from),
-                                   a.limit.debug_text(), a.amount.debug_text());
-            },
-            [](const py_action::Collect& a) {
-                return fmt::format("Collect {{ from: {}, tick: {}, amount: {} }}", debug_optional(a.from),
-                                   a.tick.debug_text(), a.amount.debug_text());
-            },
-        },
-        *this);
+    return std::visit(Overloaded{
+                          [](const py_action::Mint& a) {
+                              return fmt::format("Mint {{ from: {}, tick: {}, amount: {}, token_id: {} }}",
+                                                 debug_optional(a.from), a.tick.debug_text(), a.amount.debug_text(),
+                                                 debug_optional(a.token_id));
+                          },
+                          [](const py_action::Burn& a) {
+                              return fmt::format("Burn {{ from: {}, tick: {}, amount: {} }}", debug_optional(a.from),
+                                                 a.tick.debug_text(), a.amount.debug_text());
+                          },
+                          [](const py_action::Swap& a) {
+                              return fmt::format("Swap {{ from: {}, limit: {}, amount: {} }}", debug_optional(a.from),
+                                                 a.limit.debug_text(), a.amount.debug_text());
+                          },
+                          [](const py_action::Collect& a) {
+                              return fmt::format("Collect {{ from: {}, tick: {}, amount: {} }}", debug_optional(a.from),
+                                                 a.tick.debug_text(), a.amount.debug_text());
+                          },
+                      },
+                      *this);
 }
 
 namespace py_action {

@@ -15,8 +15,7 @@ Result<U160, PoolError> to_price(const U256& value) {
 
 }  // namespace
 
-Result<U256, MathError> get_amount0_delta(U160 sqrt_ratio_a, U160 sqrt_ratio_b, const U128& liquidity,
-                                          bool round_up) {
+Result<U256, MathError> get_amount0_delta(U160 sqrt_ratio_a, U160 sqrt_ratio_b, const U128& liquidity, bool round_up) {
     if (sqrt_ratio_a > sqrt_ratio_b) std::swap(sqrt_ratio_a, sqrt_ratio_b);
     if (sqrt_ratio_a.is_zero()) return err(MathError::failed("sqrt_ratio_ax96 > U160::ZERO"));
     const U256 numerator1 = U256(liquidity) << 96;
@@ -29,19 +28,18 @@ Result<U256, MathError> get_amount0_delta(U160 sqrt_ratio_a, U160 sqrt_ratio_b, 
     return scaled / U256(sqrt_ratio_a);
 }
 
-Result<U256, MathError> get_amount1_delta(U160 sqrt_ratio_a, U160 sqrt_ratio_b, const U128& liquidity,
-                                          bool round_up) {
+Result<U256, MathError> get_amount1_delta(U160 sqrt_ratio_a, U160 sqrt_ratio_b, const U128& liquidity, bool round_up) {
     if (sqrt_ratio_a > sqrt_ratio_b) std::swap(sqrt_ratio_a, sqrt_ratio_b);
     const U256 difference = U256(sqrt_ratio_b - sqrt_ratio_a);
-    return round_up ? mul_div_rounding_up(U256(liquidity), difference, Q96)
-                    : mul_div(U256(liquidity), difference, Q96);
+    return round_up ? mul_div_rounding_up(U256(liquidity), difference, Q96) : mul_div(U256(liquidity), difference, Q96);
 }
 
 // The unsigned deltas stay below 2^224, so the signed results never overflow.
 Result<I256, MathError> get_amount0_delta_signed(const U160& sqrt_ratio_a, const U160& sqrt_ratio_b,
                                                  const I128& liquidity) {
     if (liquidity.is_negative()) {
-        const U256 amount = OMBRELIX_TRY(get_amount0_delta(sqrt_ratio_a, sqrt_ratio_b, liquidity.unsigned_abs(), false));
+        const U256 amount =
+            OMBRELIX_TRY(get_amount0_delta(sqrt_ratio_a, sqrt_ratio_b, liquidity.unsigned_abs(), false));
         return -I256::from_bits(amount);
     }
     const U256 amount = OMBRELIX_TRY(get_amount0_delta(sqrt_ratio_a, sqrt_ratio_b, liquidity.bits_unsigned(), true));
@@ -51,7 +49,8 @@ Result<I256, MathError> get_amount0_delta_signed(const U160& sqrt_ratio_a, const
 Result<I256, MathError> get_amount1_delta_signed(const U160& sqrt_ratio_a, const U160& sqrt_ratio_b,
                                                  const I128& liquidity) {
     if (liquidity.is_negative()) {
-        const U256 amount = OMBRELIX_TRY(get_amount1_delta(sqrt_ratio_a, sqrt_ratio_b, liquidity.unsigned_abs(), false));
+        const U256 amount =
+            OMBRELIX_TRY(get_amount1_delta(sqrt_ratio_a, sqrt_ratio_b, liquidity.unsigned_abs(), false));
         return -I256::from_bits(amount);
     }
     const U256 amount = OMBRELIX_TRY(get_amount1_delta(sqrt_ratio_a, sqrt_ratio_b, liquidity.bits_unsigned(), true));
@@ -59,7 +58,7 @@ Result<I256, MathError> get_amount1_delta_signed(const U160& sqrt_ratio_a, const
 }
 
 Result<U160, PoolError> get_next_sqrt_price_from_amount0_rounding_up(const U160& sqrt_px96, const U128& liquidity,
-                                                                      const U256& amount, bool add) {
+                                                                     const U256& amount, bool add) {
     if (amount.is_zero()) return sqrt_px96;
     const U256 numerator1 = U256(liquidity) << 96;
     const U256 price = U256(sqrt_px96);
@@ -88,9 +87,8 @@ Result<U160, PoolError> get_next_sqrt_price_from_amount0_rounding_up(const U160&
     return to_price(OMBRELIX_TRY(mul_div_rounding_up(numerator1, price, numerator1 - product)));
 }
 
-Result<U160, PoolError> get_next_sqrt_price_from_amount1_rounding_down(const U160& sqrt_px96,
-                                                                        const U128& liquidity, const U256& amount,
-                                                                        bool add) {
+Result<U160, PoolError> get_next_sqrt_price_from_amount1_rounding_down(const U160& sqrt_px96, const U128& liquidity,
+                                                                       const U256& amount, bool add) {
     if (add) {
         const U256 quotient = OMBRELIX_TRY(mul_div(amount, Q96, U256(liquidity)));
         auto sum = checked_add(U256(sqrt_px96), quotient);
@@ -103,7 +101,7 @@ Result<U160, PoolError> get_next_sqrt_price_from_amount1_rounding_down(const U16
 }
 
 Result<U160, PoolError> get_next_sqrt_price_from_input(const U160& sqrt_px96, const U128& liquidity,
-                                                        const U256& amount_in, bool zero_for_one) {
+                                                       const U256& amount_in, bool zero_for_one) {
     if (sqrt_px96.is_zero()) return err(MathError::failed("sqrt_px96 > Uint::ZERO"));
     if (liquidity.is_zero()) return err(MathError::failed("liquidity > Uint::ZERO"));
     return zero_for_one ? get_next_sqrt_price_from_amount0_rounding_up(sqrt_px96, liquidity, amount_in, true)
@@ -111,7 +109,7 @@ Result<U160, PoolError> get_next_sqrt_price_from_input(const U160& sqrt_px96, co
 }
 
 Result<U160, PoolError> get_next_sqrt_price_from_output(const U160& sqrt_px96, const U128& liquidity,
-                                                         const U256& amount_out, bool zero_for_one) {
+                                                        const U256& amount_out, bool zero_for_one) {
     if (sqrt_px96.is_zero()) return err(MathError::failed("sqrt_px96 > Uint::ZERO"));
     if (liquidity.is_zero()) return err(MathError::failed("liquidity > Uint::ZERO"));
     return zero_for_one ? get_next_sqrt_price_from_amount1_rounding_down(sqrt_px96, liquidity, amount_out, false)

@@ -11,7 +11,7 @@ Result<SwapStep, PoolError> compute_swap_step(const U160& current, const U160& t
     const bool exact_in = !amount_remaining.is_negative();
     const U256 fee = U256(fee_pips);
     const U256 fee_complement = U256(FEE_DENOMINATOR) - fee;  // wraps for a fee above 100%
-    const U256 remaining = amount_remaining.bits_unsigned();    // exact input: the amount itself
+    const U256 remaining = amount_remaining.bits_unsigned();  // exact input: the amount itself
     const U256 remaining_magnitude = amount_remaining.unsigned_abs();
 
     SwapStep step;
@@ -20,8 +20,9 @@ Result<SwapStep, PoolError> compute_swap_step(const U160& current, const U160& t
         const U256 remaining_less_fee = OMBRELIX_TRY(mul_div(remaining, fee_complement, U256(FEE_DENOMINATOR)));
         if (!remaining.is_zero() &&
             !(remaining_less_fee < remaining || (fee.is_zero() && remaining_less_fee == remaining))) {
-            panic("assertion failed: amount_remaining_less_fee < amount_remaining ||\n"
-                  "    (fee_pips == Uint::ZERO && amount_remaining_less_fee == amount_remaining)");
+            panic(
+                "assertion failed: amount_remaining_less_fee < amount_remaining ||\n"
+                "    (fee_pips == Uint::ZERO && amount_remaining_less_fee == amount_remaining)");
         }
         step.amount_in = OMBRELIX_TRY(zero_for_one ? get_amount0_delta(target, current, liquidity, true)
                                                    : get_amount1_delta(current, target, liquidity, true));

@@ -18,13 +18,11 @@ constexpr std::array<U128, 20> kTickFactors = {
     U128::from_literal("0xd097f3bdfd2022b8845ad8f792aa5825"), U128::from_literal("0xa9f746462d870fdf8a65dc1f90e061e5"),
     U128::from_literal("0x70d869a156d2a1b890bb3df62baf32f7"), U128::from_literal("0x31be135f97d08fd981231505542fcfa6"),
     U128::from_literal("0x9aa508b5b7a84e1c677de54f3e99bc9"),  U128::from_literal("0x5d6af8dedb81196699c329225ee604"),
-    U128::from_literal("0x2216e584f5fa1ea926041bedfe98"),    U128::from_literal("0x48a170391f7dc42444e8fa2"),
+    U128::from_literal("0x2216e584f5fa1ea926041bedfe98"),     U128::from_literal("0x48a170391f7dc42444e8fa2"),
 };
 
 // (a * b) >> 128: the product of two Q128.128 values below one.
-constexpr U128 multiply_q128(const U128& a, const U128& b) {
-    return (num::widening_mul(a, b) >> 128).truncate<128>();
-}
+constexpr U128 multiply_q128(const U128& a, const U128& b) { return (num::widening_mul(a, b) >> 128).truncate<128>(); }
 
 // The product over the set bits of the low ten bits of |tick|, for every value of them: entry b is what
 // multiplying the factors of b's bits, lowest first, leaves (entry 0, the product of no factor, is unused).

@@ -80,8 +80,8 @@ public:
     }
     void set_position_label(const core::EthAddr& owner, const TickRange& range, const core::SharedStr& label) {
         write([&](auto& c) {
-            return C{C::PositionLabel{owner, range,
-                                      std::exchange(c.positions[owner][range].label, std::optional(label))}};
+            return C{
+                C::PositionLabel{owner, range, std::exchange(c.positions[owner][range].label, std::optional(label))}};
         });
     }
     void put_label(const core::EthAddr& owner, const core::SharedStr& label, const TickRange& range,
@@ -226,8 +226,8 @@ Result<void, Error> collector_on_position_change(UniswapV3StateRef& state, const
         }
     }
     if (change.owner && change.position_after) {
-        PositionMetrics m = OMBRELIX_TRY(
-            updated_position(w.get(), *change.owner, change, *change.position_after, clock, numeraire));
+        PositionMetrics m =
+            OMBRELIX_TRY(updated_position(w.get(), *change.owner, change, *change.position_after, clock, numeraire));
         w.put_position(*change.owner, change.range, std::move(m));
     }
     OMBRELIX_TRY(advance_lvr(w, clock, block));
@@ -280,8 +280,7 @@ void collector_on_collect(UniswapV3StateRef& state, const core::Pair<U128>& coll
         tokens_collected = tokens_collected + (c - f);
     };
     pay(m.tokens_owed.first, m.fees_owed.first, m.tokens_collected.first, m.fees_collected.first, collected.first);
-    pay(m.tokens_owed.second, m.fees_owed.second, m.tokens_collected.second, m.fees_collected.second,
-        collected.second);
+    pay(m.tokens_owed.second, m.fees_owed.second, m.tokens_collected.second, m.fees_collected.second, collected.second);
     w.put_position(owner, range, std::move(m));
 }
 

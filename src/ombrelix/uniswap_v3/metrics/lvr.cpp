@@ -32,8 +32,8 @@ Result<void, Error> ProtocolLvr::update_volatility(const core::BlockClock& clock
     if (block != last_block.value) {
         reference = last_price;
         last_price_before = last_price;
-        const auto n = static_cast<std::int32_t>(block > last_block.value ? block - last_block.value
-                                                                          : last_block.value - block);
+        const auto n =
+            static_cast<std::int32_t>(block > last_block.value ? block - last_block.value : last_block.value - block);
         volatility = (decay * volatility + new_weight * current_vol_delta) * std::pow(decay, n - 1);
     }
     last_price = price;

@@ -29,9 +29,7 @@ UniswapV3MetricsCollector UniswapV3MetricsCollector::create(const MetricsCollect
 
 double UniswapV3MetricsCollector::price() const { return price_of(last_sqrt_price_x96, token_decimals); }
 
-double UniswapV3MetricsCollector::sqrt_price() const {
-    return scaled_sqrt_price(last_sqrt_price_x96, token_decimals);
-}
+double UniswapV3MetricsCollector::sqrt_price() const { return scaled_sqrt_price(last_sqrt_price_x96, token_decimals); }
 
 const PositionMetrics* UniswapV3MetricsCollector::find(const core::EthAddr& owner, const TickRange& range) const {
     auto by_owner = positions.find(owner);

@@ -40,19 +40,54 @@ using LabeledRanges = std::unordered_map<core::SharedStr, TickRange>;
 
 // One recorded write of the collector, holding what undoes it.
 struct MetricsCollectorChange {
-    struct LastTick { std::int32_t previous; };
-    struct LastLiquidity { U128 previous; };
-    struct LastSqrtPrice { U160 previous; };
-    struct TotalVolume { core::Pair<double> previous; };
-    struct TotalFee { core::Pair<double> previous; };
-    struct Lvr { ProtocolLvr previous; };
-    struct TickNet { std::int32_t tick; std::optional<I128> previous; };
-    struct OwnerPositionsCreated { core::EthAddr owner; };
-    struct Position { core::EthAddr owner; TickRange range; std::optional<PositionMetrics> previous; };
-    struct PositionLvrField { core::EthAddr owner; TickRange range; PositionLvr previous; };
-    struct PositionLabel { core::EthAddr owner; TickRange range; std::optional<core::SharedStr> previous; };
-    struct OwnerLabelsCreated { core::EthAddr owner; };
-    struct LabelEntry { core::EthAddr owner; core::SharedStr label; std::optional<TickRange> previous; };
+    struct LastTick {
+        std::int32_t previous;
+    };
+    struct LastLiquidity {
+        U128 previous;
+    };
+    struct LastSqrtPrice {
+        U160 previous;
+    };
+    struct TotalVolume {
+        core::Pair<double> previous;
+    };
+    struct TotalFee {
+        core::Pair<double> previous;
+    };
+    struct Lvr {
+        ProtocolLvr previous;
+    };
+    struct TickNet {
+        std::int32_t tick;
+        std::optional<I128> previous;
+    };
+    struct OwnerPositionsCreated {
+        core::EthAddr owner;
+    };
+    struct Position {
+        core::EthAddr owner;
+        TickRange range;
+        std::optional<PositionMetrics> previous;
+    };
+    struct PositionLvrField {
+        core::EthAddr owner;
+        TickRange range;
+        PositionLvr previous;
+    };
+    struct PositionLabel {
+        core::EthAddr owner;
+        TickRange range;
+        std::optional<core::SharedStr> previous;
+    };
+    struct OwnerLabelsCreated {
+        core::EthAddr owner;
+    };
+    struct LabelEntry {
+        core::EthAddr owner;
+        core::SharedStr label;
+        std::optional<TickRange> previous;
+    };
 
     std::variant<LastTick, LastLiquidity, LastSqrtPrice, TotalVolume, TotalFee, Lvr, TickNet, OwnerPositionsCreated,
                  Position, PositionLvrField, PositionLabel, OwnerLabelsCreated, LabelEntry>
@@ -61,8 +96,8 @@ struct MetricsCollectorChange {
 
 struct UniswapV3MetricsCollector {
     core::SharedStr id;
-    std::uint32_t fee = 0;          // u24
-    std::int32_t tick_spacing = 0;  // i24
+    std::uint32_t fee = 0;               // u24
+    std::int32_t tick_spacing = 0;       // i24
     core::Pair<core::SharedStr> tokens;  // the token symbols' texts
     core::Pair<std::uint8_t> token_decimals;
     std::int32_t last_tick = 0;

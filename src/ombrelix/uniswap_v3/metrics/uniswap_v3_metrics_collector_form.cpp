@@ -212,23 +212,22 @@ const record::RecordDesc& describe(record::Tag<PositionMetrics>) {
 
 const record::RecordDesc& describe(record::Tag<UniswapV3MetricsCollector>) {
     using C = UniswapV3MetricsCollector;
-    static const auto desc =
-        record::RecordBuilder<C>("UniswapV3MetricsCollector")
-            .field("id", &C::id)
-            .field("fee", &C::fee, record::with<FeeForm>)
-            .field("tick_spacing", &C::tick_spacing, record::with<num::IntForm<24>>)
-            .field("tokens", &C::tokens)
-            .field("token_decimals", &C::token_decimals)
-            .field("last_tick", &C::last_tick, record::with<num::IntForm<24>>)
-            .field("last_liquidity", &C::last_liquidity)
-            .field("last_sqrt_price_x96", &C::last_sqrt_price_x96)
-            .field("ticks_liquidity_net", &C::ticks_liquidity_net, record::with<TickNetForm>)
-            .field("total_volume", &C::total_volume)
-            .field("total_fee", &C::total_fee)
-            .field("lvr", &C::lvr)
-            .field("positions", &C::positions, record::with<PositionsForm>)
-            .field("labeled_positions", &C::labeled_positions, record::with<LabelsForm>)
-            .build();
+    static const auto desc = record::RecordBuilder<C>("UniswapV3MetricsCollector")
+                                 .field("id", &C::id)
+                                 .field("fee", &C::fee, record::with<FeeForm>)
+                                 .field("tick_spacing", &C::tick_spacing, record::with<num::IntForm<24>>)
+                                 .field("tokens", &C::tokens)
+                                 .field("token_decimals", &C::token_decimals)
+                                 .field("last_tick", &C::last_tick, record::with<num::IntForm<24>>)
+                                 .field("last_liquidity", &C::last_liquidity)
+                                 .field("last_sqrt_price_x96", &C::last_sqrt_price_x96)
+                                 .field("ticks_liquidity_net", &C::ticks_liquidity_net, record::with<TickNetForm>)
+                                 .field("total_volume", &C::total_volume)
+                                 .field("total_fee", &C::total_fee)
+                                 .field("lvr", &C::lvr)
+                                 .field("positions", &C::positions, record::with<PositionsForm>)
+                                 .field("labeled_positions", &C::labeled_positions, record::with<LabelsForm>)
+                                 .build();
     return desc;
 }
 

@@ -23,8 +23,8 @@ Result<core::Pair<bool>, PoolError> update_ticks(UniswapV3StateRef& state, const
                                                  std::uint32_t time) {
     const UniswapV3State& s = state.get();
     const Slot0& slot0 = s.slot0;
-    const Cumulatives oracle = OMBRELIX_TRY(state.observations().observe(
-        time, 0, slot0.tick, slot0.observation_index, s.liquidity, slot0.observation_cardinality));
+    const Cumulatives oracle = OMBRELIX_TRY(state.observations().observe(time, 0, slot0.tick, slot0.observation_index,
+                                                                         s.liquidity, slot0.observation_cardinality));
     const GlobalAccumulators globals{s.fee_growth_global_x128, oracle.seconds_per_liquidity_cumulative_x128,
                                      oracle.tick_cumulative, time};
     auto ticks = state.ticks();
@@ -45,15 +45,18 @@ Result<core::Pair<I256>, PoolError> settle_amounts(UniswapV3StateRef& state, std
     const U160 price_lower = OMBRELIX_TRY(get_sqrt_ratio_at_tick(range.lower));
     const U160 price_upper = OMBRELIX_TRY(get_sqrt_ratio_at_tick(range.upper));
     if (tick_current < range.lower) {
-        return core::Pair<I256>{OMBRELIX_TRY(get_amount0_delta_signed(price_lower, price_upper, liquidity_delta)), I256()};
+        return core::Pair<I256>{OMBRELIX_TRY(get_amount0_delta_signed(price_lower, price_upper, liquidity_delta)),
+                                I256()};
     }
     if (tick_current >= range.upper) {
-        return core::Pair<I256>{I256(), OMBRELIX_TRY(get_amount1_delta_signed(price_lower, price_upper, liquidity_delta))};
+        return core::Pair<I256>{I256(),
+                                OMBRELIX_TRY(get_amount1_delta_signed(price_lower, price_upper, liquidity_delta))};
     }
     const UniswapV3State& s = state.get();
     Slot0 slot0 = s.slot0;
-    const RingUpdate ring = state.observations().write(slot0.observation_index, time, tick_current, s.liquidity,
-                                                       slot0.observation_cardinality, slot0.observation_cardinality_next);
+    const RingUpdate ring =
+        state.observations().write(slot0.observation_index, time, tick_current, s.liquidity,
+                                   slot0.observation_cardinality, slot0.observation_cardinality_next);
     slot0.observation_index = ring.first;
     slot0.observation_cardinality = ring.second;
     state.set_slot0(slot0);
@@ -111,10 +114,10 @@ Result<void, PoolError> update_position(core::RevertibleRef<Positions>& position
                                         const core::Pair<U256>& fee_growth_inside_x128) {
     auto entry = positions.entry_nested(owner, range);
     Position position = entry.get();
-    const U128 owed0 = OMBRELIX_TRY(fees_earned(
-        fee_growth_inside_x128.first - position.fee_growth_inside_last_x128.first, position.liquidity));
-    const U128 owed1 = OMBRELIX_TRY(fees_earned(
-        fee_growth_inside_x128.second - position.fee_growth_inside_last_x128.second, position.liquidity));
+    const U128 owed0 = OMBRELIX_TRY(
+        fees_earned(fee_growth_inside_x128.first - position.fee_growth_inside_last_x128.first, position.liquidity));
+    const U128 owed1 = OMBRELIX_TRY(
+        fees_earned(fee_growth_inside_x128.second - position.fee_growth_inside_last_x128.second, position.liquidity));
     position.liquidity = OMBRELIX_TRY(add_delta(position.liquidity, liquidity_delta));
     position.fee_growth_inside_last_x128 = fee_growth_inside_x128;
     position.tokens_owed.first += owed0;  // modulo 2^128, as on chain

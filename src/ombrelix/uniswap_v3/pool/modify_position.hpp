@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/pair.hpp"
-#include "ombrelix/base/result.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_parameters.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 #include "ombrelix/uniswap_v3/pool_error.hpp"

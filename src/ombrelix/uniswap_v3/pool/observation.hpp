@@ -9,8 +9,8 @@ namespace ombrelix::uniswap_v3 {
 
 struct Observation {
     std::uint32_t block_timestamp = 0;
-    num::I56 tick_cumulative;                       // wraps modulo 2^56
-    U160 seconds_per_liquidity_cumulative_x128;     // wraps modulo 2^160
+    num::I56 tick_cumulative;                    // wraps modulo 2^56
+    U160 seconds_per_liquidity_cumulative_x128;  // wraps modulo 2^160
     bool initialized = false;
 
     // `last` carried forward to block_timestamp at a constant tick and liquidity:

@@ -30,8 +30,8 @@ Result<Cumulatives, PoolError> ObservationArray::observe_past(std::uint32_t time
     if (newest_it == end() || cardinality == 0) return err(PoolError::code("OLD"));
     const Observation& newest = newest_it->second;
     if (newest.block_timestamp <= target) {
-        const Observation at = newest.block_timestamp == target ? newest
-                                                                : Observation::transform(newest, target, tick, liquidity);
+        const Observation at =
+            newest.block_timestamp == target ? newest : Observation::transform(newest, target, tick, liquidity);
         return Cumulatives{at.tick_cumulative, at.seconds_per_liquidity_cumulative_x128};
     }
     const Observation* oldest = &get(std::uint16_t((index + 1) % cardinality));
@@ -61,12 +61,14 @@ Result<Cumulatives, PoolError> ObservationArray::observe_past(std::uint32_t time
             const std::int64_t target_delta = std::int64_t(target - before.block_timestamp);
             const num::I56 tick_cumulative =
                 before.tick_cumulative +
-                ((after.tick_cumulative - before.tick_cumulative) / num::I56(observation_delta)) * num::I56(target_delta);
-            const U256 spl_delta = U256(after.seconds_per_liquidity_cumulative_x128 -
-                                        before.seconds_per_liquidity_cumulative_x128);
+                ((after.tick_cumulative - before.tick_cumulative) / num::I56(observation_delta)) *
+                    num::I56(target_delta);
+            const U256 spl_delta =
+                U256(after.seconds_per_liquidity_cumulative_x128 - before.seconds_per_liquidity_cumulative_x128);
             const U160 seconds_per_liquidity =
                 before.seconds_per_liquidity_cumulative_x128 +
-                ((spl_delta * U256(std::uint64_t(target_delta))) / U256(std::uint64_t(observation_delta))).truncate<160>();
+                ((spl_delta * U256(std::uint64_t(target_delta))) / U256(std::uint64_t(observation_delta)))
+                    .truncate<160>();
             return Cumulatives{tick_cumulative, seconds_per_liquidity};
         }
         if (!at_or_after_before) {
@@ -109,8 +111,8 @@ RingUpdate RevertibleRef<uniswap_v3::ObservationArray>::write(std::uint16_t inde
 }
 
 Result<Cumulatives, PoolError> RevertibleRef<uniswap_v3::ObservationArray>::observe(
-    std::uint32_t time, std::uint32_t seconds_ago, std::int32_t tick, std::uint16_t index,
-    const num::U128& liquidity, std::uint16_t cardinality) {
+    std::uint32_t time, std::uint32_t seconds_ago, std::int32_t tick, std::uint16_t index, const num::U128& liquidity,
+    std::uint16_t cardinality) {
     if (seconds_ago != 0) return this->get().observe_past(time, seconds_ago, tick, index, liquidity, cardinality);
     const Observation* stored = get(index);
     if (stored != nullptr && stored->block_timestamp == time) {

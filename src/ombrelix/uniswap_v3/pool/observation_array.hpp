@@ -58,8 +58,7 @@ public:
     // ring grows to cardinality_next only when the newest observation sits in its last slot.
     // Returns (index_updated, cardinality_updated).
     uniswap_v3::RingUpdate write(std::uint16_t index, std::uint32_t block_timestamp, std::int32_t tick,
-                                 const num::U128& liquidity, std::uint16_t cardinality,
-                                 std::uint16_t cardinality_next);
+                                 const num::U128& liquidity, std::uint16_t cardinality, std::uint16_t cardinality_next);
 
     // The cumulatives at time - seconds_ago. With seconds_ago 0 (the pool's only use) the newest
     // observation is brought to `time` and stored.

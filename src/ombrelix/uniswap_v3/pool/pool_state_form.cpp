@@ -133,49 +133,47 @@ void write_owner_positions(record::Writer& w, const PositionsByRange& positions)
 }
 
 const record::RecordDesc& state_desc() {
-    static const auto desc =
-        record::RecordBuilder<UniswapV3State>("UniswapV3State")
-            .field("liquidity", &UniswapV3State::liquidity)
-            .field("fee_growth_global_x128", &UniswapV3State::fee_growth_global_x128)
-            .field("protocol_fees", &UniswapV3State::protocol_fees)
-            .field("positions", &UniswapV3State::positions)
-            .field("ticks", &UniswapV3State::ticks)
-            .field("tick_bitmap", &UniswapV3State::tick_bitmap)
-            .field("observations", &UniswapV3State::observations)
-            .field("slot0", &UniswapV3State::slot0)
-            .field("metrics_collector", &UniswapV3State::metrics_collector)
-            .build();
+    static const auto desc = record::RecordBuilder<UniswapV3State>("UniswapV3State")
+                                 .field("liquidity", &UniswapV3State::liquidity)
+                                 .field("fee_growth_global_x128", &UniswapV3State::fee_growth_global_x128)
+                                 .field("protocol_fees", &UniswapV3State::protocol_fees)
+                                 .field("positions", &UniswapV3State::positions)
+                                 .field("ticks", &UniswapV3State::ticks)
+                                 .field("tick_bitmap", &UniswapV3State::tick_bitmap)
+                                 .field("observations", &UniswapV3State::observations)
+                                 .field("slot0", &UniswapV3State::slot0)
+                                 .field("metrics_collector", &UniswapV3State::metrics_collector)
+                                 .build();
     return desc;
 }
 
 }  // namespace
 
 const record::RecordDesc& describe(record::Tag<Slot0>) {
-    static const auto desc = record::RecordBuilder<Slot0>("Slot0")
-                                 .field("sqrt_price_x96", &Slot0::sqrt_price_x96)
-                                 .field("tick", &Slot0::tick, record::with<num::IntForm<24>>)
-                                 .field("observation_index", &Slot0::observation_index, record::with<num::UintForm<16>>)
-                                 .field("observation_cardinality", &Slot0::observation_cardinality,
-                                        record::with<num::UintForm<16>>)
-                                 .field("observation_cardinality_next", &Slot0::observation_cardinality_next,
-                                        record::with<num::UintForm<16>>)
-                                 .field("fee_protocol", &Slot0::fee_protocol, record::with<num::UintForm<8>>)
-                                 .field("unlocked", &Slot0::unlocked)
-                                 .build();
+    static const auto desc =
+        record::RecordBuilder<Slot0>("Slot0")
+            .field("sqrt_price_x96", &Slot0::sqrt_price_x96)
+            .field("tick", &Slot0::tick, record::with<num::IntForm<24>>)
+            .field("observation_index", &Slot0::observation_index, record::with<num::UintForm<16>>)
+            .field("observation_cardinality", &Slot0::observation_cardinality, record::with<num::UintForm<16>>)
+            .field("observation_cardinality_next", &Slot0::observation_cardinality_next,
+                   record::with<num::UintForm<16>>)
+            .field("fee_protocol", &Slot0::fee_protocol, record::with<num::UintForm<8>>)
+            .field("unlocked", &Slot0::unlocked)
+            .build();
     return desc;
 }
 
 const record::RecordDesc& describe(record::Tag<Tick>) {
-    static const auto desc =
-        record::RecordBuilder<Tick>("Tick")
-            .field("liquidity_gross", &Tick::liquidity_gross)
-            .field("liquidity_net", &Tick::liquidity_net)
-            .field("fee_growth_outside_x128", &Tick::fee_growth_outside_x128)
-            .field("tick_cumulative_outside", &Tick::tick_cumulative_outside)
-            .field("seconds_per_liquidity_outside_x128", &Tick::seconds_per_liquidity_outside_x128)
-            .field("seconds_outside", &Tick::seconds_outside, record::with<num::UintForm<32>>)
-            .field("initialized", &Tick::initialized)
-            .build();
+    static const auto desc = record::RecordBuilder<Tick>("Tick")
+                                 .field("liquidity_gross", &Tick::liquidity_gross)
+                                 .field("liquidity_net", &Tick::liquidity_net)
+                                 .field("fee_growth_outside_x128", &Tick::fee_growth_outside_x128)
+                                 .field("tick_cumulative_outside", &Tick::tick_cumulative_outside)
+                                 .field("seconds_per_liquidity_outside_x128", &Tick::seconds_per_liquidity_outside_x128)
+                                 .field("seconds_outside", &Tick::seconds_outside, record::with<num::UintForm<32>>)
+                                 .field("initialized", &Tick::initialized)
+                                 .build();
     return desc;
 }
 

@@ -2,8 +2,8 @@
 // A liquidity position, found by owner and then by its tick range.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <functional>
+#include <string>
 
 #include "ombrelix/core/pair.hpp"
 #include "ombrelix/uniswap_v3/math/constants.hpp"

@@ -39,8 +39,8 @@ Result<void, PoolError> check_request(const Slot0& slot0, const SwapRequest& req
     if (request.amount_specified.is_zero()) return err(PoolError::code("AS"));
     if (!slot0.unlocked) return err(PoolError::code("LOK"));
     const U160& price = slot0.sqrt_price_x96;
-    const bool limit_ok = request.zero_for_one ? limit < price && limit > MIN_SQRT_RATIO
-                                               : limit > price && limit < MAX_SQRT_RATIO;
+    const bool limit_ok =
+        request.zero_for_one ? limit < price && limit > MIN_SQRT_RATIO : limit > price && limit < MAX_SQRT_RATIO;
     if (!limit_ok) return err(PoolError::code("SPL"));
     return {};
 }
@@ -87,7 +87,7 @@ Result<void, PoolError> cross_tick(UniswapV3StateRef& state, const SwapStart& st
     if (!p.oracle) {
         const Slot0& s0 = start.slot0;
         p.oracle = OMBRELIX_TRY(state.observations().observe(start.time, 0, s0.tick, s0.observation_index,
-                                                              start.liquidity, s0.observation_cardinality));
+                                                             start.liquidity, s0.observation_cardinality));
     }
     const core::Pair<U256> fee_growth =
         start.zero_for_one ? core::Pair<U256>{p.fee_growth_global_x128, start.fee_growth_global_x128.second}
@@ -130,9 +130,9 @@ Result<void, PoolError> swap_step(UniswapV3StateRef& state, const PoolParameters
 void commit(UniswapV3StateRef& state, const SwapStart& start, const SwapProgress& p) {
     Slot0 slot0 = state.get().slot0;
     if (p.tick != start.slot0.tick) {
-        const RingUpdate ring = state.observations().write(
-            start.slot0.observation_index, start.time, start.slot0.tick, start.liquidity,
-            start.slot0.observation_cardinality, start.slot0.observation_cardinality_next);
+        const RingUpdate ring =
+            state.observations().write(start.slot0.observation_index, start.time, start.slot0.tick, start.liquidity,
+                                       start.slot0.observation_cardinality, start.slot0.observation_cardinality_next);
         slot0.observation_index = ring.first;
         slot0.observation_cardinality = ring.second;
         slot0.tick = p.tick;
@@ -163,15 +163,14 @@ void lock(UniswapV3StateRef& state) {
 Result<SwapOutcome, PoolError> run_swap(UniswapV3StateRef& state, const PoolParameters& pool,
                                         const SwapRequest& request, const U160& limit, std::int64_t block_time) {
     const UniswapV3State& s = state.get();
-    const SwapStart start{
-        s.slot0,
-        std::uint8_t(request.zero_for_one ? s.slot0.fee_protocol % 16 : s.slot0.fee_protocol >> 4),
-        OMBRELIX_TRY(block_timestamp(block_time)),
-        s.liquidity,
-        !request.amount_specified.is_negative(),
-        request.zero_for_one,
-        limit,
-        s.fee_growth_global_x128};
+    const SwapStart start{s.slot0,
+                          std::uint8_t(request.zero_for_one ? s.slot0.fee_protocol % 16 : s.slot0.fee_protocol >> 4),
+                          OMBRELIX_TRY(block_timestamp(block_time)),
+                          s.liquidity,
+                          !request.amount_specified.is_negative(),
+                          request.zero_for_one,
+                          limit,
+                          s.fee_growth_global_x128};
     SwapProgress p{request.amount_specified,
                    I256(),
                    s.slot0.sqrt_price_x96,

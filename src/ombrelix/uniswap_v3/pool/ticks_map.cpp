@@ -11,8 +11,7 @@ const Tick& TicksMap::get(std::int32_t tick) const {
 }
 
 core::Pair<U256> TicksMap::get_fee_growth_inside(std::int32_t tick_lower, std::int32_t tick_upper,
-                                                 std::int32_t tick_current,
-                                                 const core::Pair<U256>& global) const {
+                                                 std::int32_t tick_current, const core::Pair<U256>& global) const {
     const Tick& lower = get(tick_lower);
     const Tick& upper = get(tick_upper);
     auto inside = [&](const U256& global_growth, const U256& lower_outside, const U256& upper_outside) {
@@ -70,7 +69,8 @@ Result<bool, PoolError> RevertibleRef<uniswap_v3::TicksMap>::update(std::int32_t
         }
         info.initialized = true;
     }
-    auto net = upper ? checked_sub(info.liquidity_net, liquidity_delta) : checked_add(info.liquidity_net, liquidity_delta);
+    auto net =
+        upper ? checked_sub(info.liquidity_net, liquidity_delta) : checked_add(info.liquidity_net, liquidity_delta);
     if (!net) return err(uniswap_v3::MathError::overflow());
     info.liquidity_net = *net;
     info.liquidity_gross = gross_after;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <span>
 
-#include "ombrelix/core/pair.hpp"
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/core/pair.hpp"
 #include "ombrelix/core/revertible_map.hpp"
 #include "ombrelix/uniswap_v3/pool/tick.hpp"
 #include "ombrelix/uniswap_v3/pool_error.hpp"
