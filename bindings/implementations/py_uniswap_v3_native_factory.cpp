@@ -8,6 +8,8 @@
 #include "bindings/registration.hpp"
 #include "bindings/simulation/py_simulation_time.hpp"
 #include "bindings/spot_oracle/py_spot_oracle_builder.hpp"
+#include "ombrelix/base/internal_fault.hpp"
+#include "ombrelix/config/factory_config_schema.hpp"
 #include "ombrelix/config/native_protocol_factory.hpp"
 #include "ombrelix/generators/builder_pool_sources.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_factory.hpp"
@@ -18,6 +20,8 @@ namespace ombrelix::bindings {
 namespace {
 
 using protocols::UniswapV3Factory;
+
+constexpr std::string_view kTarget = "ombrelix::implementations::uniswap_v3_native_factory";
 
 // Writes the whole text to the process's standard output (the descriptor, not Python's sys.stdout).
 void write_stdout(std::string_view text) {
@@ -67,12 +71,21 @@ py::Ref adapted_list(std::vector<std::unique_ptr<Part>>& parts, py::Ref (*adapt)
 
 UniswapV3Factory make(const py::Args&) { return UniswapV3Factory{}; }
 
+// The JSON schema of what `build` reads, the same text on every call. The generated document always has text
+// keys, so it always writes.
+std::string one_schema(const UniswapV3Factory&) {
+    log::Span span(log::Level::Trace, kTarget, "one_schema");
+    auto text = config::initial_state_schema_text();
+    if (!text) panic(text.error().message());
+    return std::move(*text);
+}
+
 Result<py::Ref, ModuleError> build(const UniswapV3Factory&, const py::Args& a) {
     const std::string name = a.get<std::string>(0);
     const auto time = a.get<py::Borrowed<PySimulationTime>>(1);
     const auto shared = a.get<py::BorrowedMut<PySharedStateBuilder>>(2);
     PyObject* config = a.raw(3);
-    log::Span span(log::Level::Trace, "ombrelix::implementations::uniswap_v3_native_factory", "build");
+    log::Span span(log::Level::Trace, kTarget, "build");
 
     const simulator::SimulationTime* simulation_time = OMBRELIX_TRY(simulation_time_of(*time));
     simulator::SharedStateBuilder* builder = OMBRELIX_TRY(shared->get());
@@ -95,7 +108,7 @@ Result<py::Ref, ModuleError> build_from_config(const UniswapV3Factory&, const py
     const auto time = a.get<py::Borrowed<PySimulationTime>>(0);
     const auto shared = a.get<py::BorrowedMut<PySharedStateBuilder>>(1);
     PyObject* config = a.raw(2);
-    log::Span span(log::Level::Trace, "ombrelix::implementations::uniswap_v3_native_factory", "build_from_config");
+    log::Span span(log::Level::Trace, kTarget, "build_from_config");
 
     const simulator::SimulationTime* simulation_time = OMBRELIX_TRY(simulation_time_of(*time));
     simulator::SharedStateBuilder* builder = OMBRELIX_TRY(shared->get());
@@ -123,7 +136,8 @@ ClassDef class_def<protocols::UniswapV3Factory>() {
     using namespace bindings;
     const Doc& doc = docs::implementations::UniswapV3NativeFactory;
     ClassDef def = documented_class(doc, "ombrelix", "ombrelix::implementations::UniswapV3NativeFactory");
-    def.methods = {documented_method<&build>(docs::UniswapV3NativeFactory::build),
+    def.methods = {documented_method<&one_schema>(docs::UniswapV3NativeFactory::one_schema),
+                   documented_method<&build>(docs::UniswapV3NativeFactory::build),
                    documented_method<&build_from_config>(docs::UniswapV3NativeFactory::build_from_config)};
     def.slots = {constructor<&make>(doc.name, doc.signature)};
     return def;

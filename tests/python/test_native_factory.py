@@ -5,9 +5,11 @@ import decimal
 import io
 import json
 import contextlib
+import pathlib
 import subprocess
 import sys
 
+import jsonschema
 import pytest
 
 import ombrelix
@@ -39,6 +41,32 @@ def test_class():
     assert UniswapV3NativeFactory.__module__ == "ombrelix"
     assert UniswapV3NativeFactory.__text_signature__ == "()"
     assert UniswapV3NativeFactory.build.__text_signature__ == "($self, name, time, shared_state, config)"
+    assert UniswapV3NativeFactory.one_schema.__text_signature__ == "($self)"
+
+
+GOLDEN = pathlib.Path(__file__).resolve().parents[1] / "data" / "config" / "schema_initial_state.json"
+
+
+def required_sorted(schema):
+    """The golden document as the method writes it: its "required" lists in ascending order."""
+    if isinstance(schema, dict):
+        return {k: sorted(v) if k == "required" else required_sorted(v) for k, v in schema.items()}
+    return [required_sorted(item) for item in schema] if isinstance(schema, list) else schema
+
+
+def test_one_schema_is_the_draft7_document_of_what_build_reads():
+    text = UniswapV3NativeFactory().one_schema()
+    assert text == UniswapV3NativeFactory().one_schema() and text.startswith("{\n  \"$schema\"")
+    schema = json.loads(text)
+    assert schema == required_sorted(json.loads(GOLDEN.read_text()))
+    jsonschema.Draft7Validator.check_schema(schema)
+    validator = jsonschema.Draft7Validator(schema)
+    state = custom(fee_tier="0.0005")["Custom"]
+    historical = {"address": "0x88e6a0c2ddd26feeb64f039a2c41296fcb3f5640"}
+    assert validator.is_valid({"Custom": state}) and validator.is_valid({"Historical": historical})
+    broken = [{"Custom": state, "Historical": historical}, {"custom": state}, {"Historical": {}},
+              {"Custom": dict(state, fee_tier="x")}, {"Custom": dict(state, initial_balance={"amount": 1})}, "Custom"]
+    assert [validator.is_valid(config) for config in broken] == [False] * len(broken)
 
 
 def test_custom_pool_is_a_protocol_without_generators(capfd):
