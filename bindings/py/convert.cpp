@@ -4,6 +4,32 @@
 
 namespace ombrelix::py {
 
+namespace {
+
+// numpy.bool_ (named "bool" since NumPy 2), told by its type's module and name: NumPy need not be installed.
+bool is_numpy_bool(PyObject* obj) {
+    PyObject* type = reinterpret_cast<PyObject*>(Py_TYPE(obj));
+    Ref module = Ref::steal(PyObject_GetAttrString(type, "__module__"));
+    Ref name = Ref::steal(PyType_GetName(Py_TYPE(obj)));
+    if (!module || !name) {
+        PyErr_Clear();
+        return false;
+    }
+    return PyUnicode_Check(module.get()) && PyUnicode_CompareWithASCIIString(module.get(), "numpy") == 0 &&
+           (PyUnicode_CompareWithASCIIString(name.get(), "bool_") == 0 ||
+            PyUnicode_CompareWithASCIIString(name.get(), "bool") == 0);
+}
+
+}  // namespace
+
+bool bool_of(PyObject* obj) {
+    if (PyBool_Check(obj)) return obj == Py_True;
+    if (!is_numpy_bool(obj)) raise_cast_error(obj, "bool");
+    const int truth = PyObject_IsTrue(obj);
+    if (truth < 0) throw_error_set();
+    return truth == 1;
+}
+
 void check_sequence(PyObject* obj) {
     if (PyUnicode_Check(obj)) raise_type_error("Can't extract `str` to `Vec`");
     if (!PySequence_Check(obj)) raise_cast_error(obj, "Sequence");

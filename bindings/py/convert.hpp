@@ -30,12 +30,12 @@ T from_py(PyObject* obj) {
     return FromPy<T>::convert(obj);
 }
 
+// A bool, or a NumPy boolean scalar (numpy.bool_), which scripts get from arrays and comparisons; an int is
+// refused like any other object.
+bool bool_of(PyObject* obj);
 template <>
 struct FromPy<bool> {
-    static bool convert(PyObject* obj) {
-        if (!PyBool_Check(obj)) raise_cast_error(obj, "bool");
-        return obj == Py_True;
-    }
+    static bool convert(PyObject* obj) { return bool_of(obj); }
 };
 
 template <class T>
@@ -106,6 +106,33 @@ struct FromPy<std::vector<T>> {
         std::vector<T> out;
         out.reserve(static_cast<size_t>(n));
         for (Py_ssize_t i = 0; i < n; ++i) out.push_back(from_py<T>(items[i]));
+        return out;
+    }
+};
+
+// A dict (or an instance of a subclass) as it was passed, borrowed for the call: TypeError "'<type>' object
+// cannot be cast as 'PyDict'" for anything else.
+struct Dict {
+    PyObject* object;
+};
+template <>
+struct FromPy<Dict> {
+    static Dict convert(PyObject* obj) {
+        if (!PyDict_Check(obj)) raise_cast_error(obj, "PyDict");
+        return Dict{obj};
+    }
+};
+
+// The entries of a dict, each key and value converted (a repeated converted key keeps the last value).
+template <class K, class V>
+struct FromPy<std::map<K, V>> {
+    static std::map<K, V> convert(PyObject* obj) {
+        PyObject* dict = from_py<Dict>(obj).object;
+        std::map<K, V> out;
+        PyObject* key = nullptr;
+        PyObject* value = nullptr;
+        Py_ssize_t pos = 0;
+        while (PyDict_Next(dict, &pos, &key, &value)) out.insert_or_assign(from_py<K>(key), from_py<V>(value));
         return out;
     }
 };

@@ -120,10 +120,7 @@ Result<py::Ref, ModuleError> from_json(const py::Args& a) {
 // (generators, protocols, payloads) by copy.deepcopy with the caller's memo, whose exception is raised as it
 // is.
 Result<py::Ref, ModuleError> deepcopy(const PySimulator& self, const py::Args& a) {
-    PyObject* memo = a.raw(0);
-    if (!PyDict_Check(memo)) {
-        py::raise_cast_error(memo, "PyDict");
-    }
+    PyObject* memo = a.get<py::Dict>(0).object;
     DeepCopyScope copies(memo);
     auto text = simulator::simulator_to_json(self.inner);
     if (py::Ref failure = copies.take_failure()) {

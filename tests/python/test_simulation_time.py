@@ -1,6 +1,7 @@
 """SimulationTime: the blocks of a run from a block range or a time range of the synthetic chain."""
 import datetime as dt
 
+import numpy
 import pytest
 
 import ombrelix
@@ -51,6 +52,22 @@ def test_argument_errors(call, error, text):
         call()
     if text:
         assert text in str(raised.value)
+
+
+def test_numpy_booleans_are_booleans():
+    time = ombrelix.SimulationTime.block_range(1, 2, numpy.False_)
+    assert (time.start_block(), time.stop_block()) == (1, 2)
+    time = ombrelix.SimulationTime.timestamp_range(at(15, 26, 13), at(15, 26, 37), historical=numpy.bool_(False))
+    assert (time.start_block(), time.stop_block()) == (0, 2)
+    for value, text in ((numpy.True_, "true"), (numpy.False_, "false")):  # every bool argument reads them
+        time = ombrelix.SimulationTime.block_range(1, 2, False)
+        builder = ombrelix.SimulatorBuilder(time, ombrelix.SharedStateBuilder(ombrelix.SpotOracleBuilder("USDC")))
+        builder.set_collect_all_observables(not value)
+        builder.set_collect_all_observables(value)
+        assert f'"collect_all_observables":{text}' in builder.build().to_json()
+    for other in (numpy.int64(0), numpy.float64(0)):
+        with pytest.raises(TypeError, match=f"^argument 'historical': '{type(other).__name__}' object cannot be cast"):
+            ombrelix.SimulationTime.block_range(1, 2, other)
 
 
 def test_no_constructor():

@@ -107,8 +107,9 @@ def test_deep_copy_runs_apart():
     next(iter(simulator))
     assert saved(copied)["current_block"] == 0
     assert saved(simulator)["current_block"] != 0
-    with pytest.raises(TypeError):
-        simulator.__deepcopy__([])
+    for memo in ([], "memo"):
+        with pytest.raises(TypeError, match=rf"^argument '_memo': '{type(memo).__name__}' object cannot be cast as 'PyDict'$"):
+            simulator.__deepcopy__(memo)
 
 
 def test_protocols_of_a_simulator_without_any():
