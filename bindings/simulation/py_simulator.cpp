@@ -10,13 +10,31 @@
 #include "bindings/simulation/py_metric_name.hpp"
 #include "bindings/simulation/py_single_step_observables.hpp"
 #include "bindings/simulation/saved_pickles.hpp"
+#include "bindings/trace_return.hpp"
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/simulator_form.hpp"
 
 namespace ombrelix::bindings {
+
+std::string simulator_return_text(const Result<py::Ref, ModuleError>& simulator) {
+    return result_debug_text(
+        simulator, [](const py::Ref&) { return std::string("Simulator"); },
+        [](const ModuleError& error) { return error.debug(); });
+}
+
 namespace {
 
 using simulator::Simulator;
+
+// run, run_with_gil, list_protocols, get_py_protocol, to_json and from_json run in a TRACE span named after
+// them, entered once the arguments are converted, and end with a "return" event of their result;
+// collect_observables has the span alone.
+constexpr std::string_view kTarget = "ombrelix::simulator";
+
+template <class... Body>
+auto traced(std::string_view method, Body&&... body) {
+    return traced_call(kTarget, method, std::forward<Body>(body)...);
+}
 
 // A failing step as Python sees it from run and iteration: the step error's own message, without causes.
 ModuleError step_error(const Error& error) {
@@ -33,14 +51,19 @@ Result<std::optional<simulator::SingleStepObservables>, Error> python_step(Simul
 }
 
 Result<void, ModuleError> run(PySimulator& self) {
-    while (true) {
-        auto step = python_step(self.inner);
-        if (!step) return err(step_error(step.error()));
-        if (!*step) return {};
-    }
+    return traced("run", [&]() -> Result<void, ModuleError> {
+        while (true) {
+            auto step = python_step(self.inner);
+            if (!step) return err(step_error(step.error()));
+            if (!*step) return {};
+        }
+    });
 }
 
-Result<void, ModuleError> run_with_gil(PySimulator& self) { return run(self); }
+// The same run in a span of its own: the interpreter lock is held either way.
+Result<void, ModuleError> run_with_gil(PySimulator& self) {
+    return traced("run_with_gil", [&] { return run(self); });
+}
 
 // Per field, the (block, value) pairs in step order.
 using Collected = std::unordered_map<fields::SimulationField, std::vector<std::pair<std::uint64_t, double>>>;
@@ -101,19 +124,26 @@ std::optional<py::Ref> next(PySimulator& self) {
 }
 
 Result<std::string, ModuleError> to_json(const PySimulator& self) {
-    auto text = simulator::simulator_to_json(self.inner);
-    if (!text) return err(ModuleError::from_error(ModuleErrorKind::Json, text.error()));
-    return std::move(*text);
+    return traced("to_json", [&]() -> Result<std::string, ModuleError> {
+        auto text = simulator::simulator_to_json(self.inner);
+        if (!text) return err(ModuleError::from_error(ModuleErrorKind::Json, text.error()));
+        return std::move(*text);
+    });
 }
 
 Result<py::Ref, ModuleError> from_json(const py::Args& a) {
     const auto text = a.get<std::string>(0);
     const bool allow_pickle = a.get_or<bool>(1, false);
-    if (!allow_pickle) OMBRELIX_TRY(refuse_pickled_objects(text));
-    const PickleReading pickles(allow_pickle);
-    auto simulator = simulator::simulator_from_json(text);
-    if (!simulator) return err(ModuleError::from_error(ModuleErrorKind::Json, simulator.error()));
-    return py::wrap(PySimulator{std::move(*simulator)});
+    return traced(
+        "from_json",
+        [&]() -> Result<py::Ref, ModuleError> {
+            if (!allow_pickle) OMBRELIX_TRY(refuse_pickled_objects(text));
+            const PickleReading pickles(allow_pickle);
+            auto simulator = simulator::simulator_from_json(text);
+            if (!simulator) return err(ModuleError::from_error(ModuleErrorKind::Json, simulator.error()));
+            return py::wrap(PySimulator{std::move(*simulator)});
+        },
+        simulator_return_text);
 }
 
 // A copy through the saved document: every part the document holds is copied, the held Python objects
@@ -135,24 +165,39 @@ Result<py::Ref, ModuleError> deepcopy(const PySimulator& self, const py::Args& a
 }
 
 std::vector<std::string> list_protocols(const PySimulator& self) {
-    std::vector<std::string> ids;
-    for (const auto& [id, protocol] : self.inner.shared_state.protocols) ids.emplace_back(id.text());
-    return ids;
+    return traced("list_protocols", [&] {
+        std::vector<std::string> ids;
+        for (const auto& [id, protocol] : self.inner.shared_state.protocols) ids.emplace_back(id.text());
+        return ids;
+    });
+}
+
+// "Ok(None)", "Ok(Some(PyObject))" (the object itself is not shown) or the error.
+std::string protocol_return_text(const Result<py::Ref, ModuleError>& found) {
+    return result_debug_text(
+        found, [](const py::Ref& object) { return std::string(object.get() == Py_None ? "None" : "Some(PyObject)"); },
+        [](const ModuleError& error) { return error.debug(); });
 }
 
 Result<py::Ref, ModuleError> get_py_protocol(const PySimulator& self, const py::Args& a) {
     const auto text = a.get<std::string>(0);
-    auto id = core::IdentifierOrAddr::create(text);
-    if (!id) return err(ModuleError(ModuleErrorKind::Parse, id.error().text()));
-    const auto found = self.inner.shared_state.protocols.find(*id);
-    if (found == self.inner.shared_state.protocols.end()) return py::to_py(py::None{});
-    if (PyObject* object = python_protocol_object(*found->second)) return py::Ref::borrow(object);
-    return err(ModuleError(ModuleErrorKind::DownCastProtocol));
+    return traced(
+        "get_py_protocol",
+        [&]() -> Result<py::Ref, ModuleError> {
+            auto id = core::IdentifierOrAddr::create(text);
+            if (!id) return err(ModuleError(ModuleErrorKind::Parse, id.error().text()));
+            const auto found = self.inner.shared_state.protocols.find(*id);
+            if (found == self.inner.shared_state.protocols.end()) return py::to_py(py::None{});
+            if (PyObject* object = python_protocol_object(*found->second)) return py::Ref::borrow(object);
+            return err(ModuleError(ModuleErrorKind::DownCastProtocol));
+        },
+        protocol_return_text);
 }
 
 void collect_observables(const PySimulator&, const py::Args& a) {
     for (const py::Ref& metric : a.get<std::vector<py::Ref>>(0)) py::downcast<PyMetricName>(metric.get());
     a.get<std::uint64_t>(1);
+    const log::Span span(log::Level::Trace, kTarget, "collect_observables");
     py::raise(PyExc_NotImplementedError, "not implemented");
 }
 

@@ -3,6 +3,7 @@
 #include "bindings/docstrings.hpp"
 #include "bindings/implementations/py_uniswap_v3_native_factory.hpp"
 #include "bindings/module_error.hpp"
+#include "bindings/simulation/py_simulator.hpp"
 #include "bindings/simulation/py_simulator_builder.hpp"
 #include "bindings/trace_return.hpp"
 #include "ombrelix/config/native_protocol_factory.hpp"
@@ -58,11 +59,6 @@ Result<void, ModuleError> add_protocol_factory(PySimulatorConfig& self, const py
 // The configuration converted with the factories added (none: the native pool factory "uniswap_v3"), then
 // the simulator set up. The instance stays as it was: every call builds a simulator of its own.
 Result<py::Ref, ModuleError> build(PySimulatorConfig& self) {
-    const auto simulator_text = [](const Result<py::Ref, ModuleError>& simulator) {
-        return result_debug_text(
-            simulator, [](const py::Ref&) { return std::string("Simulator"); },
-            [](const ModuleError& error) { return error.debug(); });
-    };
     return traced_call(
         kTarget, "build",
         [&]() -> Result<py::Ref, ModuleError> {
@@ -73,7 +69,7 @@ Result<py::Ref, ModuleError> build(PySimulatorConfig& self) {
             if (!builder) return err(ModuleError::from_error(ModuleErrorKind::SimulatorBuilder, builder.error()));
             return set_up_simulator(std::move(*builder));
         },
-        simulator_text);
+        simulator_return_text);
 }
 
 }  // namespace
