@@ -2,6 +2,7 @@
 
 #include "bindings/docstrings.hpp"
 #include "bindings/simulation/py_ref_simulation_time.hpp"
+#include "bindings/simulation/simulator_result.hpp"
 #include "bindings/trace_return.hpp"
 #include "ombrelix/core/signed_duration.hpp"
 
@@ -41,25 +42,44 @@ std::uint64_t previous_observable_block(const PySimulationClock& self) {
                   [&] { return self.current_block == 0 ? std::uint64_t{0} : self.current_block - 1; });
 }
 
-// The block's time, or the provider's first time when it cannot place the block.
-record::UtcDateTime time_of_block(const PySimulationClock& self) {
-    return traced(
-        "current_time",
-        [&] {
-            auto time = self.time.borrow();
-            return time->timestamp_or_first(self.current_block);
-        },
-        &record::format_rfc3339);
+// The time of a block; one before a historical provider's first block reads as that block's time. A block
+// the provider cannot place otherwise (a synthetic block past kMaxSpacedBlocks) fails as `time_at` does,
+// rather than reading as some other block's time.
+Result<record::UtcDateTime, ModuleError> block_time(const simulator::SimulationTime& time, std::uint64_t block) {
+    auto at = time.timestamp_at(block);
+    if (at.ok()) return *at;
+    if (at.error().is<simulator::SimulatorErrorKinds::UnderRangeBlockRetrieve>()) {
+        return time.block_provider.first_timestamp();
+    }
+    return err(simulator_module_error(std::move(at).error()));
 }
 
-py::Ref current_time(const PySimulationClock& self) { return py::datetime_from_utc(time_of_block(self)); }
+// The "return" text of a time or a span: the value's own form, "Err(..)" for a block without a time.
+template <class Text>
+auto value_or_error_text(Text text) {
+    return [text](const auto& result) { return result.ok() ? text(*result) : "Err(" + result.error().debug() + ")"; };
+}
 
-py::Ref elapsed_time(const PySimulationClock& self) {
-    const auto elapsed = traced("elapsed_time", [&] {
-        const record::UtcDateTime now = time_of_block(self);
-        const record::UtcDateTime start = self.time.borrow()->start_time();
-        return core::SignedDuration::between(now, start);
-    });
+Result<record::UtcDateTime, ModuleError> time_of_block(const PySimulationClock& self) {
+    return traced(
+        "current_time", [&] { return block_time(*self.time.borrow(), self.current_block); },
+        value_or_error_text(&record::format_rfc3339));
+}
+
+Result<py::Ref, ModuleError> current_time(const PySimulationClock& self) {
+    return py::datetime_from_utc(OMBRELIX_TRY(time_of_block(self)));
+}
+
+Result<py::Ref, ModuleError> elapsed_time(const PySimulationClock& self) {
+    const auto elapsed = OMBRELIX_TRY(traced(
+        "elapsed_time",
+        [&]() -> Result<core::SignedDuration, ModuleError> {
+            const record::UtcDateTime now = OMBRELIX_TRY(time_of_block(self));
+            auto time = self.time.borrow();
+            const record::UtcDateTime start = OMBRELIX_TRY(block_time(*time, time->start_block.value));
+            return core::SignedDuration::between(now, start);
+        },
+        value_or_error_text([](const core::SignedDuration& d) { return core::debug_string(d); })));
     return py::timedelta_to_py(elapsed.seconds, elapsed.nanos);
 }
 

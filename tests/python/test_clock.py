@@ -57,6 +57,22 @@ def test_a_timestamp_beyond_the_calendar_fails_the_call():
     assert run_calls([1], far)[0] == [True]
 
 
+def test_a_synthetic_block_beyond_the_last_timed_one_has_no_time():
+    last = 2**31 - 1
+
+    def far(clock, state, metrics):
+        time = clock.simulation_time()
+        beyond = time.clock_at(last + 1)
+        for call in (beyond.current_time, beyond.elapsed_time, lambda: time.time_at(last + 1)):
+            with raises_module_error("SimulatorError", match="^Error running simulator: Block not found: 2147483648$"):
+                call()
+        return time.clock_at(last).current_time(), time.clock_at(last).elapsed_time()
+
+    (result,), _ = run_calls([1], far)
+    assert result == (datetime.datetime(2015, 7, 30, 15, 26, 13, tzinfo=UTC) + datetime.timedelta(seconds=12 * last),
+                      datetime.timedelta(seconds=12 * last))
+
+
 def test_a_kept_clock_answers_only_its_block():
     (clock,), _ = run_calls([3], lambda clock, state, metrics: clock)
     assert (clock.current_block(), clock.previous_observable_block(), repr(clock)) == (
