@@ -72,6 +72,8 @@ def test_configurations_refused(form, text, message):
     ("json", json.dumps(config()) + "{}", "trailing characters at line 1 column"),
     ("yaml", json.dumps(config()) + "\n---\n" + json.dumps(config()) + "\n",
      "deserializing from YAML containing more than one document is not supported"),
+    # A second document is refused before the first is read.
+    ("yaml", "a: 1\n---\nb: 2\n", "deserializing from YAML containing more than one document is not supported"),
     ("json", json.dumps(config(backtest_environment=None)) [:-1] + ', "backtest_environment": null}',
      "invalid type: null, expected struct BackTestEnv"),
 ])

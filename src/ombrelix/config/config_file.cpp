@@ -29,8 +29,13 @@ Result<ConfigFile, record::ReadError> config_from_json(std::string_view text) {
     return record::from_json<ConfigFile>(text);
 }
 
+// A second document is refused before the first is read: a configuration is one document, and the faults of
+// a first document that is not the whole configuration would mislead.
 Result<ConfigFile, record::ReadError> config_from_yaml(std::string_view text) {
-    return record::from_yaml<ConfigFile>(text);
+    const record::YamlDocument doc = OMBRELIX_TRY(record::load_yaml(text));
+    if (doc.more_documents) return err(record::ReadError(std::string(record::kYamlMoreThanOneDocument)));
+    record::ValueReader r(doc.root, record::yaml_text_flavor());
+    return record::read_new<ConfigFile>(r);
 }
 
 void ConfigVersion::write_debug(core::DebugFormatter& f) const {

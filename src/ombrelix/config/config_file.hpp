@@ -39,7 +39,7 @@ const record::EnumDesc& describe(record::Tag<ConfigFile>);
 
 // The whole text; " at line L column C" on errors of the text itself.
 Result<ConfigFile, record::ReadError> config_from_json(std::string_view text);
-// Exactly one YAML document.
+// Exactly one YAML document: a text with a second one fails with that alone.
 Result<ConfigFile, record::ReadError> config_from_yaml(std::string_view text);
 
 }  // namespace ombrelix::config

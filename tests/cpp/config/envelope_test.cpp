@@ -69,6 +69,8 @@ TEST(Envelope, YamlTextErrors) {
         {"", "EOF while parsing a value"},
         {config_text(R"(, "backtest_environment": {})") + "\n---\n{}\n",
          "deserializing from YAML containing more than one document is not supported"},
+        // before the first document's own faults
+        {"a: 1\n---\nb: 2\n", "deserializing from YAML containing more than one document is not supported"},
         {"version: 1.0.0\ncommon: {timestamp_start: 0, timestamp_end: 1, numeraire: USDC}\nbacktest_environment:\n",
          "invalid type: unit value, expected struct BackTestEnv"},
     };
