@@ -1,12 +1,14 @@
 #include "bindings/py/record_value.hpp"
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "bindings/py/convert.hpp"
 #include "bindings/py/errors.hpp"
 #include "ombrelix/record/float_text.hpp"
+#include "ombrelix/record/record_desc.hpp"
 
 namespace ombrelix::py {
 namespace {
@@ -85,8 +87,11 @@ record::Value key_value(PyObject* key, int depth) {
     return converted.ok() ? std::move(converted).value() : record::Value();
 }
 
+// Whether the value under a key is converted; all of them unless a record's keys are given.
+using KeyFilter = std::function<bool(const record::Value& key)>;
+
 // The entries of a list of (key, value) pairs, as dict.items() and Mapping.items() give them.
-ValueResult entries_value(PyObject* pairs, int depth) {
+ValueResult entries_value(PyObject* pairs, int depth, const KeyFilter& converted = nullptr) {
     Ref fast = Ref::check(PySequence_Fast(pairs, "items() must give a sequence"));
     record::Value out = record::Value::map();
     for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(fast.get()); ++i) {
@@ -95,10 +100,14 @@ ValueResult entries_value(PyObject* pairs, int depth) {
         PyObject* value = nullptr;
         if (!PyArg_ParseTuple(pair.get(), "OO", &key, &value)) throw_error_set();
         record::Value k = key_value(key, depth);
-        out.push_entry(std::move(k), OMBRELIX_TRY(convert(value, depth)));
+        const bool convert_value = !converted || converted(k);
+        out.push_entry(std::move(k), convert_value ? OMBRELIX_TRY(convert(value, depth)) : record::Value());
     }
     return out;
 }
+
+// The items of a dict or another mapping (collections.abc.Mapping); null for anything else.
+Ref mapping_items(PyObject* obj);
 
 ValueResult convert(PyObject* obj, int depth) {
     if (obj == Py_None) return record::Value();
@@ -114,10 +123,25 @@ ValueResult convert(PyObject* obj, int depth) {
     // abstract type test) cannot change what is being walked.
     if (PyDict_Check(obj)) return entries_value(Ref::check(PyDict_Items(obj)).get(), depth + 1);
     if (PyList_Check(obj) || PyTuple_Check(obj) || PyAnySet_Check(obj)) return items_value(obj, depth + 1);
-    const AbstractTypes& abstract = abstract_types();
-    if (is_instance_of(obj, abstract.sequence)) return items_value(obj, depth + 1);
-    if (is_instance_of(obj, abstract.mapping)) return entries_value(Ref::check(PyMapping_Items(obj)).get(), depth + 1);
+    if (is_instance_of(obj, abstract_types().sequence)) return items_value(obj, depth + 1);
+    if (Ref items = mapping_items(obj)) return entries_value(items.get(), depth + 1);
     return err(record::ReadError("unsupported type " + type_name(obj)));
+}
+
+Ref mapping_items(PyObject* obj) {
+    if (PyDict_Check(obj)) return Ref::check(PyDict_Items(obj));
+    if (is_instance_of(obj, abstract_types().mapping)) return Ref::check(PyMapping_Items(obj));
+    return Ref();
+}
+
+bool names_field(const record::RecordDesc& desc, const record::Value& key) {
+    if (!key.is_str()) return false;  // refused by the key rule, value unread
+    for (const record::FieldDesc& field : desc.fields) {
+        if (field.name == key.text()) return true;
+        for (const std::string& alias : field.aliases)
+            if (alias == key.text()) return true;
+    }
+    return false;
 }
 
 Ref map_to_py(const record::Value& value) {
@@ -132,6 +156,12 @@ Ref map_to_py(const record::Value& value) {
 }  // namespace
 
 Result<record::Value, record::ReadError> record_value_of(PyObject* obj) { return convert(obj, 0); }
+
+Result<record::Value, record::ReadError> record_fields_of(PyObject* obj, const record::RecordDesc& desc) {
+    Ref items = desc.has_flatten ? Ref() : mapping_items(obj);
+    if (!items) return convert(obj, 0);
+    return entries_value(items.get(), 1, [&](const record::Value& key) { return names_field(desc, key); });
+}
 
 record::ValueFlavor python_flavor() {
     record::ValueFlavor flavor = record::ValueFlavor::python();

@@ -28,6 +28,12 @@ namespace ombrelix::py {
 // PyErrorSet.
 Result<record::Value, record::ReadError> record_value_of(PyObject* obj);
 
+// A mapping as the record `desc` reads it with the Python flavour, which skips unknown keys unread: only the
+// values under its field names (and aliases) are converted, every other entry keeps its key with a null value,
+// so an object no conversion takes may stand under a key the record does not know. A record with a flattened
+// field, and anything but a mapping, is converted whole.
+Result<record::Value, record::ReadError> record_fields_of(PyObject* obj, const record::RecordDesc& desc);
+
 // The flavour of values made by record_value_of: the Python reader's texts, keys must be str.
 record::ValueFlavor python_flavor();
 

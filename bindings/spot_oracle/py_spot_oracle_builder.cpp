@@ -101,14 +101,14 @@ Result<void, ModuleError> add_custom_process(PySpotOracleBuilder& self, const py
 }
 
 // The processes of a spot list given as Python objects (None: none), seeded 0, 1, ... in list order,
-// appended after those already added. Its "correlation" has no effect.
+// appended after those already added. Its "correlation" has no effect; other keys are skipped unread.
 Result<void, ModuleError> with_config(PySpotOracleBuilder& self, const py::Args& a) {
     const auto time = a.get<py::Borrowed<PySimulationTime>>(0);
     PyObject* config = a.raw(1);
     const simulator::SimulationTime* simulation_time = OMBRELIX_TRY(simulation_time_of(*time));
     std::vector<simulator::SpotProcessEntry> processes;
     if (config != Py_None) {
-        auto value = py::record_value_of(config);
+        auto value = py::record_fields_of(config, describe(record::Tag<config::SpotList>{}));
         if (!value) return err(ModuleError(ModuleErrorKind::ObjectConversion, value.error().text()));
         auto spot_list = config::spot_list_from_python(*value);
         if (!spot_list) return err(ModuleError(ModuleErrorKind::ObjectConversion, spot_list.error().text()));

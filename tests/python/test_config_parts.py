@@ -41,6 +41,19 @@ def test_with_config_failures():
         spot.with_config(time(), negative)
 
 
+def test_with_config_refuses_calibrated_noise_and_skips_unknown_keys_unread():
+    spot = ombrelix.SpotOracleBuilder("USDC")
+    calibrated = {"spot_list": [{"name": "WETH/USDC", "wgn": {"calibrate": True}}]}
+    with raises_module_error("SimulatorBuilderError",
+                             match="^Error when creating builder: calibration needs a price history; give s0, mean and vol$"):
+        spot.with_config(time(), calibrated)
+    spot.with_config(time(), dict(SPOT_LIST, walet=object()))
+    with raises_module_error("ObjectConversionError", match="unsupported type object"):
+        spot.with_config(time(), {"spot_list": [{"name": "WETH/USDC", "gbm": object()}]})
+    with raises_module_error("ObjectConversionError", match="dict keys must have type str"):
+        spot.with_config(time(), {object(): object(), "spot_list": []})
+
+
 def shared_state():
     spot = ombrelix.SpotOracleBuilder("USDC")
     spot.add_custom_process("WETH/USDC", [1438269973], [2000])

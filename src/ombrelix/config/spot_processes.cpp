@@ -1,6 +1,7 @@
 #include "ombrelix/config/spot_processes.hpp"
 
 #include "ombrelix/base/overloaded.hpp"
+#include "ombrelix/config/config_validation.hpp"
 #include "ombrelix/config/conversions.hpp"
 
 namespace ombrelix::config {
@@ -44,8 +45,8 @@ Result<std::vector<simulator::SpotProcessEntry>, Error> spot_list_to_processes(c
             Overloaded{
                 [&](const WgnSpot& s) -> Result<void, Error> {
                     const auto* given = std::get_if<SpotMeanProps>(&s.wgn);
-                    // Validation refuses the calibrated form: a configuration has no price history.
-                    if (given == nullptr) return err(Error("White noise calibration needs a price history"));
+                    // A configuration has no price history to calibrate on (validation refuses the form too).
+                    if (given == nullptr) return err(Error(std::string(kCalibratedNoiseRefused)));
                     return add(&simulator::SpotOracleBuilder::add_wgn_process, s.name, given->s0, given->mean,
                                given->vol, true);
                 },
