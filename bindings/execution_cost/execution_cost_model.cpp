@@ -22,7 +22,7 @@ template <class Estimator>
 [[noreturn]] void unsupported_estimator(const py::Args& a, std::string_view name) {
     a.get<py::Borrowed<Estimator>>(0);
     a.get<bool>(1);
-    py::raise(PyExc_NotImplementedError, "the " + std::string(name) + " estimate is not specified");
+    py::raise(PyExc_NotImplementedError, "the " + std::string(name) + " estimate is not available in this version");
 }
 
 py::Ref uniswap_naive(const py::Args& a) {

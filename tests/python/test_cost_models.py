@@ -76,9 +76,11 @@ def test_constant_model_leaves_its_estimator_usable():
 
 def test_slippage_models_are_not_available():
     vol = ec.VolatilityEstimator.constant(0.2)
-    with pytest.raises(NotImplementedError, match="^the NaiveSlippageEstimator estimate is not specified$"):
+    with pytest.raises(NotImplementedError,
+                       match="^the NaiveSlippageEstimator estimate is not available in this version$"):
         ec.ExecutionCostModel.uniswap_naive(ec.NaiveSlippageEstimator(vol), True)
-    with pytest.raises(NotImplementedError, match="^the AlmgrenChrisEstimator estimate is not specified$"):
+    with pytest.raises(NotImplementedError,
+                       match="^the AlmgrenChrisEstimator estimate is not available in this version$"):
         ec.ExecutionCostModel.uniswap_almgren_chris(ec.AlmgrenChrisEstimator(vol, 0.1, 1.0), False)
 
 
