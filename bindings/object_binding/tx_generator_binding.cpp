@@ -59,7 +59,7 @@ Result<simulator::WithNextBlock<std::vector<simulator::TxRequest>>, simulator::S
     auto result = [&]() -> Result<Out, ModuleError> {
         const py::GilAcquire gil;
         LentViews views;
-        py::Ref result;
+        py::Ref returned;
         try {
             py::Ref clock_view = views.clock(clock.time(), clock.current_block());
             py::Ref state_view = views.mut_shared_state(shared);
@@ -71,13 +71,13 @@ Result<simulator::WithNextBlock<std::vector<simulator::TxRequest>>, simulator::S
             // generator is asked again at the next block (a hint at the block counts as the next one).
             if (!called.ok() && interrupts_seen() != interrupts)
                 return Out{{}, simulator::NextBlock::at(clock.current_block())};
-            result = OMBRELIX_TRY(std::move(called));
+            returned = OMBRELIX_TRY(std::move(called));
         } catch (const py::PyErrorSet&) {
             return err(error_of_conversion());
         }
         std::pair<std::vector<PyTxRequest>, std::optional<std::uint64_t>> read;
         try {
-            read = read_next_result(result.get());
+            read = read_next_result(returned.get());
         } catch (const py::PyErrorSet&) {
             return err(error_of_conversion());
         }

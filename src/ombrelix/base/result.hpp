@@ -129,9 +129,13 @@ private:
 
 // Early return on error (a GCC statement expression): `auto v = OMBRELIX_TRY(parse(x));` yields the value,
 // or returns the error (converted to the caller's error type when that type can be built from it).
-#define OMBRELIX_TRY(...)                                                                                \
-    ({                                                                                                   \
-        auto&& ombrelix_try_result_ = (__VA_ARGS__);                                                     \
-        if (!ombrelix_try_result_.ok()) return ::ombrelix::Err{std::move(ombrelix_try_result_).error()}; \
-        std::move(ombrelix_try_result_).value();                                                         \
+#define OMBRELIX_TRY(...) OMBRELIX_TRY_NAMED(OMBRELIX_TRY_CONCAT(ombrelix_try_result_, __COUNTER__), __VA_ARGS__)
+// Each use gets a local of its own name, so that nested uses do not shadow each other.
+#define OMBRELIX_TRY_CONCAT(a, b) OMBRELIX_TRY_CONCAT_EXPANDED(a, b)
+#define OMBRELIX_TRY_CONCAT_EXPANDED(a, b) a##b
+#define OMBRELIX_TRY_NAMED(name, ...)                                    \
+    ({                                                                   \
+        auto&& name = (__VA_ARGS__);                                     \
+        if (!name.ok()) return ::ombrelix::Err{std::move(name).error()}; \
+        std::move(name).value();                                         \
     })

@@ -49,15 +49,17 @@ Value balance_unit_subschema(SchemaGenerator& g) {
                         [](SchemaGenerator&) { return names_schema({"token0", "token1"}); });
 }
 
-Value initial_balance_subschema(SchemaGenerator& g) {
-    return g.referenced(kUniswapV3 + "UniswapV3InitialBalance", "UniswapV3InitialBalance", [](SchemaGenerator& g) {
-        return ObjectSchema()
-            .member("amount", decimal_subschema(g),
+Value initial_balance_subschema(SchemaGenerator& generator) {
+    return generator.referenced(
+        kUniswapV3 + "UniswapV3InitialBalance", "UniswapV3InitialBalance", [](SchemaGenerator& g) {
+            return ObjectSchema()
+                .member(
+                    "amount", decimal_subschema(g),
                     {"The initial amount of token0 or token1 (depending on the unit value) in the pool.", true, true})
-            .member("unit", balance_unit_subschema(g),
-                    {"Specifies if the amount is specified in token0 or token1 units."})
-            .build();
-    });
+                .member("unit", balance_unit_subschema(g),
+                        {"Specifies if the amount is specified in token0 or token1 units."})
+                .build();
+        });
 }
 
 Value custom_state_body(SchemaGenerator& g) {
@@ -92,15 +94,17 @@ Value frequency_process_body(SchemaGenerator& g) {
         .build();
 }
 
-Value frequency_subschema(SchemaGenerator& g) {
-    return g.referenced(kDistribution + "FrequencyDistribution", "FrequencyDistribution", [](SchemaGenerator& g) {
-        return tagged_choice_schema(
-            {{"poisson",
-              g.referenced(kDistribution + "PoissonDistribution", "PoissonDistribution", frequency_process_body),
-              "A frequency_process used to simulate the frequency of simulated user transactions."},
-             {"linear",
-              g.referenced(kDistribution + "LinearDistribution", "LinearDistribution", frequency_process_body), ""}});
-    });
+Value frequency_subschema(SchemaGenerator& generator) {
+    return generator.referenced(
+        kDistribution + "FrequencyDistribution", "FrequencyDistribution", [](SchemaGenerator& g) {
+            return tagged_choice_schema(
+                {{"poisson",
+                  g.referenced(kDistribution + "PoissonDistribution", "PoissonDistribution", frequency_process_body),
+                  "A frequency_process used to simulate the frequency of simulated user transactions."},
+                 {"linear",
+                  g.referenced(kDistribution + "LinearDistribution", "LinearDistribution", frequency_process_body),
+                  ""}});
+        });
 }
 
 constexpr std::string_view kTokenUnits = " The value is in Token units (and NOT cToken).";
@@ -151,8 +155,8 @@ Value discrete_body(SchemaGenerator& g) {
         .build();
 }
 
-Value value_distribution_subschema(SchemaGenerator& g) {
-    return g.referenced(kDistribution + "ValueDistribution", "ValueDistribution", [](SchemaGenerator& g) {
+Value value_distribution_subschema(SchemaGenerator& generator) {
+    return generator.referenced(kDistribution + "ValueDistribution", "ValueDistribution", [](SchemaGenerator& g) {
         const Value discrete = g.referenced(kDistribution + "Discrete", "Discrete", discrete_body);
         return tagged_choice_schema(
             {{"uniform", g.referenced(kDistribution + "UniformDistribution", "UniformDistribution", uniform_body),
@@ -170,8 +174,8 @@ Value value_distribution_subschema(SchemaGenerator& g) {
     });
 }
 
-Value generation_params_subschema(SchemaGenerator& g) {
-    return g.referenced(
+Value generation_params_subschema(SchemaGenerator& generator) {
+    return generator.referenced(
         "simulator_config::v1::simulation_env::random_generation::TransactionGenerationParams",
         "TransactionGenerationParams", [](SchemaGenerator& g) {
             return ObjectSchema()
@@ -194,16 +198,16 @@ const PoolContent kGeneration{"TransactionGeneration",
                               "simulator_config::v1::simulation_env::random_generation::TransactionGeneration",
                               generation_body};
 
-Value pool_subschema(SchemaGenerator& g, const PoolContent& content) {
-    return g.referenced(kEnv + "Pool_for_" + content.id, "Pool_for_" + content.name, [&](SchemaGenerator& g) {
+Value pool_subschema(SchemaGenerator& generator, const PoolContent& content) {
+    return generator.referenced(kEnv + "Pool_for_" + content.id, "Pool_for_" + content.name, [&](SchemaGenerator& g) {
         ObjectSchema pool;
         pool.member("pool_name", identifier_or_addr_subschema(g), {});
         return pool.merge(content.body(g)).build();
     });
 }
 
-Value pools_subschema(SchemaGenerator& g, const PoolContent& content) {
-    return g.referenced(kEnv + "Pools_for_" + content.id, "Pools_for_" + content.name, [&](SchemaGenerator& g) {
+Value pools_subschema(SchemaGenerator& generator, const PoolContent& content) {
+    return generator.referenced(kEnv + "Pools_for_" + content.id, "Pools_for_" + content.name, [&](SchemaGenerator& g) {
         return ObjectSchema().member("pools", array_schema(pool_subschema(g, content)), {"", false}).closed().build();
     });
 }
@@ -237,8 +241,8 @@ Value protocol_body(SchemaGenerator& g) {
 }
 
 // A text type that wraps the shared string.
-Value shared_text_subschema(SchemaGenerator& g, const std::string& id, const std::string& name) {
-    return g.referenced(id, name, [](SchemaGenerator& g) { return shared_str_subschema(g); });
+Value shared_text_subschema(SchemaGenerator& generator, const std::string& id, const std::string& name) {
+    return generator.referenced(id, name, [](SchemaGenerator& g) { return shared_str_subschema(g); });
 }
 
 }  // namespace
@@ -247,12 +251,12 @@ Value token_symbol_subschema(SchemaGenerator& g) {
     return shared_text_subschema(g, "simulator_types::token_symbol::TokenSymbol", "TokenSymbol");
 }
 
-Value identifier_or_addr_subschema(SchemaGenerator& g) {
-    return g.referenced(
-        "simulator_types::identifier_or_address::IdentifierOrAddr", "IdentifierOrAddr", [](SchemaGenerator& g) {
-            Value address = shared_text_subschema(g, "simulator_types::eth_address::EthAddress", "EthAddress");
+Value identifier_or_addr_subschema(SchemaGenerator& generator) {
+    return generator.referenced(
+        "simulator_types::identifier_or_address::IdentifierOrAddr", "IdentifierOrAddr", [](SchemaGenerator& nested) {
+            Value address = shared_text_subschema(nested, "simulator_types::eth_address::EthAddress", "EthAddress");
             Value identifier =
-                g.referenced("simulator_types::identifier::Identifier", "Identifier", [](SchemaGenerator& g) {
+                nested.referenced("simulator_types::identifier::Identifier", "Identifier", [](SchemaGenerator& g) {
                     Value schema = Value::map();
                     schema.push_entry(Value::str("pattern"), Value::str(std::string(core::Identifier::kPattern)));
                     const Value text = shared_str_subschema(g);

@@ -21,29 +21,29 @@ public:
     Collection(const Parameters& parameters, FieldWindowMap& out) : parameters_(parameters), out_(out) {}
 
     [[gnu::noinline]] void boolean(const BooleanExpression& node) {
-        if (const auto* v = std::get_if<BooleanExpression::Comparison>(&node.node)) {
-            value(*v->left);
-            value(*v->right);
-        } else if (const auto* v = std::get_if<BooleanExpression::Logical>(&node.node)) {
-            boolean(*v->left);
-            boolean(*v->right);
-        } else if (const auto* v = std::get_if<BooleanExpression::Not>(&node.node)) {
-            boolean(*v->operand);
+        if (const auto* comparison = std::get_if<BooleanExpression::Comparison>(&node.node)) {
+            value(*comparison->left);
+            value(*comparison->right);
+        } else if (const auto* logical = std::get_if<BooleanExpression::Logical>(&node.node)) {
+            boolean(*logical->left);
+            boolean(*logical->right);
+        } else if (const auto* negation = std::get_if<BooleanExpression::Not>(&node.node)) {
+            boolean(*negation->operand);
         }
     }
 
 private:
     [[gnu::noinline]] void value(const Expression& node) {
-        if (const auto* v = std::get_if<Expression::Arithmetic>(&node.node)) {
-            value(*v->left);
-            value(*v->right);
-        } else if (const auto* v = std::get_if<Expression::Call>(&node.node)) {
-            for (const Expression& argument : v->arguments) value(argument);
-            custom_function_body(*v);
-        } else if (const auto* v = std::get_if<Expression::Identifier>(&node.node)) {
-            identifier(v->identifier);
-        } else if (const auto* v = std::get_if<Expression::Aggregation>(&node.node)) {
-            aggregation(*v);
+        if (const auto* arithmetic = std::get_if<Expression::Arithmetic>(&node.node)) {
+            value(*arithmetic->left);
+            value(*arithmetic->right);
+        } else if (const auto* call = std::get_if<Expression::Call>(&node.node)) {
+            for (const Expression& argument : call->arguments) value(argument);
+            custom_function_body(*call);
+        } else if (const auto* name = std::get_if<Expression::Identifier>(&node.node)) {
+            identifier(name->identifier);
+        } else if (const auto* aggregation_node = std::get_if<Expression::Aggregation>(&node.node)) {
+            aggregation(*aggregation_node);
         }
     }
 

@@ -195,11 +195,13 @@ TEST_F(CacheFileTest, JsonBodyOfPoolCallsAndLiquidityAmounts) {
     // lp_amount is written as "0x" hex and read from hex, from a JSON integer of any size and from decimal text.
     const std::string owner = "\"owner\": \"0x" + std::string(40, '0') + "\"";
     const auto amount_of = [&](const std::string& amount) -> std::string {
-        auto rows = decode_json_body<LiquidityPositionsList>(
+        auto positions = decode_json_body<LiquidityPositionsList>(
             "[{\"token_id\": null, " + owner + ", \"tick_lower\": -1, \"tick_upper\": 1, \"lp_amount\": " + amount +
             "}]");
-        if (!rows) return rows.error().text();
-        return encode_json_compact(*rows).value().substr(encode_json_compact(*rows).value().find("lp_amount"));
+        if (!positions) return positions.error().text();
+        return encode_json_compact(*positions)
+            .value()
+            .substr(encode_json_compact(*positions).value().find("lp_amount"));
     };
     EXPECT_EQ(amount_of("340282366920938463463374607431768211455"),
               "lp_amount\":\"0xffffffffffffffffffffffffffffffff\"}]");

@@ -28,9 +28,9 @@ inline void run_on_small_stack(const std::function<void()>& work) {
     const int created = pthread_create(
         &thread, &attributes,
         [](void* argument) -> void* {
-            auto* task = static_cast<std::function<void()>*>(argument);
-            (*task)();
-            delete task;
+            auto* work_on_thread = static_cast<std::function<void()>*>(argument);
+            (*work_on_thread)();
+            delete work_on_thread;
             return nullptr;
         },
         task);

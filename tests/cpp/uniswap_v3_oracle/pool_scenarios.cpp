@@ -207,8 +207,8 @@ std::vector<std::string> state_differences(const json& chain, const UniswapV3Sta
         const std::string at = "position " + key + " ";
         check(at + "liquidity", p[0], ours.liquidity.to_string());
         if (refreshes) {
-            const auto found = refreshes->find(range);
-            const NativeRefreshes done = found == refreshes->end() ? NativeRefreshes{} : found->second;
+            const auto refreshed = refreshes->find(range);
+            const NativeRefreshes done = refreshed == refreshes->end() ? NativeRefreshes{} : refreshed->second;
             const auto inside =
                 s.ticks.get_fee_growth_inside(range.lower, range.upper, s.slot0.tick, s.fee_growth_global_x128);
             const auto native =
