@@ -75,8 +75,7 @@ Result<void, ModuleError> add_historical_process(PySpotOracleBuilder& self, cons
     const auto time = a.get<py::Borrowed<PySimulationTime>>(1);
     core::TokenSymbolPair pair = OMBRELIX_TRY(parse_pair(name));
     const simulator::SimulationTime* simulation_time = OMBRELIX_TRY(simulation_time_of(*time));
-    static const data::DalvorinPoolLookup pools;
-    auto added = present(self).add_historical(*simulation_time, std::move(pair), pools);
+    auto added = present(self).add_historical(*simulation_time, std::move(pair), historical_pool_lookup());
     if (!added) return err(builder_error(added.error().text()));
     return {};
 }
@@ -112,7 +111,8 @@ Result<void, ModuleError> with_config(PySpotOracleBuilder& self, const py::Args&
         if (!value) return err(ModuleError(ModuleErrorKind::ObjectConversion, value.error().text()));
         auto spot_list = config::spot_list_from_python(*value);
         if (!spot_list) return err(ModuleError(ModuleErrorKind::ObjectConversion, spot_list.error().text()));
-        auto made = config::spot_list_to_processes(spot_list->spot_list, *simulation_time, 0, spot_pool_lookup());
+        auto made = config::spot_list_to_processes(spot_list->spot_list, *simulation_time, 0,
+                                                   {spot_pool_lookup(), historical_pool_lookup()});
         if (!made) return err(builder_error(made.error().full_chain()));
         processes = std::move(made).value();
     }
@@ -158,6 +158,11 @@ Result<simulator::SharedStateBuilder, ModuleError> PySharedStateBuilder::take() 
 
 const simulator::SpotPoolLookup& spot_pool_lookup() {
     static const simulator::NoPoolLookup lookup;
+    return lookup;
+}
+
+const simulator::SpotPoolLookup& historical_pool_lookup() {
+    static const data::DalvorinPoolLookup lookup;
     return lookup;
 }
 

@@ -27,8 +27,11 @@ struct PySharedStateBuilder {
 };
 
 // How the stochastic processes added from Python find a pair's pool: as in a configured simulation, no pair
-// has a historical pool, so a synthetic run needs no data service (historical processes look theirs up).
+// has a historical pool, so a synthetic run needs no data service.
 const simulator::SpotPoolLookup& spot_pool_lookup();
+// How historical processes (added one by one or from a spot list) find theirs: the data library's lookup,
+// through the process-wide client.
+const simulator::SpotPoolLookup& historical_pool_lookup();
 
 }  // namespace ombrelix::bindings
 

@@ -160,6 +160,47 @@ def test_historical_process_over_the_loopback_service(tmp_path):
     assert failure == "Error when creating builder: Spot error: No data source found for pair WETH/NOSUCHTOKEN"
 
 
+# A synthetic run over blocks 1,000 to 1,050 (its times need no data service) priced from WETH/USDC's history.
+HISTORICAL_CONFIG = """version: 1.0.0
+common:
+  timestamp_start: 1438281973
+  timestamp_end: 1438282573
+  numeraire: USDC
+simulation_environment:
+  seed: 1
+  protocols_to_simulate: {}
+spot:
+  spot_list:
+    - name: WETH/USDC
+"""
+
+
+def historical_spot_lists():
+    """In a child with the loopback service: the pool of a historical entry given to with_config and in a
+    configuration's spot list, each as its built simulator saves it, and the failure of a pair without a pool."""
+    import json
+
+    time = ombrelix.SimulationTime.block_range(1000, 1050, False)
+    builder = SpotOracleBuilder("USDC")
+    assert builder.with_config(time, {"spot_list": [{"name": "WETH/USDC", "historical": None}]}) is None
+    try:
+        builder.with_config(time, {"spot_list": [{"name": "WETH/NOSUCHTOKEN"}]})
+    except Exception as error:
+        failure = str(error)
+    from_python = ombrelix.SimulatorBuilder(time, SharedStateBuilder(builder)).build()
+    from_config = ombrelix.SimulatorConfig.from_yaml(HISTORICAL_CONFIG).build()
+    pools = [find_key(json.loads(simulator.to_json()), "pool_address") for simulator in (from_python, from_config)]
+    return pools, failure
+
+
+def test_historical_entries_of_spot_lists_over_the_loopback_service(tmp_path):
+    with DataService(tmp_path) as service:
+        env = {"DALVORIN_CONFIG": write_config(tmp_path, service.url)}
+        pools, failure = run_in_child(historical_spot_lists, env=env)
+    assert pools == ["0x88e6a0c2ddd26feeb64f039a2c41296fcb3f5640"] * 2
+    assert failure == "Error when creating builder: Spot error: No data source found for pair WETH/NOSUCHTOKEN"
+
+
 def no_data_config():
     try:
         SpotOracleBuilder("USDC").add_historical_process("WETH/USDC", synthetic_time())

@@ -91,13 +91,17 @@ Result<simulator::SpotOracleBuilder, Error> spot_oracle_builder(const ConfigVers
     simulator::SpotOracleBuilder builder(common.numeraire);
     builder.mandatory_tokens = common.mandatory_tokens;
     if (!config.spot) return builder;
+    // Historical entries always price from their pair's pool; a simulation's stochastic processes look up
+    // no pool, so a synthetic run needs no data service.
+    const data::DalvorinPoolLookup historical;
     const auto* simulation = std::get_if<SimulationEnv>(&config.simulation_or_backtest_environment);
     if (simulation != nullptr) {
+        const simulator::NoPoolLookup stochastic;
         builder.processes = OMBRELIX_TRY(
-            spot_list_to_processes(config.spot->spot_list, time, simulation->seed, simulator::NoPoolLookup{}));
+            spot_list_to_processes(config.spot->spot_list, time, simulation->seed, {stochastic, historical}));
     } else {
         builder.processes =
-            OMBRELIX_TRY(spot_list_to_processes(config.spot->spot_list, time, 0, data::DalvorinPoolLookup{}));
+            OMBRELIX_TRY(spot_list_to_processes(config.spot->spot_list, time, 0, {historical, historical}));
     }
     return builder;
 }

@@ -27,9 +27,10 @@ Result<void, Error> add_custom(simulator::SpotOracleBuilder& builder, const Cust
 Result<std::vector<simulator::SpotProcessEntry>, Error> spot_list_to_processes(const std::vector<Spot>& entries,
                                                                                const simulator::SimulationTime& time,
                                                                                std::uint64_t seed,
-                                                                               const simulator::SpotPoolLookup& pools) {
+                                                                               const SpotPoolLookups& pools) {
     // The builder only collects the entries: its numeraire takes no part in making them.
     simulator::SpotOracleBuilder builder(core::TokenSymbol::create("USD").value());
+    const simulator::SpotPoolLookup& history = pools.historical;
     std::uint64_t entry_seed = seed;
     for (const Spot& entry : entries) {
         const auto add = [&](AddProcess process, const core::TokenSymbolPair& pair, const num::Decimal& s0,
@@ -39,7 +40,7 @@ Result<std::vector<simulator::SpotProcessEntry>, Error> spot_list_to_processes(c
             if (not_negative && (p.s0 < 0 || p.mean < 0 || p.vol < 0)) {
                 return err(Error("InitializationError: negative values"));
             }
-            return engine((builder.*process)(time, pair, p, pools));
+            return engine((builder.*process)(time, pair, p, pools.stochastic));
         };
         OMBRELIX_TRY(std::visit(
             Overloaded{
@@ -59,7 +60,7 @@ Result<std::vector<simulator::SpotProcessEntry>, Error> spot_list_to_processes(c
                                false);
                 },
                 [&](const CustomSpotEntry& s) { return add_custom(builder, s); },
-                [&](const HistoricalSpotEntry& s) { return engine(builder.add_historical(time, s.name, pools)); },
+                [&](const HistoricalSpotEntry& s) { return engine(builder.add_historical(time, s.name, history)); },
             },
             entry));
         ++entry_seed;  // wraps at 2^64

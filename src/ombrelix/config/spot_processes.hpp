@@ -15,11 +15,18 @@
 
 namespace ombrelix::config {
 
-// The processes in list order; the first entry that cannot be made ends it with its error (a historical
-// entry needs the pair's pool from `pools` and the data service).
+// How the entries find their pair's pool: the stochastic processes through `stochastic` (a synthetic run's
+// finds none, so it needs no data service), the historical entries through `historical` (the data
+// library's: their prices are the pool's recorded rates).
+struct SpotPoolLookups {
+    const simulator::SpotPoolLookup& stochastic;
+    const simulator::SpotPoolLookup& historical;
+};
+
+// The processes in list order; the first entry that cannot be made ends it with its error.
 Result<std::vector<simulator::SpotProcessEntry>, Error> spot_list_to_processes(const std::vector<Spot>& entries,
                                                                                const simulator::SimulationTime& time,
                                                                                std::uint64_t seed,
-                                                                               const simulator::SpotPoolLookup& pools);
+                                                                               const SpotPoolLookups& pools);
 
 }  // namespace ombrelix::config
