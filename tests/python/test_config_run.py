@@ -73,6 +73,25 @@ def test_an_actor_event_fires_its_actions_whose_conditions_hold():
     assert result['alice.all.wallet_holdings:{token="WETH"}']["values"][-1] > 0
 
 
+def moved_blocks(frequency):
+    """Blocks 0 to 199 with one actor and a market that leaves the pool's fee band at nearly every block: the
+    blocks at which the arbitrageur moved the pool's price (nothing else trades)."""
+    text = (EXAMPLE.replace("timestamp_end: 1438281973     # block 1000", "timestamp_end: 1438272361")
+            .replace("block_step_metrics: 10", "block_step_metrics: 1").replace("vol: 0.8", "vol: 100")
+            .replace("arbitrage_block_frequency: 1", f"arbitrage_block_frequency: {frequency}"))
+    dex = run(text)[DEX]["values"]
+    assert len(dex) == 200
+    return [block for block in range(1, 200) if dex[block] != dex[block - 1]]
+
+
+def test_the_arbitrageur_trades_once_every_frequency_blocks_from_the_start():
+    assert len(moved_blocks(1)) == 197  # the market stayed within the band at two blocks
+    every_seventh = moved_blocks(7)
+    assert all(block % 7 == 0 for block in every_seventh)
+    assert 25 <= len(every_seventh) <= 29
+    assert moved_blocks(2**64 - 1) == []  # only block 0, where the pool still is at the market
+
+
 def test_build_leaves_the_configuration_for_another_build():
     config = ombrelix.SimulatorConfig.from_yaml(WITHOUT_ARBITRAGE)
     assert config.build().run_to_dict() == config.build().run_to_dict()

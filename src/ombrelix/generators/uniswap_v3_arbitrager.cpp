@@ -40,6 +40,21 @@ std::optional<std::optional<num::Decimal>> last_value(const simulator::Metrics& 
     return series->back().value;
 }
 
+// The arbitrager's schedule counts from the run's start block, not from its first trade: it trades at the
+// start block and every `interval` blocks after it (interval 0: at every block). The schedule then follows
+// from the run's time alone, so it needs no state of its own and a saved run resumes on the same blocks.
+// Other generators may have the step work the blocks in between; the arbitrager sits those out.
+bool is_trading_block(std::uint64_t block, std::uint64_t start, std::uint64_t interval) {
+    return interval == 0 || (block >= start && (block - start) % interval == 0);
+}
+
+// The first trading block after `block` (`block` itself for interval 0), saturating.
+std::uint64_t next_trading_block(std::uint64_t block, std::uint64_t start, std::uint64_t interval) {
+    if (interval == 0) return block;
+    if (block < start) return start;
+    return saturating_add(block, interval - (block - start) % interval);
+}
+
 Result<std::unique_ptr<simulator::TxGenerator>, record::ReadError> read_arbitrager(record::Reader& r) {
     UniswapV3ArbitragerSettings settings = OMBRELIX_TRY(record::read_new<UniswapV3ArbitragerSettings>(r));
     return std::unique_ptr<simulator::TxGenerator>(std::make_unique<UniswapV3Arbitrager>(std::move(settings)));
@@ -86,15 +101,17 @@ void UniswapV3Arbitrager::write_record(record::Writer& w) const { record::write(
 Result<simulator::WithNextBlock<std::vector<simulator::TxRequest>>, simulator::SimulatorError>
 UniswapV3Arbitrager::next(const simulator::SimulationClock& clock, simulator::SharedState&,
                           std::span<const simulator::TxRequest>, const simulator::Metrics& metrics) {
+    const std::uint64_t block = clock.current_block();
+    const std::uint64_t start = clock.time().start_block.value;
     std::vector<simulator::TxRequest> requests;
-    if (!metrics.empty()) {
+    if (!metrics.empty() && is_trading_block(block, start, settings_.interval)) {
         const std::size_t pools = std::min(settings_.pools.size(), metric_cache_.size());
         for (std::size_t i = 0; i < pools; ++i) {
             if (auto request = pool_request(i, metrics)) requests.push_back(std::move(*request));
         }
     }
     return simulator::WithNextBlock<std::vector<simulator::TxRequest>>{
-        std::move(requests), simulator::NextBlock::at(saturating_add(clock.current_block(), settings_.interval))};
+        std::move(requests), simulator::NextBlock::at(next_trading_block(block, start, settings_.interval))};
 }
 
 std::optional<simulator::TxRequest> UniswapV3Arbitrager::pool_request(std::size_t index,
@@ -152,8 +169,9 @@ Result<simulator::WithNextBlock<simulator::FieldSet>, Error> UniswapV3Arbitrager
         wanted.insert(fields.market_spot);
         wanted.insert(fields.liquidity);
     }
-    return simulator::WithNextBlock<simulator::FieldSet>{
-        std::move(wanted), simulator::NextBlock::at(saturating_add(clock.current_block(), settings_.interval))};
+    const std::uint64_t next =
+        next_trading_block(clock.current_block(), clock.time().start_block.value, settings_.interval);
+    return simulator::WithNextBlock<simulator::FieldSet>{std::move(wanted), simulator::NextBlock::at(next)};
 }
 
 void register_arbitrager_type() {

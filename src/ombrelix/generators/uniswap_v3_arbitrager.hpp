@@ -1,9 +1,10 @@
 #pragma once
-// The built-in arbitrager (type tag "UniswapV3Arbitrager"): at every call it compares each of its pools'
-// price with the spot oracle's market price of the pool's pair and, when the pool lies outside a band of
-// one fee tier around it, swaps the pool back toward the market (arbitrage_trade.hpp). It reads the three
-// fields of each pool (price, market price, liquidity) that `initialize` resolves, as observed at the block
-// before; it keeps nothing else between calls.
+// The built-in arbitrager (type tag "UniswapV3Arbitrager"): at each block of its schedule (the run's start
+// block and every `interval` blocks after it, whichever blocks other generators have worked) it compares
+// each of its pools' price with the spot oracle's market price of the pool's pair and, when the pool lies
+// outside a band of one fee tier around it, swaps the pool back toward the market (arbitrage_trade.hpp). It
+// reads the three fields of each pool (price, market price, liquidity) that `initialize` resolves, as
+// observed at the block before; it keeps nothing else between calls.
 //
 // Its swaps come from the fixed sender 0xABA8...8888, which has no wallet: they move the pool only. Stored
 // form: {"id", "pools", "interval"} (see UniswapV3ArbitragerSettings); the fields are resolved again after
@@ -30,7 +31,7 @@ class DebugFormatter;
 namespace ombrelix::generators {
 
 // What is saved of an arbitrager: its id, its pools in the order they are examined, and the number of blocks
-// between two calls (0: at every block).
+// between two trading blocks (0: at every block).
 struct UniswapV3ArbitragerSettings {
     core::Identifier id;
     std::vector<UniswapV3Pool> pools;
@@ -73,8 +74,9 @@ public:
     std::string_view type_tag() const override { return kTypeTag; }
     simulator::GeneratorId id() const override { return settings_.id.shared(); }
 
-    // At most one swap per initialised pool, in the pools' order, and the block current + interval
-    // (saturating). Never fails: a pool without values or whose trade cannot be formed is skipped.
+    // At a block of its schedule, at most one swap per initialised pool, in the pools' order; at any other
+    // block none. The next block is the schedule's next one (current + interval on a scheduled block,
+    // saturating). Never fails: a pool without values or whose trade cannot be formed is skipped.
     Result<simulator::WithNextBlock<std::vector<simulator::TxRequest>>, simulator::SimulatorError> next(
         const simulator::SimulationClock& clock, simulator::SharedState& shared,
         std::span<const simulator::TxRequest> pending, const simulator::Metrics& metrics) override;
@@ -85,7 +87,7 @@ public:
     // a name the registry refuses with the parse error; the pools before it stay resolved.
     Result<void, Error> initialize(const fields::SimulatorRegistry& registry,
                                    const record::UtcDateTime& start_time) override;
-    // Every resolved field, and the block current + interval (saturating).
+    // Every resolved field, and the schedule's next block (as `next`).
     Result<simulator::WithNextBlock<simulator::FieldSet>, Error> required_observables(
         const fields::SimulatorRegistry& registry, const simulator::SimulationClock& clock) override;
 

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "ombrelix/base/saturating.hpp"
 #include "ombrelix/fields/metric_registry.hpp"
 #include "ombrelix/generators/uniswap_v3_arbitrager.hpp"
 #include "ombrelix/num/decimal_math.hpp"
@@ -273,6 +274,39 @@ TEST_F(Arbitrager, PoolsInOrderAndTheNextBlock) {
     const auto uninitialised = next(read_only, metrics, 5);
     EXPECT_TRUE(uninitialised.now.empty());
     EXPECT_EQ(uninitialised.next_block, simulator::NextBlock::at(kLast));
+}
+
+// Asked at every block, as it is when another generator has each block worked, it trades only at the run's
+// start block and every interval blocks after it, and names the next such block.
+TEST_F(Arbitrager, TradesOnItsOwnScheduleFromTheRunsStart) {
+    struct Case {
+        std::uint64_t start;
+        std::uint64_t interval;
+        std::vector<std::uint64_t> trading;  // among the blocks start .. start + 20
+    };
+    const Case cases[] = {
+        {0, 7, {0, 7, 14}},
+        {5, 7, {5, 12, 19}},
+        {0, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {3, kLast, {3}},
+    };
+    for (const Case& c : cases) {
+        const simulator::SimulationTime time = simulator::SimulationTime::make(c.start, c.start + 1000);
+        UniswapV3Arbitrager g = initialized({pool(500)}, c.interval);
+        const simulator::Metrics metrics = observed(g, 0, "90", "100", "1000");
+        std::vector<std::uint64_t> traded;
+        for (std::uint64_t block = c.start; block <= c.start + 20; ++block) {
+            const simulator::SimulationClock clock(time, block);
+            const auto made = g.next(clock, shared_, {}, metrics).value();
+            if (!made.now.empty()) traded.push_back(block);
+            const auto wanted = g.required_observables(registry(), clock).value();
+            EXPECT_EQ(wanted.next_block, made.next_block);
+            const std::uint64_t offset = (block - c.start) % c.interval;
+            EXPECT_EQ(made.next_block, simulator::NextBlock::at(saturating_add(block, c.interval - offset)))
+                << "block " << block;
+        }
+        EXPECT_EQ(traded, c.trading) << "start " << c.start << ", interval " << c.interval;
+    }
 }
 
 // ---- stored form
