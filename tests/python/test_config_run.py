@@ -92,6 +92,13 @@ def test_the_arbitrageur_trades_once_every_frequency_blocks_from_the_start():
     assert moved_blocks(2**64 - 1) == []  # only block 0, where the pool still is at the market
 
 
+def test_a_saved_configured_run_goes_on_as_the_unsaved_one():
+    config = ombrelix.SimulatorConfig.from_yaml(EXAMPLE.replace(
+        '  - name: alice      # an empty wallet: its core generator observes "common"', BUYER))
+    restored = ombrelix.Simulator.from_json(config.build().to_json())
+    assert restored.run_to_dict() == config.build().run_to_dict()
+
+
 def test_build_leaves_the_configuration_for_another_build():
     config = ombrelix.SimulatorConfig.from_yaml(WITHOUT_ARBITRAGE)
     assert config.build().run_to_dict() == config.build().run_to_dict()

@@ -86,9 +86,9 @@ Result<EventBasedTxGenerator, Error> EventBasedTxGenerator::create(core::Identif
 }
 
 EventBasedTxGenerator EventBasedTxGenerator::restored(core::Identifier name, core::EthAddr wallet,
-                                                      std::vector<ActorEvent> events) {
+                                                      std::vector<ActorEvent> events, expr::MetricHistory history) {
     sort_events(events);
-    return EventBasedTxGenerator(std::move(name), wallet, std::move(events));
+    return EventBasedTxGenerator(std::move(name), wallet, std::move(events), std::move(history));
 }
 
 std::string EventBasedTxGenerator::debug_text() const {

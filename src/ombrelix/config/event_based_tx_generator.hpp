@@ -69,12 +69,16 @@ public:
     // <name> repeats every 0 blocks").
     static Result<EventBasedTxGenerator, Error> create(core::Identifier name, core::EthAddr wallet,
                                                        std::vector<ActorEvent> events, std::uint64_t start_block);
-    // A generator as it was saved: the events only sorted.
-    static EventBasedTxGenerator restored(core::Identifier name, core::EthAddr wallet, std::vector<ActorEvent> events);
+    // A generator as it was saved: the events only sorted, the values its conditions had read kept. Its
+    // conditions are initialised again by `resume`.
+    static EventBasedTxGenerator restored(core::Identifier name, core::EthAddr wallet, std::vector<ActorEvent> events,
+                                          expr::MetricHistory history);
 
     const core::Identifier& name() const noexcept { return name_; }
     const core::EthAddr& wallet() const noexcept { return wallet_; }
     const std::vector<ActorEvent>& events() const noexcept { return events_; }
+    // The values the conditions have read so far, as the steps handed them over.
+    const expr::MetricHistory& history() const noexcept { return history_; }
 
     std::unique_ptr<simulator::TxGenerator> clone() const override {
         return std::make_unique<EventBasedTxGenerator>(*this);
@@ -97,6 +101,12 @@ public:
     // Initialises every condition (the first failure ends it) and sets each event's `expected_data`.
     Result<void, Error> initialize(const fields::SimulatorRegistry& registry,
                                    const record::UtcDateTime& start_time) override;
+    // A restored generator's conditions are saved as texts: initialised again, as `initialize` does (the
+    // saved values stay).
+    Result<void, Error> resume(const fields::SimulatorRegistry& registry,
+                               const record::UtcDateTime& start_time) override {
+        return initialize(registry, start_time);
+    }
     // The fields the events due at the clock's block read, and the earliest `execute_at` after it.
     Result<simulator::WithNextBlock<simulator::FieldSet>, Error> required_observables(
         const fields::SimulatorRegistry& registry, const simulator::SimulationClock& clock) override;
@@ -104,8 +114,9 @@ public:
     static constexpr std::string_view kTypeTag = "EventBasedTxGenerator";
 
 private:
-    EventBasedTxGenerator(core::Identifier name, core::EthAddr wallet, std::vector<ActorEvent> events)
-        : name_(std::move(name)), wallet_(wallet), events_(std::move(events)) {}
+    EventBasedTxGenerator(core::Identifier name, core::EthAddr wallet, std::vector<ActorEvent> events,
+                          expr::MetricHistory history = {})
+        : name_(std::move(name)), wallet_(wallet), events_(std::move(events)), history_(std::move(history)) {}
 
     // Index of the first due event (events_.size() when none is due).
     std::size_t first_due(std::uint64_t block) const;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "ombrelix/core/eth_addr.hpp"
+#include "ombrelix/expr/metric_history_form.hpp"
 #include "ombrelix/record/codec.hpp"
 #include "ombrelix/simulator/open_families.hpp"
 #include "ombrelix/simulator/tx_request_form.hpp"
@@ -17,14 +18,22 @@ struct EventBasedTxGeneratorRecord {
     core::Identifier name;
     core::EthAddr wallet;
     std::vector<ActorEvent> events;
+    expr::MetricHistory history;
 };
 
 const record::RecordDesc& describe(record::Tag<EventBasedTxGeneratorRecord>) {
-    static const auto desc = record::RecordBuilder<EventBasedTxGeneratorRecord>("EventBasedTxGenerator")
-                                 .field("name", &EventBasedTxGeneratorRecord::name)
-                                 .field("wallet", &EventBasedTxGeneratorRecord::wallet)
-                                 .field("events", &EventBasedTxGeneratorRecord::events)
-                                 .build();
+    using T = EventBasedTxGeneratorRecord;
+    static const auto desc = [] {
+        auto built = record::RecordBuilder<T>("EventBasedTxGenerator")
+                         .field("name", &T::name)
+                         .field("wallet", &T::wallet)
+                         .field("events", &T::events)
+                         .field("history", &T::history, record::defaulted)
+                         .build();
+        // The history came after the three fields older documents have: they still name three.
+        built.expecting_len = "struct EventBasedTxGenerator with 3 elements";
+        return built;
+    }();
     return desc;
 }
 
@@ -75,14 +84,16 @@ void ActorActionForm::write(record::Writer& w, const ActorAction& action) {
 }
 
 void write_event_tx_generator(record::Writer& w, const EventBasedTxGenerator& generator) {
-    const EventBasedTxGeneratorRecord saved{generator.name(), generator.wallet(), generator.events()};
+    const EventBasedTxGeneratorRecord saved{generator.name(), generator.wallet(), generator.events(),
+                                            generator.history()};
     record::Codec<EventBasedTxGeneratorRecord>::write(w, saved);
 }
 
 Result<std::unique_ptr<simulator::TxGenerator>, record::ReadError> read_event_tx_generator(record::Reader& r) {
     EventBasedTxGeneratorRecord saved = OMBRELIX_TRY(record::read_new<EventBasedTxGeneratorRecord>(r));
-    return std::unique_ptr<simulator::TxGenerator>(std::make_unique<EventBasedTxGenerator>(
-        EventBasedTxGenerator::restored(std::move(saved.name), saved.wallet, std::move(saved.events))));
+    return std::unique_ptr<simulator::TxGenerator>(
+        std::make_unique<EventBasedTxGenerator>(EventBasedTxGenerator::restored(
+            std::move(saved.name), saved.wallet, std::move(saved.events), std::move(saved.history))));
 }
 
 void EventBasedTxGenerator::write_record(record::Writer& w) const { write_event_tx_generator(w, *this); }

@@ -1,9 +1,11 @@
 #pragma once
-// The saved form of the event-based generator, {"EventBasedTxGenerator": {"name", "wallet", "events"}}: each
-// event {"name", "execute_at", "repeat" (null when none), "actions", "expected_data"}, each action
-// {"name", "has_condition", "request", "condition"} ("condition", the condition's text, only when it has
-// one; the array form takes it as an optional fourth element). A restored action gets its condition back
-// from that text; one saved without it fires unconditionally, with a warning.
+// The saved form of the event-based generator, {"EventBasedTxGenerator": {"name", "wallet", "events",
+// "history"}}: each event {"name", "execute_at", "repeat" (null when none), "actions", "expected_data"}, each
+// action {"name", "has_condition", "request", "condition"} ("condition", the condition's text, only when it
+// has one; the array form takes it as an optional fourth element). A restored action gets its condition back
+// from that text; one saved without it fires unconditionally, with a warning. "history" holds the values the
+// conditions have read (expr/metric_history_form.hpp), so that windows over past blocks see them after a
+// restore; a document without it (the array form's optional fourth element) restores an empty one.
 #include <memory>
 #include <optional>
 #include <string>

@@ -59,6 +59,8 @@ public:
 
     // The field's history, or null when it was never added nor recorded.
     const FieldHistory* find(const fields::SimulationField& field) const;
+    // Every field added or recorded, in no particular order.
+    const std::unordered_map<fields::SimulationField, FieldHistory>& fields() const noexcept { return fields_; }
 
 private:
     std::unordered_map<fields::SimulationField, FieldHistory> fields_;

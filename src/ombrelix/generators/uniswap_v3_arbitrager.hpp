@@ -7,8 +7,8 @@
 // observed at the block before; it keeps nothing else between calls.
 //
 // Its swaps come from the fixed sender 0xABA8...8888, which has no wallet: they move the pool only. Stored
-// form: {"id", "pools", "interval"} (see UniswapV3ArbitragerSettings); the fields are resolved again after
-// reading.
+// form: {"id", "pools", "interval"} (see UniswapV3ArbitragerSettings); the fields are resolved again when a
+// saved simulator is read back (`resume`).
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -87,6 +87,11 @@ public:
     // a name the registry refuses with the parse error; the pools before it stay resolved.
     Result<void, Error> initialize(const fields::SimulatorRegistry& registry,
                                    const record::UtcDateTime& start_time) override;
+    // The fields are not saved: resolved again, as `initialize` does.
+    Result<void, Error> resume(const fields::SimulatorRegistry& registry,
+                               const record::UtcDateTime& start_time) override {
+        return initialize(registry, start_time);
+    }
     // Every resolved field, and the schedule's next block (as `next`).
     Result<simulator::WithNextBlock<simulator::FieldSet>, Error> required_observables(
         const fields::SimulatorRegistry& registry, const simulator::SimulationClock& clock) override;

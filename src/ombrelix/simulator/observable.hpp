@@ -55,6 +55,15 @@ public:
     // Called once at set-up, after the registry is complete, with the time of the first block.
     virtual Result<void, Error> initialize(const fields::SimulatorRegistry& registry,
                                            const record::UtcDateTime& start_time) = 0;
+    // Called instead of `initialize` on a consumer read back from a saved simulator, with the saved registry
+    // and the time of the run's first block, before its first step: rebuilds what its stored form leaves
+    // out, so that the run goes on as the saved one would have. Nothing for a consumer saved whole.
+    virtual Result<void, Error> resume(const fields::SimulatorRegistry& registry,
+                                       const record::UtcDateTime& start_time) {
+        (void)registry;
+        (void)start_time;
+        return {};
+    }
     // The fields wanted at the clock's block (the step observes them at the block before), and the next
     // block at which the consumer wants to be asked.
     virtual Result<WithNextBlock<FieldSet>, Error> required_observables(const fields::SimulatorRegistry& registry,

@@ -6,6 +6,7 @@
 #include "ombrelix/simulator/actor.hpp"
 #include "ombrelix/simulator/core_observables.hpp"
 #include "ombrelix/simulator/dalvorin_data_source.hpp"
+#include "ombrelix/simulator/observable.hpp"
 #include "ombrelix/simulator/open_families.hpp"
 #include "ombrelix/simulator/simulation_time_form.hpp"
 #include "ombrelix/simulator/spot/spot_oracle_form.hpp"
@@ -174,6 +175,17 @@ SharedState assemble(SharedStateParts&& parts) {
     return shared;
 }
 
+// The consumers read from the document rebuild what their stored forms leave out, as set-up would have.
+Result<void, Error> resume_consumers(Simulator& simulator) {
+    const record::UtcDateTime start = simulator.time.start_time();
+    for (auto& generator : simulator.generators) {
+        if (ObservableConsumer* consumer = generator->as_observable_consumer()) {
+            OMBRELIX_TRY(consumer->resume(simulator.shared_state.registry, start));
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 Result<std::string, Error> simulator_to_json(const Simulator& simulator) {
@@ -199,10 +211,12 @@ Result<Simulator, Error> simulator_from_json(std::string_view text) {
     if (!read.ok()) return err(Error(read.error().text()));
     SimulatorParts& parts = read->inner;
     OMBRELIX_TRY(check_observers(parts));
-    return Simulator(parts.observe_all_interval, parts.collect_all_observables, std::move(parts.time),
-                     std::move(parts.generators), std::move(parts.mem_pool), std::move(parts.observable_mapping),
-                     assemble(std::move(parts.shared_state)), parts.current_block, std::move(parts.aggregations),
-                     parts.rng);
+    Simulator simulator(parts.observe_all_interval, parts.collect_all_observables, std::move(parts.time),
+                        std::move(parts.generators), std::move(parts.mem_pool), std::move(parts.observable_mapping),
+                        assemble(std::move(parts.shared_state)), parts.current_block, std::move(parts.aggregations),
+                        parts.rng);
+    OMBRELIX_TRY(resume_consumers(simulator));
+    return simulator;
 }
 
 const record::RecordDesc& describe(record::Tag<AddressBook>) {

@@ -23,7 +23,8 @@ namespace ombrelix::simulator {
 
 Result<std::string, Error> simulator_to_json(const Simulator& simulator);
 // A document whose observers name a generator or protocol it does not hold fails with "invalid observable
-// mapping: observer <kind> names <name>, which does not exist".
+// mapping: observer <kind> names <name>, which does not exist". Every observable consumer read is resumed
+// (ObservableConsumer::resume) before the simulator is returned; the first failure fails the read.
 Result<Simulator, Error> simulator_from_json(std::string_view text);
 
 const record::RecordDesc& describe(record::Tag<AddressBook>);

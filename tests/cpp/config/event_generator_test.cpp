@@ -278,6 +278,32 @@ TEST(EventGeneratorRecords, ReadingForms) {
     EXPECT_EQ(empty.error(), "expected externally tagged dyn TxGenerator");
 }
 
+// Read back and resumed, a generator goes on as the saved one: its conditions are initialised again and see
+// the values read before the save (without them the mean below would be the new value alone).
+TEST(EventGeneratorRecords, AResumedGeneratorKeepsTheValuesItsConditionsRead) {
+    Steps run;
+    std::vector<ActorAction> actions;
+    actions.push_back(action("rising", "pool.dex_spot > mean of pool.dex_spot between t=0 and t"));
+    EventBasedTxGenerator g = generator({event("e", 3, 2, std::move(actions))});
+    ASSERT_TRUE(g.initialize(registry(), simulator::kSyntheticGenesisTime).ok());
+    simulator::Metrics metrics;
+    metrics.series[field("pool.dex_spot")] = {{2, num::Decimal::from_str("5").value()}};
+    EXPECT_TRUE(run.ask(g, 3, metrics).sources.empty());  // 5 is its own mean
+    const std::string text = tagged_json(g);
+    EXPECT_NE(text.find(R"(,"history":[{"field":)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(,"samples":[{"block":2,"value":"5"}]}]}})"), std::string::npos) << text;
+
+    auto back = read(text);
+    ASSERT_TRUE(back.ok()) << back.error();
+    auto& restored = dynamic_cast<EventBasedTxGenerator&>(**back);
+    ASSERT_TRUE(restored.resume(registry(), simulator::kSyntheticGenesisTime).ok());
+    metrics.series[field("pool.dex_spot")] = {{4, num::Decimal::from_str("6").value()}};
+    const std::vector<std::string> rising{"rising"};
+    EXPECT_EQ(run.ask(restored, 5, metrics).sources, rising);  // 6 > (5 + 6) / 2
+    EXPECT_EQ(run.ask(g, 5, metrics).sources, rising);
+    EXPECT_EQ(tagged_json(restored), tagged_json(g));
+}
+
 TEST(EventGeneratorRecords, ASavedConditionWithoutItsTextWarns) {
     auto& logs = test_support::LogCapture::instance();
     logs.take();
