@@ -261,6 +261,22 @@ TEST_F(CachedBlockQueriesTest, FailuresAreTheSimulatorsGenericError) {
                                  "Timestamp(2021-05-05T00:00:00Z)) -> Success"));
 }
 
+TEST_F(CachedBlockQueriesTest, AKeyTheServiceEchoesIsScrubbedFromTheErrorAndTheLog) {
+    const std::string key = "k3y/echo+SECRET";
+    service().script("GetBlocksByNumber",
+                     R"({"messages": [{"fields": {"number": 1}}], "status": {"code": 16, "message": "who is )"
+                     R"({api_key}?", "metadata": [["x-echo", "key {api_key}"], ["trace-bin", "00"]]}})");
+    const auto failed = private_impl::blocks_by_number(client(CacheAction::Cache, config(key)), 1, 9);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().text(),
+              "Generic error: stream error: status: 'The request does not have valid authentication "
+              "credentials', self: \"who is <redacted>?\", metadata: {\"trace-bin\": <1 bytes>, \"x-echo\": \"key "
+              "<redacted>\"}");
+    EXPECT_EQ(service().requests().at(0).find("api_key")->items().at(0).text(), key);
+    EXPECT_THAT(log(), HasSubstr("who is <redacted>?"));
+    EXPECT_THAT(log(), Not(HasSubstr("SECRET")));
+}
+
 // Ctrl-C in Python: the task's cancel token stops the call on a stalled service; nothing is left behind.
 TEST_F(CachedBlockQueriesTest, AStoppedCallWritesNoFileAndNoLogLine) {
     service().script("GetBlocksByNumber", R"({"messages": [{"fields": {"number": 1}}], "stall": true})");

@@ -122,13 +122,14 @@ TEST_F(CallsTest, AUnaryAnswerHoldsExactlyOneMessage) {
 }
 
 TEST_F(CallsTest, StatusesCarryTheirMetadata) {
+    // (The client's API key is "key": a text holding that word would show "<redacted>" in its place.)
     service().script(
         "GetLastBlockBeforeTimestamp",
-        R"({"status": {"code": 16, "message": "who?", "metadata": [["x-why", "no key"], ["trace-bin", "00ff01"]]}})");
+        R"({"status": {"code": 16, "message": "who?", "metadata": [["x-why", "no user"], ["trace-bin", "00ff01"]]}})");
     const DataIoError error = get_last_block_before_timestamp(client(), 1).error();
     EXPECT_EQ(error.text(),
               "gRPC status error: status: 'The request does not have valid authentication credentials', "
-              "self: \"who?\", metadata: {\"trace-bin\": <3 bytes>, \"x-why\": \"no key\"}");
+              "self: \"who?\", metadata: {\"trace-bin\": <3 bytes>, \"x-why\": \"no user\"}");
 }
 
 TEST_F(CallsTest, AStatusBeforeTheFirstMessageFailsTheCallAfterItEndsTheStream) {

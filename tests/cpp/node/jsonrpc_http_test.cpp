@@ -83,6 +83,69 @@ TEST_F(JsonRpcHttpTest, EachFailureHasItsText) {
     EXPECT_EQ(source->transport_kind, TransportError::Kind::Connection);
 }
 
+TEST_F(JsonRpcHttpTest, AKeyTheNodeEchoesIsScrubbed) {
+    // The message holds the request's path and query, the data the decoded key with its "/" escaped.
+    const std::string text = failure(unique("echo"));
+    EXPECT_EQ(text.substr(0, 38), "error code -32602: cannot serve /echo/");
+    EXPECT_NE(text.find(R"(?api-key=<redacted>, data: {"query":{"api-key":["<redacted>"]}})"), std::string::npos)
+        << text;
+    const auto lines = log_lines();  // each checked for the key
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("-> Failure(error code -32602: cannot serve /echo/"), std::string::npos) << lines[0];
+}
+
+// A loopback socket that listens and tells whether anybody connected.
+class Listener {
+public:
+    Listener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(fd_, 8);
+        socklen_t size = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+    }
+    ~Listener() { ::close(fd_); }
+    int port() const { return port_; }
+    bool connected() const {
+        const int peer = ::accept(fd_, nullptr, nullptr);
+        if (peer >= 0) ::close(peer);
+        return peer >= 0;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(JsonRpcHttpTest, OnlyHttpAndHttpsAreSpoken) {
+    const Listener listener;
+    const std::string at = "127.0.0.1:" + std::to_string(listener.port()) + "/";
+    HttpSettings quick;  // a transport that tried another protocol would wait for the listener's answer
+    quick.attempt_timeout = std::chrono::milliseconds(2000);
+    const std::pair<std::string, std::string> cases[] = {{"file:///etc/hostname", "file"},
+                                                         {"ftp://" + at, "ftp"},
+                                                         {"gopher://" + at, "gopher"},
+                                                         {"FTP://" + at, "ftp"},
+                                                         {"ldap://" + at, "ldap"}};
+    for (const auto& [url, scheme] : cases) {
+        const std::string refusal = "unsupported URL scheme \"" + scheme + "\": a node URL must use http or https";
+        auto client = node_client_from_endpoint({url, std::string(kTestKey), false});
+        ASSERT_FALSE(client.ok()) << url;
+        EXPECT_EQ(client.error().message(), refusal);
+        // The transport beneath speaks no other protocol either, whatever URL it is given.
+        HttpTransport transport(node_url({url, std::string(kTestKey), false}), std::string(kTestKey), quick);
+        auto answer = transport.call(RpcRequest::make(0, "eth_blockNumber", std::nullopt));
+        ASSERT_FALSE(answer.ok()) << url;
+        EXPECT_EQ(answer.error().text, refusal);
+        EXPECT_EQ(answer.error().kind, TransportError::Kind::Refused);
+    }
+    EXPECT_FALSE(listener.connected());
+}
+
 TEST_F(JsonRpcHttpTest, ASlowNodeTimesOutWithoutARetry) {
     HttpSettings quick;
     quick.attempt_timeout = std::chrono::milliseconds(300);

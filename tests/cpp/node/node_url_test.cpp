@@ -27,6 +27,8 @@ TEST(NodeUrl, OnlyAbsoluteUrlsParse) {
     EXPECT_EQ(parse_absolute_url("http://:8545/x").error().message(), "empty host");
     EXPECT_EQ(parse_absolute_url("http://h:99999/").error().message(), "invalid port number");
     EXPECT_EQ(parse_absolute_url("http://h /").error().message(), "invalid URL");
+    EXPECT_EQ(parse_absolute_url("file:///etc/hostname").error().message(),
+              "unsupported URL scheme \"file\": a node URL must use http or https");
 }
 
 TEST(NodeUrl, TheKeyIsNeverShown) {

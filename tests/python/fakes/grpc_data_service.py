@@ -28,7 +28,8 @@ call; a rewritten file starts again at its first). An answer, every key optional
       "initial_metadata": [["k", "v"]],
       "compression": "gzip",            # ask grpcio to compress the answer (it does when the client accepts)
       "status": {"code": 0, "message": "", "metadata": [["k", "v"], ["k-bin", "00ff"]]}
-                                        # the final status; "-bin" values as hex
+                                        # the final status; "-bin" values as hex; "{api_key}" in the
+                                        #   message or a text value stands for the request's x-api-key
     }
 
 Request log: every call appends one JSON line to the record file before it is answered:
@@ -244,12 +245,15 @@ class DataService(grpc.GenericRpcHandler):
                 time.sleep(0.01)
             return
         status = answer.get("status", {})
+        key = dict(context.invocation_metadata()).get("x-api-key", "")
+        echo = lambda text: text.replace("{api_key}", key)
         if status.get("metadata"):
-            context.set_trailing_metadata(metadata_pairs(status["metadata"]))
+            pairs = [[k, v if k.endswith("-bin") else echo(v)] for k, v in status["metadata"]]
+            context.set_trailing_metadata(metadata_pairs(pairs))
         code = status.get("code", 0)
         if code != 0:
             context.set_code(next(c for c in grpc.StatusCode if c.value[0] == code))
-            context.set_details(status.get("message", ""))
+            context.set_details(echo(status.get("message", "")))
 
 
 def wait(context, seconds):

@@ -14,6 +14,8 @@ the URL chooses a behaviour, so each test points its endpoint at the scenario it
     /notjson  /noresult  /reverted  /blocknotfound  /short  /long  /nothex  /batch  /cut
     /empty                     eth_call answers "0x" (no code at the address)
     /nodeerror/<code>/<text>   a JSON-RPC error of that code and text (URL-quoted) to every request
+    /echo                      a JSON-RPC error that echoes the request: its message holds the path and query as
+                               sent, its data the decoded query values, written with every "/" escaped as "\\/"
     /slot0/<sqrtPrice>/<tick>  eth_call answers a valid slot0 of that price and tick (decimal)
     /slot0word/<i>/<hex>       eth_call answers the fixture's slot0 with word i replaced by 64 hex digits
     /slot0byblock              eth_call answers the slot0 of the price and tick that slot0_by_block.json, beside
@@ -30,7 +32,7 @@ import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
-from urllib.parse import unquote, urlsplit
+from urllib.parse import parse_qs, unquote, urlsplit
 
 LATEST_BLOCK = 17_000_000
 
@@ -175,6 +177,10 @@ def make_handler(node):
                 return self.send(200, json.dumps([{"jsonrpc": "2.0", "id": rid, "result": "0x1"}]))
             elif scenario == "empty" and method == "eth_call":
                 return self.answer(rid, result="0x")
+            elif scenario == "echo":
+                data = json.dumps({"query": parse_qs(url.query)}).replace("/", "\\/")
+                error = '{"code": -32602, "message": %s, "data": %s}' % (json.dumps("cannot serve " + self.path), data)
+                return self.send(200, '{"jsonrpc": "2.0", "id": %s, "error": %s}' % (json.dumps(rid), error))
             elif scenario == "nodeerror":
                 return self.answer(rid, error={"code": int(parts[1]), "message": unquote(parts[2])})
             elif scenario == "slot0" and method == "eth_call":

@@ -21,6 +21,7 @@ struct CancelCall {
 
 struct RawCall::State {
     std::shared_ptr<grpc::Channel> channel;  // the call keeps its connection
+    std::optional<std::string> api_key;      // scrubbed from the status the service sends
     grpc::ClientContext context;
     grpc::CompletionQueue queue;
     std::unique_ptr<grpc::GenericClientAsyncReaderWriter> call;
@@ -61,7 +62,7 @@ struct RawCall::State {
             if (key == "grpc-status-details-bin") continue;
             out.metadata.push_back({std::string(key.data(), key.size()), std::string(value.data(), value.size())});
         }
-        end = std::move(out);
+        end = without_api_key(std::move(out), api_key);
         return *end;
     }
 };
@@ -79,6 +80,7 @@ Result<RawCall, GrpcStatus> RawCall::start(const AuthenticatedChannel& channel, 
 
     auto state = std::make_unique<State>();
     state->channel = channel.channel();
+    state->api_key = channel.api_key();
     if (limits.deadline) state->context.set_deadline(*limits.deadline);
     if (channel.api_key()) state->context.AddMetadata("x-api-key", *channel.api_key());
     if (channel.compression()) state->context.set_compression_algorithm(GRPC_COMPRESS_GZIP);

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "ombrelix/core/debug_string.hpp"
+#include "ombrelix/data/config/api_key_text.hpp"
 
 namespace ombrelix::data {
 
@@ -77,6 +78,13 @@ std::string GrpcStatus::text() const {
 std::string GrpcStatus::debug_text() const {
     return fmt::format("Status {{ code: {}, message: {}, metadata: {} }}", status_code_name(code),
                        core::debug_quoted(message), metadata_text());
+}
+
+GrpcStatus without_api_key(GrpcStatus status, const std::optional<std::string>& api_key) {
+    status.message = scrub_api_key(std::move(status.message), api_key);
+    for (MetadataEntry& entry : status.metadata)
+        if (!is_binary_key(entry.key)) entry.value = scrub_api_key(std::move(entry.value), api_key);
+    return status;
 }
 
 }  // namespace ombrelix::data

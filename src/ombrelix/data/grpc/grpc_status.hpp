@@ -1,6 +1,7 @@
 #pragma once
 // The gRPC status that ends a failed call: code, message and the metadata the service sent with it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,5 +56,9 @@ struct GrpcStatus {
 
     friend bool operator==(const GrpcStatus&, const GrpcStatus&) = default;
 };
+
+// The status a service sent, with `api_key` scrubbed from its message and its text metadata: a service that
+// echoes the request would otherwise show the key in every error text and log line made from the status.
+GrpcStatus without_api_key(GrpcStatus status, const std::optional<std::string>& api_key);
 
 }  // namespace ombrelix::data

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "ombrelix/base/overloaded.hpp"
+#include "ombrelix/data/node/canonical_json.hpp"
 #include "ombrelix/data/node/node_url.hpp"
 #include "ombrelix/util/env_var.hpp"
 
@@ -52,6 +53,43 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 std::string excerpt(std::string_view body) { return std::string(body.substr(0, 200)); }
+
+// Every string of `value`, member names too, scrubbed of the key; whether any changed.
+bool scrub_strings(record::Value& value, const std::optional<std::string>& api_key) {
+    bool changed = false;
+    if (value.is_str()) {
+        std::string scrubbed = scrub_api_key(value.text(), api_key);
+        if (scrubbed != value.text()) {
+            value = record::Value::str(std::move(scrubbed));
+            changed = true;
+        }
+    }
+    for (record::Value& child : value.children()) changed = scrub_strings(child, api_key) || changed;
+    return changed;
+}
+
+// A node's error answer may echo the request (its URL holds the key): its message and its data are kept
+// only without the key. The data is raw JSON, whose strings may write the key with any escapes: it is
+// read, and written anew when one of its strings held the key.
+void scrub_error_answer(RpcResponse& response, const std::optional<std::string>& api_key) {
+    if (response.ok()) return;
+    auto& error = std::get<RpcErrorPayload>(response.outcome);
+    error.message = scrub_api_key(std::move(error.message), api_key);
+    if (!error.data) return;
+    auto data = parse_json(*error.data);
+    if (data && scrub_strings(*data, api_key))
+        error.data = compact_json(*data);
+    else
+        error.data = scrub_api_key(std::move(*error.data), api_key);
+}
+
+// The scheme of `url` in lower case (the text before its first colon; empty without one).
+std::string scheme_of(std::string_view url) {
+    const std::size_t colon = url.find(':');
+    std::string scheme(colon == std::string_view::npos ? std::string_view() : url.substr(0, colon));
+    for (char& c : scheme) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return scheme;
+}
 
 }  // namespace
 
@@ -111,6 +149,9 @@ Result<ResponsePacket, TransportError> HttpTransport::call(const RequestPacket& 
     Exchange exchange;
     exchange.stop = &stop;
     curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
+    // The node speaks HTTP: no other protocol is ever attempted, neither for the URL nor for a redirect.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
@@ -142,10 +183,12 @@ Result<ResponsePacket, TransportError> HttpTransport::call(const RequestPacket& 
         return err(TransportError::make(
             Kind::Timeout, fmt::format("HTTP request timed out after {} ms", settings_.attempt_timeout.count())));
     }
+    if (code == CURLE_UNSUPPORTED_PROTOCOL)
+        return err(TransportError::make(Kind::Refused, unsupported_scheme_text(scheme_of(url_))));
     if (code != CURLE_OK) return err(TransportError::make(Kind::Connection, curl_easy_strerror(code)));
     if (status < 200 || status > 299) {
         TransportError e = TransportError::make(
-            Kind::HttpStatus, fmt::format("HTTP error {}: {}", status, scrub_api_key(excerpt(exchange.body), api_key_)),
+            Kind::HttpStatus, fmt::format("HTTP error {}: {}", status, excerpt(scrub_api_key(exchange.body, api_key_))),
             static_cast<int>(status));
         if (status == 429) e.retry_after_seconds = exchange.retry_after;
         return err(std::move(e));
@@ -153,6 +196,11 @@ Result<ResponsePacket, TransportError> HttpTransport::call(const RequestPacket& 
     auto packet = parse_response_body(exchange.body);
     if (!packet)
         return err(TransportError::make(Kind::Deserialization, scrub_api_key(std::move(packet).error(), api_key_)));
+    std::visit(Overloaded{[&](RpcResponse& single) { scrub_error_answer(single, api_key_); },
+                          [&](std::vector<RpcResponse>& batch) {
+                              for (RpcResponse& r : batch) scrub_error_answer(r, api_key_);
+                          }},
+               *packet);
     return std::move(packet).value();
 }
 

@@ -11,25 +11,6 @@ namespace {
 
 bool alphanumeric(char c) { return ascii::is_letter(c) || ascii::is_digit(c); }
 
-bool unreserved(char c) { return alphanumeric(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
-
-std::string percent_encoded(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (unreserved(c))
-            out += c;
-        else
-            out += fmt::format("%{:02X}", static_cast<unsigned char>(c));
-    }
-    return out;
-}
-
-void replace_all(std::string& text, std::string_view what, std::string_view with) {
-    if (what.empty()) return;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-}
-
 }  // namespace
 
 std::string node_url(const EndpointDescriptor& endpoint) {
@@ -48,7 +29,8 @@ Result<ParsedUrl, Error> parse_absolute_url(std::string_view text) {
     for (char& c : parsed.scheme) c = static_cast<char>(c | (ascii::is_letter(c) ? 0x20 : 0));
     for (char c : text)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return err(Error("invalid URL"));
-    if (parsed.scheme != "http" && parsed.scheme != "https") return parsed;
+    // Any other scheme would have the transport read local files or speak other protocols to other hosts.
+    if (parsed.scheme != "http" && parsed.scheme != "https") return err(Error(unsupported_scheme_text(parsed.scheme)));
     std::string_view rest = text.substr(colon + 1);
     while (!rest.empty() && (rest.front() == '/' || rest.front() == '\\')) rest.remove_prefix(1);
     const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
@@ -73,6 +55,10 @@ Result<ParsedUrl, Error> parse_absolute_url(std::string_view text) {
     return parsed;
 }
 
+std::string unsupported_scheme_text(std::string_view scheme) {
+    return fmt::format("unsupported URL scheme \"{}\": a node URL must use http or https", scheme);
+}
+
 std::string redacted_url(std::string_view url) {
     std::string out(url);
     for (std::size_t at = out.find("api-key="); at != std::string::npos; at = out.find("api-key=", at + 1)) {
@@ -81,13 +67,6 @@ std::string redacted_url(std::string_view url) {
         out.replace(value, (end == std::string::npos ? out.size() : end) - value, "<redacted>");
     }
     return out;
-}
-
-std::string scrub_api_key(std::string text, const std::optional<std::string>& api_key) {
-    if (!api_key || api_key->empty()) return text;
-    replace_all(text, *api_key, "<redacted>");
-    replace_all(text, percent_encoded(*api_key), "<redacted>");
-    return text;
 }
 
 }  // namespace ombrelix::data::node

@@ -7,6 +7,7 @@
 
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/data/config/api_key_text.hpp"
 #include "ombrelix/data/config/data_source.hpp"
 
 namespace ombrelix::data::node {
@@ -15,17 +16,19 @@ namespace ombrelix::data::node {
 // A-Z a-z 0-9 - . _ ~.
 std::string node_url(const EndpointDescriptor& endpoint);
 
-// An absolute URL ("scheme:..." with a host for http and https), checked before any request is made.
+// An absolute http or https URL with a host, checked before any request is made.
 struct ParsedUrl {
     std::string text;
     std::string scheme;  // lower case
 };
-// Fails with "relative URL without a base", "empty host", "invalid port number" or "invalid URL".
+// Fails with "relative URL without a base", "invalid URL", "unsupported URL scheme \"file\": a node URL must
+// use http or https", "empty host" or "invalid port number".
 Result<ParsedUrl, Error> parse_absolute_url(std::string_view text);
+// The refusal of a URL whose scheme is `scheme` (lower case).
+std::string unsupported_scheme_text(std::string_view scheme);
 
-// The url with the value of its "api-key" parameter shown as "<redacted>".
+// The url with the value of its "api-key" parameter shown as "<redacted>". Texts that may hold the key
+// otherwise go through `scrub_api_key` (api_key_text.hpp).
 std::string redacted_url(std::string_view url);
-// `text` with every occurrence of `api_key` (as given and percent-encoded) replaced by "<redacted>".
-std::string scrub_api_key(std::string text, const std::optional<std::string>& api_key);
 
 }  // namespace ombrelix::data::node
