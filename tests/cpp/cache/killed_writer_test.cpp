@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -134,6 +135,36 @@ TEST_F(KilledWriterTest, AKilledWriterNeverLeavesAFileThatReads) {
     std::cout << "writers of " << big_time.count() << " us (20 MB) and " << small_time.count()
               << " us (400 entries) killed: " << temporaries << " temporaries left, " << finals
               << " final files read back\n";
+}
+
+TEST_F(KilledWriterTest, TheNextWriteInTheFolderRemovesWhatKilledWritersLeft) {
+    // The writers die in a folder of their own, which no write of this process has swept yet.
+    const std::string folder = path("killed");
+    std::filesystem::create_directory(folder);
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) out.push_back(entry.path().filename());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const PoolCallsList big = big_list();
+    const auto big_time =
+        time_of([&] { write_cache_entry(kBigCall, path("timed"), 0, big, CacheFormat::MessagePack); });
+    std::mt19937 random(20240502);
+    bool left = false;
+    for (int round = 0; round < 200 && !left; ++round) {
+        const std::chrono::microseconds delay(std::uniform_int_distribution<long>(0, big_time.count() * 5 / 4)(random));
+        run_and_kill([&] { write_cache_entry(kBigCall, folder + "/big", 0, big, CacheFormat::MessagePack); }, delay);
+        for (const std::string& name : names()) left = left || name.starts_with(".big.");
+        std::filesystem::remove(folder + "/big");
+    }
+    ASSERT_TRUE(left) << "no writer was killed in the middle";
+
+    const BlockInfoList small = blocks(1, 2);
+    write_cache_entry(small_call(1), folder + "/small", 0, small, CacheFormat::JSON);
+    EXPECT_EQ(names(), std::vector<std::string>{"small"});
+    EXPECT_EQ(read_cache_entry<BlockInfoList>(small_call(1), folder + "/small").value(), small);
+    EXPECT_TRUE(events().empty());
 }
 
 TEST_F(KilledWriterTest, ConcurrentWritersOfOneEntryMakeOneEqualFile) {

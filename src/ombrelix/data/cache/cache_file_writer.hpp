@@ -7,7 +7,8 @@
 // A file is never overwritten: when anything exists at the path the writer stops silently (the first
 // writer wins, also across processes sharing the folder). The file is written under a temporary dot name
 // in the same folder (".<name>.<pid>.<tid>.tmp") and then published under its final name without
-// replacing anything, so a writer killed half-way never leaves a final file that a later run would read.
+// replacing anything, so a writer killed half-way never leaves a final file that a later run would read (its
+// temporary goes with a later write in the folder, util/file_write.hpp).
 // Failures are ERROR events (target "dalvorin_cache"); the caller learns nothing of them.
 #include <cstdint>
 #include <string>
