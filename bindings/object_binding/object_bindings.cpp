@@ -7,7 +7,7 @@
 #include "bindings/object_binding/python_call.hpp"
 #include "bindings/object_binding/tx_generator_binding.hpp"
 #include "bindings/py/convert.hpp"
-#include "bindings/simulation/saved_pickles.hpp"
+#include "bindings/simulation/python_protocol_lookup.hpp"
 #include "ombrelix/simulator/open_families.hpp"
 
 namespace ombrelix::bindings {

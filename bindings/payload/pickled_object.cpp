@@ -9,7 +9,6 @@
 namespace ombrelix::bindings {
 namespace {
 
-thread_local bool t_pickles_allowed = false;
 thread_local DeepCopyScope* t_deep_copy = nullptr;
 
 // The text of the Python exception being raised (cleared).
@@ -81,10 +80,6 @@ std::optional<HeldObject> DeepCopyScope::copy_at(std::uint64_t index) const {
     return HeldObject::borrow(copies_[index].get());
 }
 
-PickleReading::PickleReading(bool allowed) : previous_(t_pickles_allowed) { t_pickles_allowed = allowed; }
-PickleReading::~PickleReading() { t_pickles_allowed = previous_; }
-bool PickleReading::allowed() { return t_pickles_allowed; }
-
 Result<std::vector<std::uint8_t>, std::string> dill_dumps(PyObject* obj) {
     py::GilAcquire gil;
     py::Ref dumps;
@@ -103,6 +98,7 @@ Result<std::vector<std::uint8_t>, std::string> dill_dumps(PyObject* obj) {
 }
 
 Result<HeldObject, std::string> dill_loads(const std::vector<std::uint8_t>& bytes) {
+    if (!PickleReading::allowed()) return err(std::string(kPicklesNotAllowedText));
     py::GilAcquire gil;
     py::Ref loads;
     py::Ref data;

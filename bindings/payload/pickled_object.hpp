@@ -14,27 +14,13 @@
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/writer.hpp"
+#include "ombrelix/simulator/pickle_reading.hpp"
 
 namespace ombrelix::bindings {
 
-// The reader's error when pickled objects are not allowed.
-inline constexpr const char* kPicklesNotAllowedText =
-    "the text holds pickled Python objects; pass allow_pickle=True only for texts you trust";
-
-// Whether readers of pickled objects on this thread may unpickle, for the scope's life (scopes nest; the
-// default outside any scope is no).
-class PickleReading {
-public:
-    explicit PickleReading(bool allowed);
-    ~PickleReading();
-    PickleReading(const PickleReading&) = delete;
-    PickleReading& operator=(const PickleReading&) = delete;
-
-    static bool allowed();
-
-private:
-    bool previous_;
-};
+// The thread's permission to unpickle and the refusal's text live with the engine's readers.
+using simulator::kPicklesNotAllowedText;
+using simulator::PickleReading;
 
 // A deep copy through the saved document (Simulator.__deepcopy__): while a scope is open on the thread, a
 // held object is written as its place in the scope's table of `copy.deepcopy(obj, memo)` results instead of
@@ -66,7 +52,8 @@ private:
 // call ("Error binding: <exception>\n<traceback>") when dumps raises, otherwise the Python error's text
 // ("ModuleNotFoundError: No module named 'dill'", "TypeError: Can't extract `str` to `Vec`").
 Result<std::vector<std::uint8_t>, std::string> dill_dumps(PyObject* obj);
-// `dill.loads(bytes)`, taking the interpreter lock itself; the same error texts.
+// `dill.loads(bytes)`, taking the interpreter lock itself; the same error texts, and kPicklesNotAllowedText
+// outside an allowing scope.
 Result<HeldObject, std::string> dill_loads(const std::vector<std::uint8_t>& bytes);
 
 // Writes the pickled object (inside a DeepCopyScope: its copy's place), or fails the writer with

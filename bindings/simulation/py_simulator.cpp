@@ -9,7 +9,7 @@
 #include "bindings/py/slots.hpp"
 #include "bindings/simulation/py_metric_name.hpp"
 #include "bindings/simulation/py_single_step_observables.hpp"
-#include "bindings/simulation/saved_pickles.hpp"
+#include "bindings/simulation/python_protocol_lookup.hpp"
 #include "bindings/trace_return.hpp"
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/simulator_form.hpp"
@@ -137,7 +137,8 @@ Result<py::Ref, ModuleError> from_json(const py::Args& a) {
     return traced(
         "from_json",
         [&]() -> Result<py::Ref, ModuleError> {
-            if (!allow_pickle) OMBRELIX_TRY(refuse_pickled_objects(text));
+            // Every reader of pickled objects (generators, protocols, payloads, wallets' metadata) refuses
+            // them unless the caller trusts the text.
             const PickleReading pickles(allow_pickle);
             auto simulator = simulator::simulator_from_json(text);
             if (!simulator) return err(ModuleError::from_error(ModuleErrorKind::Json, simulator.error()));

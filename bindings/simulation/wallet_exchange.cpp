@@ -1,9 +1,14 @@
 #include "bindings/simulation/wallet_exchange.hpp"
 
+#include "ombrelix/simulator/pickle_reading.hpp"
 #include "ombrelix/util/log.hpp"
 
 namespace ombrelix::bindings {
 namespace {
+
+void drop_metadata(const std::string& key, const std::string& why) {
+    OMBRELIX_WARN("simulator::wallet", "Metadata object {} dropped: {}", key, why);
+}
 
 // Clears the raised exception and warns that the entry's object is left out.
 void drop_metadata(const std::string& key) {
@@ -16,7 +21,7 @@ void drop_metadata(const std::string& key) {
             PyErr_Clear();
         }
     }
-    OMBRELIX_WARN("simulator::wallet", "Metadata object {} dropped: {}", key, text);
+    drop_metadata(key, text);
 }
 
 PyObject* pickle_loads() {
@@ -32,7 +37,13 @@ PyObject* pickle_loads() {
 
 PyWallet from_engine_wallet(simulator::Wallet wallet) {
     PyWallet out;
-    for (const auto& [key, bytes] : wallet.user_metadata_store) {
+    for (const auto& [key, metadata] : wallet.user_metadata_store) {
+        // Unpickling runs code: only bytes this process made, or read where pickles were allowed.
+        if (!metadata.admitted) {
+            drop_metadata(key, simulator::kPicklesNotAllowedText);
+            continue;
+        }
+        const auto& bytes = metadata.bytes;
         py::Ref data = py::bytes_to_py(std::span<const std::uint8_t>(bytes.data(), bytes.size()));
         PyObject* object = PyObject_CallOneArg(pickle_loads(), data.get());
         if (!object) {
@@ -57,7 +68,8 @@ Result<simulator::Wallet, PyWalletError> into_engine_wallet(const PyWallet& wall
             continue;
         }
         const auto data = py::bytes_of(bytes.get());
-        out.user_metadata_store.insert_or_assign(key, std::vector<std::uint8_t>(data.begin(), data.end()));
+        out.user_metadata_store.insert_or_assign(
+            key, simulator::PickledMetadata{std::vector<std::uint8_t>(data.begin(), data.end()), true});
     }
     return out;
 }

@@ -2,7 +2,8 @@
 // Wallets crossing between the engine and Python code. The engine keeps a wallet's Python metadata objects
 // as the bytes of each object's own `dumps`; Python gets them back through pickle.loads. Both run Python
 // code, so callers do them outside any lending's lock. A metadata object that does not cross is left out,
-// with the warning "Metadata object <key> dropped: <exception>" (target "simulator::wallet").
+// with the warning "Metadata object <key> dropped: <exception>" (target "simulator::wallet"); so are bytes
+// not admitted (simulator::PickledMetadata), with the PickleReading refusal's text in place of the exception.
 #include "bindings/wallet/py_wallet.hpp"
 
 namespace ombrelix::bindings {

@@ -10,6 +10,7 @@
 #include "bindings/wallet/py_token_metadata.hpp"
 #include "bindings/wallet/wallet_arguments.hpp"
 #include "ombrelix/record/record.hpp"
+#include "ombrelix/simulator/pickle_reading.hpp"
 #include "ombrelix/simulator/wallet_form.hpp"
 
 namespace ombrelix::bindings {
@@ -156,11 +157,14 @@ Result<py::Ref, ModuleError> pickled_state(const PyWallet& w) {
     return py::bytes_to_py(record::to_msgpack(*wallet, record::MsgpackLayout{.named = true}));
 }
 
-// Fills or replaces the record; the Python metadata objects stay as they are.
+// Fills or replaces the record; the Python metadata objects stay as they are. The state comes from Python's
+// own unpickling (pickle, copy), which already runs what the pickle holding it names: its metadata bytes are
+// as trusted as that pickle.
 Result<void, ModuleError> set_pickled_state(PyWallet& w, const py::Args& a) {
     PyObject* state = a.raw(0);
     if (!PyBytes_Check(state))
         return err(PyWalletError(PyWalletError::Serialization{py::cast_error_text(state, "bytes")}));
+    const simulator::PickleReading pickles(true);
     auto wallet = record::from_msgpack<simulator::Wallet>(py::bytes_of(state));
     if (!wallet) return err(PyWalletError(PyWalletError::Serialization{wallet.error().text()}));
     w.internal = std::move(wallet).value();

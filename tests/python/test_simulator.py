@@ -1,7 +1,12 @@
 """Simulator: reading saved simulators (and refusing pickled objects in untrusted texts)."""
+import json
+import pickle
+
 import pytest
 
+import _ombrelix_bindtest as bt
 import ombrelix
+from simulation_run import new_builder, self_sending_simulator
 
 
 @pytest.mark.parametrize("text, message", [
@@ -19,19 +24,62 @@ def test_from_json_refuses(text, message):
 PICKLED = "the text holds pickled Python objects; pass allow_pickle=True only for texts you trust"
 
 
-@pytest.mark.parametrize("inner", [
-    '{"generators": [{"TxGeneratorBinding": {}}]}',
-    '{"shared_state": {"protocols": [{"ProtocolBinding": {}}]}}',
-    '{"mem_pool": {"tx": [{"payload": {"PyObject": "00"}}]}}',
-    '{"wallets": {"0x00": {"user_metadata_store": {"USDC": "80"}}}}',
-])
-def test_from_json_refuses_pickled_objects_unless_trusted(inner):
-    text = '{"inner": %s}' % inner
-    with pytest.raises(Exception, match=PICKLED):
+def test_from_json_refuses_pickled_generators_and_protocols_unless_trusted():
+    _, simulator = self_sending_simulator()
+    text = simulator.to_json()
+    with pytest.raises(Exception, match=PICKLED) as raised:
         ombrelix.Simulator.from_json(text)
-    with pytest.raises(Exception) as raised:
-        ombrelix.Simulator.from_json(text, allow_pickle=True)
-    assert PICKLED not in str(raised.value)
+    assert type(raised.value).__name__ == "JsonError"
+    assert ombrelix.Simulator.from_json(text, allow_pickle=True).list_protocols() == ["p"]
+
+
+class Marker:
+    """Unpickling it creates the file `path`: the sign that a pickle ran."""
+
+    def __init__(self, path):
+        self.path = str(path)
+
+    def __reduce__(self):
+        return (open, (self.path, "w"))
+
+
+def nested_list(depth):
+    value = []
+    for _ in range(depth - 1):
+        value = [value]
+    return value
+
+
+WALLET_FIELDS = ["holdings", "tokens_metadata", "erc721_tokens", "actor_name", "mapping_token_ids",
+                 "user_metadata_store"]
+
+
+@pytest.mark.parametrize("form", ["wallet as an object", "wallet as a sequence", "beside a member 200 deep"])
+def test_from_json_refuses_pickled_wallet_metadata_unless_trusted(tmp_path, form):
+    builder = new_builder(0, 3)
+    builder.add_actor(ombrelix.ActorBuilder("alice").with_balance("USDC", 1))
+    document = json.loads(builder.build().to_json())
+    wallets = document["inner"]["shared_state"]["address_book"]["wallets"]
+    (address, wallet), = wallets.items()
+    marker = tmp_path / "unpickled"
+    wallet["user_metadata_store"] = {"x": list(pickle.dumps(Marker(marker)))}
+    if form == "wallet as a sequence":
+        wallets[address] = [wallet[field] for field in WALLET_FIELDS]
+    if form == "beside a member 200 deep":
+        document["inner"]["unknown"] = nested_list(200)
+    text = json.dumps(document)
+    with pytest.raises(Exception, match=PICKLED) as raised:
+        ombrelix.Simulator.from_json(text)
+    assert type(raised.value).__name__ == "JsonError"
+    ombrelix.Simulator.from_json(text, allow_pickle=True)
+    assert not marker.exists()  # read and kept as bytes: nothing is unpickled before Python asks for the wallet
+
+
+def test_only_admitted_metadata_bytes_are_unpickled(tmp_path):
+    marker = tmp_path / "unpickled"
+    assert bt.engine_wallet_metadata({"x": pickle.dumps(Marker(marker))}, False) == {}
+    assert not marker.exists()
+    assert bt.engine_wallet_metadata({"d": pickle.dumps({"a": 1})}, True) == {"d": {"a": 1}}
 
 
 def test_no_constructor():

@@ -229,7 +229,7 @@ std::string Wallet::debug_text() const {
                [&](const std::vector<std::string>& ids) { return list_debug(ids, quoted); }) +
            ", user_metadata_store: " +
            map_debug(user_metadata_store, quoted,
-                     [&](const std::vector<std::uint8_t>& bytes) { return list_debug(bytes, byte_text); }) +
+                     [&](const PickledMetadata& metadata) { return list_debug(metadata.bytes, byte_text); }) +
            " }";
 }
 

@@ -45,7 +45,17 @@ using Holdings = core::RevertibleMap<core::TokenSymbol, Amount>;
 using TokensMetadata = core::RevertibleMap<core::TokenSymbol, TokenMetadata>;
 using Erc721Tokens = core::RevertibleVec<uniswap_v3::LPTokenUniv3>;
 using MappingTokenIds = core::RevertibleMap<TokenIdKey, std::vector<std::string>, TokenIdKeyHash>;
-using UserMetadataStore = core::RevertibleMap<std::string, std::vector<std::uint8_t>>;
+// The bytes of one Python metadata object, made by the object's own `dumps`. Python gets the object back by
+// unpickling them, which runs code: they go back only when admitted, that is made by the object in this
+// process, or read from a text inside a PickleReading that allows pickles (pickle_reading.hpp; the reader
+// refuses them otherwise). Written, compared and shown by their bytes alone.
+struct PickledMetadata {
+    std::vector<std::uint8_t> bytes;
+    bool admitted = false;
+
+    friend bool operator==(const PickledMetadata& a, const PickledMetadata& b) { return a.bytes == b.bytes; }
+};
+using UserMetadataStore = core::RevertibleMap<std::string, PickledMetadata>;
 
 // A signed integer of any size, as liquidity requests come in.
 struct SignedBigInt {

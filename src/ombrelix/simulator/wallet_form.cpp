@@ -1,6 +1,7 @@
 #include "ombrelix/simulator/wallet_form.hpp"
 
 #include "ombrelix/record/msgpack_writer.hpp"
+#include "ombrelix/simulator/pickle_reading.hpp"
 #include "ombrelix/uniswap_v3/lp_token_univ3_form.hpp"
 
 namespace ombrelix::simulator {
@@ -63,6 +64,17 @@ private:
 };
 
 }  // namespace
+
+record::Status record_read(record::Reader& r, PickledMetadata& out) {
+    OMBRELIX_TRY(record::Codec<std::vector<std::uint8_t>>::read(r, out.bytes));
+    if (!PickleReading::allowed()) return err(r.error(kPicklesNotAllowedText));
+    out.admitted = true;
+    return {};
+}
+
+void record_write(record::Writer& w, const PickledMetadata& metadata) {
+    record::Codec<std::vector<std::uint8_t>>::write(w, metadata.bytes);
+}
 
 const record::RecordDesc& describe(record::Tag<Wallet>) {
     using T = Wallet;

@@ -36,7 +36,7 @@ TEST(AddressBook, CreateWalletDerivesTheAddressOnceAndReplacesTheWallet) {
     EXPECT_EQ(book.address_of(ident("alice")), *first);
 
     Wallet second{.actor_name = ident("alice")};
-    second.user_metadata_store.emplace("note", std::vector<std::uint8_t>{1});
+    second.user_metadata_store.emplace("note", PickledMetadata{{1}});
     EXPECT_EQ(book.create_wallet(ident("alice"), second).value(), *first);
     EXPECT_EQ(book.wallets.size(), 1u);
     EXPECT_EQ(*book.wallet(*first), second);

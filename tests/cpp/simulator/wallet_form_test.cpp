@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrelix/record/record.hpp"
+#include "ombrelix/simulator/pickle_reading.hpp"
 #include "ombrelix/simulator/wallet_form.hpp"
 #include "simulator/engine_fixture.hpp"
 
@@ -89,7 +90,8 @@ TEST(WalletRecord, IssuedIdsInBothFormats) {
     wallet.erc721_tokens[0].token_id = "42";
     ASSERT_TRUE(wallet.allocate_token_id("42", "pool").ok());
     ASSERT_TRUE(wallet.allocate_token_id("42", "pool").ok());
-    wallet.user_metadata_store.emplace("note", std::vector<std::uint8_t>{0, 255});
+    wallet.user_metadata_store.emplace("note", PickledMetadata{{0, 255}});
+    const PickleReading pickles(true);
 
     const std::string json = record::to_json(wallet).value();
     EXPECT_NE(json.find(R"("mapping_token_ids":[[["42","pool"],["42_#1","42_#2"]]])"), std::string::npos) << json;
@@ -102,6 +104,35 @@ TEST(WalletRecord, IssuedIdsInBothFormats) {
     EXPECT_EQ(json_error(R"({"holdings":{},"tokens_metadata":{},"erc721_tokens":[],"actor_name":"a",)"
                          R"("mapping_token_ids":{"42":["42_#1"]},"user_metadata_store":{}})"),
               "invalid type: string \"42\", expected a tuple of size 2");
+}
+
+// Metadata bytes are pickles, which run code when Python unpickles them: read only where the caller trusts
+// the text, in every form of the wallet, and then marked as admitted.
+TEST(WalletRecord, MetadataBytesAreReadOnlyWherePicklesAreAllowed) {
+    Wallet wallet = alice_wallet();
+    wallet.user_metadata_store.emplace("note", PickledMetadata{{128, 4}});
+    const std::string named_json = record::to_json(wallet).value();
+    const std::string in_sequence = R"([{},{},[],"alice",{},{"note":[128,4]}])";
+    const Bytes named = record::to_msgpack(wallet, record::MsgpackLayout{.named = true});
+    const Bytes plain = record::to_msgpack(wallet);
+    const std::string refused =
+        "the text holds pickled Python objects; pass allow_pickle=True only for texts you trust";
+
+    EXPECT_EQ(json_error(named_json).substr(0, refused.size()), refused);
+    EXPECT_EQ(json_error(in_sequence).substr(0, refused.size()), refused);
+    EXPECT_EQ(record::from_msgpack<Wallet>(named).error().message.substr(0, refused.size()), refused);
+    EXPECT_EQ(record::from_msgpack<Wallet>(plain).error().message.substr(0, refused.size()), refused);
+    EXPECT_EQ(json_error(R"([{},{},[],"alice",{},{}])"), "no error");  // no metadata: nothing to refuse
+
+    const PickleReading pickles(true);
+    for (const Wallet& read :
+         {record::from_json<Wallet>(named_json).value(), record::from_msgpack<Wallet>(named).value(),
+          record::from_msgpack<Wallet>(plain).value()}) {
+        EXPECT_EQ(read, wallet);
+        EXPECT_TRUE(read.user_metadata_store.at("note").admitted);
+    }
+    EXPECT_TRUE(record::from_json<Wallet>(in_sequence).value().user_metadata_store.at("note").admitted);
+    EXPECT_FALSE(wallet.user_metadata_store.at("note").admitted);  // made here, not by a metadata object
 }
 
 TEST(WalletRecord, ValueForms) {

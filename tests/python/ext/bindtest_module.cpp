@@ -21,6 +21,7 @@
 #include "bindings/py/record_value.hpp"
 #include "bindings/simulation/py_metric_name.hpp"
 #include "bindings/simulation/py_observable_description.hpp"
+#include "bindings/simulation/wallet_exchange.hpp"
 #include "bindings/tx_request/py_actor_handle.hpp"
 #include "bindings/tx_request/tx_request_conversions.hpp"
 #include "ombrelix/core/owned_ref.hpp"
@@ -248,6 +249,26 @@ Result<Ref, bindings::ModuleError> binding_of(const Args& a) {
             fields.emplace_back("is_observable", py::to_py(binding->fields().is_observable));
     }
     return py::to_py_dict(fields);
+}
+
+// The metadata objects Python gets from an engine wallet whose store holds `metadata` ({key: bytes}), its
+// bytes admitted or not: {key: object} for those that crossed.
+Ref engine_wallet_metadata(const Args& a) {
+    simulator::Wallet wallet{.actor_name = core::Identifier::create("w").value()};
+    PyObject* entries = a.raw(0);
+    PyObject* key = nullptr;
+    PyObject* value = nullptr;
+    Py_ssize_t at = 0;
+    while (PyDict_Next(entries, &at, &key, &value)) {
+        const auto bytes = py::bytes_of(value);
+        wallet.user_metadata_store.emplace(
+            py::from_py<std::string>(key),
+            simulator::PickledMetadata{std::vector<std::uint8_t>(bytes.begin(), bytes.end()), a.get<bool>(1)});
+    }
+    std::vector<std::pair<std::string, Ref>> crossed;
+    for (auto& [name, object] : bindings::from_engine_wallet(std::move(wallet)).py_metadata_objects)
+        crossed.emplace_back(name, std::move(object));
+    return py::to_py_dict(crossed);
 }
 
 // The extension's own copies of the module's classes that the bindings check objects against.
@@ -539,6 +560,7 @@ PyObject* init() {
     m.add_function(py::function<&binding_of>("binding_of", "(obj, kind)", ""));
     m.add_function(py::function<&adapt>("adapt", "(obj)", ""));
     m.add_function(py::function<&classes>("classes", "()", ""));
+    m.add_function(py::function<&engine_wallet_metadata>("engine_wallet_metadata", "(metadata, admitted)", ""));
     m.add_function(py::function<&binding_text>("binding_text", "(obj, kind, format)", ""));
     m.add_function(py::function<&read_binding>("read_binding", "(data, kind)", ""));
     m.add_function(py::function<&build_tx_payload>("build_tx_payload", "(protocol, source, sender, args)", ""));
