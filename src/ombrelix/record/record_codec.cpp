@@ -117,13 +117,13 @@ Status read_seq_form(Reader& r, const RecordDesc& d, const Fields& out, const Re
     const std::size_t n = d.fields.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (!OMBRELIX_TRY(r.next_element())) {
-            // The sequence ended after i elements: the remaining optional and defaulted fields are absent
-            // (their values stay empty or default) unless the record wants them all; a remaining required
-            // field fails. Defaulted fields right at the end take their default first, so the length counts
-            // them.
-            if (d.full_sequence) return err(ReadError(msg::invalid_length(i, names.expecting_len)));
+            // The sequence ended after i elements: the remaining defaulted fields keep their defaults, and
+            // the remaining optional ones are absent unless the record wants their elements; a remaining
+            // required field fails. Defaulted fields right at the end take their default first, so the
+            // length counts them.
             for (std::size_t j = i; j < n; ++j) {
-                if (d.fields[j].presence != Presence::Required) continue;
+                const Presence presence = d.fields[j].presence;
+                if (presence == Presence::Defaulted || (presence == Presence::Optional && !d.full_sequence)) continue;
                 std::size_t counted = i;
                 while (counted < j && d.fields[counted].presence == Presence::Defaulted) ++counted;
                 return err(ReadError(msg::invalid_length(counted, names.expecting_len)));

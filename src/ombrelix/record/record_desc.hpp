@@ -37,7 +37,7 @@ namespace ombrelix::record {
 
 enum class Presence : std::uint8_t {
     Required,   // missing: "missing field `x`"
-    Optional,   // std::optional: missing (from a map or a sequence) or null gives none
+    Optional,   // std::optional: missing (from a map, or a sequence unless full_sequence) or null gives none
     Defaulted,  // missing (from a map or a sequence) keeps the member's default
 };
 
@@ -76,7 +76,7 @@ public:
     bool deny_unknown = false;
     bool has_flatten = false;
     bool map_only = false;       // no sequence form: read only from a map, written as a map in every format
-    bool full_sequence = false;  // a sequence holds every field, optional ones included
+    bool full_sequence = false;  // a sequence holds every field but trailing defaulted ones, optional ones included
     // Records built from their fields: reads the fields, then builds the record into `out`, a
     // std::optional of its type. Null for records filled in.
     Status (*build)(Reader&, const RecordDesc&, void* out, const RecordNames&) = nullptr;
@@ -275,8 +275,9 @@ public:
         return std::move(*this);
     }
 
-    // A sequence must hold a value for every field, null for an absent optional one: a shorter sequence
-    // fails with the invalid-length message even when only optional or defaulted fields are missing.
+    // A sequence must hold a value for every field but the defaulted ones at its end, null for an absent
+    // optional one: a shorter sequence fails with the invalid-length message even when only optional fields
+    // are missing.
     [[nodiscard]] RecordBuilder full_sequence() && {
         desc_.full_sequence = true;
         return std::move(*this);

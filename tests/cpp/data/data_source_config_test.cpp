@@ -26,7 +26,6 @@ TEST(DataSourceToml, ReadsBothEndpointsInEveryTableForm) {
     EXPECT_EQ(full.eth_rpc, (EndpointDescriptor{"https://node.example", std::nullopt, false}));
     EXPECT_EQ(parse_data_source_toml("grpc.url = \"u\"").value().grpc->url, "u");
     EXPECT_EQ(parse_data_source_toml("grpc = { url = \"\" }").value().grpc->url, "");
-    EXPECT_EQ(parse_data_source_toml("grpc = [\"u\"]").value().grpc->url, "u");  // optional elements left out
     EXPECT_EQ(parse_data_source_toml("grpc = [\"u\", \"k\"]").value().grpc, (EndpointDescriptor{"u", "k", false}));
     EXPECT_EQ(parse_data_source_toml("grpc = [\"u\", \"k\", true, 4]").value().grpc,
               (EndpointDescriptor{"u", "k", true}));
@@ -50,6 +49,7 @@ TEST(DataSourceToml, RefusesWithTheRecordReadersMessages) {
         {"[grpc]\nurl = \"u\"\nenable-compression = \"yes\"", "invalid type: string \"yes\", expected a boolean"},
         {"[grpc]\nurl = 5", "invalid type: integer `5`, expected a string"},
         {"grpc = \"u\"", "invalid type: string \"u\", expected struct EndpointDescriptor"},
+        {"grpc = [\"u\"]", "invalid length 1, expected struct EndpointDescriptor with 3 elements"},
         {"grpc = []", "invalid length 0, expected struct EndpointDescriptor with 3 elements"},
         {"grpc = 1979-05-27T07:32:00Z",
          "unknown field `$__toml_private_datetime`, expected one of `url`, `api-key`, `enable-compression`"},

@@ -7,6 +7,28 @@
 
 #include "test_records.hpp"
 
+namespace rectest {
+
+// Endpoint's fields in a record whose sequence form must give the optional one too.
+struct FullEndpoint {
+    std::string url;
+    std::optional<std::string> api_key;
+    bool enable_compression = false;
+    friend bool operator==(const FullEndpoint&, const FullEndpoint&) = default;
+};
+const record::RecordDesc& describe(record::Tag<FullEndpoint>) {
+    using E = FullEndpoint;
+    static const auto desc = record::RecordBuilder<E>("FullEndpoint")
+                                 .field("url", &E::url)
+                                 .field("api-key", &E::api_key)
+                                 .field("enable-compression", &E::enable_compression, record::defaulted)
+                                 .full_sequence()
+                                 .build();
+    return desc;
+}
+
+}  // namespace rectest
+
 using namespace rectest;
 using record::Value;
 using record::ValueFlavor;
@@ -47,6 +69,17 @@ TEST(Record, OptionalAndDefaultedFields) {
     // An optional field given as null still counts as given.
     EXPECT_EQ(json_error<Endpoint>(R"({"url":"u","api-key":null,"api-key":"k"})"),
               "duplicate field `api-key` at line 1 column 35");
+}
+
+TEST(Record, FullSequenceNeedsOptionalElements) {
+    EXPECT_EQ(json_error<FullEndpoint>(R"(["u"])"),
+              "invalid length 1, expected struct FullEndpoint with 3 elements at line 1 column 5");
+    EXPECT_EQ(json_error<FullEndpoint>(R"([])"),
+              "invalid length 0, expected struct FullEndpoint with 3 elements at line 1 column 2");
+    // A null stands for the absent optional element; the defaulted one may still be left off.
+    EXPECT_EQ(record::from_json<FullEndpoint>(R"(["u",null])").value(), (FullEndpoint{"u", std::nullopt, false}));
+    EXPECT_EQ(record::from_json<FullEndpoint>(R"(["u","k"])").value(), (FullEndpoint{"u", std::string("k"), false}));
+    EXPECT_EQ(record::from_json<FullEndpoint>(R"({"url":"u"})").value(), (FullEndpoint{"u", std::nullopt, false}));
 }
 
 TEST(Record, RefusedKeys) {

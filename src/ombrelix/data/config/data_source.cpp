@@ -12,6 +12,7 @@ const record::RecordDesc& describe(record::Tag<EndpointDescriptor>) {
                                  .field("api-key", &E::api_key)
                                  .field("enable-compression", &E::enable_compression, record::defaulted)
                                  .deny_unknown_fields()
+                                 .full_sequence()  // an array gives the api key, and may leave off the flag
                                  .build();
     return desc;
 }
