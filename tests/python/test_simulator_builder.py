@@ -229,6 +229,37 @@ def test_native_pools_are_no_python_protocols(capfd):
         simulator.get_py_protocol("pool")
 
 
+def test_saved_pool_metrics_read_their_tokens_as_symbols():
+    spot = ombrelix.SpotOracleBuilder("USDC")
+    spot.add_custom_process("WETH/USDC", [1438269973], [2000])
+    time, shared = ombrelix.SimulationTime.block_range(0, 10, False), ombrelix.SharedStateBuilder(spot)
+    pool, _ = ombrelix.implementations.UniswapV3NativeFactory().build("pool", time, shared, {"Custom": {
+        "symbol_token0": "WETH", "symbol_token1": "USDC", "fee_tier": "0.0005", "decimals0": 18, "decimals1": 6,
+        "initial_balance": {"amount": 1000, "unit": "token1"}}})
+    builder = ombrelix.SimulatorBuilder(time, shared)
+    builder.add_protocol(pool)
+    document = json.loads(builder.build().to_json())
+
+    def collectors(value):
+        if isinstance(value, dict):
+            if "metrics_collector" in value:
+                yield value["metrics_collector"]
+            for inner in value.values():
+                yield from collectors(inner)
+        elif isinstance(value, list):
+            for inner in value:
+                yield from collectors(inner)
+
+    found = list(collectors(document))
+    assert found and all(c["tokens"] == ["WETH", "USDC"] for c in found)
+    for collector in found:
+        collector["tokens"] = ["a/b", "X"]
+    with pytest.raises(Exception) as raised:
+        ombrelix.Simulator.from_json(json.dumps(document))
+    assert type(raised.value).__name__ == "JsonError"
+    assert "[0]: does not match pattern /^[^/]+$/" in str(raised.value)
+
+
 def test_deep_copies_copy_the_python_objects_with_the_memo():
     both, simulator = self_sending_simulator()
     memo = {}

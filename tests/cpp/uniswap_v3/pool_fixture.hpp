@@ -30,9 +30,10 @@ inline constexpr std::int64_t kTime = 1700000000;
 
 inline const core::EthAddr kAlice{{0xa1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}};
 
-// A pool at the price of `tick` (default 1.0), unlocked, with its first observation at kTime.
+// A pool of USDC and WETH at the price of `tick` (default 1.0), unlocked, with its first observation at kTime.
 inline UniswapV3State fresh_pool(const U160& sqrt_price_x96 = Q96.truncate<160>(), std::int32_t tick = 0) {
     UniswapV3State state;
+    state.metrics_collector.tokens = {core::SharedStr("USDC"), core::SharedStr("WETH")};
     state.slot0.sqrt_price_x96 = sqrt_price_x96;
     state.slot0.tick = tick;
     state.slot0.observation_cardinality = 1;

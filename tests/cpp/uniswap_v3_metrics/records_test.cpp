@@ -61,16 +61,32 @@ TEST(MetricsRecords, KindsAreWrittenInTheirTextForms) {
     UniswapV3MetricsCollector c;
     c.fee = 3000;
     c.last_tick = -887272;
+    c.tokens = {core::SharedStr("USDC"), core::SharedStr("WETH")};
     c.token_decimals = {6, 18};
     c.ticks_liquidity_net = {{60, I128(5)}, {-60, I128(-5)}};
     const std::string json = record::to_json(c).value();
-    for (const char* part : {R"("fee":"0xbb8")", R"("last_tick":"-887272")", R"("token_decimals":[6,18])",
-                             R"("last_liquidity":"0x0")", R"("ticks_liquidity_net":{"-60":"-5","60":"5"})"}) {
+    for (const char* part :
+         {R"("fee":"0xbb8")", R"("last_tick":"-887272")", R"("tokens":["USDC","WETH"])", R"("token_decimals":[6,18])",
+          R"("last_liquidity":"0x0")", R"("ticks_liquidity_net":{"-60":"-5","60":"5"})"}) {
         EXPECT_NE(json.find(part), std::string::npos) << part << " in " << json;
     }
     EXPECT_EQ(record::from_json<UniswapV3MetricsCollector>(json).value(), c);
     c.fee = 0;
     EXPECT_NE(record::to_json(c).value().find(R"("fee":"0x0")"), std::string::npos);
+}
+
+TEST(MetricsRecords, TokensReadAsTokenSymbols) {
+    UniswapV3MetricsCollector c;
+    c.tokens = {core::SharedStr("USDC"), core::SharedStr("WETH")};
+    const std::string json = record::to_json(c).value();
+    const std::string kPattern = "[0]: does not match pattern /^[^/]+$/\n";
+    for (const char* tokens : {R"(["a/b","X"])", R"(["X",""])"}) {
+        std::string bad = json;
+        bad.replace(bad.find(R"(["USDC","WETH"])"), std::string_view(R"(["USDC","WETH"])").size(), tokens);
+        const auto read = record::from_json<UniswapV3MetricsCollector>(bad);
+        ASSERT_FALSE(read.ok()) << tokens;
+        EXPECT_EQ(read.error().message, kPattern) << tokens;
+    }
 }
 
 TEST(MetricsRecords, LastLvrUpdateKeepsTheFewestExactFractionDigits) {

@@ -98,7 +98,7 @@ struct UniswapV3MetricsCollector {
     core::SharedStr id;
     std::uint32_t fee = 0;               // u24
     std::int32_t tick_spacing = 0;       // i24
-    core::Pair<core::SharedStr> tokens;  // the token symbols' texts
+    core::Pair<core::SharedStr> tokens;  // the token symbols' texts, read back as token symbols
     core::Pair<std::uint8_t> token_decimals;
     std::int32_t last_tick = 0;
     U128 last_liquidity;

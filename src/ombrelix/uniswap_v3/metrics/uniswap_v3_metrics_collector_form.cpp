@@ -46,6 +46,17 @@ struct FeeForm {
     static void write(record::Writer& w, const std::uint32_t& fee) { num::UintForm<24>::write(w, num::Uint<24>(fee)); }
 };
 
+// A token symbol held as its text: read as a core::TokenSymbol, so that a text no symbol has fails with the
+// symbol's own error.
+struct TokenSymbolText {
+    static Status read(record::Reader& r, core::SharedStr& out) {
+        out = OMBRELIX_TRY(record::read_new<core::TokenSymbol>(r)).shared();
+        return {};
+    }
+    static void write(record::Writer& w, const core::SharedStr& text) { w.str(text.view()); }
+};
+using TokenPairForm = core::PairOf<core::SharedStr, TokenSymbolText>;
+
 struct TickNetForm {
     static Status read(record::Reader& r, std::map<std::int32_t, I128>& out) {
         return read_map_or_list(r, [&](record::Reader& rr, bool) -> Status {
@@ -216,7 +227,7 @@ const record::RecordDesc& describe(record::Tag<UniswapV3MetricsCollector>) {
                                  .field("id", &C::id)
                                  .field("fee", &C::fee, record::with<FeeForm>)
                                  .field("tick_spacing", &C::tick_spacing, record::with<num::IntForm<24>>)
-                                 .field("tokens", &C::tokens)
+                                 .field("tokens", &C::tokens, record::with<TokenPairForm>)
                                  .field("token_decimals", &C::token_decimals)
                                  .field("last_tick", &C::last_tick, record::with<num::IntForm<24>>)
                                  .field("last_liquidity", &C::last_liquidity)
