@@ -6,7 +6,7 @@ import ombrelix
 from module_errors import raises_module_error
 from ombrelix import TokenMetadata, Wallet
 from ombrelix.state import StateCERC20
-from simulation_run import run_calls
+from simulation_run import new_builder, run_calls
 
 ALICE = "0x1b1B569BC799682257848A97973a27aB021a4CA1"
 OTHER = "0x" + "cd" * 20
@@ -29,6 +29,20 @@ def test_wallets_by_address_in_any_letter_case():
 
     (result,), _ = run_calls([1], reads, actors=[alice()])
     assert result == ([10_000_000] * 5, None, [ALICE], ALICE, None, None, "MutSharedState")
+
+
+def test_a_fee_is_charged_in_whole_units_rounded_up():
+    # 21000 gas at 20 gwei and 2000 USDC per ether: 0.8400000000000001 USDC, charged as 840001 units.
+    builder = new_builder(0, 1)
+    builder.set_fee_model("p", ombrelix.fee.FeeModel.gas(21000, ombrelix.fee.GasPriceModel.constant(20.0), 2000.0))
+    builder.add_actor(alice()).submit_tx(ombrelix.TxRequest("p", "alice", ALICE, None))
+
+    def reads(clock, state, metrics):
+        wallet = state.get_wallet(ALICE)
+        return wallet.get_balance_of("USDC"), wallet.holdings["USDC"], wallet.holdings.items()
+
+    results, _ = run_calls([1], reads, on_execute=lambda clock, state, tx: "executed", builder=builder)
+    assert results == ["executed", (9_159_999, 9_159_999, [("USDC", 9_159_999)]), "executed"]
 
 
 @pytest.mark.parametrize("text", ["0X" + ALICE[2:], ALICE[:-1], ALICE + "0"])

@@ -1,7 +1,8 @@
 // Charging the fees of a request that succeeded: each fee, in the model's order, is debited from the
 // sender's wallet with the reason "fee". Fees of zero or less, senders without a wallet and tokens without
-// metadata are skipped silently; a fee that has no amount in the token's smallest units (not finite, too
-// large) or that the balance does not cover is not charged and is reported.
+// metadata are skipped silently; a fee is debited in whole smallest units of its token, rounded up. A fee that
+// has no such amount (not finite, too large) or that the balance does not cover is not charged and is
+// reported.
 #include <cmath>
 
 #include "ombrelix/simulator/float_texts.hpp"
@@ -12,7 +13,8 @@
 namespace ombrelix::simulator {
 namespace {
 
-// The fee in the token's smallest units, or why it has none.
+// The positive fee in whole smallest units of the token, or why it has none. A wallet holds only whole units,
+// so a fraction of a unit is rounded up: the payer never pays less than the fee.
 Result<Amount, std::string> fee_amount(double amount, std::uint8_t decimals) {
     if (!std::isfinite(amount)) return err(std::string("not a finite number"));
     const num::Decimal whole = num::Decimal::from_f64(amount);
@@ -20,7 +22,11 @@ Result<Amount, std::string> fee_amount(double amount, std::uint8_t decimals) {
     if (whole.is_nan() || !scale) return err(std::string("more than a wallet can hold"));
     const auto units = whole.checked_mul(*scale);
     if (!units) return err(std::string("more than a wallet can hold"));
-    return Amount{*units};
+    const num::Decimal cut = units->rescaled(0);
+    if (cut == *units) return Amount{cut};
+    const auto rounded_up = cut.checked_add(num::Decimal::from_u64(1));
+    if (!rounded_up) return err(std::string("more than a wallet can hold"));
+    return Amount{*rounded_up};
 }
 
 }  // namespace

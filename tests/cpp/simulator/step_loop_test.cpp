@@ -172,6 +172,16 @@ TEST(StepLoop, FeesOfASucceededRequestAreCharged) {
     for (const auto& line : LogCapture::instance().take()) EXPECT_NE(line.level, log::Level::Warn) << line.message;
 }
 
+TEST(StepLoop, FeesAreChargedInWholeSmallestUnitsRoundedUp) {
+    // 0.8400000000000001 USDC is 840000.0000000001 units: the wallet pays 840001, never less than the fee.
+    Funded f = funded({{token("USDC"), 0.8400000000000001}, {token("WETH"), 1.5e-18}});
+    f.alice.submit(request_for("pool", f.address));
+    ASSERT_TRUE(f.simulator.step().ok());
+    EXPECT_EQ(balance(f, "USDC"), dec("9159999"));
+    EXPECT_EQ(balance(f, "WETH"), dec("999999999999999998"));
+    EXPECT_EQ(balance(f, "USDC").scale(), 0u);
+}
+
 TEST(StepLoop, FeesThatCannotBeChargedAreReported) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
