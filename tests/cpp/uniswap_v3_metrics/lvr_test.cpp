@@ -1,4 +1,5 @@
 // Loss-versus-rebalancing over the synthetic clock (12 seconds a block) and over clocks with blocks without time.
+#include <cmath>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,34 @@ TEST(Lvr, ASecondActionInABlockAccruesNothing) {
     EXPECT_EQ(position.active_liquidity, 3.0);
     position.accrue(pool.accrual_rate(clock, 7).value(), 3.0);
     EXPECT_GT(position.lvr, 0.0);
+}
+
+// Rates far below the sum's last bit still count: what grew since a mark is their sum, exactly here.
+TEST(Lvr, GrowthKeepsWhatALargeSumWouldRoundAway) {
+    LvrGrowth growth;
+    growth.add(std::ldexp(1.0, 40));
+    const LvrGrowth mark = growth;
+    for (int i = 0; i < 1000; ++i) growth.add(3 * std::ldexp(1.0, -30));
+    EXPECT_EQ(growth.since(mark), 3000 * std::ldexp(1.0, -30));
+    EXPECT_EQ(growth.since(growth), 0.0);
+}
+
+// A position that settles at the pool's growth accrues as if it had accrued each rate: here a sum of three.
+TEST(Lvr, SettlingAccruesTheGrowthSinceTheLastSettlement) {
+    LvrGrowth growth;
+    PositionLvr settled;
+    settled.settle(growth, 2.0);
+    PositionLvr accrued = settled;
+    for (const double rate : {0.5, 0.25, 0.125}) {
+        growth.add(rate);
+        accrued.accrue(rate, 2.0);
+    }
+    EXPECT_EQ(settled.settled_lvr(growth), accrued.lvr);
+    settled.settle(growth, 4.0);
+    EXPECT_EQ(settled.lvr, accrued.lvr);
+    EXPECT_EQ(settled.active_liquidity, 4.0);
+    settled.settle(growth, 5.0);  // nothing grew: nothing accrues
+    EXPECT_EQ(settled.lvr, accrued.lvr);
 }
 
 // Blocks 10 and after at 12 seconds a block from 0; earlier blocks have no time, and the first block's

@@ -6,28 +6,13 @@
 #include "ombrelix/uniswap_v3/metrics/fees_calculator.hpp"
 
 namespace ombrelix::protocols {
-namespace {
-
-// Token1's numeraire price from the transaction's spot oracle, asked only when an owned position changes.
-class OracleNumerairePrice final : public uniswap_v3::NumerairePrice {
-public:
-    OracleNumerairePrice(const simulator::SpotOracle& oracle, const core::TokenSymbol& token1,
-                         const simulator::SimulationClock& clock)
-        : oracle_(oracle), token1_(token1), clock_(clock) {}
-
-    Result<double, Error> token1_price() const override {
-        auto price = oracle_.get_spot_price(token1_, clock_, clock_.current_block());
-        if (!price) return err(std::move(price).error().into_error());
-        return *price;
-    }
-
-private:
-    const simulator::SpotOracle& oracle_;
-    const core::TokenSymbol& token1_;
-    const simulator::SimulationClock& clock_;
-};
-
-}  // namespace
+Result<double, Error> TransactionNumeraire::token1_price() const {
+    if (price_) return *price_;
+    auto price = oracle_.get_spot_price(token1_, clock_, clock_.current_block());
+    if (!price) return err(std::move(price).error().into_error());
+    price_ = *price;
+    return *price;
+}
 
 Result<std::vector<PositionToRefresh>, Error> after_swap(uniswap_v3::UniswapV3StateRef& state,
                                                          const uniswap_v3::SwapRequest& request,
@@ -61,8 +46,17 @@ Result<void, Error> after_position_change(uniswap_v3::UniswapV3StateRef& state,
                                           const std::optional<core::SharedStr>& token_id,
                                           const simulator::SimulationTime& time, std::uint64_t block,
                                           const core::TokenSymbol& token1, const simulator::SpotOracle& spot_oracle) {
+    return after_position_change(state, result, added, position, token_id, time, block,
+                                 TransactionNumeraire(spot_oracle, token1, time, block));
+}
+
+Result<void, Error> after_position_change(uniswap_v3::UniswapV3StateRef& state,
+                                          const uniswap_v3::PositionActionResult& result, bool added,
+                                          const std::optional<uniswap_v3::Position>& position,
+                                          const std::optional<core::SharedStr>& token_id,
+                                          const simulator::SimulationTime& time, std::uint64_t block,
+                                          const TransactionNumeraire& numeraire) {
     const simulator::SimulationClock clock(time, block);
-    const OracleNumerairePrice numeraire(spot_oracle, token1, clock);
     return uniswap_v3::collector_on_position_change(
         state, {result.owner, result.range, result.amount, added, position, token_id}, clock, block, numeraire);
 }

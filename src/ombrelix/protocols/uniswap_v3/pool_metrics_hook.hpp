@@ -11,13 +11,32 @@
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/pair.hpp"
 #include "ombrelix/core/shared_str.hpp"
+#include "ombrelix/simulator/simulation_clock.hpp"
 #include "ombrelix/simulator/simulation_time.hpp"
 #include "ombrelix/simulator/spot/spot_oracle.hpp"
+#include "ombrelix/uniswap_v3/metrics/collector_updates.hpp"
 #include "ombrelix/uniswap_v3/pool/modify_position.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 #include "ombrelix/uniswap_v3/pool/swap.hpp"
 
 namespace ombrelix::protocols {
+
+// Token1's price in the numeraire for the position changes of one transaction: asked of the spot oracle
+// when an owned position first needs it, then kept, so that the refreshes after a swap ask once.
+class TransactionNumeraire final : public uniswap_v3::NumerairePrice {
+public:
+    TransactionNumeraire(const simulator::SpotOracle& oracle, const core::TokenSymbol& token1,
+                         const simulator::SimulationTime& time, std::uint64_t block)
+        : oracle_(oracle), token1_(token1), clock_(time, block) {}
+
+    Result<double, Error> token1_price() const override;
+
+private:
+    const simulator::SpotOracle& oracle_;
+    const core::TokenSymbol& token1_;
+    simulator::SimulationClock clock_;
+    mutable std::optional<double> price_;
+};
 
 // A tracked position whose fees a swap moved: the swap brings it up to date with a zero-liquidity burn.
 struct PositionToRefresh {
@@ -50,5 +69,12 @@ Result<void, Error> after_position_change(uniswap_v3::UniswapV3StateRef& state,
                                           const std::optional<core::SharedStr>& token_id,
                                           const simulator::SimulationTime& time, std::uint64_t block,
                                           const core::TokenSymbol& token1, const simulator::SpotOracle& spot_oracle);
+// The same with the transaction's numeraire price, shared by the changes of one transaction.
+Result<void, Error> after_position_change(uniswap_v3::UniswapV3StateRef& state,
+                                          const uniswap_v3::PositionActionResult& result, bool added,
+                                          const std::optional<uniswap_v3::Position>& position,
+                                          const std::optional<core::SharedStr>& token_id,
+                                          const simulator::SimulationTime& time, std::uint64_t block,
+                                          const TransactionNumeraire& numeraire);
 
 }  // namespace ombrelix::protocols

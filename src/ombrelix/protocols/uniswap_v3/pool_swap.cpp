@@ -42,13 +42,13 @@ Result<void, Error> settle(PoolTransaction& tx, const core::EthAddr& owner, bool
 
 // A zero-liquidity burn brings the position's tokens owed up to date; the collector then sees it.
 Result<void, Error> refresh(PoolTransaction& tx, uniswap_v3::UniswapV3StateRef& state,
-                            const PositionToRefresh& position) {
+                            const PositionToRefresh& position, const TransactionNumeraire& numeraire) {
     const uniswap_v3::BurnResult burned =
         OMBRELIX_TRY(uniswap_v3::burn(state, tx.parameters, position.owner, position.range, U128(), tx.block_time)
                          .map_error(pool_error));
     const uniswap_v3::Position* now = state.get().positions.find_position(position.owner, position.range);
     return after_position_change(state, burned, false, now ? std::optional(*now) : std::nullopt, std::nullopt, tx.time,
-                                 tx.block, tx.pool.token.second, tx.shared.spot_oracle);
+                                 tx.block, numeraire);
 }
 
 }  // namespace
@@ -64,7 +64,8 @@ Result<void, Error> handle_swap(PoolTransaction& tx, const core::EthAddr& owner,
     const uniswap_v3::SwapRequest as_run{request.zero_for_one, request.amount_specified, outcome.sqrt_price_limit_x96};
     const auto to_refresh = OMBRELIX_TRY(after_swap(state, as_run, outcome, tx.time, tx.block));
     OMBRELIX_TRY(settle(tx, owner, request.zero_for_one, outcome));
-    for (const PositionToRefresh& position : to_refresh) OMBRELIX_TRY(refresh(tx, state, position));
+    const TransactionNumeraire numeraire(tx.shared.spot_oracle, tx.pool.token.second, tx.time, tx.block);
+    for (const PositionToRefresh& position : to_refresh) OMBRELIX_TRY(refresh(tx, state, position, numeraire));
     return {};
 }
 

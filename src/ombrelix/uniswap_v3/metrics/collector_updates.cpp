@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "ombrelix/uniswap_v3/math/full_math.hpp"
+#include "ombrelix/num/wide_mul_div.hpp"
 #include "ombrelix/uniswap_v3/math/liquidity_math.hpp"
 #include "ombrelix/uniswap_v3/metrics/metrics_numbers.hpp"
 #include "ombrelix/uniswap_v3/pool_error.hpp"
@@ -69,13 +69,24 @@ public:
             auto& by_range = c.positions[owner];
             std::optional<PositionMetrics> previous;
             if (auto it = by_range.find(range); it != by_range.end()) previous = std::move(it->second);
+            const bool held = previous && !previous->liquidity.is_zero();
+            const bool holds = !metrics.liquidity.is_zero();
             by_range.insert_or_assign(range, std::move(metrics));
+            if (held != holds) c.position_written(owner, range);
             return C{C::Position{owner, range, std::move(previous)}};
         });
     }
     void set_position_lvr(const core::EthAddr& owner, const TickRange& range, const PositionLvr& v) {
         write([&](auto& c) {
             return C{C::PositionLvrField{owner, range, std::exchange(c.positions[owner][range].lvr, v)}};
+        });
+    }
+    void set_position_accounts(const core::EthAddr& owner, const TickRange& range, const PositionAccounts& v) {
+        write([&](auto& c) {
+            PositionMetrics& m = c.positions[owner][range];
+            const PositionAccounts previous = PositionAccounts::of(m);
+            v.apply_to(m);
+            return C{C::PositionAccountsField{owner, range, previous}};
         });
     }
     void set_position_label(const core::EthAddr& owner, const TickRange& range, const core::SharedStr& label) {
@@ -120,13 +131,43 @@ Result<U128, Error> add_liquidity_delta(const U128& x, const U128& amount, bool 
     return *sum;
 }
 
-// Fees per unit of liquidity grown since the last update, times the liquidity.
+// Fees per unit of liquidity grown since the last update, times the liquidity. The quotient of a 256-bit
+// growth times a 128-bit liquidity over 2^128 is below 2^256; it must fit 128 bits.
 Result<U128, Error> accrued_fee(const U256& growth_now, const U256& growth_last, const U128& liquidity) {
-    auto fee = mul_div(growth_now - growth_last, U256(liquidity), Q128);
-    if (!fee) return err(metrics_error(PoolError(fee.error())));
-    auto narrowed = fee->narrow<128>();
-    if (!narrowed) return err(metrics_error(PoolError(std::move(narrowed).error())));
+    const num::WideQuotient fee = num::wide_mul_div(growth_now - growth_last, U256(liquidity), Q128);
+    auto narrowed = fee.value.narrow<128>();
+    if (!fee.fits || !narrowed) {
+        return err(metrics_error(PoolError(num::ConversionError{num::ConversionError::Reason::TooLarge, 128})));
+    }
     return *narrowed;
+}
+
+// The record's fee accounts after the pool's position became `after`: the fees its liquidity earned since
+// its last update join those owed; owed tokens and fee growth are the pool position's.
+Result<PositionAccounts, Error> updated_accounts(const PositionMetrics& m, const Position& after) {
+    const U128 fee0 = OMBRELIX_TRY(
+        accrued_fee(after.fee_growth_inside_last_x128.first, m.fee_growth_inside_last_x128.first, m.liquidity));
+    const U128 fee1 = OMBRELIX_TRY(
+        accrued_fee(after.fee_growth_inside_last_x128.second, m.fee_growth_inside_last_x128.second, m.liquidity));
+    return PositionAccounts{after.tokens_owed,
+                            {m.fees_owed.first + fee0, m.fees_owed.second + fee1},
+                            after.fee_growth_inside_last_x128,
+                            m.lvr};
+}
+
+Result<double, Error> numeraire_price(const NumerairePrice& numeraire) {
+    auto n = numeraire.token1_price();
+    if (!n) return err(std::move(n).error().context("numeraire price must be provided if sender is provided"));
+    return *n;
+}
+
+// A poke of a tracked record (no liquidity moved): its fee accounts only. The numeraire price is read all
+// the same: a change of an owned position fails without it.
+Result<PositionAccounts, Error> poked_accounts(const PositionMetrics& m, const Position& after,
+                                               const NumerairePrice& numeraire) {
+    const PositionAccounts accounts = OMBRELIX_TRY(updated_accounts(m, after));
+    OMBRELIX_TRY(numeraire_price(numeraire));
+    return accounts;
 }
 
 // The owner's record after the change: fees accrued, owed tokens and liquidity refreshed, tranches moved.
@@ -140,47 +181,49 @@ Result<PositionMetrics, Error> updated_position(const UniswapV3MetricsCollector&
     } else {
         const record::UtcDateTime now = OMBRELIX_TRY(clock.time_or_first(clock.current_block()));
         m = PositionMetrics::create(change.range, c.last_sqrt_price_x96, c.token_decimals, now);
+        m.lvr.growth_last = c.lvr.growth;
     }
-    const U128 fee0 = OMBRELIX_TRY(
-        accrued_fee(after.fee_growth_inside_last_x128.first, m.fee_growth_inside_last_x128.first, m.liquidity));
-    const U128 fee1 = OMBRELIX_TRY(
-        accrued_fee(after.fee_growth_inside_last_x128.second, m.fee_growth_inside_last_x128.second, m.liquidity));
-    m.fees_owed = {m.fees_owed.first + fee0, m.fees_owed.second + fee1};
-    m.fee_growth_inside_last_x128 = after.fee_growth_inside_last_x128;
-    m.tokens_owed = after.tokens_owed;
+    OMBRELIX_TRY(updated_accounts(m, after)).apply_to(m);
     m.liquidity = OMBRELIX_TRY(add_liquidity_delta(m.liquidity, change.amount, change.added));
-    auto n = numeraire.token1_price();
-    if (!n) return err(std::move(n).error().context("numeraire price must be provided if sender is provided"));
-    auto moved = m.move_tranches(change.added, change.amount, c.price(), *n, liquidity_scale(c.token_decimals));
+    const double n = OMBRELIX_TRY(numeraire_price(numeraire));
+    auto moved = m.move_tranches(change.added, change.amount, c.price(), n, liquidity_scale(c.token_decimals));
     if (!moved) return err(Error(std::move(moved).error()));
     return m;
 }
 
-// Accrues every position's loss over the blocks since the pool's last update, gives each its new active
-// liquidity, then takes the pool's new price. Nothing is written when the clock fails.
-Result<void, Error> advance_lvr(CollectorWriter& w, const core::BlockClock& clock, std::uint64_t block) {
+// The pool's loss-versus-rebalancing at a pool action: the rate of the blocks since its last update (none
+// within one block) joins its growth, then it takes the pool's new price. Positions accrue from the growth
+// when they settle. Nothing is written when the clock fails.
+Result<void, Error> advance_pool_lvr(CollectorWriter& w, const core::BlockClock& clock, std::uint64_t block) {
     const UniswapV3MetricsCollector& c = w.get();
+    // In the block of the last update and at its price (the refreshes after a swap), the update would
+    // measure the same return over the same interval and write back what is there.
+    if (block == c.lvr.last_block.value && c.price() == c.lvr.last_price) return {};
     ProtocolLvr lvr = c.lvr;
-    const double scale = liquidity_scale(c.token_decimals);
-    struct Accrued {
-        core::EthAddr owner;
-        TickRange range;
-        PositionLvr lvr;
-    };
     const std::optional<double> rate = OMBRELIX_TRY(lvr.accrual_rate(clock, block));
-    std::vector<Accrued> changed;
-    for (const auto& [owner, by_range] : c.positions) {
-        for (const auto& [range, m] : by_range) {
-            const bool in_range = range.lower <= c.last_tick && c.last_tick < range.upper;
-            PositionLvr next = m.lvr;
-            next.accrue(rate, in_range ? uint_to_f64(m.liquidity) * scale : 0.0);
-            if (!(next == m.lvr)) changed.push_back({owner, range, next});
-        }
-    }
     OMBRELIX_TRY(lvr.update_volatility(clock, block, c.price()));
-    for (const Accrued& a : changed) w.set_position_lvr(a.owner, a.range, a.lvr);
-    w.set_lvr(lvr);
+    if (rate) lvr.growth.add(*rate);
+    if (!(lvr == c.lvr)) w.set_lvr(lvr);
     return {};
+}
+
+// A position's liquidity in whole tokens while its range holds the pool's tick, else 0.
+double active_liquidity(const UniswapV3MetricsCollector& c, const TickRange& range, const U128& liquidity) {
+    const bool in_range = range.lower <= c.last_tick && c.last_tick < range.upper;
+    return in_range ? uint_to_f64(liquidity) * liquidity_scale(c.token_decimals) : 0.0;
+}
+
+// A tracked position accrues what the pool's growth gained since it last settled, at the active liquidity
+// it had since, and takes its active liquidity now: its liquidity while its range holds the pool's tick.
+// Its active liquidity changes only when its liquidity does or a swap crosses one of its bounds, and both
+// settle it, so between two settlements it accrues what an accrual at every pool action would.
+void settle_position(CollectorWriter& w, const core::EthAddr& owner, const TickRange& range) {
+    const UniswapV3MetricsCollector& c = w.get();
+    const PositionMetrics* m = c.find(owner, range);
+    if (!m) return;
+    PositionLvr next = m->lvr;
+    next.settle(c.lvr.growth, active_liquidity(c, range, m->liquidity));
+    if (!(next == m->lvr)) w.set_position_lvr(owner, range, next);
 }
 
 Result<void, Error> register_label(CollectorWriter& w, const core::EthAddr& owner, const core::SharedStr& label,
@@ -225,12 +268,28 @@ Result<void, Error> collector_on_position_change(UniswapV3StateRef& state, const
             w.set_last_liquidity(OMBRELIX_TRY(add_liquidity_delta(c.last_liquidity, change.amount, change.added)));
         }
     }
-    if (change.owner && change.position_after) {
-        PositionMetrics m =
+    // The owner's record is settled before it is written, in one write: the whole record, or only its
+    // accounts when no liquidity moved (the refresh after a swap).
+    const PositionMetrics* existing = change.owner ? w.get().find(*change.owner, change.range) : nullptr;
+    std::optional<PositionMetrics> updated;
+    std::optional<PositionAccounts> poked;
+    if (existing && change.position_after && change.amount.is_zero()) {
+        poked = OMBRELIX_TRY(poked_accounts(*existing, *change.position_after, numeraire));
+    } else if (change.owner && change.position_after) {
+        updated =
             OMBRELIX_TRY(updated_position(w.get(), *change.owner, change, *change.position_after, clock, numeraire));
-        w.put_position(*change.owner, change.range, std::move(m));
     }
-    OMBRELIX_TRY(advance_lvr(w, clock, block));
+    OMBRELIX_TRY(advance_pool_lvr(w, clock, block));
+    const UniswapV3MetricsCollector& c = w.get();
+    if (updated) {
+        updated->lvr.settle(c.lvr.growth, active_liquidity(c, change.range, updated->liquidity));
+        w.put_position(*change.owner, change.range, std::move(*updated));
+    } else if (poked) {
+        poked->lvr.settle(c.lvr.growth, active_liquidity(c, change.range, existing->liquidity));
+        w.set_position_accounts(*change.owner, change.range, *poked);
+    } else if (change.owner) {
+        settle_position(w, *change.owner, change.range);
+    }
     if (change.label && change.owner) OMBRELIX_TRY(register_label(w, *change.owner, *change.label, change.range));
     return {};
 }
@@ -252,14 +311,14 @@ Result<std::vector<std::pair<core::EthAddr, TickRange>>, Error> collector_on_swa
     w.set_last_tick(swap.tick);
     w.set_last_liquidity(swap.liquidity);
     w.set_last_sqrt_price(swap.sqrt_price_x96);
-    OMBRELIX_TRY(advance_lvr(w, clock, block));
-    const std::int32_t low = std::min(old_tick, swap.tick);
-    const std::int32_t high = std::max(old_tick, swap.tick);
-    std::vector<std::pair<core::EthAddr, TickRange>> moved;
-    for (const auto& [owner, by_range] : c.positions) {
-        for (const auto& [range, m] : by_range) {
-            if (!m.liquidity.is_zero() && range.lower <= high && range.upper >= low) moved.emplace_back(owner, range);
-        }
+    OMBRELIX_TRY(advance_pool_lvr(w, clock, block));
+    // The positions the swap refreshes; those it moved across change their active liquidity, so they settle
+    // now, the others when they are refreshed or next touched.
+    auto moved = c.positions_meeting(std::min(old_tick, swap.tick), std::max(old_tick, swap.tick));
+    for (const auto& [owner, range] : moved) {
+        const bool held_before = range.lower <= old_tick && old_tick < range.upper;
+        const bool holds_now = range.lower <= swap.tick && swap.tick < range.upper;
+        if (held_before != holds_now) settle_position(w, owner, range);
     }
     return moved;
 }

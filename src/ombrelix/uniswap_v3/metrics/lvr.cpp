@@ -83,10 +83,20 @@ void PositionLvr::accrue(std::optional<double> rate, double new_active_liquidity
     active_liquidity = new_active_liquidity;
 }
 
+void PositionLvr::settle(const LvrGrowth& growth, double new_active_liquidity) {
+    accrue(growth == growth_last ? std::nullopt : std::optional(growth.since(growth_last)), new_active_liquidity);
+    growth_last = growth;
+}
+
+double PositionLvr::settled_lvr(const LvrGrowth& growth) const {
+    if (growth == growth_last) return lvr;
+    return lvr + growth.since(growth_last) * active_liquidity * 0.25;
+}
+
 Result<double, Error> PositionLvr::value_at(const ProtocolLvr& pool, const core::BlockClock& clock,
                                             std::uint64_t block) const {
     const double variance = OMBRELIX_TRY(pool.integrated_variance(clock, block));
-    return std::sqrt(pool.last_price) * variance * active_liquidity * 0.25 + lvr;
+    return std::sqrt(pool.last_price) * variance * active_liquidity * 0.25 + settled_lvr(pool.growth);
 }
 
 std::string PositionLvr::debug_text() const {

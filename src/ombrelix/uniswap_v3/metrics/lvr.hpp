@@ -11,6 +11,7 @@
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/core/block_clock.hpp"
 #include "ombrelix/core/block_number.hpp"
+#include "ombrelix/uniswap_v3/metrics/lvr_growth.hpp"
 
 namespace ombrelix::uniswap_v3 {
 
@@ -20,6 +21,9 @@ struct ProtocolLvr {
     double last_price_before = 0.0;  // the last price of the previous updated block
     double current_vol_delta = 0.0;  // the latest squared return per year of its interval
     double volatility = 0.0;         // weighted variance rate per year
+    // The accrual rates summed over the pool's actions (not part of the stored form: a collector is written
+    // with its positions settled, and read with the growth at zero).
+    LvrGrowth growth{};
 
     // Takes the price `price` seen at `block`: several updates in one block all measure their return
     // against the previous updated block's last price, and the last one wins.
@@ -28,7 +32,7 @@ struct ProtocolLvr {
     Result<double, Error> integrated_variance(const core::BlockClock& clock, std::uint64_t block) const;
     // What an accrual at `block` adds per unit of active liquidity, before the factor 1/4: sqrt(P) times the
     // variance over the blocks since the last update; none within the block of the last update. The same for
-    // every position, so computed once per pool action.
+    // every position, so added to `growth` once per pool action.
     Result<std::optional<double>, Error> accrual_rate(const core::BlockClock& clock, std::uint64_t block) const;
 
     std::string debug_text() const;
@@ -38,13 +42,22 @@ struct ProtocolLvr {
 struct PositionLvr {
     double active_liquidity = 0.0;  // whole-token liquidity while in range, else 0
     double last_delta = 0.0;        // kept at 0
-    double lvr = 0.0;               // accrued loss in whole units of token1
+    double lvr = 0.0;               // accrued loss in whole units of token1, up to its last settlement
+    // The pool's growth when the position last settled (not part of the stored form, see ProtocolLvr).
+    LvrGrowth growth_last{};
 
     // The loss over the blocks since the pool's last update (`rate`, the pool's accrual_rate at the current
     // block) is added with the liquidity the position had over them; then the position takes its new active
     // liquidity.
     void accrue(std::optional<double> rate, double new_active_liquidity);
-    // The accrued loss plus what an accrual at the block after `block` would add.
+    // Accrues what the pool's growth gained since the position last settled (nothing when it did not move),
+    // then takes its new active liquidity. A position whose active liquidity only changes when it settles
+    // thus accrues what an accrual at every pool action would.
+    void settle(const LvrGrowth& growth, double new_active_liquidity);
+    // The accrued loss as settling at the pool's `growth` would leave it.
+    double settled_lvr(const LvrGrowth& growth) const;
+    // The accrued loss, settled at the pool's growth, plus what an accrual at the block after `block` would
+    // add.
     Result<double, Error> value_at(const ProtocolLvr& pool, const core::BlockClock& clock, std::uint64_t block) const;
 
     std::string debug_text() const;

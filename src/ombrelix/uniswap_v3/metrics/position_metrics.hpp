@@ -69,4 +69,23 @@ struct PositionMetrics {
     friend bool operator==(const PositionMetrics&, const PositionMetrics&) = default;
 };
 
+// The parts of a tracked position that a poke (a change of no liquidity) writes: its fee accounts and its
+// loss-versus-rebalancing.
+struct PositionAccounts {
+    core::Pair<U128> tokens_owed;
+    core::Pair<U128> fees_owed;
+    core::Pair<U256> fee_growth_inside_last_x128;
+    PositionLvr lvr;
+
+    static PositionAccounts of(const PositionMetrics& m) {
+        return {m.tokens_owed, m.fees_owed, m.fee_growth_inside_last_x128, m.lvr};
+    }
+    void apply_to(PositionMetrics& m) const {
+        m.tokens_owed = tokens_owed;
+        m.fees_owed = fees_owed;
+        m.fee_growth_inside_last_x128 = fee_growth_inside_last_x128;
+        m.lvr = lvr;
+    }
+};
+
 }  // namespace ombrelix::uniswap_v3

@@ -1,6 +1,7 @@
 #include "ombrelix/uniswap_v3/metrics/uniswap_v3_metrics_collector.hpp"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include <fmt/format.h>
@@ -38,6 +39,45 @@ const PositionMetrics* UniswapV3MetricsCollector::find(const core::EthAddr& owne
     return entry == by_owner->second.end() ? nullptr : &entry->second;
 }
 
+std::vector<std::pair<core::EthAddr, TickRange>> UniswapV3MetricsCollector::positions_meeting(std::int32_t low,
+                                                                                              std::int32_t high) const {
+    if (!tracked_ranges) {
+        tracked_ranges.emplace(last_tick);
+        for (const auto& [owner, by_range] : positions) {
+            for (const auto& [range, m] : by_range) tracked_ranges->set(owner, range, !m.liquidity.is_zero());
+        }
+    }
+    return tracked_ranges->meeting(low, high, last_tick);
+}
+
+void UniswapV3MetricsCollector::position_written(const core::EthAddr& owner, const TickRange& range) {
+    if (!tracked_ranges) return;
+    const PositionMetrics* m = find(owner, range);
+    tracked_ranges->set(owner, range, m && !m->liquidity.is_zero());
+}
+
+UniswapV3MetricsCollector UniswapV3MetricsCollector::settled() const {
+    UniswapV3MetricsCollector c = *this;
+    c.tracked_ranges.reset();
+    for (auto& [owner, by_range] : c.positions) {
+        for (auto& [range, m] : by_range) {
+            m.lvr.lvr = m.lvr.settled_lvr(lvr.growth);
+            m.lvr.growth_last = {};
+        }
+    }
+    c.lvr.growth = {};
+    return c;
+}
+
+bool operator==(const UniswapV3MetricsCollector& a, const UniswapV3MetricsCollector& b) {
+    const auto value = [](const UniswapV3MetricsCollector& c) {
+        return std::tie(c.id, c.fee, c.tick_spacing, c.tokens, c.token_decimals, c.last_tick, c.last_liquidity,
+                        c.last_sqrt_price_x96, c.ticks_liquidity_net, c.total_volume, c.total_fee, c.lvr, c.positions,
+                        c.labeled_positions);
+    };
+    return value(a.settled()) == value(b.settled());
+}
+
 namespace {
 
 template <class Map, class K, class V>
@@ -62,9 +102,19 @@ void UniswapV3MetricsCollector::revert(MetricsCollectorChange&& change) {
         void operator()(C::TotalFee& x) const { c.total_fee = x.previous; }
         void operator()(C::Lvr& x) const { c.lvr = x.previous; }
         void operator()(C::TickNet& x) const { restore(c.ticks_liquidity_net, x.tick, std::move(x.previous)); }
-        void operator()(C::OwnerPositionsCreated& x) const { c.positions.erase(x.owner); }
-        void operator()(C::Position& x) const { restore(c.positions[x.owner], x.range, std::move(x.previous)); }
+        void operator()(C::OwnerPositionsCreated& x) const {
+            const auto owned = c.positions.find(x.owner);
+            if (owned == c.positions.end()) return;
+            const PositionMetricsByRange by_range = std::move(owned->second);
+            c.positions.erase(owned);
+            for (const auto& [range, m] : by_range) c.position_written(x.owner, range);
+        }
+        void operator()(C::Position& x) const {
+            restore(c.positions[x.owner], x.range, std::move(x.previous));
+            c.position_written(x.owner, x.range);
+        }
         void operator()(C::PositionLvrField& x) const { c.positions[x.owner][x.range].lvr = x.previous; }
+        void operator()(C::PositionAccountsField& x) const { x.previous.apply_to(c.positions[x.owner][x.range]); }
         void operator()(C::PositionLabel& x) const { c.positions[x.owner][x.range].label = std::move(x.previous); }
         void operator()(C::OwnerLabelsCreated& x) const { c.labeled_positions.erase(x.owner); }
         void operator()(C::LabelEntry& x) const {
@@ -83,6 +133,7 @@ std::string f64_pair(const core::Pair<double>& p) {
 }  // namespace
 
 std::string UniswapV3MetricsCollector::debug_text() const {
+    const UniswapV3MetricsCollector settled_copy = settled();
     std::string ticks = "{";
     for (const auto& [tick, net] : ticks_liquidity_net) {
         if (ticks.size() > 1) ticks += ", ";
@@ -90,7 +141,7 @@ std::string UniswapV3MetricsCollector::debug_text() const {
     }
     ticks += "}";
     std::string owned = "{";
-    for (const auto& [owner, by_range] : positions) {
+    for (const auto& [owner, by_range] : settled_copy.positions) {
         if (owned.size() > 1) owned += ", ";
         owned += owner.lower_hex() + ": {";
         bool first = true;

@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/pair.hpp"
@@ -18,6 +20,7 @@
 #include "ombrelix/uniswap_v3/math/constants.hpp"
 #include "ombrelix/uniswap_v3/metrics/lvr.hpp"
 #include "ombrelix/uniswap_v3/metrics/position_metrics.hpp"
+#include "ombrelix/uniswap_v3/metrics/tracked_ranges.hpp"
 
 namespace ombrelix::uniswap_v3 {
 
@@ -75,6 +78,11 @@ struct MetricsCollectorChange {
         TickRange range;
         PositionLvr previous;
     };
+    struct PositionAccountsField {
+        core::EthAddr owner;
+        TickRange range;
+        PositionAccounts previous;
+    };
     struct PositionLabel {
         core::EthAddr owner;
         TickRange range;
@@ -90,7 +98,7 @@ struct MetricsCollectorChange {
     };
 
     std::variant<LastTick, LastLiquidity, LastSqrtPrice, TotalVolume, TotalFee, Lvr, TickNet, OwnerPositionsCreated,
-                 Position, PositionLvrField, PositionLabel, OwnerLabelsCreated, LabelEntry>
+                 Position, PositionLvrField, PositionAccountsField, PositionLabel, OwnerLabelsCreated, LabelEntry>
         kind;
 };
 
@@ -109,6 +117,10 @@ struct UniswapV3MetricsCollector {
     ProtocolLvr lvr;
     std::unordered_map<core::EthAddr, PositionMetricsByRange> positions;
     std::unordered_map<core::EthAddr, LabeledRanges> labeled_positions;
+    // The positions with liquidity by their bounds: derived from `positions`, built on first use and kept
+    // up to date by position_written and revert; never written nor compared. Only the pool's updates use
+    // it, one thread at a time, so a const collector may build and move it.
+    mutable std::optional<TrackedRanges> tracked_ranges;
 
     // Zero volumes and fees, no positions, and loss-versus-rebalancing started at the start block with the
     // start price.
@@ -118,11 +130,20 @@ struct UniswapV3MetricsCollector {
     double price() const;
     double sqrt_price() const;
     const PositionMetrics* find(const core::EthAddr& owner, const TickRange& range) const;
+    // The owned positions with liquidity whose range meets [low, high] (lower <= high, upper >= low), ordered
+    // by range then owner; last_tick lies within [low, high].
+    std::vector<std::pair<core::EthAddr, TickRange>> positions_meeting(std::int32_t low, std::int32_t high) const;
+    // Follows a write of the owner's position over `range` in tracked_ranges.
+    void position_written(const core::EthAddr& owner, const TickRange& range);
+
+    // The collector's value: every position's loss-versus-rebalancing settled at the pool's growth, the
+    // growth and the positions' marks cleared. The stored form, the debug text and the comparison show it.
+    UniswapV3MetricsCollector settled() const;
 
     void revert(MetricsCollectorChange&& change);
 
     std::string debug_text() const;
-    friend bool operator==(const UniswapV3MetricsCollector&, const UniswapV3MetricsCollector&) = default;
+    friend bool operator==(const UniswapV3MetricsCollector& a, const UniswapV3MetricsCollector& b);
 };
 
 }  // namespace ombrelix::uniswap_v3

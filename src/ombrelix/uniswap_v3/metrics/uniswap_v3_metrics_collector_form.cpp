@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ombrelix/core/pair_form.hpp"
@@ -221,7 +222,9 @@ const record::RecordDesc& describe(record::Tag<PositionMetrics>) {
     return desc;
 }
 
-const record::RecordDesc& describe(record::Tag<UniswapV3MetricsCollector>) {
+namespace {
+
+const record::RecordDesc& collector_desc() {
     using C = UniswapV3MetricsCollector;
     static const auto desc = record::RecordBuilder<C>("UniswapV3MetricsCollector")
                                  .field("id", &C::id)
@@ -240,6 +243,20 @@ const record::RecordDesc& describe(record::Tag<UniswapV3MetricsCollector>) {
                                  .field("labeled_positions", &C::labeled_positions, record::with<LabelsForm>)
                                  .build();
     return desc;
+}
+
+}  // namespace
+
+record::Status record_read(record::Reader& r, UniswapV3MetricsCollector& out) {
+    UniswapV3MetricsCollector read;
+    OMBRELIX_TRY(record::read_record(r, collector_desc(), &read));
+    out = std::move(read);
+    return {};
+}
+
+void record_write(record::Writer& w, const UniswapV3MetricsCollector& c) {
+    const UniswapV3MetricsCollector settled = c.settled();
+    record::write_record(w, collector_desc(), &settled);
 }
 
 }  // namespace ombrelix::uniswap_v3
