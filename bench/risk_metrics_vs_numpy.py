@@ -1,8 +1,9 @@
 """Times four risk_metrics functions on 10^6 values against the same formulas written with numpy.
 
-Run against a built module: PYTHONPATH=build/dev/python python bench/risk_metrics_vs_numpy.py
-The ombrelix functions take Python sequences, so their time includes converting the list of floats; the
-numpy formulas get a ready float64 array (converting the list to an array is timed separately).
+Run against a built module: PYTHONPATH=build/test/python .venv/bin/python bench/risk_metrics_vs_numpy.py
+The ombrelix functions are timed on a list of floats (their time includes reading the list) and on the same
+values as a float64 array (read in place); "array/list" is the ratio of the two. The numpy formulas get the
+ready float64 array (converting the list to an array is timed separately).
 """
 import math
 import random
@@ -55,18 +56,24 @@ def main():
     p_array = np.array(prices)
 
     cases = [
-        ("sharpe_ratio", lambda: rm.sharpe_ratio(returns, RATE), lambda: np_sharpe(r_array, RATE)),
-        ("sortino_ratio", lambda: rm.sortino_ratio(returns, RATE), lambda: np_sortino(r_array, RATE)),
-        ("max_drawdown", lambda: rm.max_drawdown(prices), lambda: np_max_drawdown(p_array)),
-        ("value_at_risk", lambda: rm.value_at_risk(returns, 0.95), lambda: np_value_at_risk(r_array, 0.95)),
+        ("sharpe_ratio", lambda x: rm.sharpe_ratio(x, RATE), r_array, returns, lambda: np_sharpe(r_array, RATE)),
+        ("sortino_ratio", lambda x: rm.sortino_ratio(x, RATE), r_array, returns, lambda: np_sortino(r_array, RATE)),
+        ("max_drawdown", rm.max_drawdown, p_array, prices, lambda: np_max_drawdown(p_array)),
+        ("value_at_risk", lambda x: rm.value_at_risk(x, 0.95), r_array, returns,
+         lambda: np_value_at_risk(r_array, 0.95)),
     ]
     print(f"list -> float64 array: {best_of(lambda: np.array(returns)) * 1e3:.2f} ms")
-    print(f"{'function':<16}{'ombrelix ms':>12}{'numpy ms':>10}{'numpy/ombrelix':>16}  agree")
-    for name, ours, theirs in cases:
-        a, b = ours(), theirs()
-        agree = math.isclose(a, b, rel_tol=1e-9)
-        t_ours, t_theirs = best_of(ours), best_of(theirs)
-        print(f"{name:<16}{t_ours * 1e3:>12.2f}{t_theirs * 1e3:>10.2f}{t_theirs / t_ours:>16.2f}  {agree}")
+    print(f"{'function':<16}{'list ms':>9}{'array ms':>10}{'array/list':>12}{'numpy ms':>10}{'numpy/list':>12}"
+          "  same  agree")
+    for name, ours, array_input, list_input, theirs in cases:
+        from_list, from_array, b = ours(list_input), ours(array_input), theirs()
+        same = from_list == from_array or (math.isnan(from_list) and math.isnan(from_array))
+        agree = math.isclose(from_list, b, rel_tol=1e-9)
+        t_list = best_of(lambda: ours(list_input))
+        t_array = best_of(lambda: ours(array_input))
+        t_theirs = best_of(theirs)
+        print(f"{name:<16}{t_list * 1e3:>9.2f}{t_array * 1e3:>10.2f}{t_array / t_list:>12.2f}"
+              f"{t_theirs * 1e3:>10.2f}{t_theirs / t_list:>12.2f}  {same!s:<5} {agree}")
 
 
 if __name__ == "__main__":

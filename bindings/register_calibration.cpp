@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "bindings/docstrings.hpp"
+#include "bindings/py/double_sequence.hpp"
 #include "bindings/py/module.hpp"
 #include "bindings/registration.hpp"
 #include "ombrelix/stats/calibration.hpp"
@@ -70,17 +71,19 @@ namespace ombrelix::bindings {
 namespace {
 
 using List = std::vector<double>;
+// Lists of numbers: a float64 array is read in place.
+using Values = py::DoubleSequence;
 
 // Arguments are converted in parameter order, so the first bad one is the one reported.
 py::Ref calibrate_gbm(const py::Args& a) {
-    const List prices = a.get<List>(0);
+    const Values prices = a.get<Values>(0);
     const auto observe_interval = a.get<std::uint64_t>(1);
     const double blocks_per_year = a.get_or<double>(2, stats::default_blocks_per_year);
     return py::wrap(stats::calibrate_gbm_params(prices, observe_interval, blocks_per_year));
 }
 
 double hurst_exponent(const py::Args& a) {
-    const List returns = a.get<List>(0);
+    const Values returns = a.get<Values>(0);
     return stats::hurst_exponent(returns);
 }
 
@@ -92,7 +95,7 @@ double jarque_bera(const py::Args& a) {
 }
 
 List log_returns(const py::Args& a) {
-    const List prices = a.get<List>(0);
+    const Values prices = a.get<Values>(0);
     return stats::log_returns(prices);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bindings/docstrings.hpp"
+#include "bindings/py/double_sequence.hpp"
 #include "bindings/py/function.hpp"
 #include "bindings/registration.hpp"
 #include "ombrelix/stats/distribution_summary.hpp"
@@ -16,37 +17,39 @@ namespace ombrelix::bindings {
 namespace {
 
 using List = std::vector<double>;
+// Lists of numbers: a float64 array is read in place.
+using Values = py::DoubleSequence;
 
 // Arguments are converted in parameter order, so the first bad one is the one reported.
 template <auto Fn>
 auto of_list(const py::Args& a) {
-    const List values = a.get<List>(0);
+    const Values values = a.get<Values>(0);
     return Fn(values);
 }
 
 template <auto Fn>
 double of_list_and_float(const py::Args& a) {
-    const List values = a.get<List>(0);
+    const Values values = a.get<Values>(0);
     const double parameter = a.get<double>(1);
     return Fn(values, parameter);
 }
 
 std::tuple<List, double> antithetic_estimator(const py::Args& a) {
-    const List normal = a.get<List>(0);
-    const List antithetic = a.get<List>(1);
+    const Values normal = a.get<Values>(0);
+    const Values antithetic = a.get<Values>(1);
     stats::AntitheticEstimate e = stats::antithetic_estimator(normal, antithetic);
     return {std::move(e.averaged_values), e.variance_reduction_pct};
 }
 
 std::tuple<double, double> confidence_interval_95(const py::Args& a) {
-    const List values = a.get<List>(0);
+    const Values values = a.get<Values>(0);
     const stats::ConfidenceInterval ci = stats::confidence_interval_95(values);
     return {ci.lower, ci.upper};
 }
 
 std::tuple<List, double, double> control_variate_adjust(const py::Args& a) {
-    const List target = a.get<List>(0);
-    const List control = a.get<List>(1);
+    const Values target = a.get<Values>(0);
+    const Values control = a.get<Values>(1);
     const double expected_control = a.get<double>(2);
     stats::ControlVariateAdjustment c = stats::control_variate_adjust(target, control, expected_control);
     return {std::move(c.adjusted_values), c.beta, c.r_squared};
@@ -69,7 +72,7 @@ double cornish_fisher_z(const py::Args& a) {
 }
 
 List moment_match(const py::Args& a) {
-    const List values = a.get<List>(0);
+    const Values values = a.get<Values>(0);
     const double target_mean = a.get<double>(1);
     const double target_std = a.get<double>(2);
     return stats::moment_match(values, target_mean, target_std);
@@ -78,7 +81,7 @@ List moment_match(const py::Args& a) {
 double normal_quantile(const py::Args& a) { return stats::normal_quantile(a.get<double>(0)); }
 
 py::Ref percentile_summary(const py::Args& a) {
-    const List values = a.get<List>(0);
+    const Values values = a.get<Values>(0);
     const stats::DistributionSummary s = stats::distribution_summary(values);
     const auto f = [](double v) { return py::to_py(v); };
     const std::vector<std::pair<const char*, py::Ref>> entries = {

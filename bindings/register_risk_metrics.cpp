@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "bindings/docstrings.hpp"
+#include "bindings/py/double_sequence.hpp"
 #include "bindings/py/function.hpp"
 #include "bindings/registration.hpp"
 #include "ombrelix/stats/benchmark_statistics.hpp"
@@ -14,6 +15,8 @@ namespace ombrelix::bindings {
 namespace {
 
 using List = std::vector<double>;
+// Lists of numbers: a float64 array is read in place.
+using Values = py::DoubleSequence;
 using OfList = double (*)(std::span<const double>);
 using OfListAndFloat = double (*)(std::span<const double>, double);
 using OfTwoLists = double (*)(std::span<const double>, std::span<const double>);
@@ -21,33 +24,33 @@ using OfTwoLists = double (*)(std::span<const double>, std::span<const double>);
 // Arguments are converted in parameter order, so the first bad one is the one reported.
 template <OfList Fn>
 double of_list(const py::Args& a) {
-    const List x = a.get<List>(0);
+    const Values x = a.get<Values>(0);
     return Fn(x);
 }
 
 template <OfListAndFloat Fn, double Default>
 double of_list_and_float(const py::Args& a) {
-    const List x = a.get<List>(0);
+    const Values x = a.get<Values>(0);
     const double parameter = a.get_or<double>(1, Default);
     return Fn(x, parameter);
 }
 
 template <OfTwoLists Fn>
 double of_two_lists(const py::Args& a) {
-    const List x = a.get<List>(0);
-    const List y = a.get<List>(1);
+    const Values x = a.get<Values>(0);
+    const Values y = a.get<Values>(1);
     return Fn(x, y);
 }
 
 double treynor_ratio(const py::Args& a) {
-    const List r = a.get<List>(0);
-    const List b = a.get<List>(1);
+    const Values r = a.get<Values>(0);
+    const Values b = a.get<Values>(1);
     const double rfr = a.get_or<double>(2, 0.0);
     return stats::treynor_ratio(r, b, rfr);
 }
 
 List returns(const py::Args& a) {
-    const List prices = a.get<List>(0);
+    const Values prices = a.get<Values>(0);
     return stats::returns(prices);
 }
 
