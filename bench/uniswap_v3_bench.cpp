@@ -2,6 +2,9 @@
 // transactions of the native pool protocol (raw and generic payloads; positions tracked by the metrics or
 // not), one observation of every pool field, and the full-precision multiply-divide at the heart of every
 // swap step.
+#include <algorithm>
+#include <ctime>
+#include <limits>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -149,24 +152,35 @@ struct Market {
                                   priced_oracle(), nullptr, nullptr};
     core::EthAddr trader;
 
-    explicit Market(Minter minter) {
+    // The pool and the trader's wallet, no position.
+    Market() {
         shared.add_protocol(protocols::UniswapV3Native::create(pool).value());
-        core::EthAddr owner = kOwner;
-        if (minter == Minter::Lp) {
-            if (!shared.registry.add_actor("lp").ok()) throw std::runtime_error("actor lp");
-            owner = add_wallet(shared, "lp", "1000000000000000000000000000");
-        }
         trader = add_wallet(shared, "trader", "1000000000000000000000000000");
+    }
+
+    explicit Market(Minter minter) : Market() {
+        core::EthAddr owner = minter == Minter::Lp ? add_lp() : kOwner;
         const U128 liquidity = *U128::parse("1000000000000000000000");
         for (std::int32_t i = -50; i < 50; ++i) {
             std::optional<core::SharedStr> label;
             if (minter == Minter::Lp) label = core::SharedStr(fmt::format("p{}", i + 50));
-            auto minted = shared.execute_transaction(
-                kTime, 1,
-                request(owner, simulator::make_payload(RawUniswapV3Action(
-                                   RawMint{std::nullopt, {600 * i, 600 * i + 1200}, {liquidity}, label}))));
-            if (!minted.ok()) throw std::runtime_error(minted.error().full_chain());
+            mint(owner, {600 * i, 600 * i + 1200}, liquidity, label);
         }
+    }
+
+    core::EthAddr add_lp() {
+        if (!shared.registry.add_actor("lp").ok()) throw std::runtime_error("actor lp");
+        return add_wallet(shared, "lp", "1000000000000000000000000000");
+    }
+
+    // A mint in block 1.
+    void mint(const core::EthAddr& owner, const TickRange& range, const U128& liquidity,
+              std::optional<core::SharedStr> label = std::nullopt) {
+        auto minted = shared.execute_transaction(
+            kTime, 1,
+            request(owner, simulator::make_payload(RawUniswapV3Action(
+                               RawMint{std::nullopt, {range.lower, range.upper}, {liquidity}, std::move(label)}))));
+        if (!minted.ok()) throw std::runtime_error(minted.error().full_chain());
     }
 };
 
@@ -248,6 +262,69 @@ void BM_ObserveAllFields(benchmark::State& bench) {
     bench.counters["values"] = double(values);
 }
 BENCHMARK(BM_ObserveAllFields)->Unit(benchmark::kMicrosecond);
+
+// The cost a swap adds per tracked position it moves within. The pool holds 10^24 of liquidity over the whole
+// tick range from an address without a wallet; lp (a wallet) holds K positions of 10^18 over [-60(i + 1),
+// 60(i + 1)) for i < K, all in range of every swap, and U more of 10^18 over [120000 + 60j, 120060 + 60j) that
+// no swap reaches (lp's untouched positions). 4,000 swaps of 10^15 + i, direction alternating, one a block,
+// keep the tick at 0 or -1, so each swap refreshes lp's K positions. The same swaps over the pool without lp's
+// positions run in the same iteration. Times are the thread's CPU time (the machine is shared), the least of
+// the iterations: per_swap_us and bare_per_swap_us per swap, added_per_position_us = (per_swap_us -
+// bare_per_swap_us) / K.
+void add_tracked_positions(Market& market, int in_range, int untouched) {
+    market.mint(kOwner, {-887220, 887220}, *U128::parse("1000000000000000000000000"));
+    if (in_range + untouched == 0) return;
+    const core::EthAddr lp = market.add_lp();
+    const U128 liquidity = *U128::parse("1000000000000000000");
+    for (std::int32_t i = 0; i < in_range; ++i) market.mint(lp, {-60 * (i + 1), 60 * (i + 1)}, liquidity);
+    for (std::int32_t j = 0; j < untouched; ++j) market.mint(lp, {120000 + 60 * j, 120060 + 60 * j}, liquidity);
+}
+
+double thread_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Seconds of CPU time taken by the swaps over a market built outside the timing.
+double timed_swaps(int in_range, int untouched, int swaps) {
+    Market market;
+    add_tracked_positions(market, in_range, untouched);
+    std::vector<simulator::TxRequest> requests;
+    requests.reserve(swaps);
+    const I256 base = *I256::parse("1000000000000000");
+    for (int i = 0; i < swaps; ++i) requests.push_back(request(market.trader, raw_swap(i % 2 == 0, base + I256(i))));
+    const double start = thread_seconds();
+    if (auto done = swap_run(market, requests); !done.ok()) throw std::runtime_error(done.error().full_chain());
+    return thread_seconds() - start;
+}
+
+void BM_SwapOverTrackedPositions(benchmark::State& bench) {
+    constexpr int kSwaps = 4000;
+    const int in_range = int(bench.range(0));
+    const int untouched = int(bench.range(1));
+    double tracked = std::numeric_limits<double>::infinity();
+    double bare = std::numeric_limits<double>::infinity();
+    for (auto _ : bench) {
+        const double seconds = timed_swaps(in_range, untouched, kSwaps);
+        bench.SetIterationTime(seconds);
+        tracked = std::min(tracked, seconds);
+        bare = std::min(bare, timed_swaps(0, 0, kSwaps));
+    }
+    bench.counters["per_swap_us"] = tracked / kSwaps * 1e6;
+    bench.counters["bare_per_swap_us"] = bare / kSwaps * 1e6;
+    if (in_range > 0) bench.counters["added_per_position_us"] = (tracked - bare) / kSwaps * 1e6 / in_range;
+}
+BENCHMARK(BM_SwapOverTrackedPositions)
+    ->ArgNames({"K", "untouched"})
+    ->Args({0, 0})
+    ->Args({10, 0})
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({100, 1000})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace protocol_run
 
