@@ -28,32 +28,42 @@ Result<void, Error> SharedState::execute_transaction(const SimulationTime& time,
             shared.in_transaction_ = false;
         }
     } close{*this};
-    const core::EthAddr sender = request.sender;
-    const core::IdentifierOrAddr protocol_id = request.protocol;
+    const auto undo = [this] {
+        address_book_log_.undo_all(address_book);
+        protocol_states_log_.undo_all(protocol_states);
+    };
 
     Result<void, Error> outcome;
-    {
-        SharedStateCtx ctx(*this, address_book_log_, protocol_states_log_);
-        const auto protocol = protocols.find(protocol_id);
-        if (protocol == protocols.end()) {
-            outcome = err(Error("Transaction created by " + std::string(request.source.view()) +
-                                " requested protocol " + std::string(protocol_id.text()) + " that doesn't exist"));
-        } else {
-            OMBRELIX_DEBUG("simulator::simulator", "Execute: {}", request.debug_text());
-            outcome = protocol->second->execute_tx(time, block, ctx, std::move(request));
-            if (!outcome.ok()) {
-                outcome = err(
-                    std::move(outcome).error().context("Skipping transaction from " + util::eip55_text(sender) + "@" +
-                                                       std::string(protocol_id.text()) + " (state divergence)"));
-            }
-        }
+    try {
+        outcome = run_transaction(time, block, std::move(request));
+    } catch (...) {
+        // An internal fault thrown by the protocol (or by a Python callback of it) is no error value, but
+        // the transaction is just as unfinished: its changes so far go, or the shared state would keep half
+        // of it. A fault while undoing replaces this one.
+        undo();
+        throw;
     }
     if (outcome.ok()) return outcome;
 
     OMBRELIX_ERROR("simulator::shared_state", "Error during transaction: {}", outcome.error().full_chain());
-    address_book_log_.undo_all(address_book);
-    protocol_states_log_.undo_all(protocol_states);
+    undo();
     return outcome;
+}
+
+Result<void, Error> SharedState::run_transaction(const SimulationTime& time, std::uint64_t block, TxRequest&& request) {
+    const core::EthAddr sender = request.sender;
+    const core::IdentifierOrAddr protocol_id = request.protocol;
+    SharedStateCtx ctx(*this, address_book_log_, protocol_states_log_);
+    const auto protocol = protocols.find(protocol_id);
+    if (protocol == protocols.end()) {
+        return err(Error("Transaction created by " + std::string(request.source.view()) + " requested protocol " +
+                         std::string(protocol_id.text()) + " that doesn't exist"));
+    }
+    OMBRELIX_DEBUG("simulator::simulator", "Execute: {}", request.debug_text());
+    auto outcome = protocol->second->execute_tx(time, block, ctx, std::move(request));
+    if (outcome.ok()) return outcome;
+    return err(std::move(outcome).error().context("Skipping transaction from " + util::eip55_text(sender) + "@" +
+                                                  std::string(protocol_id.text()) + " (state divergence)"));
 }
 
 std::string SharedState::debug_text() const {

@@ -57,13 +57,17 @@ public:
     SharedStateRef as_ref() const;
 
     // Runs `request` through the protocol it names so that it takes effect entirely or not at all: every
-    // change the protocol made is undone, newest first, when it fails. A failure is returned (and logged).
+    // change the protocol made is undone, newest first, when it fails. A failure is returned (and logged); an
+    // internal fault thrown inside it is thrown on once the changes are undone.
     Result<void, Error> execute_transaction(const SimulationTime& time, std::uint64_t block, TxRequest&& request);
 
     // SharedState { address_book: ..., ... }; the data client shows as Some(..) or None, never its contents.
     std::string debug_text() const;
 
 private:
+    // The body of execute_transaction inside its checkpoint: the protocol looked up and run.
+    Result<void, Error> run_transaction(const SimulationTime& time, std::uint64_t block, TxRequest&& request);
+
     // The undo records of the running transaction, in buffers kept from one transaction to the next.
     core::ChangeLog<AddressBookChange> address_book_log_;
     core::ChangeLog<ProtocolStatesChange> protocol_states_log_;

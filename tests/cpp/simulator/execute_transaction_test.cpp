@@ -104,6 +104,30 @@ TEST_F(ExecuteTransaction, SuccessKeepsItsChangesAndALaterFailureUndoesOnlyItsOw
     EXPECT_EQ(pool_state(), state_after_success);
 }
 
+TEST_F(ExecuteTransaction, AFaultInsideTheProtocolUndoesWhatItChanged) {
+    add("pool", [this](const ScriptedProtocol& self, SharedStateCtx& ctx, TxRequest&&) -> Result<void, Error> {
+        auto wallet = ctx.wallet_mut(alice);
+        Wallet::set_value(*wallet, token("USDC"), amount("99"));
+        auto state = ctx.get_protocol_mut<CounterState>(self);
+        state.set_field<&lift_counter_value>(&CounterState::value, 100);
+        panic("broken invariant");
+    });
+    const AddressBook before = shared.address_book;
+    const CounterState state_before = pool_state();
+
+    EXPECT_THROW((void)run("pool"), InternalFault);
+    EXPECT_EQ(shared.address_book, before);
+    EXPECT_EQ(pool_state(), state_before);
+    // The checkpoint is closed: the next transaction runs and keeps its changes.
+    add("ok", [this](const ScriptedProtocol&, SharedStateCtx& ctx, TxRequest&&) -> Result<void, Error> {
+        auto wallet = ctx.wallet_mut(alice);
+        Wallet::set_value(*wallet, token("USDC"), amount("7"));
+        return {};
+    });
+    ASSERT_TRUE(run("ok").ok());
+    EXPECT_EQ(shared.address_book.wallet(alice)->balance(token("USDC")).inner, dec("7"));
+}
+
 TEST_F(ExecuteTransaction, PoolStateChangesAreUndone) {
     using uniswap_v3::UniswapV3State;
     add("native", [](const ScriptedProtocol& self, SharedStateCtx& ctx, TxRequest&&) -> Result<void, Error> {
