@@ -41,6 +41,7 @@ UniswapV3Arbitrager arbitrager(std::vector<UniswapV3Pool> pools, std::uint64_t i
 protocols::UniswapV3 native_pool(std::string_view id) {
     protocols::UniswapV3 pool = protocols::testing::test_pool(id);
     pool.token = {token("WETH"), token("USDC")};
+    pool.initial_state.metrics_collector.tokens = {core::SharedStr("WETH"), core::SharedStr("USDC")};
     return pool;
 }
 

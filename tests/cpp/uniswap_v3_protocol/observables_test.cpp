@@ -19,6 +19,7 @@ using fields::SimulationField;
 UniswapV3 pool_of(std::string_view id, std::string_view token0, std::string_view token1) {
     UniswapV3 pool = test_pool(id);
     pool.token = {token(token0), token(token1)};
+    pool.initial_state.metrics_collector.tokens = {core::SharedStr(token0), core::SharedStr(token1)};
     return pool;
 }
 

@@ -101,6 +101,46 @@ TEST(PoolRecord, ReadingRefusals) {
     EXPECT_EQ(UniswapV3Native::create(wide).error().message(), "Invalid pool: tick_spacing 0 < 1");
 }
 
+TEST(PoolRecord, AMetricsCollectorThatDisagreesWithThePoolIsRefused) {
+    struct Case {
+        void (*change)(UniswapV3&);
+        std::string message;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {[](UniswapV3& p) { p.initial_state.metrics_collector.tick_spacing = 0; },
+         "Invalid pool: initial_state.metrics_collector.tick_spacing is 0, the pool's tick_spacing is 60"},
+        {[](UniswapV3& p) { p.initial_state.metrics_collector.fee = 500; },
+         "Invalid pool: initial_state.metrics_collector.fee is 500, the pool's fee is 3000"},
+        {[](UniswapV3& p) { p.token = {token("WETH"), token("USDC")}; },
+         "Invalid pool: initial_state.metrics_collector.tokens is (USDC, WETH), the pool's token is (WETH, USDC)"},
+        {[](UniswapV3& p) { p.token_decimals = {18, 6}; },
+         "Invalid pool: initial_state.metrics_collector.token_decimals is (6, 18), the pool's token_decimals is (18, 6)"},
+        {[](UniswapV3& p) { p.id = protocol_id("pool_b"); },
+         "Invalid pool: initial_state.metrics_collector.id is pool_a, the pool's id is pool_b"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        UniswapV3 pool = test_pool();
+        c.change(pool);
+        const auto created = UniswapV3Native::create(pool);
+        ASSERT_FALSE(created.ok()) << c.message;
+        EXPECT_EQ(created.error().message(), c.message);
+    }
+    // A saved pool goes through the same check when read.
+    register_uniswap_v3_protocol_type();
+    UniswapV3 unassembled = test_pool();
+    unassembled.initial_state.metrics_collector.tick_spacing = 0;
+    const std::string saved = R"({"UniswapV3Native":)" + json_of(unassembled) + "}";
+    record::JsonTextReader reader(saved);
+    std::unique_ptr<simulator::Protocol> back;
+    const auto read = simulator::TaggedProtocol::read(reader, back);
+    ASSERT_FALSE(read.ok());
+    EXPECT_TRUE(read.error().text().starts_with(
+        "Invalid pool: initial_state.metrics_collector.tick_spacing is 0, the pool's tick_spacing is 60"))
+        << read.error().text();
+}
+
 TEST(PoolRecord, NewStatesAndCopiesAreIndependent) {
     const auto protocol = UniswapV3Native::create(test_pool()).value();
     auto first = protocol->new_state();

@@ -1,6 +1,8 @@
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
 
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <variant>
 
 #include "ombrelix/protocols/uniswap_v3/pool_dispatch.hpp"
@@ -21,11 +23,54 @@ Result<std::unique_ptr<simulator::Protocol>, record::ReadError> read_protocol(re
     return std::unique_ptr<simulator::Protocol>(std::move(protocol).value());
 }
 
+std::string pair_text(std::string_view first, std::string_view second) {
+    std::string text = "(";
+    text.append(first).append(", ").append(second).append(")");
+    return text;
+}
+std::string pair_text(const core::Pair<std::uint8_t>& pair) {
+    return pair_text(std::to_string(pair.first), std::to_string(pair.second));
+}
+
+// The pool's collector copies the pool's constants when the pool is assembled, and the transitions read
+// them there (the fee replay its tick spacing): one that disagrees with the pool fails every swap, or
+// gives metrics of another pool.
+Result<void, Error> check_metrics_collector(const UniswapV3& pool) {
+    const uniswap_v3::UniswapV3MetricsCollector& collector = pool.initial_state.metrics_collector;
+    const auto differs = [](std::string_view field, const std::string& collector_value, const std::string& pool_value,
+                            std::string_view pool_field) {
+        return Result<void, Error>(
+            err(Error("Invalid pool: initial_state.metrics_collector." + std::string(field) + " is " + collector_value +
+                      ", the pool's " + std::string(pool_field) + " is " + pool_value)));
+    };
+    if (collector.id.view() != pool.id.text()) {
+        return differs("id", std::string(collector.id.view()), std::string(pool.id.text()), "id");
+    }
+    if (collector.tokens.first.view() != pool.token.first.text() ||
+        collector.tokens.second.view() != pool.token.second.text()) {
+        return differs("tokens", pair_text(collector.tokens.first.view(), collector.tokens.second.view()),
+                       pair_text(pool.token.first.text(), pool.token.second.text()), "token");
+    }
+    if (collector.token_decimals != pool.token_decimals) {
+        return differs("token_decimals", pair_text(collector.token_decimals), pair_text(pool.token_decimals),
+                       "token_decimals");
+    }
+    if (collector.fee != pool.fee.low_u64()) {
+        return differs("fee", std::to_string(collector.fee), pool.fee.to_string(), "fee");
+    }
+    if (collector.tick_spacing != pool.tick_spacing) {
+        return differs("tick_spacing", std::to_string(collector.tick_spacing), std::to_string(pool.tick_spacing),
+                       "tick_spacing");
+    }
+    return {};
+}
+
 }  // namespace
 
 Result<std::unique_ptr<UniswapV3Native>, Error> UniswapV3Native::create(UniswapV3 pool) {
     const uniswap_v3::PoolParameters parameters = pool.parameters();
     OMBRELIX_TRY(uniswap_v3::PoolParameters::check(parameters.fee, parameters.tick_spacing).map_error(pool_error));
+    OMBRELIX_TRY(check_metrics_collector(pool));
     return std::unique_ptr<UniswapV3Native>(new UniswapV3Native(std::move(pool), parameters));
 }
 

@@ -22,7 +22,9 @@ class UniswapV3Native final : public simulator::Protocol, public simulator::Obse
 public:
     static constexpr std::string_view kTypeTag = "UniswapV3Native";
 
-    // The pool as a protocol; a fee or tick spacing no pool runs with fails with "Invalid pool: ...".
+    // The pool as a protocol; a fee or tick spacing no pool runs with, or a metrics collector in its initial
+    // state that disagrees with the pool (id, tokens, decimals, fee, tick spacing), fails with "Invalid pool:
+    // ..." naming the field.
     static Result<std::unique_ptr<UniswapV3Native>, Error> create(UniswapV3 pool);
 
     const UniswapV3& pool() const noexcept { return pool_; }
