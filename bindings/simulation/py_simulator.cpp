@@ -7,6 +7,7 @@
 #include "bindings/module_error.hpp"
 #include "bindings/object_binding/python_call.hpp"
 #include "bindings/py/slots.hpp"
+#include "bindings/simulation/failed_transactions_warning.hpp"
 #include "bindings/simulation/py_metric_name.hpp"
 #include "bindings/simulation/py_single_step_observables.hpp"
 #include "bindings/simulation/python_protocol_lookup.hpp"
@@ -50,7 +51,8 @@ Result<std::optional<simulator::SingleStepObservables>, Error> python_step(Simul
     return step;
 }
 
-Result<void, ModuleError> run(PySimulator& self) {
+// The loop of run and run_with_gil, in the span "run".
+Result<void, ModuleError> run_steps(PySimulator& self) {
     return traced("run", [&]() -> Result<void, ModuleError> {
         while (true) {
             auto step = python_step(self.inner);
@@ -60,9 +62,14 @@ Result<void, ModuleError> run(PySimulator& self) {
     });
 }
 
+Result<void, ModuleError> run(PySimulator& self) {
+    return warning_of_failed_transactions(self.inner, [&] { return run_steps(self); });
+}
+
 // The same run in a span of its own: the interpreter lock is held either way.
 Result<void, ModuleError> run_with_gil(PySimulator& self) {
-    return traced("run_with_gil", [&] { return run(self); });
+    return warning_of_failed_transactions(self.inner,
+                                          [&] { return traced("run_with_gil", [&] { return run_steps(self); }); });
 }
 
 // Per field, the (block, value) pairs in step order.
@@ -91,7 +98,7 @@ py::Ref collected_to_py(const Simulator& simulator, const Collected& collected) 
     return result;
 }
 
-Result<py::Ref, ModuleError> run_to_dict(PySimulator& self) {
+Result<py::Ref, ModuleError> collect_steps(PySimulator& self) {
     Collected collected;
     while (true) {
         auto step = python_step(self.inner);
@@ -103,13 +110,17 @@ Result<py::Ref, ModuleError> run_to_dict(PySimulator& self) {
     return collected_to_py(self.inner, collected);
 }
 
+Result<py::Ref, ModuleError> run_to_dict(PySimulator& self) {
+    return warning_of_failed_transactions(self.inner, [&] { return collect_steps(self); });
+}
+
 std::optional<py::Ref> next(PySimulator& self) {
-    auto step = py::value_or_raise(Result<std::optional<simulator::SingleStepObservables>, ModuleError>(
-        [&]() -> Result<std::optional<simulator::SingleStepObservables>, ModuleError> {
+    auto step = py::value_or_raise(warning_of_failed_transactions(
+        self.inner, [&]() -> Result<std::optional<simulator::SingleStepObservables>, ModuleError> {
             auto r = python_step(self.inner);
             if (!r) return err(step_error(r.error()));
             return std::move(*r);
-        }()));
+        }));
     if (!step) return std::nullopt;
     PySingleStepObservables observables{step->block, step->time, {}};
     for (const auto& [field, value] : step->observables) {

@@ -79,7 +79,8 @@ def test_a_failing_transaction_undoes_its_insert():
             state.insert_wallet(ALICE, a_wallet("kept"))
         return (type(state).__name__, state.get_wallet(OTHER), state.get_wallet(ALICE).actor_name)
 
-    results, _ = run_calls([1, 2, 3], on_execute=execute, actors=[alice()])
+    with pytest.warns(RuntimeWarning, match="^1 transaction failed at block 1: .*ValueError: undo"):
+        results, _ = run_calls([1, 2, 3], on_execute=execute, actors=[alice()])
     assert results == [("RevertibleSharedState", None, "kept"), ("RevertibleSharedState", None, "kept")]
 
 

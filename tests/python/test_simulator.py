@@ -1,4 +1,5 @@
 """Simulator: reading saved simulators (and refusing pickled objects in untrusted texts)."""
+import contextlib
 import json
 import pickle
 
@@ -121,8 +122,11 @@ def test_an_interrupt_in_a_callback_stops_the_run_after_its_block(where):
     builder.add_tx_generator(stopping)
     builder.add_protocol(stopping)
     simulator = builder.build()
-    with pytest.raises(KeyboardInterrupt, match=f"^{where}$"):
-        simulator.run()
+    # Interrupted inside execute_tx, the block's transaction failed (and was undone): the run warns of it.
+    failed = pytest.warns(RuntimeWarning, match="^1 transaction failed at block 5: .*KeyboardInterrupt: execute_tx")
+    with failed if where == "execute_tx" else contextlib.nullcontext():
+        with pytest.raises(KeyboardInterrupt, match=f"^{where}$"):
+            simulator.run()
     assert stopping.blocks == list(range(6))
     assert stopping.executed == [0, 1, 2, 3, 4]
     simulator.run()  # the run goes on from the next block

@@ -134,6 +134,7 @@ std::size_t Simulator::execute_requests(std::uint64_t block) {
         auto executed = shared_state.execute_transaction(time, block, std::move(request));
         if (!executed.ok()) {
             OMBRELIX_WARN(kTarget, "{}", executed.error().full_chain());
+            failed_transactions_.add(block, executed.error());
             ++failed;
             continue;
         }

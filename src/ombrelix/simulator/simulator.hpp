@@ -15,12 +15,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/simulator/aggregations.hpp"
 #include "ombrelix/simulator/cost_models.hpp"
+#include "ombrelix/simulator/failed_transactions.hpp"
 #include "ombrelix/simulator/mem_pool.hpp"
 #include "ombrelix/simulator/metrics.hpp"
 #include "ombrelix/simulator/observable_owner.hpp"
@@ -76,6 +78,10 @@ public:
     // collector too and ends the run. True when it stopped on an error.
     bool run_collect(StepCollector& collector);
 
+    // The transactions that failed since the last call (none after a build or a reading); the tally starts
+    // again empty.
+    FailedTransactions take_failed_transactions() noexcept { return std::exchange(failed_transactions_, {}); }
+
     // Set when a step failed past the spot oracle: the block and the failure's text.
     const std::optional<std::pair<std::uint64_t, std::string>>& stopped() const noexcept { return stopped_; }
 
@@ -105,6 +111,7 @@ private:
     std::uint64_t next_block_after(std::uint64_t block, NextBlock hint) const;
 
     std::optional<std::pair<std::uint64_t, std::string>> stopped_;
+    FailedTransactions failed_transactions_;  // not saved
 };
 
 // The default observation interval of a configured run: a hundredth of its span of blocks, at least 1;

@@ -162,6 +162,31 @@ TEST(StepLoop, AFailedRequestIsCountedAndPaysNoFee) {
     }));
 }
 
+TEST(StepLoop, FailedTransactionsAreTalliedUntilTaken) {
+    Funded f = funded({}, 103);
+    auto requests = std::make_unique<TestGenerator>("requests");
+    const core::EthAddr sender = f.address;
+    // Blocks 101 and 103 fail (103 twice), 102 succeeds.
+    requests->hint = [](std::uint64_t block) { return NextBlock::at(block + 1); };
+    requests->requests = [sender](std::uint64_t block) -> Result<std::vector<TxRequest>, SimulatorError> {
+        std::vector<TxRequest> out;
+        if (block == 101 || block == 103) out.push_back(request_for("pool", sender, 0.0, "bad"));
+        if (block == 103) out.push_back(request_for("nowhere", sender, 1.0, "bad"));
+        if (block == 102) out.push_back(request_for("pool", sender, 0.0, "good"));
+        return out;
+    };
+    f.simulator.generators.push_back(std::move(requests));
+    ASSERT_TRUE(f.simulator.step().ok());
+
+    const FailedTransactions failed = f.simulator.take_failed_transactions();
+    EXPECT_EQ(failed.count, 3u);
+    EXPECT_EQ(failed.first_block, 101u);
+    EXPECT_EQ(failed.last_block, 103u);
+    EXPECT_EQ(failed.first_error,
+              "Skipping transaction from " + util::eip55_text(sender) + "@pool (state divergence): refused");
+    EXPECT_EQ(f.simulator.take_failed_transactions().count, 0u);
+}
+
 TEST(StepLoop, FeesOfASucceededRequestAreCharged) {
     // Skipped silently: zero, negative, a token without metadata. Charged: 1.5 USDC.
     Funded f = funded({{token("USDC"), 0.0}, {token("USDC"), -1.0}, {token("DAI"), 1.0}, {token("USDC"), 1.5}});
