@@ -113,6 +113,24 @@ def test_build_failures():
         ombrelix.SimulatorConfig.from_yaml(unknown).build()
 
 
+def test_build_refuses_what_would_run_anyway():
+    backwards = WITHOUT_ARBITRAGE.replace("timestamp_end: 1438281973", "timestamp_end: 1438269972")
+    with raises_module_error("SimulatorBuilderError",
+                             match=r"\[0\]\.common\.timestamp_end: lower than 1438269973\n$"):
+        ombrelix.SimulatorConfig.from_yaml(backwards).build()
+    elsewhere = WITHOUT_ARBITRAGE.replace('  - name: alice      # an empty wallet: its core generator observes "common"',
+                                          BUYER.replace("protocol_id: univ3_weth_usdc_500\n              condition: "
+                                                        "common.market_spot:{pair=\"WETH/USDC\"} > 0",
+                                                        "protocol_id: univ3_weth_usdc_3000\n              condition: "
+                                                        "common.market_spot:{pair=\"WETH/USDC\"} > 0"))
+    assert "univ3_weth_usdc_3000" in elsewhere
+    with raises_module_error("SimulatorBuildError",
+                             match=r"^Error when building simulator: \[0\]\.actors\[0\]\.strategy\.timed_events\[0\]"
+                                   r"\.event\.actions\[1\]\.protocol_id: unknown protocol `univ3_weth_usdc_3000`, "
+                                   r"expected `univ3_weth_usdc_500`\n$"):
+        ombrelix.SimulatorConfig.from_yaml(elsewhere).build()
+
+
 BACKTEST = """version: 1.0.0
 common:
   block_number_start: 100

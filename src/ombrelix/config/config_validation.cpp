@@ -1,5 +1,6 @@
 #include "ombrelix/config/config_validation.hpp"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 
@@ -49,7 +50,48 @@ void validate_protocol_keys(const ProtocolConfigs& protocols, const ValidationPa
     });
 }
 
+std::string unknown_protocol_text(const core::IdentifierOrAddr& id, const std::vector<core::IdentifierOrAddr>& built) {
+    std::string text = "unknown protocol `" + std::string(id.text()) + "`";
+    if (built.empty()) return text + ", this configuration builds no protocol";
+    text += built.size() == 1 ? ", expected " : ", expected one of ";
+    for (std::size_t i = 0; i < built.size(); ++i) text += (i == 0 ? "`" : ", `") + std::string(built[i].text()) + "`";
+    return text;
+}
+
+template <class Event>
+void validate_event_protocols(const std::vector<Event>& events, const ValidationPath& path,
+                              const std::vector<core::IdentifierOrAddr>& built, ValidationReport& report) {
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const ValidationPath event = path.index(i);
+        const ValidationPath body = event.field("event");
+        const ValidationPath actions = body.field("actions");
+        const auto& listed = events[i].body().actions;
+        for (std::size_t k = 0; k < listed.size(); ++k) {
+            const core::IdentifierOrAddr& id = listed[k].protocol_id;
+            if (std::find(built.begin(), built.end(), id) != built.end()) continue;
+            const ValidationPath action = actions.index(k);
+            report.add(action.field("protocol_id"), unknown_protocol_text(id, built));
+        }
+    }
+}
+
 }  // namespace
+
+core::ValidationReport validate_action_protocols(const std::vector<ActorConfig>& actors,
+                                                 const std::vector<core::IdentifierOrAddr>& built) {
+    ValidationReport report;
+    const ValidationPath top;
+    const ValidationPath root = top.index(0);
+    const ValidationPath listed = root.field("actors");
+    for (std::size_t i = 0; i < actors.size(); ++i) {
+        const ValidationPath actor = listed.index(i);
+        const ValidationPath strategy = actor.field("strategy");
+        validate_event_protocols(actors[i].strategy.timed_events, strategy.field("timed_events"), built, report);
+        validate_event_protocols(actors[i].strategy.continuous_events, strategy.field("continuous_events"), built,
+                                 report);
+    }
+    return report;
+}
 
 core::ValidationReport validate_config(const ConfigVersion& config) {
     ValidationReport report;
@@ -83,8 +125,19 @@ void validate_actors(const std::vector<ActorConfig>& actors, const ValidationPat
     }
 }
 
+// An interval that ends before it starts would run no block at all, or fail later while its blocks load.
 void validate_common(const CommonConfig& common, const ValidationPath& path, ValidationReport& report) {
     validate_common_params(common.params(), path.field("common"), report);
+    std::visit(Overloaded{[&](const TimestampInterval& t) {
+                              if (t.end.instant < t.start.instant) {
+                                  report.add(path.field("timestamp_end"),
+                                             "lower than " + std::to_string(t.start.instant.seconds));
+                              }
+                          },
+                          [&](const BlockNumberInterval& b) {
+                              check_at_least(b.end.value, b.start.value, path.field("block_number_end"), report);
+                          }},
+               common);
 }
 
 void validate_common_params(const CommonConfigParams& params, const ValidationPath& path, ValidationReport& report) {

@@ -153,8 +153,13 @@ Result<void, Error> add_arbitrager(const ConfigVersion& config, simulator::Defer
     return {};
 }
 
-simulator::DeferredStep protocol_step(std::shared_ptr<const ConfigVersion> config, ProtocolFactories factories) {
-    return [config = std::move(config), factories = std::move(factories)](
+// The ids of the protocols the protocol step made, which the actor step (run after it) checks the actions
+// against.
+using BuiltProtocols = std::shared_ptr<std::vector<core::IdentifierOrAddr>>;
+
+simulator::DeferredStep protocol_step(std::shared_ptr<const ConfigVersion> config, ProtocolFactories factories,
+                                      BuiltProtocols built) {
+    return [config = std::move(config), factories = std::move(factories), built = std::move(built)](
                const simulator::SimulationTime& time,
                simulator::SharedStateBuilder& shared_state) -> Result<simulator::DeferredParts, Error> {
         simulator::DeferredParts parts;
@@ -168,14 +173,17 @@ simulator::DeferredStep protocol_step(std::shared_ptr<const ConfigVersion> confi
             for (auto& generator : made.generators) parts.generators.push_back(std::move(generator));
         }
         OMBRELIX_TRY(add_arbitrager(*config, parts));
+        for (const auto& protocol : parts.protocols) built->push_back(protocol->id());
         return parts;
     };
 }
 
-simulator::DeferredStep actor_step(std::shared_ptr<const ConfigVersion> config) {
-    return [config = std::move(config)](
+simulator::DeferredStep actor_step(std::shared_ptr<const ConfigVersion> config, BuiltProtocols built) {
+    return [config = std::move(config), built = std::move(built)](
                const simulator::SimulationTime& time,
                simulator::SharedStateBuilder& shared_state) -> Result<simulator::DeferredParts, Error> {
+        const core::ValidationReport report = validate_action_protocols(config->actors, *built);
+        if (!report.empty()) return err(Error::from_source(report, report.text()));
         data::WalletTokenLookup tokens;
         auto generators = OMBRELIX_TRY(build_configured_actors(config->actors, shared_state, time, tokens));
         return simulator::DeferredParts{{}, std::move(generators)};
@@ -209,8 +217,9 @@ Result<simulator::SimulatorBuilder, Error> into_simulator_builder(std::shared_pt
     simulator::SimulatorBuilder builder(std::move(time), std::move(shared_state));
     builder.observe_all_interval = step;
     builder.collect_all_observables = common.collect_all_observables.value_or(true);
-    builder.protocol_steps.push_back(protocol_step(config, std::move(factories)));
-    builder.actor_steps.push_back(actor_step(std::move(config)));
+    auto built = std::make_shared<std::vector<core::IdentifierOrAddr>>();
+    builder.protocol_steps.push_back(protocol_step(config, std::move(factories), built));
+    builder.actor_steps.push_back(actor_step(std::move(config), std::move(built)));
     return builder;
 }
 

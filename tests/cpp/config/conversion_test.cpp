@@ -180,6 +180,45 @@ TEST(Conversion, UseArbitrageurAddsOneArbitragerOverTheNativePools) {
     EXPECT_EQ(pool.decimals1, 6u);
 }
 
+TEST(Conversion, EventActionsMustAddressABuiltProtocol) {
+    const auto set_up = [](std::string_view timed, std::string_view continuous) {
+        const std::string actors =
+            "actors:\n  - name: alice\n    strategy:\n      timed_events:\n"
+            "        - {block_number: 5, name: t, actions: [{action_name: a, protocol_id: " +
+            std::string(timed) +
+            ", name: x, args: {}}]}\n      continuous_events:\n"
+            "        - {block_number: 5, name: c, frequency: 2, actions: [{action_name: a, "
+            "protocol_id: univ3_weth_usdc_500, name: x, args: {}}, {action_name: b, "
+            "protocol_id: " +
+            std::string(continuous) + ", name: x, args: {}}]}\n";
+        auto builder =
+            convert(native_pool_text("univ3_weth_usdc_500") + actors, {std::make_shared<NativeProtocolFactory>()});
+        EXPECT_TRUE(builder.ok()) << builder.error().full_chain();
+        return simulator::Simulator::setup(std::move(*builder));
+    };
+    EXPECT_TRUE(set_up("univ3_weth_usdc_500", "univ3_weth_usdc_500").ok());
+    const auto refused = set_up("univ3_weth_usdc_3000", "\"0x00000000000000000000000000000000000000aa\"");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message(),
+              "[0].actors[0].strategy.timed_events[0].event.actions[0].protocol_id: unknown protocol "
+              "`univ3_weth_usdc_3000`, expected `univ3_weth_usdc_500`\n"
+              "[0].actors[0].strategy.continuous_events[0].event.actions[1].protocol_id: unknown protocol "
+              "`0x00000000000000000000000000000000000000aa`, expected `univ3_weth_usdc_500`\n");
+
+    // Without any protocol built.
+    auto bare = convert(config_text(kBlocks1000To1500,
+                                    "actors:\n  - name: alice\n    strategy:\n      timed_events:\n"
+                                    "        - {block_number: 5, name: t, actions: [{action_name: a, "
+                                    "protocol_id: pool, name: x, args: {}}]}\n"),
+                        {std::make_shared<CountingFactory>("count")});
+    ASSERT_TRUE(bare.ok()) << bare.error().full_chain();
+    const auto none = simulator::Simulator::setup(std::move(*bare));
+    ASSERT_FALSE(none.ok());
+    EXPECT_EQ(none.error().message(),
+              "[0].actors[0].strategy.timed_events[0].event.actions[0].protocol_id: unknown protocol `pool`, this "
+              "configuration builds no protocol\n");
+}
+
 TEST(Conversion, UseArbitrageurRefusesAPoolItWouldNotAddress) {
     auto builder = convert(native_pool_text("pool_a"), {std::make_shared<NativeProtocolFactory>()});
     ASSERT_TRUE(builder.ok()) << builder.error().full_chain();

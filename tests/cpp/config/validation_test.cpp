@@ -71,6 +71,23 @@ TEST(ConfigValidation, ActorsDuplicateNamesAndEventFrequencies) {
               "[0].actors[2].strategy.continuous_events[1].event.frequency: lower than 1\n");
 }
 
+TEST(ConfigValidation, AnIntervalMustNotEndBeforeItStarts) {
+    const auto report = [](const std::string& common) {
+        auto file = config_from_json(R"({"version": "1.0.0", "backtest_environment": {}, "common": {)" + common +
+                                     R"(, "numeraire": "USDC"}})");
+        EXPECT_TRUE(file.ok()) << common;
+        return file.ok() ? validate_config(file->v1()).text() : "<unread>";
+    };
+    EXPECT_EQ(report(R"("timestamp_start": 86400, "timestamp_end": 86399)"),
+              "[0].common.timestamp_end: lower than 86400\n");
+    EXPECT_EQ(report(R"("timestamp_start": -5, "timestamp_end": -6)"), "[0].common.timestamp_end: lower than -5\n");
+    EXPECT_EQ(report(R"("block_number_start": 1000, "block_number_end": 999)"),
+              "[0].common.block_number_end: lower than 1000\n");
+    // One block is a range.
+    EXPECT_EQ(report(R"("timestamp_start": 5, "timestamp_end": 5)"), "");
+    EXPECT_EQ(report(R"("block_number_start": 1000, "block_number_end": 1000)"), "");
+}
+
 TEST(ConfigValidation, BreachesOfSeveralSectionsInWalkOrder) {
     EXPECT_EQ(report_of(R"("backtest_environment": {},
         "spot": {"spot_list": [{"name": "A/B", "gbm": {"s0": -1, "mu": 0, "vol": 0}}]},
