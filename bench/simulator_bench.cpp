@@ -10,12 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ombrelix/protocols/uniswap_v3/pool_assembly.hpp"
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
 #include "ombrelix/simulator/simulator.hpp"
 #include "ombrelix/simulator/simulator_builder.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/math/constants.hpp"
-#include "ombrelix/uniswap_v3/pool/ticks_map.hpp"
 
 namespace {
 
@@ -113,17 +113,24 @@ core::EthAddr add_wallet(SharedStateBuilder& shared, const char* actor) {
     return shared.address_book.create_wallet(name, std::move(wallet)).value();
 }
 
-// The pool at price 1 (tick 0) with its first observation at the run's start.
+// The pool at price 1 (tick 0) as the factory assembles it (its metrics collector included), with its first
+// observation at the run's start.
 std::unique_ptr<protocols::UniswapV3Native> pool_at_tick_zero(const SimulationTime& time) {
-    UniswapV3State state;
-    state.slot0.sqrt_price_x96 = Q96.truncate<160>();
-    state.slot0.observation_cardinality = 1;
-    state.slot0.observation_cardinality_next = 1;
-    state.slot0.unlocked = true;
-    state.observations[0] = Observation{std::uint32_t(time.timestamp_at(0)->seconds), {}, {}, true};
-    protocols::UniswapV3 pool{pool_id(), {symbol("USDC"), symbol("WETH")}, {6, 18},         num::Uint<24>(3000u),
-                              60,        max_liquidity_per_tick(60),       std::move(state)};
-    return protocols::UniswapV3Native::create(std::move(pool)).value();
+    auto pool = protocols::add_liquidity_positions(protocols::PoolStart{
+        .id = pool_id(),
+        .tokens = {symbol("USDC"), symbol("WETH")},
+        .decimals = {6, 18},
+        .fee = num::Uint<24>(3000u),
+        .tick_spacing = 60,
+        .sqrt_price_x96 = Q96.truncate<160>(),
+        .liquidity = {},
+        .loaded_tick = std::nullopt,
+        .ticks = {},
+        .start_time = time.timestamp_at(0).value(),
+        .start_block = 0,
+    });
+    if (!pool) throw std::runtime_error(pool.error().full_chain());
+    return protocols::UniswapV3Native::create(std::move(pool).value()).value();
 }
 
 Simulator pool_run() {
@@ -163,7 +170,13 @@ void BM_PoolSwapBlocks(benchmark::State& state) {
             if (!*step) break;
         }
         state.PauseTiming();
-        // A swap that failed would only be logged: the trader's balance must have moved.
+        // A swap that failed would only be logged: none may fail, and the trader's balance must have moved.
+        if (const FailedTransactions failed = simulator.take_failed_transactions(); failed.count > 0) {
+            const std::string text = std::to_string(failed.count) + " of the swaps failed, the first at block " +
+                                     std::to_string(failed.first_block) + ": " + failed.first_error;
+            state.SkipWithError(text.c_str());
+            return;
+        }
         const Wallet* trader = simulator.shared_state.address_book.wallet(trader_of(simulator));
         if (trader == nullptr ||
             trader->holdings.at(symbol("USDC")) == Amount{num::Decimal::from_str(kHolding).value()}) {
