@@ -1,5 +1,6 @@
 #include "ombrelix/util/env_var.hpp"
 
+#include <charconv>
 #include <cstdlib>
 
 #include "ombrelix/core/debug_formatter.hpp"
@@ -25,6 +26,15 @@ Result<std::string, EnvVarError> env_var(const char* name) {
     std::string text(value);
     if (!record::valid_utf8(text)) return err(EnvVarError{EnvVarError::Kind::NotUnicode, std::move(text)});
     return text;
+}
+
+std::optional<std::chrono::milliseconds> env_milliseconds(const char* name) {
+    auto value = env_var(name);
+    if (!value) return std::nullopt;
+    long long ms = 0;
+    const auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), ms);
+    if (ec != std::errc() || end != value->data() + value->size() || ms <= 0) return std::nullopt;
+    return std::chrono::milliseconds(ms);
 }
 
 }  // namespace ombrelix::util

@@ -1,6 +1,8 @@
 #pragma once
 // Environment lookups with their three outcomes: not set, a UTF-8 value, or a value that is not UTF-8.
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ombrelix/base/result.hpp"
@@ -28,5 +30,9 @@ struct EnvVarError {
 
 // The variable's value when it is set and valid UTF-8.
 Result<std::string, EnvVarError> env_var(const char* name);
+
+// A duration setting in milliseconds: the variable's value when it is a positive whole number of
+// milliseconds, else none (not set, or anything else), which leaves the caller's default.
+std::optional<std::chrono::milliseconds> env_milliseconds(const char* name);
 
 }  // namespace ombrelix::util

@@ -156,7 +156,7 @@ TEST_F(CallsTest, AStatusBeforeTheFirstMessageFailsTheCallAfterItEndsTheStream) 
 TEST_F(CallsTest, AWaitStopsOnAStopRequestOrTheDeadline) {
     service().script("GetBlocksByNumber", R"({"messages": [{"hex": "0801"}], "stall": true})");
     std::stop_source stop;
-    const auto blocks = client({stop.get_token(), std::nullopt}).block_service_client().value();
+    const auto blocks = client({stop.get_token(), std::nullopt, std::nullopt}).block_service_client().value();
     auto stream = blocks.get_blocks_by_number({1, 2}).value();
     EXPECT_EQ(stream.next().value()->number, 1u);
     std::thread canceller([&] {
@@ -170,11 +170,30 @@ TEST_F(CallsTest, AWaitStopsOnAStopRequestOrTheDeadline) {
     EXPECT_EQ(service().requests().size(), 1u);
 
     const auto deadline = std::chrono::system_clock::now() + std::chrono::milliseconds(200);
-    const auto late = client({{}, deadline}).block_service_client().value();
+    const auto late = client({{}, deadline, std::nullopt}).block_service_client().value();
     auto stalled = late.get_blocks_by_number({1, 2}).value();
     EXPECT_EQ(stalled.next().value()->number, 1u);
     EXPECT_EQ(stalled.next().error().code, StatusCode::DeadlineExceeded);
-    EXPECT_EQ(client({{}, deadline}).connect_channel().error(), DataIoError(DataIoError::Status{deadline_status()}));
+    EXPECT_EQ(client({{}, deadline, std::nullopt}).connect_channel().error(),
+              DataIoError(DataIoError::Status{deadline_status()}));
+}
+
+TEST_F(CallsTest, AServiceSilentBeyondTheIdleLimitEndsTheCall) {
+    service().script("GetBlocksByNumber", R"({"messages": [{"hex": "0801"}], "stall": true})");
+    const auto blocks = client({{}, std::nullopt, std::chrono::milliseconds(200)}).block_service_client().value();
+    auto stream = blocks.get_blocks_by_number({1, 2}).value();
+    EXPECT_EQ(stream.next().value()->number, 1u);
+    EXPECT_EQ(stream.next().error(),
+              idle_status("/chain.v1.BlockService/GetBlocksByNumber", std::chrono::milliseconds(200)));
+    EXPECT_EQ(idle_status("/chain.v1.BlockService/GetBlocksByNumber", std::chrono::milliseconds(200)).message,
+              "the data service sent nothing for 200 ms during /chain.v1.BlockService/GetBlocksByNumber (idle "
+              "limit, OMBRELIX_GRPC_IDLE_TIMEOUT_MS)");
+
+    // A slow answer within the limit is read whole: the limit holds between messages, not over the call.
+    service().script("GetBlocksByNumber", R"({"messages": [{"hex": "0801"}, {"hex": "0802"}], "delay": 0.1,
+                                              "interval": 0.1})");
+    stream = blocks.get_blocks_by_number({1, 2}).value();
+    EXPECT_EQ(drain(stream).size(), 2u);
 }
 
 TEST_F(CallsTest, AStreamDroppedEarlyIsCancelled) {

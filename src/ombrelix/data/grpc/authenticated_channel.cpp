@@ -1,10 +1,30 @@
 #include "ombrelix/data/grpc/authenticated_channel.hpp"
 
+#include <fmt/format.h>
+
+#include "ombrelix/util/env_var.hpp"
+
 namespace ombrelix::data {
+namespace {
+
+constexpr const char* kIdleLimitVariable = "OMBRELIX_GRPC_IDLE_TIMEOUT_MS";
+
+}  // namespace
 
 GrpcStatus cancelled_status() { return {StatusCode::Cancelled, "Cancelled", {}}; }
 
 GrpcStatus deadline_status() { return {StatusCode::DeadlineExceeded, "Deadline Exceeded", {}}; }
+
+GrpcStatus idle_status(std::string_view path, std::chrono::milliseconds idle) {
+    return {StatusCode::DeadlineExceeded,
+            fmt::format("the data service sent nothing for {} ms during {} (idle limit, {})", idle.count(), path,
+                        kIdleLimitVariable),
+            {}};
+}
+
+std::chrono::milliseconds idle_limit_setting() {
+    return util::env_milliseconds(kIdleLimitVariable).value_or(std::chrono::milliseconds(60'000));
+}
 
 Result<void, GrpcStatus> AuthenticatedChannel::check_api_key() const {
     if (!api_key_) return {};

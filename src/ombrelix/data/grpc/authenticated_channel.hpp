@@ -6,6 +6,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/data/grpc/grpc_status.hpp"
@@ -17,15 +18,25 @@ class Channel;
 namespace ombrelix::data {
 
 // What stops a wait of the client: a stop requested from another thread through the token's source (status
-// 1, Cancelled), or the deadline (status 4, DeadlineExceeded). Neither is set by default: no wait is limited.
+// 1, Cancelled), the deadline (status 4, DeadlineExceeded), or a service silent for longer than `idle` within
+// a call (from the request to the first message, between messages, before the final status: status 4 with
+// `idle_status`'s text). None is set by default: no wait is limited (queries set `idle`, see `connect`).
 struct CallLimits {
     std::stop_token stop;
     std::optional<std::chrono::system_clock::time_point> deadline;
+    std::optional<std::chrono::milliseconds> idle;
 };
 
-// The statuses of a wait stopped by its limits.
+// The statuses of a wait stopped by its limits. The idle one names the call's method path and the limit:
+// "the data service sent nothing for 60000 ms during /chain.v1.BlockService/GetBlocksByNumber (idle limit,
+// OMBRELIX_GRPC_IDLE_TIMEOUT_MS)".
 GrpcStatus cancelled_status();
 GrpcStatus deadline_status();
+GrpcStatus idle_status(std::string_view path, std::chrono::milliseconds idle);
+
+// The idle limit of the queries' calls: OMBRELIX_GRPC_IDLE_TIMEOUT_MS (a positive number of milliseconds),
+// else 60 s.
+std::chrono::milliseconds idle_limit_setting();
 
 // The largest response message accepted, decoded: 4 MiB.
 inline constexpr std::size_t kMaxResponseMessage = 4 * 1024 * 1024;

@@ -30,6 +30,9 @@ struct RawCall::State {
     grpc::Slice slice;              // the received message when it came in one slice
     proto::Bytes joined;            // else its bytes joined
     std::optional<GrpcStatus> end;  // set once the call is over: an OK status for a complete answer
+    std::string path;
+    std::optional<std::chrono::milliseconds> idle;  // the longest the service may stay silent
+    bool idle_expired = false;
 
     ~State() {
         on_stop.reset();
@@ -45,11 +48,21 @@ struct RawCall::State {
         }
     }
 
+    // Waits for the one operation outstanding: false when it failed. A service silent for longer than the
+    // idle limit fails it too: the call is cancelled, and its status will be the idle status.
     bool wait() {
         void* tag = nullptr;
         bool ok = false;
-        if (!queue.Next(&tag, &ok)) return false;
-        return ok;
+        if (!idle || idle_expired) return queue.Next(&tag, &ok) && ok;
+        switch (queue.AsyncNext(&tag, &ok, std::chrono::system_clock::now() + *idle)) {
+            case grpc::CompletionQueue::GOT_EVENT: return ok;
+            case grpc::CompletionQueue::SHUTDOWN: return false;
+            case grpc::CompletionQueue::TIMEOUT: break;
+        }
+        idle_expired = true;
+        context.TryCancel();
+        (void)queue.Next(&tag, &ok);  // the cancelled operation completes at once
+        return false;
     }
 
     // Reads the final status and the metadata the service sent with it.
@@ -62,7 +75,7 @@ struct RawCall::State {
             if (key == "grpc-status-details-bin") continue;
             out.metadata.push_back({std::string(key.data(), key.size()), std::string(value.data(), value.size())});
         }
-        end = without_api_key(std::move(out), api_key);
+        end = idle_expired ? idle_status(path, *idle) : without_api_key(std::move(out), api_key);
         return *end;
     }
 };
@@ -81,6 +94,8 @@ Result<RawCall, GrpcStatus> RawCall::start(const AuthenticatedChannel& channel, 
     auto state = std::make_unique<State>();
     state->channel = channel.channel();
     state->api_key = channel.api_key();
+    state->path = path;
+    state->idle = limits.idle;
     if (limits.deadline) state->context.set_deadline(*limits.deadline);
     if (channel.api_key()) state->context.AddMetadata("x-api-key", *channel.api_key());
     if (channel.compression()) state->context.set_compression_algorithm(GRPC_COMPRESS_GZIP);

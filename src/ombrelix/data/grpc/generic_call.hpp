@@ -2,7 +2,8 @@
 // Calls of the data service. Every method, unary too, is one generic streaming call: the request goes out
 // as one message and the answer is read message by message to its end, so that an answer of two messages
 // or of none is seen for what it is. Messages are decoded by our codec; a decode failure ends the call with
-// status 13 and the decoder's text, a message above 4 MiB with status 11.
+// status 13 and the decoder's text, a message above 4 MiB with status 11, a service silent for longer than
+// the limits' idle limit with status 4 (`idle_status`).
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -41,8 +41,11 @@ private:
     mutable std::atomic<bool> built_{false};
 };
 
-// A new client source for one query call; opens nothing and never fails.
+// A new client source for one query call; opens nothing and never fails. Its calls get the idle limit of
+// the setting (`idle_limit_setting`) unless `limits` has one: a service that stalls never holds a query for
+// ever.
 inline ClientSource connect(const EndpointDescriptor& endpoint, CallLimits limits = {}) {
+    if (!limits.idle) limits.idle = idle_limit_setting();
     return ClientSource(endpoint, std::move(limits));
 }
 

@@ -104,12 +104,7 @@ struct HttpTransport::Handle {
 
 HttpSettings HttpSettings::from_env() {
     HttpSettings settings;
-    if (auto value = util::env_var("OMBRELIX_RPC_TIMEOUT_MS")) {
-        long ms = 0;
-        const auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), ms);
-        if (ec == std::errc() && end == value->data() + value->size() && ms > 0)
-            settings.attempt_timeout = std::chrono::milliseconds(ms);
-    }
+    if (auto attempt = util::env_milliseconds("OMBRELIX_RPC_TIMEOUT_MS")) settings.attempt_timeout = *attempt;
     return settings;
 }
 

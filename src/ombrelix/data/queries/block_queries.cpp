@@ -19,7 +19,7 @@ template <class F>
 auto on_call_source(const DataSource& config, std::stop_token stop, F&& fetch)
     -> decltype(fetch(std::declval<const ClientSource&>())) {
     const EndpointDescriptor* endpoint = OMBRELIX_TRY(config.grpc_endpoint());
-    const ClientSource source = connect(*endpoint, CallLimits{std::move(stop), std::nullopt});
+    const ClientSource source = connect(*endpoint, CallLimits{std::move(stop), std::nullopt, std::nullopt});
     return fetch(source);
 }
 

@@ -17,7 +17,7 @@ Result<PoolCallsList, Error> uniswap_v3_pool_calls_uncached(const DataSource& so
     const EndpointDescriptor* endpoint = OMBRELIX_TRY(source.grpc_endpoint());
     // The fetch names a missing end after its bound type; the query's callers name the time they left out.
     if (!limit && !offset && begin.block_number() && !end) return err(Error("End timestamp must be provided"));
-    const ClientSource connection = connect(*endpoint, CallLimits{std::move(stop), std::nullopt});
+    const ClientSource connection = connect(*endpoint, CallLimits{std::move(stop), std::nullopt, std::nullopt});
     PoolCallsList rows =
         OMBRELIX_TRY(data::uniswap_v3_pool_calls(connection, contract.address, begin, end, limit, offset));
     OMBRELIX_TRY(stamp_block_times(connection, std::span(rows)));

@@ -13,7 +13,7 @@ Result<OptionalExchangeRateList, Error> uniswap_v3_pool_exchange_rate_uncached(
     const std::optional<core::BlockNumberOrTimestamp>& end, std::optional<std::uint32_t> limit,
     std::optional<std::uint32_t> offset, std::stop_token stop) {
     const EndpointDescriptor* endpoint = OMBRELIX_TRY(source.grpc_endpoint());
-    const ClientSource connection = connect(*endpoint, CallLimits{std::move(stop), std::nullopt});
+    const ClientSource connection = connect(*endpoint, CallLimits{std::move(stop), std::nullopt, std::nullopt});
     return pool_exchange_rate_rows(connection, contract.address, begin, end, limit, offset);
 }
 
