@@ -4,7 +4,7 @@
 #include "bindings/actor/py_actor_builder.hpp"
 #include "bindings/object_binding/object_bindings.hpp"
 #include "bindings/payload/payload.hpp"
-#include "bindings/py/lending.hpp"
+#include "bindings/py/interrupt.hpp"
 #include "bindings/registration.hpp"
 #include "bindings/simulation/py_metric_name.hpp"
 #include "bindings/simulation/py_metric_registry.hpp"
@@ -117,7 +117,7 @@ PyObject* init() {
         return nullptr;
     }
     if (g_module) return py::Ref::borrow(g_module).release();
-    py::install_lending_wait_hook();
+    py::install_blocking_wait_hooks();
     // Open-family members of the layers above the simulator join their registries before anything is read.
     protocols::register_pool_action_payloads();
     protocols::register_uniswap_v3_protocol_type();

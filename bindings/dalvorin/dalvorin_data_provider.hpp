@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "bindings/module_error.hpp"
-#include "bindings/py/block_on.hpp"
 #include "bindings/py/classes.hpp"
 #include "ombrelix/data/dalvorin_client.hpp"
 #include "ombrelix/simulator/asset.hpp"
@@ -26,7 +25,7 @@ struct DalvorinDataProvider {
     // Runs `body(client, stop)` on the runtime and waits for its result.
     template <class Body>
     auto run(Body&& body) const {
-        return py::block_on(*runtime, [client = client, &body](std::stop_token stop) { return body(*client, stop); });
+        return runtime->block_on([client = client, &body](std::stop_token stop) { return body(*client, stop); });
     }
 };
 

@@ -7,9 +7,12 @@
 namespace ombrelix::bindings {
 namespace {
 
-// Guarded by the interpreter lock.
-PyObject* g_pending_interrupt = nullptr;
-std::uint64_t g_interrupts_seen = 0;
+// Per thread, under the interpreter lock: a run waits for network data with the lock released, so other
+// threads run their own simulators meanwhile. `g_pending_threads` (the threads holding one) spares the common
+// case, asked after every block, the thread-local lookup.
+thread_local PyObject* t_pending_interrupt = nullptr;
+thread_local std::uint64_t t_interrupts_seen = 0;
+std::uint32_t g_pending_threads = 0;
 
 bool is_interrupt(PyObject* exc) {
     return !PyObject_TypeCheck(exc, reinterpret_cast<PyTypeObject*>(PyExc_Exception)) &&
@@ -35,8 +38,11 @@ Result<py::Ref, ModuleError> call_method(PyObject* obj, BindingMethod method, st
 ModuleError error_of_failed_call() {
     PyObject* exc = PyErr_GetRaisedException();
     if (exc && is_interrupt(exc)) {
-        ++g_interrupts_seen;
-        if (!g_pending_interrupt) g_pending_interrupt = py::Ref::borrow(exc).release();
+        ++t_interrupts_seen;
+        if (!t_pending_interrupt) {
+            t_pending_interrupt = py::Ref::borrow(exc).release();
+            ++g_pending_threads;
+        }
     }
     PyErr_SetRaisedException(exc);
     return ModuleError::from_failed_call();
@@ -44,7 +50,11 @@ ModuleError error_of_failed_call() {
 
 ModuleError error_of_conversion() { return ModuleError::binding_from_raised(); }
 
-py::Ref take_pending_interrupt() { return py::Ref::steal(std::exchange(g_pending_interrupt, nullptr)); }
+py::Ref take_pending_interrupt() {
+    if (!has_pending_interrupt()) return py::Ref();
+    --g_pending_threads;
+    return py::Ref::steal(std::exchange(t_pending_interrupt, nullptr));
+}
 
 void raise_pending_interrupt() {
     py::Ref interrupt = take_pending_interrupt();
@@ -53,8 +63,8 @@ void raise_pending_interrupt() {
     py::throw_error_set();
 }
 
-bool has_pending_interrupt() { return g_pending_interrupt != nullptr; }
+bool has_pending_interrupt() { return g_pending_threads != 0 && t_pending_interrupt != nullptr; }
 
-std::uint64_t interrupts_seen() { return g_interrupts_seen; }
+std::uint64_t interrupts_seen() { return t_interrupts_seen; }
 
 }  // namespace ombrelix::bindings

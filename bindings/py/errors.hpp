@@ -5,6 +5,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "bindings/py/interrupt.hpp"
 #include "bindings/py/ref.hpp"
 #include "ombrelix/base/internal_fault.hpp"
 
@@ -29,13 +30,23 @@ std::string str_of(PyObject* obj);
 PyObject* panic_exception_type();
 void set_panic(std::string_view text);
 
+// What a call gave back when an interrupt takes its place: a new reference goes.
+template <class R>
+void drop_result(R& result) {
+    if constexpr (std::is_same_v<R, PyObject*>) Py_XDECREF(result);
+}
+
 // Runs one call from Python: C++ failures never unwind into the interpreter. A Python exception already
-// set passes through; an internal fault (or any other C++ exception) becomes the panic exception.
+// set passes through; an internal fault (or any other C++ exception) becomes the panic exception. An
+// interrupt kept during the call (Ctrl-C in a wait or a long run, interrupt.hpp) is raised in place of
+// whatever the call returned or raised.
 template <class F>
 auto call_boundary(F&& body, std::invoke_result_t<F> on_error) noexcept -> std::invoke_result_t<F> {
     try {
         try {
-            return body();
+            auto result = body();
+            if (!interrupt_kept()) return result;
+            drop_result(result);
         } catch (const PyErrorSet&) {
         } catch (const InternalFault& fault) {
             set_panic(fault.text());
@@ -47,6 +58,7 @@ auto call_boundary(F&& body, std::invoke_result_t<F> on_error) noexcept -> std::
     } catch (...) {
         Py_FatalError("uncaught panic at ffi boundary");
     }
+    restore_kept_interrupt();
     return on_error;
 }
 

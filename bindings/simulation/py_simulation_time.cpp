@@ -1,7 +1,6 @@
 #include "bindings/simulation/py_simulation_time.hpp"
 
 #include "bindings/docstrings.hpp"
-#include "bindings/py/block_on.hpp"
 #include "bindings/trace_return.hpp"
 #include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/core/debug_formatter.hpp"
@@ -48,7 +47,7 @@ auto load_historical(Load load) {
     using Loaded = Result<Value, ModuleError>;
     auto runtime = util::simulator_runtime();
     if (!runtime.ok()) return Loaded(err(historical_failure(failure_text(runtime.error()))));
-    auto loaded = py::block_on(**runtime, [&](std::stop_token stop) { return load(std::move(stop)); });
+    auto loaded = (*runtime)->block_on([&](std::stop_token stop) { return load(std::move(stop)); });
     if (!loaded.ok()) return Loaded(err(historical_failure(failure_text(loaded.error()))));
     return Loaded(std::move(loaded).value());
 }

@@ -6,6 +6,7 @@
 #include "bindings/docstrings.hpp"
 #include "bindings/module_error.hpp"
 #include "bindings/object_binding/python_call.hpp"
+#include "bindings/py/interrupt.hpp"
 #include "bindings/py/slots.hpp"
 #include "bindings/simulation/failed_transactions_warning.hpp"
 #include "bindings/simulation/py_metric_name.hpp"
@@ -42,12 +43,25 @@ ModuleError step_error(const Error& error) {
     return ModuleError(ModuleErrorKind::Simulator, simulator::SimulatorError::generic(error.message()).text());
 }
 
-// One step as Python runs it: it pauses after a block in which a callback was interrupted (Ctrl-C in a
-// generator's `next` or a protocol's `execute_tx`), and that interrupt is raised once the block is worked,
-// before anything the step returned.
+// Where a step run from Python pauses: after a block in which a callback was interrupted (Ctrl-C in a
+// generator's `next` or a protocol's `execute_tx`), or after a block once a signal handler raised (looked
+// for every few milliseconds of native work, so Ctrl-C also stops a run in which no callback runs).
+bool pause_python_step() { return has_pending_interrupt() || py::poll_interrupt(); }
+
+// One step as Python runs it: the interrupt that paused it, or one kept from a wait of the step, is raised
+// once the block is worked, before anything the step returned. The next step goes on from the next block.
 Result<std::optional<simulator::SingleStepObservables>, Error> python_step(Simulator& simulator) {
-    auto step = simulator.step(&has_pending_interrupt);
+    auto step = simulator.step(&pause_python_step);
     raise_pending_interrupt();
+    py::raise_kept_interrupt();
+    return step;
+}
+
+// A step of the run methods, which look for Ctrl-C between steps too (iteration leaves that to Python's own
+// loop between its steps, so that an interrupt never drops the observables a step returned).
+Result<std::optional<simulator::SingleStepObservables>, Error> run_step(Simulator& simulator) {
+    auto step = python_step(simulator);
+    if (step.ok() && *step && py::poll_interrupt()) py::raise_kept_interrupt();
     return step;
 }
 
@@ -55,7 +69,7 @@ Result<std::optional<simulator::SingleStepObservables>, Error> python_step(Simul
 Result<void, ModuleError> run_steps(PySimulator& self) {
     return traced("run", [&]() -> Result<void, ModuleError> {
         while (true) {
-            auto step = python_step(self.inner);
+            auto step = run_step(self.inner);
             if (!step) return err(step_error(step.error()));
             if (!*step) return {};
         }
@@ -101,7 +115,7 @@ py::Ref collected_to_py(const Simulator& simulator, const Collected& collected) 
 Result<py::Ref, ModuleError> collect_steps(PySimulator& self) {
     Collected collected;
     while (true) {
-        auto step = python_step(self.inner);
+        auto step = run_step(self.inner);
         if (!step) return err(ModuleError::from_error(ModuleErrorKind::SimulatorRun, step.error()));
         if (!*step) break;
         for (const auto& [field, value] : (*step)->observables)

@@ -3,22 +3,6 @@
 #include <cstdio>
 
 namespace ombrelix::core {
-namespace {
-
-std::atomic<BlockingWaitHook> g_wait_hook{nullptr};
-
-}  // namespace
-
-void set_blocking_wait_hook(BlockingWaitHook hook) { g_wait_hook.store(hook); }
-
-void run_blocking_wait(void* context, void (*wait)(void*)) {
-    if (auto hook = g_wait_hook.load()) {
-        hook(context, wait);
-    } else {
-        wait(context);
-    }
-}
-
 std::shared_ptr<void> PoisonableCell::lock_shared() {
     if (!lock_.try_lock_shared()) {
         run_blocking_wait(&lock_, [](void* m) { static_cast<std::shared_mutex*>(m)->lock_shared(); });

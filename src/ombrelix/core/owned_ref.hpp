@@ -14,18 +14,13 @@
 #include <utility>
 
 #include "ombrelix/base/internal_fault.hpp"
+#include "ombrelix/core/blocking_wait.hpp"
 
 namespace ombrelix::core {
 
 inline constexpr const char* kPoisonedText =
     "Poisonable pointer is poisoned, reference has been accessed after lifetime end";
 inline constexpr const char* kGuardInUseText = "Guard dropped while reference was in use";
-
-// How a handle waits for a contended lock. The bindings install a hook that releases the Python interpreter
-// lock around the wait, so that a thread never blocks forever while holding it.
-using BlockingWaitHook = void (*)(void* context, void (*wait)(void* context));
-void set_blocking_wait_hook(BlockingWaitHook hook);
-void run_blocking_wait(void* context, void (*wait)(void* context));
 
 class PoisonableCell {
 public:

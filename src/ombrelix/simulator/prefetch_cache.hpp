@@ -21,6 +21,7 @@
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/base/saturating.hpp"
 #include "ombrelix/core/block_number.hpp"
+#include "ombrelix/core/blocking_wait.hpp"
 #include "ombrelix/simulator/simulator_error.hpp"
 #include "ombrelix/util/async_runtime.hpp"
 
@@ -43,10 +44,13 @@ struct GeneratorTask {
         if (!handle.is_finished()) handle.cancel();
     }
 
-    // Waits for the chunk's end: its rows, its failure, or Async when the task threw or was cancelled. The
-    // outcome is kept for the other holders; the last one (`last_holder`) takes it.
+    // Waits for the chunk's end: its rows, its failure, or Async when the task threw or was cancelled (also
+    // by Ctrl-C during the wait). The outcome is kept for the other holders; the last one (`last_holder`)
+    // takes it. A holder that finds another one waiting waits for the lock as the task's wait does, through
+    // the blocking-wait hook.
     Result<Rows, SimulatorError> outcome(bool last_holder) {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_, std::try_to_lock);
+        if (!lock) core::blocking_wait([&] { lock.lock(); });
         if (!outcome_) {
             auto joined = handle.wait();
             if (joined.ok()) {

@@ -59,8 +59,10 @@ public:
         return JoinHandle<T>(std::move(state));
     }
 
-    // Runs `task` on a worker and waits for its output. A task that threw throws again here. Called on a
-    // worker thread of any runtime, it is an internal fault: the wait could be waiting for itself.
+    // Runs `task` on a worker and waits for its output, as JoinHandle::wait does (a Python caller waits with
+    // the interpreter lock released, and Ctrl-C cancels the task). A task that threw, or that was cancelled
+    // before it started, throws here. Called on a worker thread of any runtime, it is an internal fault: the
+    // wait could be waiting for itself.
     template <class F>
     TaskOutput<std::decay_t<F>> block_on(F&& task) {
         check_blocking_allowed();

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/core/blocking_wait.hpp"
 
 namespace ombrelix::util {
 
@@ -76,19 +77,33 @@ public:
     void cancel() const { state_->stop.request_stop(); }
     std::stop_token cancel_token() const { return state_->stop.get_token(); }
 
-    // Waits up to `timeout`; true once the task has finished.
+    // Waits up to `timeout`; true once the task has finished. The wait runs through the blocking-wait hook
+    // (a Python caller waits with the interpreter lock released).
     template <class Rep, class Period>
     bool wait_for(std::chrono::duration<Rep, Period> timeout) const {
         check_blocking_allowed();
-        std::unique_lock lock(state_->mutex);
-        return state_->done.wait_for(lock, timeout, [&] { return state_->outcome.has_value(); });
+        if (is_finished()) return true;
+        bool finished = false;
+        core::blocking_wait([&] {
+            std::unique_lock lock(state_->mutex);
+            finished = state_->done.wait_for(lock, timeout, [&] { return state_->outcome.has_value(); });
+        });
+        return finished;
     }
 
-    // Waits for the task's end: its output, or the JoinError. The output is moved out: wait once.
+    // Waits for the task's end: its output, or the JoinError. The output is moved out: wait once. A caller
+    // interrupted meanwhile (Ctrl-C, see core/blocking_wait.hpp) cancels the task and waits for its end, so
+    // that nothing of it outlives the wait.
     Result<T, JoinError> wait() const {
-        check_blocking_allowed();
-        std::unique_lock lock(state_->mutex);
-        state_->done.wait(lock, [&] { return state_->outcome.has_value(); });
+        while (!wait_for(core::kInterruptCheckInterval)) {
+            if (!core::wait_interrupted()) continue;
+            cancel();
+            core::blocking_wait([&] {
+                std::unique_lock lock(state_->mutex);
+                state_->done.wait(lock, [&] { return state_->outcome.has_value(); });
+            });
+        }
+        std::lock_guard lock(state_->mutex);
         return std::move(*state_->outcome);
     }
 

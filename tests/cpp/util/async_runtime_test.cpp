@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ombrelix/core/blocking_wait.hpp"
 #include "ombrelix/util/process_runtimes.hpp"
 #include "ombrelix/util/runtime_cell.hpp"
 
@@ -108,6 +109,43 @@ TEST(AsyncRuntime, FaultOfATaskReachesTheCaller) {
     EXPECT_EQ(fault_text([&] { runtime->block_on([] { panic("boom"); }); }), "boom");
     EXPECT_THROW(runtime->block_on([]() -> int { throw std::runtime_error("plain"); }), std::runtime_error);
     EXPECT_EQ(runtime->block_on([] { return 7; }), 7);  // the worker survived
+}
+
+// The waits of a Python caller: each runs through the blocking-wait hook (which releases the interpreter
+// lock), and a caller found interrupted between slices cancels the task and waits for its end.
+TEST(AsyncRuntime, WaitsRunThroughTheHookAndEndOnAnInterrupt) {
+    static std::atomic<int> hooked = 0;
+    static std::atomic<bool> interrupted = false;
+    struct Hooks {
+        Hooks() {
+            core::set_blocking_wait_hook([](void* context, void (*wait)(void*)) {
+                ++hooked;
+                wait(context);
+            });
+            core::set_interrupt_check([] { return interrupted.load(); });
+        }
+        ~Hooks() {
+            core::set_blocking_wait_hook(nullptr);
+            core::set_interrupt_check(nullptr);
+        }
+    } hooks;
+    auto runtime = runtime_of(1);
+    EXPECT_EQ(runtime->block_on([] {
+        std::this_thread::sleep_for(10ms);
+        return 1;
+    }),
+              1);
+    EXPECT_GT(hooked.load(), 0);
+
+    interrupted = true;
+    std::atomic<bool> stopped = false;
+    EXPECT_EQ(runtime->block_on([&](std::stop_token stop) {
+        while (!stop.stop_requested()) std::this_thread::sleep_for(1ms);
+        stopped = true;
+        return 2;
+    }),
+              2);
+    EXPECT_TRUE(stopped);  // the wait ended with the task
 }
 
 // A wait on a worker could be waiting for its own thread: it is refused whichever runtime it names.

@@ -15,8 +15,7 @@
 #include "bindings/object_binding/tx_generator_binding.hpp"
 #include "bindings/payload/payload.hpp"
 #include "bindings/payload/pickled_object.hpp"
-#include "bindings/py/block_on.hpp"
-#include "bindings/py/lending.hpp"
+#include "bindings/py/interrupt.hpp"
 #include "bindings/py/module.hpp"
 #include "bindings/py/record_value.hpp"
 #include "bindings/simulation/py_metric_name.hpp"
@@ -398,7 +397,7 @@ bool runtime_sleep(const Args& a) {
     const auto duration = std::chrono::milliseconds(a.get<std::int64_t>(0));
     auto runtime = util::simulator_runtime();
     if (!runtime.ok()) py::raise_runtime_error(runtime.error().message());
-    return py::block_on(**runtime, [duration](std::stop_token stop) {
+    return (*runtime)->block_on([duration](std::stop_token stop) {
         std::mutex mutex;
         std::condition_variable_any wake;
         std::unique_lock lock(mutex);
@@ -412,7 +411,7 @@ int nested_block_on(const Args&) {
     auto runtime = util::simulator_runtime();
     if (!runtime.ok()) py::raise_runtime_error(runtime.error().message());
     util::AsyncRuntime& pool = **runtime;
-    return py::block_on(pool, [&pool] { return pool.block_on([] { return 1; }); });
+    return pool.block_on([&pool] { return pool.block_on([] { return 1; }); });
 }
 
 // blocks_by_number(url, cache_dir, begin, end): the cached block query on the data providers' runtime, with
@@ -427,9 +426,8 @@ std::size_t blocks_by_number(const Args& a) {
     const auto end = a.get<std::uint64_t>(3);
     auto runtime = util::data_provider_runtime();
     if (!runtime.ok()) py::raise_runtime_error(runtime.error().message());
-    auto rows = py::block_on(**runtime, [&](std::stop_token stop) {
-        return data::private_impl::blocks_by_number(client, begin, end, stop);
-    });
+    auto rows = (*runtime)->block_on(
+        [&](std::stop_token stop) { return data::private_impl::blocks_by_number(client, begin, end, stop); });
     if (!rows.ok()) py::raise_runtime_error(rows.error().text());
     return rows->size();
 }
@@ -540,7 +538,7 @@ PyModuleDef g_def = {
 PyObject* init() {
     using namespace ombrelix;
     using namespace ombrelix::bindtest;
-    py::install_lending_wait_hook();
+    py::install_blocking_wait_hooks();
     bindings::register_py_object_payload();
     bindings::register_object_bindings();
     protocols::register_pool_action_payloads();

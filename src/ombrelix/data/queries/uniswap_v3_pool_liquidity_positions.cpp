@@ -13,18 +13,18 @@
 namespace ombrelix::data::queries {
 
 Result<LiquidityPositionsList, Error> uniswap_v3_pool_liquidity_positions_by_number_uncached(
-    const DataSource& source, const simulator::Asset& contract, std::uint64_t at) {
+    const DataSource& source, const simulator::Asset& contract, std::uint64_t at, std::stop_token stop) {
     const EndpointDescriptor* endpoint = OMBRELIX_TRY(source.grpc_endpoint());
     const std::uint32_t block = OMBRELIX_TRY(block_number_field(at));
-    const ClientSource connection = connect(*endpoint);
+    const ClientSource connection = connect(*endpoint, CallLimits{std::move(stop), std::nullopt, std::nullopt});
     return uniswap_v3_pool_liquidity_positions(connection, contract.address, block);
 }
 
 Result<LiquidityPositionsList, Error> uniswap_v3_pool_liquidity_positions_by_timestamp_uncached(
-    const DataSource& source, const simulator::Asset& contract, const record::UtcDateTime& at) {
+    const DataSource& source, const simulator::Asset& contract, const record::UtcDateTime& at, std::stop_token stop) {
     const EndpointDescriptor* endpoint = OMBRELIX_TRY(source.grpc_endpoint());
     const std::uint32_t seconds = OMBRELIX_TRY(timestamp_field(at));
-    const ClientSource connection = connect(*endpoint);
+    const ClientSource connection = connect(*endpoint, CallLimits{std::move(stop), std::nullopt, std::nullopt});
     const GrpcDataClient* client = OMBRELIX_TRY(connection.shared_grpc_client());
     auto answer = get_last_block_before_timestamp(*client, seconds);
     if (!answer.ok()) return err(grpc_status_error(answer.error()));
@@ -39,8 +39,8 @@ Result<LiquidityPositionsList, Error> uniswap_v3_pool_liquidity_positions_by_num
     const std::string arguments = "contract = " + contract.debug_text() + ", at = " + std::to_string(at);
     return cache_result<LiquidityPositionsList>(
         client.cache_settings, "uniswap_v3_pool_liquidity_positions_by_number", arguments,
-        [&] { return uniswap_v3_pool_liquidity_positions_by_number_uncached(*client.data_source, contract, at); },
-        std::move(stop));
+        [&] { return uniswap_v3_pool_liquidity_positions_by_number_uncached(*client.data_source, contract, at, stop); },
+        stop);
 }
 
 Result<LiquidityPositionsList, Error> uniswap_v3_pool_liquidity_positions_by_timestamp(const DalvorinClient& client,
@@ -50,8 +50,10 @@ Result<LiquidityPositionsList, Error> uniswap_v3_pool_liquidity_positions_by_tim
     const std::string arguments = "contract = " + contract.debug_text() + ", at = " + record::format_utc_text(at);
     return cache_result<LiquidityPositionsList>(
         client.cache_settings, "uniswap_v3_pool_liquidity_positions_by_timestamp", arguments,
-        [&] { return uniswap_v3_pool_liquidity_positions_by_timestamp_uncached(*client.data_source, contract, at); },
-        std::move(stop));
+        [&] {
+            return uniswap_v3_pool_liquidity_positions_by_timestamp_uncached(*client.data_source, contract, at, stop);
+        },
+        stop);
 }
 
 }  // namespace ombrelix::data::queries

@@ -15,13 +15,15 @@
 
 namespace ombrelix::data::queries {
 
+// `stop` ends the calls' waits (Ctrl-C of the caller).
 Result<LiquidityPositionsList, Error> uniswap_v3_pool_liquidity_positions_by_number_uncached(
-    const DataSource& source, const simulator::Asset& contract, std::uint64_t at);
+    const DataSource& source, const simulator::Asset& contract, std::uint64_t at, std::stop_token stop = {});
 
 // One block lookup, then the positions at that block, both over one connection. No block before the moment:
 // "No block found before timestamp 2020-01-01 00:00:00 UTC".
 Result<LiquidityPositionsList, Error> uniswap_v3_pool_liquidity_positions_by_timestamp_uncached(
-    const DataSource& source, const simulator::Asset& contract, const record::UtcDateTime& at);
+    const DataSource& source, const simulator::Asset& contract, const record::UtcDateTime& at,
+    std::stop_token stop = {});
 
 // The call "uniswap_v3_pool_liquidity_positions_by_number(contract = Asset { address: 0x... }, at = N)"
 // through the call cache.
