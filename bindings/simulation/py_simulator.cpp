@@ -80,7 +80,7 @@ Result<void, ModuleError> run(PySimulator& self) {
     return warning_of_failed_transactions(self.inner, [&] { return run_steps(self); });
 }
 
-// The same run in a span of its own: the interpreter lock is held either way.
+// The same run in a span of its own: both hold the interpreter lock but while a step waits for data.
 Result<void, ModuleError> run_with_gil(PySimulator& self) {
     return warning_of_failed_transactions(self.inner,
                                           [&] { return traced("run_with_gil", [&] { return run_steps(self); }); });
