@@ -221,7 +221,7 @@ Result<py::Ref, ModuleError> get_py_protocol(const PySimulator& self, const py::
 }
 
 void collect_observables(const PySimulator&, const py::Args& a) {
-    for (const py::Ref& metric : a.get<std::vector<py::Ref>>(0)) py::downcast<PyMetricName>(metric.get());
+    a.get<std::vector<py::Typed<PyMetricName>>>(0);
     a.get<std::uint64_t>(1);
     const log::Span span(log::Level::Trace, kTarget, "collect_observables");
     py::raise(PyExc_NotImplementedError, "not implemented");

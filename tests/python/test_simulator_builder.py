@@ -123,6 +123,8 @@ def test_protocols_of_a_simulator_without_any():
         simulator.collect_observables([], 5)
     with pytest.raises(TypeError, match="Can't extract `str` to `Vec`"):
         simulator.collect_observables("x", 5)
+    with pytest.raises(TypeError, match="^argument '_metrics': 'int' object cannot be cast as 'MetricName'$"):
+        simulator.collect_observables([1], 5)
 
 
 class Proto:
