@@ -9,7 +9,7 @@ It's expose every public item available for python."""
 import datetime
 from collections.abc import Mapping, Sequence
 from decimal import Decimal
-from typing import Any, ClassVar, NoReturn, Protocol, Self, SupportsIndex, TypeAlias, TypedDict, final, overload, type_check_only
+from typing import Any, ClassVar, NoReturn, Protocol, Self, SupportsIndex, TypeAlias, TypedDict, TypeVar, final, overload, type_check_only
 
 from typing_extensions import disjoint_base
 
@@ -65,8 +65,10 @@ __all__ = [
 
 # An amount of a token: an int as it is, anything else read through its str() as a decimal text.
 _Amount: TypeAlias = int | Decimal | float | str
-# A wallet's holdings by token symbol (a dict: other mappings are refused).
-_Holdings: TypeAlias = dict[str, int] | dict[str, Decimal] | dict[str, _Amount]
+# The values of the dicts a Wallet is made from (type variables, so that a dict[str, int] or a
+# dict[str, StateCERC20] is accepted: dicts are invariant in their values).
+_AmountT = TypeVar("_AmountT", bound=_Amount)
+_MetadataT = TypeVar("_MetadataT", bound=TokenMetadata)
 
 def version() -> str:
     """Return the version of the library"""
@@ -571,8 +573,8 @@ class Wallet:
     @overload
     def __new__(
         cls,
-        holdings: _Holdings,
-        tokens_metadata: dict[str, TokenMetadata],
+        holdings: dict[str, _AmountT],
+        tokens_metadata: dict[str, _MetadataT],
         erc721_tokens: Sequence[LPTokenUniv3],
         actor_name: str,
         /,
@@ -581,8 +583,8 @@ class Wallet:
     def __new__(
         cls,
         *,
-        holdings: _Holdings,
-        tokens_metadata: dict[str, TokenMetadata],
+        holdings: dict[str, _AmountT],
+        tokens_metadata: dict[str, _MetadataT],
         erc721_tokens: Sequence[LPTokenUniv3],
         actor_name: str,
     ) -> Self: ...

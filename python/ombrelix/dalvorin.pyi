@@ -3,7 +3,7 @@
 import datetime
 from collections.abc import Sequence
 from decimal import Decimal
-from typing import Any, ClassVar, Self, final, type_check_only
+from typing import Any, ClassVar, Self, SupportsIndex, final, type_check_only
 
 __all__ = ["DalvorinDataProvider", "BlockNumberOrTimestamp", "DalvorinDataProviderError"]
 
@@ -24,7 +24,7 @@ class DalvorinDataProvider:
     def all_token_info(self, blockchain: str) -> AllTokenColumns:
         """Every known token, as columns."""
 
-    def blocks_by_number(self, blockchain: str, begin: int, end: int | None = None) -> BlockInfoColumns:
+    def blocks_by_number(self, blockchain: str, begin: SupportsIndex, end: SupportsIndex | None = None) -> BlockInfoColumns:
         """The blocks from number begin to end, as columns."""
 
     def blocks_by_timestamp(
@@ -39,7 +39,7 @@ class DalvorinDataProvider:
         """The pools of a token, or of a pair of tokens, as columns."""
 
     def uniswap_v3_pool_liquidity_positions_by_number(
-        self, contract: str, block_number: int
+        self, contract: str, block_number: SupportsIndex
     ) -> UniswapV3PoolLiquidityPositionsRowDataColumns:
         """A pool's liquidity positions at a block, as columns."""
 
@@ -56,8 +56,8 @@ class DalvorinDataProvider:
         contract: str,
         begin: BlockNumberOrTimestamp,
         end: BlockNumberOrTimestamp | None = None,
-        limit: int | None = None,
-        offset: int | None = None,
+        limit: SupportsIndex | None = None,
+        offset: SupportsIndex | None = None,
     ) -> UniswapV3PoolCallsRowDataColumns:
         """A pool's recorded calls (mints, burns, swaps, collects) in a range, as columns."""
 
@@ -66,8 +66,8 @@ class DalvorinDataProvider:
         contract: str,
         begin: BlockNumberOrTimestamp,
         end: BlockNumberOrTimestamp | None = None,
-        limit: int | None = None,
-        offset: int | None = None,
+        limit: SupportsIndex | None = None,
+        offset: SupportsIndex | None = None,
     ) -> UniswapV3PoolExchangeRateRowDataColumns:
         """A pool's exchange rates in a range, as columns."""
 
@@ -77,7 +77,7 @@ class DalvorinDataProvider:
         """The pool chosen for a token pair, as a dict of its numbers and texts."""
 
     def get_spot_values(
-        self, pool_address: str, begin: str, end: str | None = None, limit: int | None = None
+        self, pool_address: str, begin: str, end: str | None = None, limit: SupportsIndex | None = None
     ) -> tuple[list[datetime.datetime], list[float]]:
         """A pool's spot values over blocks (block numbers as texts): their times and values."""
 
@@ -94,7 +94,7 @@ class BlockNumberOrTimestamp:
     """A bound of a range query: a block number or a UTC time."""
 
     @staticmethod
-    def block_number(n: int) -> BlockNumberOrTimestamp:
+    def block_number(n: SupportsIndex) -> BlockNumberOrTimestamp:
         """The bound at a block number."""
 
     @staticmethod

@@ -144,6 +144,9 @@ def test_wheel_holds_the_package():
     names = zipfile.ZipFile(wheel).namelist()
     assert "ombrelix/__init__.py" in names and "ombrelix/state.py" in names
     assert [n for n in names if n.startswith("ombrelix/_ombrelix.") and n.endswith(".so")]
+    # The type stubs of the module, of each submodule and of ombrelix.state, and the mark that they are there.
+    stubs = {f"ombrelix/{name}.pyi" for name in ["__init__", "state", *SUBMODULES]}
+    assert stubs | {"ombrelix/py.typed"} <= set(names)
 
 
 def test_dalvorin_exception_type():

@@ -45,10 +45,6 @@ def test_stubtest_finds_no_difference(peers, tmp_path):
     assert checked.returncode == 0, checked.stdout + checked.stderr
 
 
-def mypy(folder, *files):
-    return run(["-m", "mypy", "--strict", "--no-error-summary", *map(str, files)], folder)
-
-
 MISUSED = '''\
 import ombrelix
 
@@ -63,6 +59,7 @@ import decimal
 
 import ombrelix
 from ombrelix import fee
+from ombrelix.state import StateCERC20
 
 
 class Hold:
@@ -80,17 +77,23 @@ spot.add_gbm_process(1, time, "WETH/USDC", 2000.0, 0.0, 0.5)
 builder = ombrelix.SimulatorBuilder(time, ombrelix.SharedStateBuilder(spot))
 builder.add_tx_generator(Hold())
 handle = builder.add_actor(ombrelix.ActorBuilder("alice").with_balance("USDC", decimal.Decimal("1.5")))
+handle.submit_tx(ombrelix.TxRequest.new_random("pool", "alice", {"name": "swap", "args": {"amount1_in": 500}}))
+holdings: dict[str, int] = {"USDC": 5}
+metadata = {"cUSDC": StateCERC20("Compound USDC", "cUSDC", 8)}
+wallet = ombrelix.Wallet(holdings, metadata, [], "alice")
+balance: int | None = wallet.holdings.get("USDC")
 builder.set_fee_model("pool", fee.FeeModel.constant(0.5))
-series: dict[str, ombrelix._MetricSeries] = builder.build().run_to_dict()
-for step in ombrelix.SimulatorConfig.from_yaml(open("arbitrage.yaml").read()).build():
+simulator = builder.build()
+for step in simulator:
     at: datetime.datetime = step.time
+values: list[float] = simulator.run_to_dict()["alice.USDC"]["values"]
 sharpe: float = ombrelix.risk_metrics.sharpe_ratio([0.01, 0.02], risk_free_rate=0.0)
 '''
 
 
 def test_mypy_reports_a_misused_argument(tmp_path):
     (tmp_path / "misused.py").write_text(MISUSED)
-    checked = mypy(tmp_path, "misused.py")
+    checked = run(["-m", "mypy", "--strict", "--no-error-summary", "misused.py"], tmp_path)
     errors = [line.split(" error: ")[1] for line in checked.stdout.splitlines() if " error: " in line]
     assert errors == [
         'Argument 2 to "block_range" of "SimulationTime" has incompatible type "str"; expected "SupportsIndex"  '
@@ -101,10 +104,9 @@ def test_mypy_reports_a_misused_argument(tmp_path):
     ], checked.stdout
 
 
-def test_mypy_accepts_correct_use_and_the_examples(tmp_path):
+def test_mypy_accepts_the_stubs_correct_use_and_the_examples(tmp_path):
     (tmp_path / "correct.py").write_text(CORRECT)
-    checked = mypy(tmp_path, "correct.py")
-    assert (checked.returncode, checked.stdout) == (0, ""), checked.stdout + checked.stderr
-    examples = run(["-m", "mypy", "--check-untyped-defs", "--no-error-summary", *map(str, (ROOT / "examples").glob("*.py"))],
-                   tmp_path)
-    assert (examples.returncode, examples.stdout) == (0, ""), examples.stdout + examples.stderr
+    examples = [str(path) for path in sorted((ROOT / "examples").glob("*.py"))]
+    for args in (["--strict", "-p", "ombrelix"], ["--strict", "correct.py"], ["--check-untyped-defs", *examples]):
+        checked = run(["-m", "mypy", "--no-error-summary", *args], tmp_path)
+        assert (checked.returncode, checked.stdout) == (0, ""), checked.stdout + checked.stderr
