@@ -5,11 +5,25 @@ It's expose every public item available for python."""
 # submodules are attributes of the module, not importable by a dotted name at run time: each has its stub file
 # beside this one (fee.pyi, ...) so that type checkers and editors know their members and types, and this
 # stub imports them as the module's attributes. tests/python/test_stubs.py checks every stub against the built
-# module with mypy's stubtest.
+# module with mypy's stubtest. A type checker also accepts `import ombrelix.fee`, which fails at run time: write
+# `ombrelix.fee` or `from ombrelix import fee`.
 import datetime
 from collections.abc import Mapping, Sequence
 from decimal import Decimal
-from typing import Any, ClassVar, NoReturn, Protocol, Self, SupportsIndex, TypeAlias, TypedDict, TypeVar, final, overload, type_check_only
+from typing import (
+    Any,
+    ClassVar,
+    NoReturn,
+    Protocol,
+    Self,
+    SupportsIndex,
+    TypeAlias,
+    TypedDict,
+    TypeVar,
+    final,
+    overload,
+    type_check_only,
+)
 
 from typing_extensions import disjoint_base
 

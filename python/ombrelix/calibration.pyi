@@ -78,7 +78,9 @@ class CalibrationParams:
     def historical_sharpe(self) -> float:
         """Annualised Sharpe ratio of the simple returns (risk-free rate 0)."""
 
-def calibrate_gbm(prices: Sequence[float], observe_interval: SupportsIndex, blocks_per_year: float = ...) -> CalibrationParams:
+def calibrate_gbm(
+    prices: Sequence[float], observe_interval: SupportsIndex, blocks_per_year: float = ...
+) -> CalibrationParams:
     """Calibrate GBM parameters from a historical price series.
 
     Args:

@@ -24,7 +24,9 @@ class DalvorinDataProvider:
     def all_token_info(self, blockchain: str) -> AllTokenColumns:
         """Every known token, as columns."""
 
-    def blocks_by_number(self, blockchain: str, begin: SupportsIndex, end: SupportsIndex | None = None) -> BlockInfoColumns:
+    def blocks_by_number(
+        self, blockchain: str, begin: SupportsIndex, end: SupportsIndex | None = None
+    ) -> BlockInfoColumns:
         """The blocks from number begin to end, as columns."""
 
     def blocks_by_timestamp(
@@ -35,7 +37,9 @@ class DalvorinDataProvider:
     def uniswap_v3_pool_info(self, contract: str) -> UniswapV3PoolInfo | None:
         """A pool's tokens, fee tier and creation, or None."""
 
-    def uniswap_v3_token_pair_pools(self, token0: str, token1: str | None = None) -> UniswapV3TokenPairPoolsRowDataColumns:
+    def uniswap_v3_token_pair_pools(
+        self, token0: str, token1: str | None = None
+    ) -> UniswapV3TokenPairPoolsRowDataColumns:
         """The pools of a token, or of a pair of tokens, as columns."""
 
     def uniswap_v3_pool_liquidity_positions_by_number(

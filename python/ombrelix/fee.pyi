@@ -8,7 +8,9 @@ class FeeModel:
     """A fee charged to an actor's wallet after each of its transactions on a protocol."""
 
     @staticmethod
-    def gas(gas_units: SupportsIndex, gas_price: GasPriceModel, eth_usd_price: float, fee_token: str = "USDC") -> FeeModel:
+    def gas(
+        gas_units: SupportsIndex, gas_price: GasPriceModel, eth_usd_price: float, fee_token: str = "USDC"
+    ) -> FeeModel:
         """The gas of each transaction at a gas price, converted at an ETH/USD price and paid in fee_token."""
 
     @staticmethod

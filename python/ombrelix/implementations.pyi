@@ -17,7 +17,7 @@ class UniswapV3NativeFactory:
     def build(
         self, name: str, time: SimulationTime, shared_state: SharedStateBuilder, config: Mapping[str, Any]
     ) -> tuple[ProtocolAdapter, list[TxGeneratorAdapter]]:
-        """A native pool from market values ({"Custom": {...}}) or history ({"Historical": {...}}), and its generators."""
+        """A native pool and its generators, from market values ({"Custom": {...}}) or history ({"Historical": ...})."""
 
     def build_from_config(
         self, time: SimulationTime, shared_state: SharedStateBuilder, config: Mapping[str, Any]

@@ -29,7 +29,9 @@ def antithetic_estimator(normal: Sequence[float], antithetic: Sequence[float]) -
 def confidence_interval_95(values: Sequence[float]) -> tuple[float, float]:
     """95% confidence interval: (lower, upper)."""
 
-def control_variate_adjust(target: Sequence[float], control: Sequence[float], expected_control: float) -> tuple[list[float], float, float]:
+def control_variate_adjust(
+    target: Sequence[float], control: Sequence[float], expected_control: float
+) -> tuple[list[float], float, float]:
     """Control variate adjustment: reduces MC variance using a correlated control.
 
     Returns (adjusted_values, beta, r_squared)."""

@@ -92,8 +92,13 @@ def value_classes():
 
 
 def value_class_errors(classes):
-    """stubtest's class check of each class reached only through values, against its stub."""
-    errors = []
+    """stubtest's class check of each class reached only through values, against its stub; and every public
+    @type_check_only class of the stubs is one of them."""
+    errors = [f"{module}.{node.name} is @type_check_only, but no value here has its class"
+              for module, _, tree in stub_files() for node in tree.body
+              if isinstance(node, ast.ClassDef) and not node.name.startswith("_")
+              and any(isinstance(d, ast.Name) and d.id == "type_check_only" for d in node.decorator_list)
+              and (module, node.name) not in classes]
     for (module, name), runtime in classes.items():
         stub = stubtest.get_stub(module)
         node = stub.names.get(name) if stub else None
@@ -106,11 +111,11 @@ def value_class_errors(classes):
 
 
 def stub_files():
-    """(runtime module, its stub's syntax tree) for every stub of the package."""
+    """(module name, runtime module, its stub's syntax tree) for every stub of the package."""
     folder = pathlib.Path(ombrelix.__file__).parent
     for path in sorted(folder.glob("*.pyi")):
         name = "ombrelix" if path.stem == "__init__" else f"ombrelix.{path.stem}"
-        yield importlib.import_module(name), ast.parse(path.read_text(), str(path))
+        yield name, importlib.import_module(name), ast.parse(path.read_text(), str(path))
 
 
 def is_setter(node):
@@ -134,14 +139,14 @@ def docstring_errors(classes):
     """Every stub class, function, method and property has a docstring; where the module's object has one,
     the stub's is the same text. Members of stub-only helper classes (Protocols, a TypedDict) are skipped."""
     errors = []
-    for module, tree in stub_files():
+    for module_name, module, tree in stub_files():
         if module.__doc__ and ast.get_docstring(tree) != inspect.cleandoc(module.__doc__):
-            errors.append(f"{module.__name__} has another docstring than the module's")
+            errors.append(f"{module_name} has another docstring than the module's")
         for path, node in documented_nodes(tree):
-            owner = getattr(module, path[0], None) or classes.get((module.__name__, path[0]))
+            owner = getattr(module, path[0], None) or classes.get((module_name, path[0]))
             if owner is None and len(path) > 1:
                 continue
-            name = ".".join([module.__name__, *path])
+            name = ".".join([module_name, *path])
             runtime = owner if len(path) == 1 else getattr(owner, path[1], None)
             stub_doc = ast.get_docstring(node)
             runtime_doc = getattr(runtime, "__doc__", None)
