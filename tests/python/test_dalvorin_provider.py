@@ -505,3 +505,77 @@ def test_the_pool_of_a_token_pair(tmp_path):
     prefix = "DalvorinDataProvider error: Error in get_pool_info: Generic error: "
     assert got["bad token1 address"] == prefix + "Invalid token1 address: 0x12"
     assert got["no such pair"] == prefix + "No valid pools found for the given token pair"
+
+
+# ---- each method's failure names its query, whatever route the method takes ----
+
+def failing_queries():
+    p = provider()
+    bound = ombrelix.dalvorin.BlockNumberOrTimestamp
+    moment = datetime.datetime(2024, 1, 1, tzinfo=UTC)
+    calls = {
+        "token_info": lambda: p.token_info("Ethereum", "WETH"),
+        "blocks_by_number": lambda: p.blocks_by_number("Ethereum", 1, 2),
+        "blocks_by_timestamp": lambda: p.blocks_by_timestamp("Ethereum", moment),
+        "uniswap_v3_pool_info": lambda: p.uniswap_v3_pool_info(USDC_WETH_005),
+        "uniswap_v3_token_pair_pools": lambda: p.uniswap_v3_token_pair_pools("WETH"),
+        "positions_by_number": lambda: p.uniswap_v3_pool_liquidity_positions_by_number(USDC_WETH_005, 1),
+        "positions_by_timestamp": lambda: p.uniswap_v3_pool_liquidity_positions_by_timestamp(USDC_WETH_005, moment),
+        "uniswap_v3_pool_slot0_data": lambda: p.uniswap_v3_pool_slot0_data(USDC_WETH_005, bound.block_number(1)),
+        "uniswap_v3_pool_calls": lambda: p.uniswap_v3_pool_calls(USDC_WETH_005, bound.block_number(1),
+                                                                 bound.block_number(2)),
+        "uniswap_v3_pool_exchange_rate": lambda: p.uniswap_v3_pool_exchange_rate(USDC_WETH_005,
+                                                                                 bound.block_number(1)),
+        "get_univ3_pool_info": lambda: p.get_univ3_pool_info("WETH", "USDC", WETH, USDC),
+        "get_spot_values": lambda: p.get_spot_values(USDC_WETH_005, "1"),
+        "get_spot_values_at_timestamps": lambda: p.get_spot_values_at_timestamps(USDC_WETH_005, [moment]),
+        "get_timestamps_from_interval": lambda: p.get_timestamps_from_interval(moment, moment),
+    }
+    return {name: raises(call, Exception) for name, call in calls.items()}
+
+
+def test_each_query_failure_names_its_query(tmp_path):
+    path = tmp_path / "empty.toml"
+    path.write_text("")
+    got = run_in_child(failing_queries, env={"DALVORIN_CONFIG": path})
+    engine = "Generic error: gRPC configuration missing"
+    assert {name: text.removeprefix("DalvorinDataProvider error: ") for name, text in got.items()} == {
+        "token_info": "Error in token_info: " + engine,
+        "blocks_by_number": "Error in blocks query: " + engine,
+        "blocks_by_timestamp": "Error in blocks query: " + engine,
+        "uniswap_v3_pool_info": "Error in uniswap_v3_pool_info: gRPC configuration missing",
+        "uniswap_v3_token_pair_pools": "Error in uniswap_v3_token_pair_pools: gRPC configuration missing",
+        "positions_by_number": "Error in uniswap_v3_pool_liquidity_positions: " + engine,
+        "positions_by_timestamp": "Error in uniswap_v3_pool_liquidity_positions: " + engine,
+        "uniswap_v3_pool_slot0_data": "Error in uniswap_v3_pool_slot0_data: Generic error: eth RPC configuration "
+                                      "missing",
+        "uniswap_v3_pool_calls": "Error in uniswap_v3_pool_calls: gRPC configuration missing",
+        "uniswap_v3_pool_exchange_rate": "Error in uniswap_v3_pool_exchange_rate: gRPC configuration missing",
+        "get_univ3_pool_info": "Error in get_pool_info: " + engine,
+        "get_spot_values": "Error in get_spot_values: " + engine,
+        "get_spot_values_at_timestamps": "Error in get_spot_values_at_timestamps: " + engine,
+        "get_timestamps_from_interval": "Error in get_timestamps_from_interval: " + engine,
+    }
+    assert not got["uniswap_v3_pool_info"].startswith("DalvorinDataProvider error: "), "a RuntimeError"
+
+
+def failures_with_causes():
+    p = provider()
+    bound = ombrelix.dalvorin.BlockNumberOrTimestamp
+    return {
+        "calls": raises(lambda: p.uniswap_v3_pool_calls(USDC_WETH_005, bound.block_number(1), bound.block_number(2))),
+        "rates": raises(lambda: p.uniswap_v3_pool_exchange_rate(USDC_WETH_005, bound.block_number(1))),
+        "positions": raises(lambda: p.uniswap_v3_pool_liquidity_positions_by_number(USDC_WETH_005, 1)),
+    }
+
+
+def test_only_the_exchange_rates_show_the_causes_of_a_query_failure(tmp_path):
+    got = run_in_child(failures_with_causes, env={"DALVORIN_CONFIG": write_config(tmp_path, "not a url")})
+    prefix = "DalvorinDataProvider error: "
+    assert got == {
+        "calls": prefix + "Error in uniswap_v3_pool_calls: gRPC transport error: transport error",
+        "rates": prefix + "Error in uniswap_v3_pool_exchange_rate: gRPC transport error: transport error: "
+                          "transport error: invalid URI",
+        "positions": prefix + "Error in uniswap_v3_pool_liquidity_positions: Generic error: gRPC transport error: "
+                              "transport error",
+    }
