@@ -11,7 +11,7 @@
 using namespace ombrelix;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const data::ContractAbi abi = data::uniswap_v3_pool_abi().value();
+    static const data::ContractAbi& abi = *data::uniswap_v3_pool_abi().value();
     const auto call = data::decode_pool_call(abi, std::span<const std::uint8_t>(data, size));
     if (!call.ok()) return 0;
     fuzz::check_json_round_trip(call->arguments);

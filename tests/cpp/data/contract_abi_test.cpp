@@ -6,7 +6,7 @@ namespace ombrelix::data {
 namespace {
 
 TEST(ContractAbi, ThePoolInterfaceHasItsFunctionsInNameOrder) {
-    const ContractAbi abi = uniswap_v3_pool_abi().value();
+    const ContractAbi& abi = *uniswap_v3_pool_abi().value();
     EXPECT_TRUE(abi.has_constructor);
     EXPECT_EQ(abi.event_names.size(), 9u);
     std::vector<std::string> signatures;
@@ -18,6 +18,11 @@ TEST(ContractAbi, ThePoolInterfaceHasItsFunctionsInNameOrder) {
     EXPECT_EQ(signatures[12], "mint(address,int24,int24,uint128,bytes)");
     EXPECT_EQ(signatures[20], "swap(address,bool,int256,uint160,bytes)");
     EXPECT_EQ(signatures.back(), "token1()");
+}
+
+TEST(ContractAbi, ThePoolInterfaceIsParsedOnce) {
+    const ContractAbi* first = uniswap_v3_pool_abi().value();
+    EXPECT_EQ(uniswap_v3_pool_abi().value(), first);
 }
 
 TEST(ContractAbi, ExpandsTuplesAndSortsCapitalsFirst) {

@@ -50,7 +50,7 @@ protected:
     std::string args_of(const Bytes& data) { return record::to_json(decode(data).value().arguments).value(); }
     std::string failure(const Bytes& data) { return decode(data).error().message(); }
 
-    ContractAbi abi_ = uniswap_v3_pool_abi().value();
+    const ContractAbi& abi_ = *uniswap_v3_pool_abi().value();
 };
 
 const std::string kAddr11 = "\"0x" + std::string(40, '1') + "\"";

@@ -80,6 +80,10 @@ Result<ContractAbi, Error> parse_contract_abi(std::string_view text) {
     return abi;
 }
 
-Result<ContractAbi, Error> uniswap_v3_pool_abi() { return parse_contract_abi(uniswap_v3_pool_abi_json()); }
+Result<const ContractAbi*, Error> uniswap_v3_pool_abi() {
+    static const Result<ContractAbi, Error> abi = parse_contract_abi(uniswap_v3_pool_abi_json());
+    if (!abi.ok()) return err(abi.error());
+    return &abi.value();
+}
 
 }  // namespace ombrelix::data

@@ -32,7 +32,8 @@ struct ContractAbi {
 // Reads an ABI JSON text (an array of entries). Failures carry the JSON reader's message.
 Result<ContractAbi, Error> parse_contract_abi(std::string_view json);
 
-// The embedded Uniswap V3 pool interface, parsed afresh on each call.
-Result<ContractAbi, Error> uniswap_v3_pool_abi();
+// The embedded Uniswap V3 pool interface, parsed on the first call; every later call gets the same interface
+// (or the same failure).
+Result<const ContractAbi*, Error> uniswap_v3_pool_abi();
 
 }  // namespace ombrelix::data

@@ -26,8 +26,8 @@ Result<void, Error> check_arguments(const core::BlockNumberOrTimestamp& begin,
 Result<MessageStream<index_v1::TraceRow>, Error> request_traces(const ClientSource& source,
                                                                 const core::EthAddr& contract,
                                                                 const BlockRange& range) {
-    const ContractAbi abi = OMBRELIX_TRY(uniswap_v3_pool_abi());
-    const auto selectors = pool_call_selectors(abi);
+    const ContractAbi* abi = OMBRELIX_TRY(uniswap_v3_pool_abi());
+    const auto selectors = pool_call_selectors(*abi);
     const GrpcDataClient* client = OMBRELIX_TRY(source.shared_grpc_client());
 
     index_v1::GetTracesRequest request;
@@ -49,7 +49,7 @@ Result<std::vector<UniswapV3PoolCallsRowData>, Error> uniswap_v3_pool_calls(
     const ClientSource& source, const core::EthAddr& contract, const core::BlockNumberOrTimestamp& begin,
     const std::optional<core::BlockNumberOrTimestamp>& end, std::optional<std::uint32_t> limit,
     std::optional<std::uint32_t> offset) {
-    const ContractAbi abi = OMBRELIX_TRY(uniswap_v3_pool_abi());
+    const ContractAbi* abi = OMBRELIX_TRY(uniswap_v3_pool_abi());
     if (auto checked = check_arguments(begin, end, limit, offset); !checked) return err(std::move(checked).error());
     const BlockRange range{OMBRELIX_TRY(block_number_field(begin.block_number()->value)),
                            OMBRELIX_TRY(block_number_field(end->block_number()->value))};
@@ -62,7 +62,7 @@ Result<std::vector<UniswapV3PoolCallsRowData>, Error> uniswap_v3_pool_calls(
         if (!*item) return rows;
         PoolCallRecord call = OMBRELIX_TRY(trace_to_pool_call_row(std::move(**item)));
         if (call.block_number == 0) continue;  // a failed call, or a trace at block 0
-        DecodedPoolCall decoded = OMBRELIX_TRY(decode_pool_call(abi, call.call_data));
+        DecodedPoolCall decoded = OMBRELIX_TRY(decode_pool_call(*abi, call.call_data));
         rows.push_back(UniswapV3PoolCallsRowData{call.timestamp, call.block_number, call.trace_index,
                                                  pool_call_name(decoded.kind), call.from,
                                                  std::move(decoded.arguments)});
