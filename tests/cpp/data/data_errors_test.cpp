@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ombrelix/data/blockchain.hpp"
-#include "ombrelix/data/errors/data_io_error.hpp"
-#include "ombrelix/data/errors/query_errors.hpp"
+#include "ombrelix/data/grpc/data_io_error.hpp"
+#include "ombrelix/data/io/query_errors.hpp"
 
 namespace ombrelix::data {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "ombrelix/base/result.hpp"
-#include "ombrelix/data/errors/data_io_error.hpp"
 #include "ombrelix/data/grpc/chain_v1.hpp"
+#include "ombrelix/data/grpc/data_io_error.hpp"
 #include "ombrelix/data/grpc/grpc_data_client.hpp"
 
 namespace ombrelix::data {

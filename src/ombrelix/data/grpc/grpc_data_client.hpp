@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "ombrelix/base/result.hpp"
-#include "ombrelix/data/errors/data_io_error.hpp"
 #include "ombrelix/data/grpc/authenticated_channel.hpp"
+#include "ombrelix/data/grpc/data_io_error.hpp"
 #include "ombrelix/data/grpc/endpoint.hpp"
 #include "ombrelix/data/grpc/service_clients.hpp"
 

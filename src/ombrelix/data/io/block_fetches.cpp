@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "ombrelix/data/errors/query_errors.hpp"
 #include "ombrelix/data/grpc/block_service_calls.hpp"
 #include "ombrelix/data/grpc/block_time.hpp"
+#include "ombrelix/data/io/query_errors.hpp"
 #include "ombrelix/data/io/service_fields.hpp"
 #include "ombrelix/data/io/stream_map_to_vec.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "ombrelix/data/errors/data_io_error.hpp"
+#include "ombrelix/data/grpc/data_io_error.hpp"
 
 namespace ombrelix::data {
 namespace {

@@ -4,10 +4,10 @@
 #include <limits>
 #include <string>
 
-#include "ombrelix/data/errors/query_errors.hpp"
 #include "ombrelix/data/exchange_rate_points.hpp"
 #include "ombrelix/data/io/block_fetches.hpp"
 #include "ombrelix/data/io/block_times.hpp"
+#include "ombrelix/data/io/query_errors.hpp"
 #include "ombrelix/data/tables/pool_info_lookup.hpp"
 
 namespace ombrelix::data {

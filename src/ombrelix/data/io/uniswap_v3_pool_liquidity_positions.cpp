@@ -1,7 +1,7 @@
 #include "ombrelix/data/io/uniswap_v3_pool_liquidity_positions.hpp"
 
 #include "ombrelix/data/address_parse_error.hpp"
-#include "ombrelix/data/errors/query_errors.hpp"
+#include "ombrelix/data/io/query_errors.hpp"
 
 namespace ombrelix::data {
 

@@ -1,6 +1,6 @@
 #include "ombrelix/data/private_impl/block_queries.hpp"
 
-#include "ombrelix/data/errors/query_errors.hpp"
+#include "ombrelix/data/io/query_errors.hpp"
 #include "ombrelix/data/private_impl/engine_result.hpp"
 #include "ombrelix/data/queries/block_queries.hpp"
 

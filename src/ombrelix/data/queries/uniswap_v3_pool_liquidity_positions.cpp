@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "ombrelix/data/cache/cache_result.hpp"
-#include "ombrelix/data/errors/query_errors.hpp"
 #include "ombrelix/data/grpc/block_service_calls.hpp"
 #include "ombrelix/data/io/client_source.hpp"
+#include "ombrelix/data/io/query_errors.hpp"
 #include "ombrelix/data/io/service_fields.hpp"
 #include "ombrelix/data/io/uniswap_v3_pool_liquidity_positions.hpp"
 

@@ -1,5 +1,6 @@
 #pragma once
-// The data library's input/output error.
+// The data library's input/output error. It carries the gRPC status and transport failures, so it sits beside
+// them, below the input steps (`io/`) and the queries that turn it into their texts (`io/query_errors.hpp`).
 #include <optional>
 #include <string>
 #include <variant>

@@ -2,7 +2,7 @@
 // The fixed failure texts that the data queries build.
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/core/eth_addr.hpp"
-#include "ombrelix/data/errors/data_io_error.hpp"
+#include "ombrelix/data/grpc/data_io_error.hpp"
 #include "ombrelix/record/date_time.hpp"
 
 namespace ombrelix::data {

@@ -1,4 +1,4 @@
-#include "ombrelix/data/errors/query_errors.hpp"
+#include "ombrelix/data/io/query_errors.hpp"
 
 namespace ombrelix::data {
 

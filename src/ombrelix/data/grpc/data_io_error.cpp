@@ -1,4 +1,4 @@
-#include "ombrelix/data/errors/data_io_error.hpp"
+#include "ombrelix/data/grpc/data_io_error.hpp"
 
 #include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/core/debug_string.hpp"
