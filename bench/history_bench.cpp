@@ -17,8 +17,8 @@
 #include "bench_folder.hpp"
 #include "ombrelix/data/cache/cache_file_writer.hpp"
 #include "ombrelix/data/cache/prepared_call.hpp"
+#include "ombrelix/data/engine_queries/spot_values.hpp"
 #include "ombrelix/data/exchange_rate_points.hpp"
-#include "ombrelix/data/private_impl/spot_values.hpp"
 #include "ombrelix/data/queries/pool_range_arguments.hpp"
 #include "ombrelix/simulator/spot/historical_spot_oracle.hpp"
 
@@ -108,7 +108,7 @@ void BM_SpotValuesAtTimestampsFromCacheFile(benchmark::State& state) {
     const auto instants = moments(1'000'000, rows.size());
     const DalvorinClient client = cached_client(rows, instants);
     for (auto _ : state) {
-        auto values = private_impl::get_spot_values_at_timestamps(client, kPool, instants);
+        auto values = engine_queries::get_spot_values_at_timestamps(client, kPool, instants);
         if (!values) {
             state.SkipWithError("the cache file did not answer");
             return;

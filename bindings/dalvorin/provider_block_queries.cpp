@@ -2,7 +2,7 @@
 #include "bindings/dalvorin/column_classes.hpp"
 #include "bindings/dalvorin/dalvorin_data_provider.hpp"
 #include "ombrelix/data/blockchain.hpp"
-#include "ombrelix/data/private_impl/block_queries.hpp"
+#include "ombrelix/data/engine_queries/block_queries.hpp"
 
 namespace ombrelix::bindings {
 namespace {
@@ -23,7 +23,7 @@ Result<py::Ref, ModuleError> blocks_by_number(const DalvorinDataProvider& self, 
         return err(provider_error("Error in blocks query: " + chain.error().message()));
     }
     return block_columns(self.run([&](const data::DalvorinClient& client, std::stop_token stop) {
-        return data::private_impl::blocks_by_number(client, begin, end, std::move(stop));
+        return data::engine_queries::blocks_by_number(client, begin, end, std::move(stop));
     }));
 }
 
@@ -35,7 +35,7 @@ Result<py::Ref, ModuleError> blocks_by_timestamp(const DalvorinDataProvider& sel
         return err(provider_error("Error in blocks query: " + chain.error().message()));
     }
     return block_columns(self.run([&](const data::DalvorinClient& client, std::stop_token stop) {
-        return data::private_impl::blocks_by_timestamp(client, begin, end, std::move(stop));
+        return data::engine_queries::blocks_by_timestamp(client, begin, end, std::move(stop));
     }));
 }
 

@@ -3,7 +3,7 @@
 #include "bindings/dalvorin/column_classes.hpp"
 #include "bindings/dalvorin/dalvorin_data_provider.hpp"
 #include "bindings/dalvorin/provider_datetime.hpp"
-#include "ombrelix/data/private_impl/get_pool_info.hpp"
+#include "ombrelix/data/engine_queries/get_pool_info.hpp"
 #include "ombrelix/data/py_query/history_queries.hpp"
 #include "ombrelix/data/py_query/provider_arguments.hpp"
 #include "ombrelix/data/queries/uniswap_v3_pool_exchange_rate.hpp"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "ombrelix/data/dalvorin_client.hpp"
-#include "ombrelix/data/private_impl/block_queries.hpp"
+#include "ombrelix/data/engine_queries/block_queries.hpp"
 
 namespace ombrelix::data {
 namespace {
@@ -19,11 +19,11 @@ Result<BlockInfoList, SimulatorError> query_blocks(const DalvorinClient& client,
     if (const core::BlockNumber* first = begin.block_number()) {
         if (end && !end->block_number()) return err(SimulatorError(SimulatorError::MismatchedBlockIntervalBounds{}));
         const auto last = end ? std::optional(end->block_number()->value) : std::nullopt;
-        return private_impl::blocks_by_number(client, first->value, last, std::move(stop));
+        return engine_queries::blocks_by_number(client, first->value, last, std::move(stop));
     }
     if (end && !end->timestamp()) return err(SimulatorError(SimulatorError::MismatchedBlockIntervalBounds{}));
     const auto last = end ? std::optional(*end->timestamp()) : std::nullopt;
-    return private_impl::blocks_by_timestamp(client, *begin.timestamp(), last, std::move(stop));
+    return engine_queries::blocks_by_timestamp(client, *begin.timestamp(), last, std::move(stop));
 }
 
 // The rows by number, each number once (its first row), with times that never fall.

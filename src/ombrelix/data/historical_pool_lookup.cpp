@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "ombrelix/data/private_impl/engine_result.hpp"
+#include "ombrelix/data/engine_queries/engine_result.hpp"
 #include "ombrelix/data/queries/pool_with_most_value_locked.hpp"
 #include "ombrelix/data/queries/uniswap_v3_pool_info.hpp"
 #include "ombrelix/data/queries/uniswap_v3_token_pair_pools.hpp"
@@ -32,7 +32,7 @@ Result<simulator::HistoricalPoolInfo, SimulatorError> fetch_pool(const DalvorinC
                                                                  const core::TokenSymbolPair& pair,
                                                                  std::stop_token stop) {
     const SimulatorError no_source = spot_error(SpotOracleError::NoDataSourceForThisPair{pair});
-    TokenPairPoolsList rows = OMBRELIX_TRY(private_impl::as_engine_result(queries::uniswap_v3_token_pair_pools(
+    TokenPairPoolsList rows = OMBRELIX_TRY(engine_queries::as_engine_result(queries::uniswap_v3_token_pair_pools(
         client, TokenDescriptor(pair.base()), TokenDescriptor(pair.quote()), stop)));
     const auto chosen = pool_with_most_value_locked(std::move(rows), pair.text());
     if (!chosen) return err(no_source);
@@ -40,7 +40,7 @@ Result<simulator::HistoricalPoolInfo, SimulatorError> fetch_pool(const DalvorinC
     core::TokenSymbol token1 = OMBRELIX_TRY(symbol_of(chosen->token1_symbol, chosen->pool_address));
     const simulator::Asset pool{chosen->pool_address};
     const OptionalPoolInfo table_entry =
-        OMBRELIX_TRY(private_impl::as_engine_result(queries::uniswap_v3_pool_info(client, pool, std::move(stop))));
+        OMBRELIX_TRY(engine_queries::as_engine_result(queries::uniswap_v3_pool_info(client, pool, std::move(stop))));
     if (!table_entry) return err(no_source);
     const bool reversed = !(token0.text() == pair.base().text() && token1.text() == pair.quote().text());
     auto tokens = core::TokenSymbolPair::of(std::move(token0), std::move(token1));

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "ombrelix/data/private_impl/pool_queries.hpp"
+#include "ombrelix/data/engine_queries/pool_queries.hpp"
 
 namespace ombrelix::data {
 
@@ -10,9 +10,9 @@ Result<PoolData, simulator::SimulatorError> load_pool_data(const DalvorinClient&
                                                            const core::EthAddr& pool, std::stop_token stop) {
     const simulator::Asset contract{pool};
     const UniswapV3PoolSlot0Data slot0 =
-        OMBRELIX_TRY(private_impl::uniswap_v3_pool_slot0_data(client, contract, core::BlockNumber{block}, stop));
+        OMBRELIX_TRY(engine_queries::uniswap_v3_pool_slot0_data(client, contract, core::BlockNumber{block}, stop));
     LiquidityPositionsList positions = OMBRELIX_TRY(
-        private_impl::uniswap_v3_pool_liquidity_positions_by_number(client, contract, block, std::move(stop)));
+        engine_queries::uniswap_v3_pool_liquidity_positions_by_number(client, contract, block, std::move(stop)));
     return PoolData{slot0.sqrt_price_ratio_x96, slot0.tick, std::move(positions)};
 }
 

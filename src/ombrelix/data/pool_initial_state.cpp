@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "ombrelix/data/engine_queries/engine_result.hpp"
 #include "ombrelix/data/pool_data.hpp"
 #include "ombrelix/data/pool_ticks.hpp"
-#include "ombrelix/data/private_impl/engine_result.hpp"
 #include "ombrelix/data/queries/uniswap_v3_pool_info.hpp"
 
 namespace ombrelix::data {
@@ -33,7 +33,7 @@ Result<PoolInitialState, simulator::SimulatorError> load_pool_initial_state(cons
                                                                             std::stop_token stop) {
     const simulator::Asset contract{pool};
     OptionalPoolInfo info =
-        OMBRELIX_TRY(private_impl::as_engine_result(queries::uniswap_v3_pool_info(client, contract, stop)));
+        OMBRELIX_TRY(engine_queries::as_engine_result(queries::uniswap_v3_pool_info(client, contract, stop)));
     if (!info) return err(simulator::SimulatorError(simulator::SimulatorError::PoolNotFound{contract}));
     const PoolData data = OMBRELIX_TRY(load_pool_data(client, block, pool, std::move(stop)));
     std::vector<protocols::LoadedTick> ticks = OMBRELIX_TRY(ticks_from_positions(data.positions));

@@ -1,7 +1,7 @@
 #include "ombrelix/data/wallet_token_lookup.hpp"
 
 #include "ombrelix/data/dalvorin_client.hpp"
-#include "ombrelix/data/private_impl/token_queries.hpp"
+#include "ombrelix/data/engine_queries/token_queries.hpp"
 #include "ombrelix/util/process_runtimes.hpp"
 
 namespace ombrelix::data {
@@ -10,7 +10,7 @@ Result<OptionalTokenInfo, simulator::SimulatorError> wallet_fetch_token_info(con
                                                                              std::stop_token stop) {
     auto client = dalvorin_client();
     if (!client.ok()) return err(simulator::SimulatorError::generic(Error(client.error().message())));
-    return private_impl::token_info(**client, Blockchain::Ethereum, TokenDescriptor(symbol), std::move(stop));
+    return engine_queries::token_info(**client, Blockchain::Ethereum, TokenDescriptor(symbol), std::move(stop));
 }
 
 Result<void, Error> WalletTokenLookup::runtime() {

@@ -13,7 +13,7 @@
 
 #include "grpc/fake_data_service.hpp"
 #include "ombrelix/core/block_number_or_timestamp.hpp"
-#include "ombrelix/data/private_impl/block_queries.hpp"
+#include "ombrelix/data/engine_queries/block_queries.hpp"
 #include "ombrelix/util/async_runtime.hpp"
 
 namespace ombrelix::data {
@@ -222,14 +222,14 @@ protected:
 TEST_F(CachedBlockQueriesTest, ASecondCallReadsTheFile) {
     service().script("GetBlocksByNumber", R"({"messages": [{"fields": {"number": 100, "timestamp": 1200}}]})");
     const BlockInfoList expected{{100, utc("1970-01-01T00:20:00Z")}};
-    EXPECT_EQ(private_impl::blocks_by_number(client(CacheAction::Cache), 100, 200).value(), expected);
-    EXPECT_EQ(private_impl::blocks_by_number(client(CacheAction::Cache), 100, std::nullopt).value(), expected);
+    EXPECT_EQ(engine_queries::blocks_by_number(client(CacheAction::Cache), 100, 200).value(), expected);
+    EXPECT_EQ(engine_queries::blocks_by_number(client(CacheAction::Cache), 100, std::nullopt).value(), expected);
     EXPECT_EQ(cache_files(),
               (std::vector<std::string>{"blocks_by_number-22D51726D9EAC291", "blocks_by_number-4D534748CB81AA99"}));
 
     // The service is out of reach now: the file answers.
     const DalvorinClient offline = client(CacheAction::Cache, config_at("http://127.0.0.1:1"));
-    EXPECT_EQ(private_impl::blocks_by_number(offline, 100, 200).value(), expected);
+    EXPECT_EQ(engine_queries::blocks_by_number(offline, 100, 200).value(), expected);
     EXPECT_EQ(sent().size(), 2u);
     EXPECT_THAT(log(), HasSubstr("CALL blocks_by_number(blockchain = Ethereum, begin = 100, end = Some(200)) -> "
                                  "Success in "));
@@ -238,12 +238,12 @@ TEST_F(CachedBlockQueriesTest, ASecondCallReadsTheFile) {
 
 TEST_F(CachedBlockQueriesTest, FailuresAreTheSimulatorsGenericError) {
     const std::string missing = cache_file("blocks_by_number-4D534748CB81AA99");
-    EXPECT_THAT(private_impl::blocks_by_number(client(CacheAction::Read), 100, 200).error().text(),
+    EXPECT_THAT(engine_queries::blocks_by_number(client(CacheAction::Read), 100, 200).error().text(),
                 StartsWith("Generic error: Error reading cache file '" + missing + "': "));
     EXPECT_TRUE(sent().empty());
 
-    EXPECT_EQ(private_impl::blocks_by_timestamp(client(CacheAction::Write), utc("2024-01-02T00:00:00Z"),
-                                                utc("2024-01-01T00:00:00Z"))
+    EXPECT_EQ(engine_queries::blocks_by_timestamp(client(CacheAction::Write), utc("2024-01-02T00:00:00Z"),
+                                                  utc("2024-01-01T00:00:00Z"))
                   .error()
                   .text(),
               "Generic error: gRPC error: Invalid argument: end_timestamp must be greater than or equal to "
@@ -251,11 +251,11 @@ TEST_F(CachedBlockQueriesTest, FailuresAreTheSimulatorsGenericError) {
 
     service().script("GetLastBlockBeforeTimestamp", R"({"messages": [{"fields": {}}]})");
     EXPECT_EQ(
-        private_impl::block_before_timestamp(client(CacheAction::Cache), utc("2020-01-01T00:00:00Z")).error().text(),
+        engine_queries::block_before_timestamp(client(CacheAction::Cache), utc("2020-01-01T00:00:00Z")).error().text(),
         "Generic error: No block found before timestamp 2020-01-01 00:00:00 UTC");
     service().script("GetLastBlockBeforeTimestamp",
                      R"({"messages": [{"fields": {"block": {"number": 12000000, "timestamp": 1620172800}}}]})");
-    EXPECT_EQ(private_impl::block_before_timestamp(client(CacheAction::Write), utc("2021-05-05T00:00:00Z")).value(),
+    EXPECT_EQ(engine_queries::block_before_timestamp(client(CacheAction::Write), utc("2021-05-05T00:00:00Z")).value(),
               (BlockInfo{12000000, utc("2021-05-05T00:00:00Z")}));
     EXPECT_THAT(log(), HasSubstr("CALL block_before_timestamp(blockchain = Ethereum, at = "
                                  "Timestamp(2021-05-05T00:00:00Z)) -> Success"));
@@ -266,7 +266,7 @@ TEST_F(CachedBlockQueriesTest, AKeyTheServiceEchoesIsScrubbedFromTheErrorAndTheL
     service().script("GetBlocksByNumber",
                      R"({"messages": [{"fields": {"number": 1}}], "status": {"code": 16, "message": "who is )"
                      R"({api_key}?", "metadata": [["x-echo", "key {api_key}"], ["trace-bin", "00"]]}})");
-    const auto failed = private_impl::blocks_by_number(client(CacheAction::Cache, config(key)), 1, 9);
+    const auto failed = engine_queries::blocks_by_number(client(CacheAction::Cache, config(key)), 1, 9);
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().text(),
               "Generic error: stream error: status: 'The request does not have valid authentication "

@@ -11,8 +11,8 @@
 #include "cache/cache_fixture.hpp"
 #include "ombrelix/data/address_parse_error.hpp"
 #include "ombrelix/data/cache/cache_result.hpp"
+#include "ombrelix/data/engine_queries/get_pool_info.hpp"
 #include "ombrelix/data/historical_pool_lookup.hpp"
-#include "ombrelix/data/private_impl/get_pool_info.hpp"
 #include "ombrelix/record/record.hpp"
 
 namespace ombrelix::data::test {
@@ -70,7 +70,7 @@ protected:
     }
     std::string pool_info(std::string_view token0, std::string_view token1, std::string_view address0 = kUsdc,
                           std::string_view address1 = kWeth) const {
-        auto info = private_impl::get_pool_info(client(), token0, token1, address0, address1);
+        auto info = engine_queries::get_pool_info(client(), token0, token1, address0, address1);
         return info.ok() ? json(*info) : info.error().text();
     }
     std::string pool_of(std::string_view pair) const {
@@ -124,7 +124,7 @@ TEST_F(PairPoolTest, PoolInfoChoices) {
         SCOPED_TRACE(c.name);
         reset_cache();
         plant(kUsdc, kWeth, c.rows);
-        auto info = private_impl::get_pool_info(client(), "USDC", "WETH", kUsdc, kWeth);
+        auto info = engine_queries::get_pool_info(client(), "USDC", "WETH", kUsdc, kWeth);
         if (!info.ok()) {
             EXPECT_EQ(info.error().text(), c.chosen);
             continue;
@@ -137,7 +137,7 @@ TEST_F(PairPoolTest, PoolInfoChoices) {
 TEST_F(PairPoolTest, PoolInfoInTheCallersOrder) {
     // The caller names WETH first; the pool lists USDC first.
     plant(kWeth, kUsdc, {row(kFee500, 1)});
-    const auto info = private_impl::get_pool_info(client(), "WETH", "USDC", kWeth, kUsdc).value();
+    const auto info = engine_queries::get_pool_info(client(), "WETH", "USDC", kWeth, kUsdc).value();
     EXPECT_EQ(json(*info.find("spot")), R"(["WETH","USDC"])");
     EXPECT_EQ(info.find("pool_address")->text(), kFee500);
 }

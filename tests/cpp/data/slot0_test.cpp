@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/pool_peers_fixture.hpp"
-#include "ombrelix/data/private_impl/pool_queries.hpp"
+#include "ombrelix/data/engine_queries/pool_queries.hpp"
 #include "ombrelix/data/py_query/pool_queries.hpp"
 
 namespace ombrelix::data::test {
@@ -25,7 +25,7 @@ class Slot0Test : public PoolPeersTest {
 protected:
     Result<UniswapV3PoolSlot0Data, simulator::SimulatorError> slot0_at(const std::string& scenario,
                                                                        std::uint64_t block = kBlock) {
-        return private_impl::uniswap_v3_pool_slot0_data(client(scenario), pool(), core::BlockNumber{block});
+        return engine_queries::uniswap_v3_pool_slot0_data(client(scenario), pool(), core::BlockNumber{block});
     }
     std::string failure_at(const std::string& scenario) {
         auto result = slot0_at(scenario);
@@ -52,7 +52,7 @@ TEST_F(Slot0Test, AMomentTakesTheBlockFromTheCachedLookupAndTheTimeFromTheHeader
     const core::BlockNumberOrTimestamp moment{utc("2021-05-05T00:00:00Z")};
     const DalvorinClient twice = client("ok");
     for (int call = 0; call < 2; ++call) {
-        const UniswapV3PoolSlot0Data row = private_impl::uniswap_v3_pool_slot0_data(twice, pool(), moment).value();
+        const UniswapV3PoolSlot0Data row = engine_queries::uniswap_v3_pool_slot0_data(twice, pool(), moment).value();
         EXPECT_EQ(row.block_number, kBlock);
         EXPECT_EQ(row.timestamp, (record::UtcDateTime{header_time(kBlock), 0}));
     }
@@ -61,7 +61,7 @@ TEST_F(Slot0Test, AMomentTakesTheBlockFromTheCachedLookupAndTheTimeFromTheHeader
     EXPECT_EQ(files().size(), 1u);
 
     data_service().script("GetLastBlockBeforeTimestamp", R"({"messages": [{"fields": {}}]})");
-    const auto none = private_impl::uniswap_v3_pool_slot0_data(
+    const auto none = engine_queries::uniswap_v3_pool_slot0_data(
         client("ok"), pool(), core::BlockNumberOrTimestamp{utc("2020-01-01T00:00:00Z")});
     EXPECT_EQ(none.error().text(), "Generic error: No block found before timestamp 2020-01-01 00:00:00 UTC");
     EXPECT_TRUE(node_requests().empty());

@@ -12,7 +12,7 @@
 #include "ombrelix/data/cache/cache_file_writer.hpp"
 #include "ombrelix/data/cache/cache_mismatch.hpp"
 #include "ombrelix/data/cache/prepared_call.hpp"
-#include "ombrelix/data/private_impl/token_queries.hpp"
+#include "ombrelix/data/engine_queries/token_queries.hpp"
 #include "ombrelix/data/py_query/token_queries.hpp"
 #include "ombrelix/data/queries/all_token_info.hpp"
 #include "ombrelix/data/queries/token_info.hpp"
@@ -117,7 +117,7 @@ TEST_F(TokenQueriesTest, WithoutTheGrpcTableOnlyTheCacheAnswers) {
     const DalvorinClient without = client(CacheAction::Cache, false);
     EXPECT_EQ(py_query_token_info(without, kChain, descriptor("WETH")).error().message(),
               "Error in token_info: Generic error: gRPC configuration missing");
-    EXPECT_EQ(private_impl::token_info(without, kChain, descriptor("WETH")).error().text(),
+    EXPECT_EQ(engine_queries::token_info(without, kChain, descriptor("WETH")).error().text(),
               "Generic error: gRPC configuration missing");
     ASSERT_TRUE(queries::token_info(client(), kChain, descriptor("WETH")).ok());
     EXPECT_EQ(py_query_token_info(without, kChain, descriptor("WETH")).value()->decimals, 18);
@@ -143,7 +143,7 @@ TEST_F(TokenQueriesTest, TheFrameReadsVerifiesAndRefuses) {
     EXPECT_EQ(read_cache_entry<OptionalTokenInfo>(kWethCall, ref).value(), stored);
     EXPECT_EQ(read_cache_entry<OptionalTokenInfo>(kWethCall, call).value(), fresh);
 
-    const auto missing = private_impl::token_info(client(CacheAction::Read), kChain, descriptor("USDC"));
+    const auto missing = engine_queries::token_info(client(CacheAction::Read), kChain, descriptor("USDC"));
     EXPECT_EQ(missing.error().text().rfind(
                   "Generic error: Error reading cache file '" + path("token_info-1D6F444AC248CC64") + "': ", 0),
               0u)

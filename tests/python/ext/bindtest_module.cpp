@@ -24,7 +24,7 @@
 #include "bindings/tx_request/py_actor_handle.hpp"
 #include "bindings/tx_request/tx_request_conversions.hpp"
 #include "ombrelix/core/owned_ref.hpp"
-#include "ombrelix/data/private_impl/block_queries.hpp"
+#include "ombrelix/data/engine_queries/block_queries.hpp"
 #include "ombrelix/fields/metric_registry.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
@@ -427,7 +427,7 @@ std::size_t blocks_by_number(const Args& a) {
     auto runtime = util::data_provider_runtime();
     if (!runtime.ok()) py::raise_runtime_error(runtime.error().message());
     auto rows = (*runtime)->block_on(
-        [&](std::stop_token stop) { return data::private_impl::blocks_by_number(client, begin, end, stop); });
+        [&](std::stop_token stop) { return data::engine_queries::blocks_by_number(client, begin, end, stop); });
     if (!rows.ok()) py::raise_runtime_error(rows.error().text());
     return rows->size();
 }

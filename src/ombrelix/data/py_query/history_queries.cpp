@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "ombrelix/data/private_impl/get_pool_info.hpp"
+#include "ombrelix/data/engine_queries/get_pool_info.hpp"
 #include "ombrelix/data/py_query/provider_result.hpp"
 #include "ombrelix/data/queries/uniswap_v3_pool_calls.hpp"
 
@@ -18,11 +18,11 @@ Result<PoolCallsList, Error> py_query_uniswap_v3_pool_calls(const DalvorinClient
                                                                                       limit, offset, std::move(stop)));
 }
 
-Result<private_impl::SpotValues, Error> py_query_get_spot_values(
+Result<engine_queries::SpotValues, Error> py_query_get_spot_values(
     const DalvorinClient& client, const core::EthAddr& pool, const core::BlockNumberOrTimestamp& begin,
     const std::optional<core::BlockNumberOrTimestamp>& end, std::optional<std::uint32_t> limit, std::stop_token stop) {
     return as_provider_result("get_spot_values",
-                              private_impl::get_spot_values(client, pool, begin, end, limit, std::move(stop)));
+                              engine_queries::get_spot_values(client, pool, begin, end, limit, std::move(stop)));
 }
 
 Result<std::vector<record::UtcDateTime>, Error> py_query_get_timestamps_from_interval(const DalvorinClient& client,
@@ -30,21 +30,21 @@ Result<std::vector<record::UtcDateTime>, Error> py_query_get_timestamps_from_int
                                                                                       const record::UtcDateTime& end,
                                                                                       std::stop_token stop) {
     return as_provider_result("get_timestamps_from_interval",
-                              private_impl::get_timestamps_from_interval(client, start, end, std::move(stop)));
+                              engine_queries::get_timestamps_from_interval(client, start, end, std::move(stop)));
 }
 
 Result<std::vector<double>, Error> py_query_get_spot_values_at_timestamps(
     const DalvorinClient& client, const core::EthAddr& pool, const std::vector<record::UtcDateTime>& instants,
     std::stop_token stop) {
     return as_provider_result("get_spot_values_at_timestamps",
-                              private_impl::get_spot_values_at_timestamps(client, pool, instants, std::move(stop)));
+                              engine_queries::get_spot_values_at_timestamps(client, pool, instants, std::move(stop)));
 }
 
 Result<record::Value, Error> py_query_get_pool_info(const DalvorinClient& client, std::string_view token0,
                                                     std::string_view token1, std::string_view token0_address,
                                                     std::string_view token1_address, std::stop_token stop) {
-    return as_provider_result("get_pool_info", private_impl::get_pool_info(client, token0, token1, token0_address,
-                                                                           token1_address, std::move(stop)));
+    return as_provider_result("get_pool_info", engine_queries::get_pool_info(client, token0, token1, token0_address,
+                                                                             token1_address, std::move(stop)));
 }
 
 }  // namespace ombrelix::data

@@ -14,7 +14,7 @@
 #include "ombrelix/core/block_number_or_timestamp.hpp"
 #include "ombrelix/data/cache/cache_result_types.hpp"
 #include "ombrelix/data/dalvorin_client.hpp"
-#include "ombrelix/data/private_impl/spot_values.hpp"
+#include "ombrelix/data/engine_queries/spot_values.hpp"
 #include "ombrelix/record/value.hpp"
 #include "ombrelix/simulator/asset.hpp"
 
@@ -25,12 +25,10 @@ Result<PoolCallsList, Error> py_query_uniswap_v3_pool_calls(
     const std::optional<core::BlockNumberOrTimestamp>& end, std::optional<std::uint32_t> limit,
     std::optional<std::uint32_t> offset, std::stop_token stop = {});
 
-Result<private_impl::SpotValues, Error> py_query_get_spot_values(const DalvorinClient& client,
-                                                                 const core::EthAddr& pool,
-                                                                 const core::BlockNumberOrTimestamp& begin,
-                                                                 const std::optional<core::BlockNumberOrTimestamp>& end,
-                                                                 std::optional<std::uint32_t> limit,
-                                                                 std::stop_token stop = {});
+Result<engine_queries::SpotValues, Error> py_query_get_spot_values(
+    const DalvorinClient& client, const core::EthAddr& pool, const core::BlockNumberOrTimestamp& begin,
+    const std::optional<core::BlockNumberOrTimestamp>& end, std::optional<std::uint32_t> limit,
+    std::stop_token stop = {});
 
 Result<std::vector<record::UtcDateTime>, Error> py_query_get_timestamps_from_interval(const DalvorinClient& client,
                                                                                       const record::UtcDateTime& start,

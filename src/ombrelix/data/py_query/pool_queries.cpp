@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "ombrelix/data/private_impl/pool_queries.hpp"
+#include "ombrelix/data/engine_queries/pool_queries.hpp"
 #include "ombrelix/data/py_query/provider_result.hpp"
 
 namespace ombrelix::data {
@@ -11,7 +11,7 @@ Result<LiquidityPositionsList, Error> py_query_uniswap_v3_pool_liquidity_positio
     const DalvorinClient& client, const simulator::Asset& contract, std::uint64_t block_number, std::stop_token stop) {
     return as_provider_result(
         "uniswap_v3_pool_liquidity_positions",
-        private_impl::uniswap_v3_pool_liquidity_positions_by_number(client, contract, block_number, std::move(stop)));
+        engine_queries::uniswap_v3_pool_liquidity_positions_by_number(client, contract, block_number, std::move(stop)));
 }
 
 Result<LiquidityPositionsList, Error> py_query_uniswap_v3_pool_liquidity_positions_by_timestamp(
@@ -19,7 +19,7 @@ Result<LiquidityPositionsList, Error> py_query_uniswap_v3_pool_liquidity_positio
     std::stop_token stop) {
     return as_provider_result(
         "uniswap_v3_pool_liquidity_positions",
-        private_impl::uniswap_v3_pool_liquidity_positions_by_timestamp(client, contract, timestamp, std::move(stop)));
+        engine_queries::uniswap_v3_pool_liquidity_positions_by_timestamp(client, contract, timestamp, std::move(stop)));
 }
 
 Result<UniswapV3PoolSlot0Data, Error> py_query_uniswap_v3_pool_slot0_data(const DalvorinClient& client,
@@ -27,7 +27,7 @@ Result<UniswapV3PoolSlot0Data, Error> py_query_uniswap_v3_pool_slot0_data(const 
                                                                           const core::BlockNumberOrTimestamp& date,
                                                                           std::stop_token stop) {
     return as_provider_result("uniswap_v3_pool_slot0_data",
-                              private_impl::uniswap_v3_pool_slot0_data(client, contract, date, std::move(stop)));
+                              engine_queries::uniswap_v3_pool_slot0_data(client, contract, date, std::move(stop)));
 }
 
 }  // namespace ombrelix::data

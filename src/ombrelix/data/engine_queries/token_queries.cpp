@@ -1,10 +1,10 @@
-#include "ombrelix/data/private_impl/token_queries.hpp"
+#include "ombrelix/data/engine_queries/token_queries.hpp"
 
-#include "ombrelix/data/private_impl/engine_result.hpp"
+#include "ombrelix/data/engine_queries/engine_result.hpp"
 #include "ombrelix/data/queries/all_token_info.hpp"
 #include "ombrelix/data/queries/token_info.hpp"
 
-namespace ombrelix::data::private_impl {
+namespace ombrelix::data::engine_queries {
 
 Result<OptionalTokenInfo, simulator::SimulatorError> token_info(const DalvorinClient& client, Blockchain blockchain,
                                                                 const TokenDescriptor& descriptor,
@@ -17,4 +17,4 @@ Result<TokenInfoList, simulator::SimulatorError> all_token_info(const DalvorinCl
     return as_engine_result(queries::all_token_info(client, blockchain, std::move(stop)));
 }
 
-}  // namespace ombrelix::data::private_impl
+}  // namespace ombrelix::data::engine_queries

@@ -11,7 +11,7 @@
 #include "ombrelix/record/date_time.hpp"
 #include "ombrelix/simulator/simulator_error.hpp"
 
-namespace ombrelix::data::private_impl {
+namespace ombrelix::data::engine_queries {
 
 Result<BlockInfoList, simulator::SimulatorError> blocks_by_number(const DalvorinClient& client, std::uint64_t begin,
                                                                   std::optional<std::uint64_t> end,
@@ -25,4 +25,4 @@ Result<BlockInfo, simulator::SimulatorError> block_before_timestamp(const Dalvor
                                                                     const record::UtcDateTime& at,
                                                                     std::stop_token stop = {});
 
-}  // namespace ombrelix::data::private_impl
+}  // namespace ombrelix::data::engine_queries

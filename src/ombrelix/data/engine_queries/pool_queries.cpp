@@ -1,15 +1,15 @@
-#include "ombrelix/data/private_impl/pool_queries.hpp"
+#include "ombrelix/data/engine_queries/pool_queries.hpp"
 
 #include <string>
 #include <utility>
 
+#include "ombrelix/data/engine_queries/block_queries.hpp"
+#include "ombrelix/data/engine_queries/engine_result.hpp"
 #include "ombrelix/data/node/node_client.hpp"
 #include "ombrelix/data/node/pool_node_reads.hpp"
-#include "ombrelix/data/private_impl/block_queries.hpp"
-#include "ombrelix/data/private_impl/engine_result.hpp"
 #include "ombrelix/data/queries/uniswap_v3_pool_liquidity_positions.hpp"
 
-namespace ombrelix::data::private_impl {
+namespace ombrelix::data::engine_queries {
 namespace {
 
 using simulator::SimulatorError;
@@ -66,4 +66,4 @@ Result<UniswapV3PoolSlot0Data, SimulatorError> uniswap_v3_pool_slot0_data(const 
     return UniswapV3PoolSlot0Data{time, block, slot0->tick, slot0->sqrtPriceX96};
 }
 
-}  // namespace ombrelix::data::private_impl
+}  // namespace ombrelix::data::engine_queries

@@ -14,7 +14,7 @@
 #include "ombrelix/record/date_time.hpp"
 #include "ombrelix/simulator/simulator_error.hpp"
 
-namespace ombrelix::data::private_impl {
+namespace ombrelix::data::engine_queries {
 
 struct SpotValues {
     std::vector<record::UtcDateTime> times;
@@ -39,4 +39,4 @@ Result<std::vector<double>, simulator::SimulatorError> get_spot_values_at_timest
     const DalvorinClient& client, const core::EthAddr& pool, const std::vector<record::UtcDateTime>& instants,
     std::stop_token stop = {});
 
-}  // namespace ombrelix::data::private_impl
+}  // namespace ombrelix::data::engine_queries

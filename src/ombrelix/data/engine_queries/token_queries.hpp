@@ -10,7 +10,7 @@
 #include "ombrelix/data/token_descriptor.hpp"
 #include "ombrelix/simulator/simulator_error.hpp"
 
-namespace ombrelix::data::private_impl {
+namespace ombrelix::data::engine_queries {
 
 Result<OptionalTokenInfo, simulator::SimulatorError> token_info(const DalvorinClient& client, Blockchain blockchain,
                                                                 const TokenDescriptor& descriptor,
@@ -19,4 +19,4 @@ Result<OptionalTokenInfo, simulator::SimulatorError> token_info(const DalvorinCl
 Result<TokenInfoList, simulator::SimulatorError> all_token_info(const DalvorinClient& client, Blockchain blockchain,
                                                                 std::stop_token stop = {});
 
-}  // namespace ombrelix::data::private_impl
+}  // namespace ombrelix::data::engine_queries

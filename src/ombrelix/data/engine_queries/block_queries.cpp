@@ -1,10 +1,10 @@
-#include "ombrelix/data/private_impl/block_queries.hpp"
+#include "ombrelix/data/engine_queries/block_queries.hpp"
 
+#include "ombrelix/data/engine_queries/engine_result.hpp"
 #include "ombrelix/data/io/query_errors.hpp"
-#include "ombrelix/data/private_impl/engine_result.hpp"
 #include "ombrelix/data/queries/block_queries.hpp"
 
-namespace ombrelix::data::private_impl {
+namespace ombrelix::data::engine_queries {
 
 Result<BlockInfoList, simulator::SimulatorError> blocks_by_number(const DalvorinClient& client, std::uint64_t begin,
                                                                   std::optional<std::uint64_t> end,
@@ -28,4 +28,4 @@ Result<BlockInfo, simulator::SimulatorError> block_before_timestamp(const Dalvor
     return *block;
 }
 
-}  // namespace ombrelix::data::private_impl
+}  // namespace ombrelix::data::engine_queries

@@ -11,7 +11,7 @@
 #include "ombrelix/record/value.hpp"
 #include "ombrelix/simulator/simulator_error.hpp"
 
-namespace ombrelix::data::private_impl {
+namespace ombrelix::data::engine_queries {
 
 // A map of "spot" (the two symbols as given), "pool_address", "fee_tier" (a fraction: 3000 is 0.003),
 // "TVL" (null when not finite), "protocol_name" "amm_uniswap_v3" and "calibration_param" "max_tvl".
@@ -23,4 +23,4 @@ Result<record::Value, simulator::SimulatorError> get_pool_info(const DalvorinCli
                                                                std::string_view token1_address,
                                                                std::stop_token stop = {});
 
-}  // namespace ombrelix::data::private_impl
+}  // namespace ombrelix::data::engine_queries

@@ -20,7 +20,7 @@
 #include "ombrelix/simulator/asset.hpp"
 #include "ombrelix/simulator/simulator_error.hpp"
 
-namespace ombrelix::data::private_impl {
+namespace ombrelix::data::engine_queries {
 
 Result<LiquidityPositionsList, simulator::SimulatorError> uniswap_v3_pool_liquidity_positions_by_number(
     const DalvorinClient& client, const simulator::Asset& contract, std::uint64_t at, std::stop_token stop = {});
@@ -36,4 +36,4 @@ Result<UniswapV3PoolSlot0Data, simulator::SimulatorError> uniswap_v3_pool_slot0_
     const DalvorinClient& client, const simulator::Asset& contract, const core::BlockNumberOrTimestamp& date,
     std::stop_token stop = {});
 
-}  // namespace ombrelix::data::private_impl
+}  // namespace ombrelix::data::engine_queries

@@ -1,4 +1,4 @@
-#include "ombrelix/data/private_impl/get_pool_info.hpp"
+#include "ombrelix/data/engine_queries/get_pool_info.hpp"
 
 #include <cmath>
 #include <string>
@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "ombrelix/data/address_parse_error.hpp"
-#include "ombrelix/data/private_impl/engine_result.hpp"
+#include "ombrelix/data/engine_queries/engine_result.hpp"
 #include "ombrelix/data/queries/pool_with_most_value_locked.hpp"
 #include "ombrelix/data/queries/uniswap_v3_pool_info.hpp"
 #include "ombrelix/data/queries/uniswap_v3_token_pair_pools.hpp"
 
-namespace ombrelix::data::private_impl {
+namespace ombrelix::data::engine_queries {
 namespace {
 
 using simulator::SimulatorError;
@@ -70,4 +70,4 @@ Result<record::Value, SimulatorError> get_pool_info(const DalvorinClient& client
     return description(token0, token1, *chosen, pool->fee_tier);
 }
 
-}  // namespace ombrelix::data::private_impl
+}  // namespace ombrelix::data::engine_queries

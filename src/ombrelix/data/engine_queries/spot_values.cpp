@@ -1,14 +1,14 @@
-#include "ombrelix/data/private_impl/spot_values.hpp"
+#include "ombrelix/data/engine_queries/spot_values.hpp"
 
 #include <algorithm>
 #include <utility>
 
+#include "ombrelix/data/engine_queries/block_queries.hpp"
+#include "ombrelix/data/engine_queries/engine_result.hpp"
 #include "ombrelix/data/exchange_rate_points.hpp"
-#include "ombrelix/data/private_impl/block_queries.hpp"
-#include "ombrelix/data/private_impl/engine_result.hpp"
 #include "ombrelix/data/queries/uniswap_v3_pool_exchange_rate.hpp"
 
-namespace ombrelix::data::private_impl {
+namespace ombrelix::data::engine_queries {
 namespace {
 
 using simulator::SimulatorError;
@@ -61,4 +61,4 @@ Result<std::vector<double>, SimulatorError> get_spot_values_at_timestamps(
     return rates_at_instants(rows, instants);
 }
 
-}  // namespace ombrelix::data::private_impl
+}  // namespace ombrelix::data::engine_queries

@@ -7,7 +7,7 @@
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/simulator/simulator_error.hpp"
 
-namespace ombrelix::data::private_impl {
+namespace ombrelix::data::engine_queries {
 
 template <class T>
 Result<T, simulator::SimulatorError> as_engine_result(Result<T, Error> result) {
@@ -15,4 +15,4 @@ Result<T, simulator::SimulatorError> as_engine_result(Result<T, Error> result) {
     return std::move(result).value();
 }
 
-}  // namespace ombrelix::data::private_impl
+}  // namespace ombrelix::data::engine_queries
