@@ -37,7 +37,7 @@ Result<DalvorinDataProvider, ModuleError> make_provider(const py::Args& a) {
 
 Result<simulator::Asset, ModuleError> pool_contract(std::string_view text, std::string_view query) {
     auto address = data::parse_hex_address(text);
-    if (!address) return err(provider_error("Error in " + std::string(query) + ": " + address.error().text()));
+    if (!address) return err(provider_error(data::query_failure(query, address.error().text())));
     return simulator::Asset{*address};
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // DalvorinDataProvider: historical chain and pool data for scripts. An instance holds the process-wide
-// data-library client and the data providers' runtime; each query method converts its arguments, parses
-// their texts, runs one query body on the runtime while the caller waits without the interpreter lock
-// (Ctrl-C stops the query and raises KeyboardInterrupt), and returns a record or column object. Failures are
-// DalvorinDataProviderError ("DalvorinDataProvider error: Error in <query>: ..."), uniswap_v3_pool_info's
-// RuntimeError.
+// data-library client and the data providers' runtime. Every query method takes one route: it converts its
+// arguments, parses their texts (`parsed_argument`, `pool_contract`), runs its body `data::py_query_<name>` on
+// the runtime while the caller waits without the interpreter lock (`run_query`; Ctrl-C stops the query and raises
+// KeyboardInterrupt), and returns a record or column object. Failures, of a parse or of the body, are named
+// after the query by `data::query_failure` and raised as DalvorinDataProviderError ("DalvorinDataProvider
+// error: Error in <query>: ..."); uniswap_v3_pool_info raises them as RuntimeError.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "bindings/module_error.hpp"
 #include "bindings/py/classes.hpp"
 #include "ombrelix/data/dalvorin_client.hpp"
+#include "ombrelix/data/py_query/query_failure.hpp"
 #include "ombrelix/simulator/asset.hpp"
 #include "ombrelix/util/async_runtime.hpp"
 
@@ -33,9 +35,24 @@ struct DalvorinDataProvider {
 inline ModuleError provider_error(std::string text) {
     return ModuleError(ModuleErrorKind::DalvorinDataProvider, std::move(text));
 }
-// A query body's failure: its whole chain after the prefix.
+// A failure of a query method: its whole chain after the prefix.
 inline ModuleError provider_error(const Error& error) {
     return ModuleError::from_error(ModuleErrorKind::DalvorinDataProvider, error);
+}
+
+// Runs a method's body (a `data::py_query_<name>`, whose failure names the query) on the provider's runtime;
+// its failure is the provider's error.
+template <class Body>
+auto run_query(const DalvorinDataProvider& self, Body&& body) {
+    return self.run(std::forward<Body>(body)).map_error([](const Error& error) { return provider_error(error); });
+}
+
+// An argument text of `query` as its reader gave it; a failure is the provider's error "Error in <query>: " and
+// the reader's message.
+template <class T>
+Result<T, ModuleError> parsed_argument(std::string_view query, Result<T, Error> parsed) {
+    if (!parsed) return err(provider_error(data::query_failure(query, parsed.error())));
+    return std::move(parsed).value();
 }
 
 // The pool-address argument of `query`, or the provider's error "Error in <query>: " and the address parser's

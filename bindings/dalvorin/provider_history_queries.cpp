@@ -3,10 +3,8 @@
 #include "bindings/dalvorin/column_classes.hpp"
 #include "bindings/dalvorin/dalvorin_data_provider.hpp"
 #include "bindings/dalvorin/provider_datetime.hpp"
-#include "ombrelix/data/engine_queries/get_pool_info.hpp"
 #include "ombrelix/data/py_query/history_queries.hpp"
 #include "ombrelix/data/py_query/provider_arguments.hpp"
-#include "ombrelix/data/queries/uniswap_v3_pool_exchange_rate.hpp"
 
 namespace ombrelix::bindings {
 namespace {
@@ -77,25 +75,21 @@ py::Ref pool_map_to_py(const record::Value& map) {
 Result<py::Ref, ModuleError> uniswap_v3_pool_calls(const DalvorinDataProvider& self, const py::Args& a) {
     const RangeArgs args = RangeArgs::read(a);
     const simulator::Asset contract = OMBRELIX_TRY(pool_contract(args.contract, "uniswap_v3_pool_calls"));
-    auto rows = self.run([&](const data::DalvorinClient& client, std::stop_token stop) {
+    auto rows = OMBRELIX_TRY(run_query(self, [&](const data::DalvorinClient& client, std::stop_token stop) {
         return data::py_query_uniswap_v3_pool_calls(client, contract, args.begin, args.end, args.limit, args.offset,
                                                     std::move(stop));
-    });
-    if (!rows) return err(provider_error(rows.error()));
-    return py::wrap(data::UniswapV3PoolCallsRowDataColumns::from_rows(std::move(rows).value()));
+    }));
+    return py::wrap(data::UniswapV3PoolCallsRowDataColumns::from_rows(std::move(rows)));
 }
 
 Result<py::Ref, ModuleError> uniswap_v3_pool_exchange_rate(const DalvorinDataProvider& self, const py::Args& a) {
-    constexpr const char* kQuery = "Error in uniswap_v3_pool_exchange_rate";
     const RangeArgs args = RangeArgs::read(a);
     const simulator::Asset contract = OMBRELIX_TRY(pool_contract(args.contract, "uniswap_v3_pool_exchange_rate"));
-    auto rows = self.run([&](const data::DalvorinClient& client, std::stop_token stop) {
-        return data::queries::uniswap_v3_pool_exchange_rate(client, contract, args.begin, args.end, args.limit,
+    auto rows = OMBRELIX_TRY(run_query(self, [&](const data::DalvorinClient& client, std::stop_token stop) {
+        return data::py_query_uniswap_v3_pool_exchange_rate(client, contract, args.begin, args.end, args.limit,
                                                             args.offset, std::move(stop));
-    });
-    if (!rows) return err(provider_error(std::move(rows).error().context(kQuery)));
-    if (!*rows) return err(provider_error(std::string(kQuery) + "()"));
-    return py::wrap(data::UniswapV3PoolExchangeRateRowDataColumns::from_rows(std::move(**rows)));
+    }));
+    return py::wrap(data::UniswapV3PoolExchangeRateRowDataColumns::from_rows(std::move(rows)));
 }
 
 Result<py::Ref, ModuleError> get_spot_values(const DalvorinDataProvider& self, const py::Args& a) {
@@ -103,45 +97,41 @@ Result<py::Ref, ModuleError> get_spot_values(const DalvorinDataProvider& self, c
     const auto begin_text = a.get<std::string>(1);
     const auto end_text = a.get_or<std::optional<std::string>>(2, std::nullopt);
     const auto limit = a.get_or<std::optional<std::uint32_t>>(3, std::nullopt);
-    const auto parsed = [&]() -> Result<std::tuple<core::EthAddr, std::uint64_t, std::optional<std::uint64_t>>, Error> {
+    const auto parse = [&]() -> Result<std::tuple<core::EthAddr, std::uint64_t, std::optional<std::uint64_t>>, Error> {
         const core::EthAddr pool = OMBRELIX_TRY(data::parse_asset_address(pool_text));
         const std::uint64_t begin = OMBRELIX_TRY(data::parse_block_number_text(begin_text));
         std::optional<std::uint64_t> end;
         if (end_text) end = OMBRELIX_TRY(data::parse_block_number_text(*end_text));
         return std::tuple{pool, begin, end};
-    }();
-    if (!parsed) return err(provider_error("Error in get_spot_values: " + parsed.error().message()));
-    const auto& [pool, begin, end] = *parsed;
-    auto columns = self.run([&](const data::DalvorinClient& client, std::stop_token stop) {
+    };
+    const auto [pool, begin, end] = OMBRELIX_TRY(parsed_argument("get_spot_values", parse()));
+    auto columns = OMBRELIX_TRY(run_query(self, [&](const data::DalvorinClient& client, std::stop_token stop) {
         std::optional<core::BlockNumberOrTimestamp> end_bound;
         if (end) end_bound = core::BlockNumber{*end};
         return data::py_query_get_spot_values(client, pool, core::BlockNumber{begin}, end_bound, limit,
                                               std::move(stop));
-    });
-    if (!columns) return err(provider_error(columns.error()));
-    return py::to_py(std::tuple{datetimes_to_py(columns->times), py::to_py(columns->values)});
+    }));
+    return py::to_py(std::tuple{datetimes_to_py(columns.times), py::to_py(columns.values)});
 }
 
 Result<py::Ref, ModuleError> get_spot_values_at_timestamps(const DalvorinDataProvider& self, const py::Args& a) {
     const auto pool_text = a.get<std::string>(0);
     const auto instants = a.get<std::vector<record::UtcDateTime>>(1);
-    const auto pool = data::parse_asset_address(pool_text);
-    if (!pool) return err(provider_error("Error in get_spot_values_at_timestamps: " + pool.error().message()));
-    auto values = self.run([&](const data::DalvorinClient& client, std::stop_token stop) {
-        return data::py_query_get_spot_values_at_timestamps(client, *pool, instants, std::move(stop));
-    });
-    if (!values) return err(provider_error(values.error()));
-    return py::to_py(*values);
+    const core::EthAddr pool =
+        OMBRELIX_TRY(parsed_argument("get_spot_values_at_timestamps", data::parse_asset_address(pool_text)));
+    auto values = OMBRELIX_TRY(run_query(self, [&](const data::DalvorinClient& client, std::stop_token stop) {
+        return data::py_query_get_spot_values_at_timestamps(client, pool, instants, std::move(stop));
+    }));
+    return py::to_py(values);
 }
 
 Result<py::Ref, ModuleError> get_timestamps_from_interval(const DalvorinDataProvider& self, const py::Args& a) {
     const auto start = a.get<record::UtcDateTime>(0);
     const auto end = a.get<record::UtcDateTime>(1);
-    auto times = self.run([&](const data::DalvorinClient& client, std::stop_token stop) {
+    auto times = OMBRELIX_TRY(run_query(self, [&](const data::DalvorinClient& client, std::stop_token stop) {
         return data::py_query_get_timestamps_from_interval(client, start, end, std::move(stop));
-    });
-    if (!times) return err(provider_error(times.error()));
-    return datetimes_to_py(*times);
+    }));
+    return datetimes_to_py(times);
 }
 
 Result<py::Ref, ModuleError> get_univ3_pool_info(const DalvorinDataProvider& self, const py::Args& a) {
@@ -149,11 +139,10 @@ Result<py::Ref, ModuleError> get_univ3_pool_info(const DalvorinDataProvider& sel
     const auto token1 = a.get<std::string>(1);
     const auto token0_address = a.get<std::string>(2);
     const auto token1_address = a.get<std::string>(3);
-    auto map = self.run([&](const data::DalvorinClient& client, std::stop_token stop) {
+    auto map = OMBRELIX_TRY(run_query(self, [&](const data::DalvorinClient& client, std::stop_token stop) {
         return data::py_query_get_pool_info(client, token0, token1, token0_address, token1_address, std::move(stop));
-    });
-    if (!map) return err(provider_error(map.error()));
-    return pool_map_to_py(*map);
+    }));
+    return pool_map_to_py(map);
 }
 
 }  // namespace ombrelix::bindings

@@ -8,11 +8,11 @@
 namespace ombrelix::bindings {
 namespace {
 
-constexpr const char* kPositions = "uniswap_v3_pool_liquidity_positions";
+// Both forms fail with the same name.
+constexpr std::string_view kPositions = "uniswap_v3_pool_liquidity_positions";
 
-Result<py::Ref, ModuleError> position_columns(Result<data::LiquidityPositionsList, Error> rows) {
-    if (!rows) return err(provider_error(rows.error()));
-    return py::wrap(data::UniswapV3PoolLiquidityPositionsRowDataColumns::from_rows(std::move(rows).value()));
+py::Ref position_columns(data::LiquidityPositionsList rows) {
+    return py::wrap(data::UniswapV3PoolLiquidityPositionsRowDataColumns::from_rows(std::move(rows)));
 }
 
 }  // namespace
@@ -22,10 +22,11 @@ Result<py::Ref, ModuleError> uniswap_v3_pool_liquidity_positions_by_number(const
     const auto contract_text = a.get<std::string>(0);
     const auto block_number = a.get<std::uint64_t>(1);
     const simulator::Asset contract = OMBRELIX_TRY(pool_contract(contract_text, kPositions));
-    return position_columns(self.run([&](const data::DalvorinClient& client, std::stop_token stop) {
+    auto rows = OMBRELIX_TRY(run_query(self, [&](const data::DalvorinClient& client, std::stop_token stop) {
         return data::py_query_uniswap_v3_pool_liquidity_positions_by_number(client, contract, block_number,
                                                                             std::move(stop));
     }));
+    return position_columns(std::move(rows));
 }
 
 Result<py::Ref, ModuleError> uniswap_v3_pool_liquidity_positions_by_timestamp(const DalvorinDataProvider& self,
@@ -33,21 +34,21 @@ Result<py::Ref, ModuleError> uniswap_v3_pool_liquidity_positions_by_timestamp(co
     const auto contract_text = a.get<std::string>(0);
     const auto timestamp = a.get<record::UtcDateTime>(1);
     const simulator::Asset contract = OMBRELIX_TRY(pool_contract(contract_text, kPositions));
-    return position_columns(self.run([&](const data::DalvorinClient& client, std::stop_token stop) {
+    auto rows = OMBRELIX_TRY(run_query(self, [&](const data::DalvorinClient& client, std::stop_token stop) {
         return data::py_query_uniswap_v3_pool_liquidity_positions_by_timestamp(client, contract, timestamp,
                                                                                std::move(stop));
     }));
+    return position_columns(std::move(rows));
 }
 
 Result<py::Ref, ModuleError> uniswap_v3_pool_slot0_data(const DalvorinDataProvider& self, const py::Args& a) {
     const auto contract_text = a.get<std::string>(0);
     const core::BlockNumberOrTimestamp date = *a.get<py::Borrowed<core::BlockNumberOrTimestamp>>(1);
     const simulator::Asset contract = OMBRELIX_TRY(pool_contract(contract_text, "uniswap_v3_pool_slot0_data"));
-    auto row = self.run([&](const data::DalvorinClient& client, std::stop_token stop) {
+    auto row = OMBRELIX_TRY(run_query(self, [&](const data::DalvorinClient& client, std::stop_token stop) {
         return data::py_query_uniswap_v3_pool_slot0_data(client, contract, date, std::move(stop));
-    });
-    if (!row) return err(provider_error(row.error()));
-    return py::wrap(PyUniswapV3PoolSlot0Data::from_row(std::move(row).value()));
+    }));
+    return py::wrap(PyUniswapV3PoolSlot0Data::from_row(std::move(row)));
 }
 
 }  // namespace ombrelix::bindings

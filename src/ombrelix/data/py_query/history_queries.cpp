@@ -3,8 +3,9 @@
 #include <utility>
 
 #include "ombrelix/data/engine_queries/get_pool_info.hpp"
-#include "ombrelix/data/py_query/provider_result.hpp"
+#include "ombrelix/data/py_query/query_failure.hpp"
 #include "ombrelix/data/queries/uniswap_v3_pool_calls.hpp"
+#include "ombrelix/data/queries/uniswap_v3_pool_exchange_rate.hpp"
 
 namespace ombrelix::data {
 
@@ -16,6 +17,17 @@ Result<PoolCallsList, Error> py_query_uniswap_v3_pool_calls(const DalvorinClient
                                                             std::optional<std::uint32_t> offset, std::stop_token stop) {
     return as_provider_result("uniswap_v3_pool_calls", queries::uniswap_v3_pool_calls(client, contract, begin, end,
                                                                                       limit, offset, std::move(stop)));
+}
+
+Result<std::vector<UniswapV3PoolExchangeRateRowData>, Error> py_query_uniswap_v3_pool_exchange_rate(
+    const DalvorinClient& client, const simulator::Asset& contract, const core::BlockNumberOrTimestamp& begin,
+    const std::optional<core::BlockNumberOrTimestamp>& end, std::optional<std::uint32_t> limit,
+    std::optional<std::uint32_t> offset, std::stop_token stop) {
+    constexpr std::string_view kQuery = "uniswap_v3_pool_exchange_rate";
+    auto rows = queries::uniswap_v3_pool_exchange_rate(client, contract, begin, end, limit, offset, std::move(stop));
+    if (!rows) return err(query_failure_with_causes(kQuery, rows.error()));
+    if (!*rows) return err(no_result_failure(kQuery));
+    return std::move(**rows);
 }
 
 Result<engine_queries::SpotValues, Error> py_query_get_spot_values(

@@ -1,8 +1,10 @@
 #pragma once
 // The bodies of the data provider's methods over a pool's history: its recorded calls ("Error in
-// uniswap_v3_pool_calls: " and the query's own message) and its spot values ("Error in get_spot_values: ",
-// "Error in get_spot_values_at_timestamps: ", "Error in get_timestamps_from_interval: ", then the engine
-// error's text).
+// uniswap_v3_pool_calls: " and the query's own message), its exchange rates ("Error in
+// uniswap_v3_pool_exchange_rate: " and the query's message with its causes; "Error in
+// uniswap_v3_pool_exchange_rate()" for a pool the query does not know) and its spot values ("Error in
+// get_spot_values: ", "Error in get_spot_values_at_timestamps: ", "Error in get_timestamps_from_interval: ",
+// then the engine error's text).
 #include <cstdint>
 #include <optional>
 #include <stop_token>
@@ -21,6 +23,11 @@
 namespace ombrelix::data {
 
 Result<PoolCallsList, Error> py_query_uniswap_v3_pool_calls(
+    const DalvorinClient& client, const simulator::Asset& contract, const core::BlockNumberOrTimestamp& begin,
+    const std::optional<core::BlockNumberOrTimestamp>& end, std::optional<std::uint32_t> limit,
+    std::optional<std::uint32_t> offset, std::stop_token stop = {});
+
+Result<std::vector<UniswapV3PoolExchangeRateRowData>, Error> py_query_uniswap_v3_pool_exchange_rate(
     const DalvorinClient& client, const simulator::Asset& contract, const core::BlockNumberOrTimestamp& begin,
     const std::optional<core::BlockNumberOrTimestamp>& end, std::optional<std::uint32_t> limit,
     std::optional<std::uint32_t> offset, std::stop_token stop = {});

@@ -1,7 +1,7 @@
 #include "ombrelix/data/py_query/token_queries.hpp"
 
 #include "ombrelix/data/engine_queries/token_queries.hpp"
-#include "ombrelix/data/py_query/provider_result.hpp"
+#include "ombrelix/data/py_query/query_failure.hpp"
 
 namespace ombrelix::data {
 
