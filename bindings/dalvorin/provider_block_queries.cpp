@@ -8,30 +8,27 @@
 namespace ombrelix::bindings {
 namespace {
 
-constexpr std::string_view kQuery = "blocks query";
-
-}  // namespace
-
-Result<py::Ref, ModuleError> blocks_by_number(const DalvorinDataProvider& self, const py::Args& a) {
+// The two methods differ only in the type of their bounds and in their body.
+template <class Bound, class Body>
+Result<py::Ref, ModuleError> block_columns(const DalvorinDataProvider& self, const py::Args& a, Body body) {
     const auto blockchain_text = a.get<std::string>(0);
-    const auto begin = a.get<std::uint64_t>(1);
-    const auto end = a.get_or<std::optional<std::uint64_t>>(2, std::nullopt);
-    OMBRELIX_TRY(parsed_argument(kQuery, data::parse_blockchain(blockchain_text)));
+    const auto begin = a.get<Bound>(1);
+    const auto end = a.get_or<std::optional<Bound>>(2, std::nullopt);
+    OMBRELIX_TRY(parsed_argument("blocks query", data::parse_blockchain(blockchain_text)));
     auto rows = OMBRELIX_TRY(run_query(self, [&](const data::DalvorinClient& client, std::stop_token stop) {
-        return data::py_query_blocks_by_number(client, begin, end, std::move(stop));
+        return body(client, begin, end, std::move(stop));
     }));
     return py::wrap(data::BlockInfoColumns::from_rows(std::move(rows)));
 }
 
+}  // namespace
+
+Result<py::Ref, ModuleError> blocks_by_number(const DalvorinDataProvider& self, const py::Args& a) {
+    return block_columns<std::uint64_t>(self, a, &data::py_query_blocks_by_number);
+}
+
 Result<py::Ref, ModuleError> blocks_by_timestamp(const DalvorinDataProvider& self, const py::Args& a) {
-    const auto blockchain_text = a.get<std::string>(0);
-    const auto begin = a.get<record::UtcDateTime>(1);
-    const auto end = a.get_or<std::optional<record::UtcDateTime>>(2, std::nullopt);
-    OMBRELIX_TRY(parsed_argument(kQuery, data::parse_blockchain(blockchain_text)));
-    auto rows = OMBRELIX_TRY(run_query(self, [&](const data::DalvorinClient& client, std::stop_token stop) {
-        return data::py_query_blocks_by_timestamp(client, begin, end, std::move(stop));
-    }));
-    return py::wrap(data::BlockInfoColumns::from_rows(std::move(rows)));
+    return block_columns<record::UtcDateTime>(self, a, &data::py_query_blocks_by_timestamp);
 }
 
 }  // namespace ombrelix::bindings

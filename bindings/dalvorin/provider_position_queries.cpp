@@ -8,10 +8,15 @@
 namespace ombrelix::bindings {
 namespace {
 
-// Both forms fail with the same name.
-constexpr std::string_view kPositions = "uniswap_v3_pool_liquidity_positions";
-
-py::Ref position_columns(data::LiquidityPositionsList rows) {
+// The two forms differ only in the type of their moment and in their body; both fail with the same name.
+template <class At, class Body>
+Result<py::Ref, ModuleError> position_columns(const DalvorinDataProvider& self, const py::Args& a, Body body) {
+    const auto contract_text = a.get<std::string>(0);
+    const auto at = a.get<At>(1);
+    const simulator::Asset contract = OMBRELIX_TRY(pool_contract(contract_text, "uniswap_v3_pool_liquidity_positions"));
+    auto rows = OMBRELIX_TRY(run_query(self, [&](const data::DalvorinClient& client, std::stop_token stop) {
+        return body(client, contract, at, std::move(stop));
+    }));
     return py::wrap(data::UniswapV3PoolLiquidityPositionsRowDataColumns::from_rows(std::move(rows)));
 }
 
@@ -19,26 +24,13 @@ py::Ref position_columns(data::LiquidityPositionsList rows) {
 
 Result<py::Ref, ModuleError> uniswap_v3_pool_liquidity_positions_by_number(const DalvorinDataProvider& self,
                                                                            const py::Args& a) {
-    const auto contract_text = a.get<std::string>(0);
-    const auto block_number = a.get<std::uint64_t>(1);
-    const simulator::Asset contract = OMBRELIX_TRY(pool_contract(contract_text, kPositions));
-    auto rows = OMBRELIX_TRY(run_query(self, [&](const data::DalvorinClient& client, std::stop_token stop) {
-        return data::py_query_uniswap_v3_pool_liquidity_positions_by_number(client, contract, block_number,
-                                                                            std::move(stop));
-    }));
-    return position_columns(std::move(rows));
+    return position_columns<std::uint64_t>(self, a, &data::py_query_uniswap_v3_pool_liquidity_positions_by_number);
 }
 
 Result<py::Ref, ModuleError> uniswap_v3_pool_liquidity_positions_by_timestamp(const DalvorinDataProvider& self,
                                                                               const py::Args& a) {
-    const auto contract_text = a.get<std::string>(0);
-    const auto timestamp = a.get<record::UtcDateTime>(1);
-    const simulator::Asset contract = OMBRELIX_TRY(pool_contract(contract_text, kPositions));
-    auto rows = OMBRELIX_TRY(run_query(self, [&](const data::DalvorinClient& client, std::stop_token stop) {
-        return data::py_query_uniswap_v3_pool_liquidity_positions_by_timestamp(client, contract, timestamp,
-                                                                               std::move(stop));
-    }));
-    return position_columns(std::move(rows));
+    return position_columns<record::UtcDateTime>(self, a,
+                                                 &data::py_query_uniswap_v3_pool_liquidity_positions_by_timestamp);
 }
 
 Result<py::Ref, ModuleError> uniswap_v3_pool_slot0_data(const DalvorinDataProvider& self, const py::Args& a) {
