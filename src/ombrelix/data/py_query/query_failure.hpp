@@ -3,13 +3,13 @@
 // failure's text. A method uses it for the argument texts it cannot read, its body (`py_query_<name>`) for
 // the query's failure:
 //
-//   failure                                    text after "Error in <query>: "
-//   an argument text the method cannot read    the reader's message
-//   an engine error (SimulatorError)           its text ("Generic error: gRPC configuration missing"); the
-//                                              engine error stays the failure's source
-//   a data query's error                       its message, its causes left out
-//   the same, for uniswap_v3_token_pair_pools   its message and causes joined by ": " (query_failure_with_causes)
-//   and uniswap_v3_pool_exchange_rate
+//   failure                                        text after "Error in <query>: "
+//   an argument text the method cannot read        the reader's message
+//   an engine error (SimulatorError)               its text ("Generic error: gRPC configuration missing"); the
+//                                                  engine error stays the failure's source
+//   a data query's error                           its message, its causes left out
+//   a data query's error, in the token-pair and    its message and causes joined by ": "
+//   exchange-rate methods                          (query_failure_with_causes)
 //
 // and a query that answers no result set fails "Error in <query>()".
 #include <string_view>
