@@ -159,11 +159,21 @@ TEST_F(TransportStoreTest, AKilledWriterLeavesTheOldFileOrTheNewOne) {
     std::mt19937 random(7);
     int replaced = 0;
     for (int round = 0; round < 40; ++round) {
+        // The child tells when its first write is whole, so that however slow the machine each round replaces
+        // the file at least once before the kill lands at a random point of a later write.
+        int first_written[2];
+        ASSERT_EQ(::pipe(first_written), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            (void)s->write("rpc/m/h", round % 2 ? new_text : old_text);
+            (void)!::write(first_written[1], "w", 1);
             for (;;) (void)s->write("rpc/m/h", round % 2 ? new_text : old_text);
         }
+        char signal_byte = 0;
+        ASSERT_EQ(::read(first_written[0], &signal_byte, 1), 1);
+        ::close(first_written[0]);
+        ::close(first_written[1]);
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20'000)(random)));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
