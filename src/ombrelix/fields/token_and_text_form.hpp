@@ -52,12 +52,13 @@ const record::RecordDesc& describe_members(const char* name) {
         constexpr bool has_text = requires(T t) { t.text; };
         const std::string text_key(Names::kText);
         record::RecordBuilder<T> builder(name);
+        // Every member is written, absent ones as none, so a positional form must give them all.
         if constexpr (has_token && has_text)
-            return std::move(builder).field("token", &T::token).field(text_key, &T::text).build();
+            return std::move(builder).field("token", &T::token).field(text_key, &T::text).full_sequence().build();
         else if constexpr (has_token)
-            return std::move(builder).field("token", &T::token).build();
+            return std::move(builder).field("token", &T::token).full_sequence().build();
         else
-            return std::move(builder).field(text_key, &T::text).build();
+            return std::move(builder).field(text_key, &T::text).full_sequence().build();
     }();
     return desc;
 }
