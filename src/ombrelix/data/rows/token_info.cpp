@@ -9,6 +9,7 @@ const record::RecordDesc& describe(record::Tag<TokenInfo>) {
                                  .field("symbol", &TokenInfo::symbol)
                                  .field("decimals", &TokenInfo::decimals)
                                  .field("verified", &TokenInfo::verified)
+                                 .full_sequence()
                                  .build();
     return desc;
 }

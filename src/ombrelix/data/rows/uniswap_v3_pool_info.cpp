@@ -17,6 +17,7 @@ const record::RecordDesc& describe(record::Tag<UniswapV3PoolInfo>) {
                                  .field("created_at_block", &P::created_at_block)
                                  .field("fee_tier", &P::fee_tier)
                                  .field("tick_spacing", &P::tick_spacing)
+                                 .full_sequence()
                                  .build();
     return desc;
 }

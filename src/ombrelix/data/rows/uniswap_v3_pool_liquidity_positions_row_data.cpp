@@ -12,6 +12,7 @@ const record::RecordDesc& describe(record::Tag<UniswapV3PoolLiquidityPositionsRo
                                  .field("tick_lower", &R::tick_lower)
                                  .field("tick_upper", &R::tick_upper)
                                  .field("lp_amount", &R::lp_amount, record::with<record::HexU128>)
+                                 .full_sequence()
                                  .build();
     return desc;
 }

@@ -21,6 +21,7 @@ const record::RecordDesc& describe(record::Tag<UniswapV3TokenPairPoolsRowData>) 
             .field("total_value_locked_usd", &R::total_value_locked_usd, record::with<record::NullAsNaN>)
             .field("volume_usd", &R::volume_usd, record::with<record::NullAsNaN>)
             .field("fees_usd", &R::fees_usd, record::with<record::NullAsNaN>)
+            .full_sequence()
             .build();
     return desc;
 }
