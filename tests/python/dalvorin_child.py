@@ -9,6 +9,7 @@ raised in the child (a failed assert included) is raised again in the parent wit
 `case` must be a module-level function of an importable module (a test file is).
 """
 import concurrent.futures
+import gc
 import multiprocessing
 import os
 import pathlib
@@ -29,6 +30,9 @@ def _call_with_env(env, case, args):
 
 
 def run_in_child(case, *args, env=None):
+    # Garbage of earlier tests is collected here, on this thread: the executor's threads may run the collector,
+    # and a thread-bound object (a SimulatorBuilder in a cycle) dropped there is reported as unraisable.
+    gc.collect()
     context = multiprocessing.get_context("spawn")
     with concurrent.futures.ProcessPoolExecutor(max_workers=1, mp_context=context) as pool:
         return pool.submit(_call_with_env, dict(env or {}), case, args).result(timeout=300)
