@@ -2,8 +2,7 @@
 // PyInit__ombrelix fills the module once per process: a later import (after the module left sys.modules)
 // gets the same object, and an import in another interpreter fails.
 #include "bindings/actor/py_actor_builder.hpp"
-#include "bindings/object_binding/object_bindings.hpp"
-#include "bindings/payload/payload.hpp"
+#include "bindings/binding_families.hpp"
 #include "bindings/py/interrupt.hpp"
 #include "bindings/registration.hpp"
 #include "bindings/simulation/py_metric_name.hpp"
@@ -25,12 +24,7 @@
 #include "bindings/wallet/py_state_erc721.hpp"
 #include "bindings/wallet/py_token_metadata.hpp"
 #include "bindings/wallet/py_wallet.hpp"
-#include "ombrelix/config/event_based_tx_generator.hpp"
-#include "ombrelix/data/dalvorin_client.hpp"
-#include "ombrelix/generators/dalvorin_historical_generator.hpp"
-#include "ombrelix/generators/uniswap_v3_arbitrager.hpp"
-#include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
-#include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
+#include "ombrelix/config/builtin_families.hpp"
 #include "ombrelix/util/log.hpp"
 
 namespace ombrelix::bindings {
@@ -118,16 +112,10 @@ PyObject* init() {
     }
     if (g_module) return py::Ref::borrow(g_module).release();
     py::install_blocking_wait_hooks();
-    // Open-family members of the layers above the simulator join their registries before anything is read.
-    protocols::register_pool_action_payloads();
-    protocols::register_uniswap_v3_protocol_type();
-    config::register_event_tx_generator_type();
-    generators::register_arbitrager_type();
-    generators::register_historical_generator();
-    register_py_object_payload();
-    register_object_bindings();
+    // Every open-family member joins its registry before anything is read.
+    config::register_builtin_families();
+    register_binding_families();
     install_shared_state_views();
-    data::register_dalvorin_client();
     py::Ref module = py::Ref::check(PyModule_Create(&g_module_def));
     py::ModuleBuilder builder(module.get(), "ombrelix");
     module_body(builder);

@@ -1,14 +1,10 @@
 #include "bindings/object_binding/object_bindings.hpp"
 
-#include <mutex>
-
 #include "bindings/object_binding/adapters.hpp"
 #include "bindings/object_binding/protocol_binding.hpp"
 #include "bindings/object_binding/python_call.hpp"
 #include "bindings/object_binding/tx_generator_binding.hpp"
 #include "bindings/py/convert.hpp"
-#include "bindings/simulation/python_protocol_lookup.hpp"
-#include "ombrelix/simulator/open_families.hpp"
 
 namespace ombrelix::bindings {
 namespace {
@@ -65,15 +61,6 @@ Result<std::unique_ptr<simulator::Protocol>, ModuleError> protocol_from_python(P
 PyObject* held_protocol_object(const simulator::Protocol& protocol) {
     const auto* binding = dynamic_cast<const ProtocolBinding*>(&protocol);
     return binding ? binding->fields().inner.get() : nullptr;
-}
-
-void register_object_bindings() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        simulator::register_tx_generator_type(TxGeneratorBinding::kTypeTag, &read_tx_generator_binding);
-        simulator::register_protocol_type(ProtocolBinding::kTypeTag, &read_protocol_binding);
-        set_python_protocol_lookup(&held_protocol_object);
-    });
 }
 
 }  // namespace ombrelix::bindings

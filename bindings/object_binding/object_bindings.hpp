@@ -1,7 +1,6 @@
 #pragma once
 // Python objects given to a simulator builder as transaction generators or protocols: an adapter gives a
-// copy of the engine object it holds, any other object becomes a binding. And the start-up registration of
-// the bindings' records.
+// copy of the engine object it holds, any other object becomes a binding.
 #include <Python.h>
 
 #include <memory>
@@ -22,9 +21,5 @@ Result<std::unique_ptr<simulator::Protocol>, ModuleError> protocol_from_python(P
 
 // The held Python object of a protocol binding; null for any other protocol.
 PyObject* held_protocol_object(const simulator::Protocol& protocol);
-
-// Enters "TxGeneratorBinding" and "ProtocolBinding" in the engine's registries; at module start-up
-// (idempotent).
-void register_object_bindings();
 
 }  // namespace ombrelix::bindings

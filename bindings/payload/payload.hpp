@@ -24,7 +24,4 @@ struct Payload {
 record::Status record_read(record::Reader& r, Payload& out);
 void record_write(record::Writer& w, const Payload& payload);
 
-// Enters the tag in the payload registry; called at module start-up (idempotent).
-void register_py_object_payload();
-
 }  // namespace ombrelix::bindings

@@ -129,7 +129,4 @@ private:
     expr::MetricHistory history_;  // the values the conditions read, as the steps handed them over
 };
 
-// Enters "EventBasedTxGenerator" in the registry of transaction generators (idempotent).
-void register_event_tx_generator_type();
-
 }  // namespace ombrelix::config

@@ -1,7 +1,5 @@
 #include "ombrelix/config/event_based_tx_generator_form.hpp"
 
-#include <mutex>
-
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/expr/metric_history_form.hpp"
 #include "ombrelix/record/codec.hpp"
@@ -97,11 +95,5 @@ Result<std::unique_ptr<simulator::TxGenerator>, record::ReadError> read_event_tx
 }
 
 void EventBasedTxGenerator::write_record(record::Writer& w) const { write_event_tx_generator(w, *this); }
-
-void register_event_tx_generator_type() {
-    static std::once_flag once;
-    std::call_once(
-        once, [] { simulator::register_tx_generator_type(EventBasedTxGenerator::kTypeTag, &read_event_tx_generator); });
-}
 
 }  // namespace ombrelix::config

@@ -24,12 +24,6 @@ ClientOutcome forced_client(const std::optional<std::string>& config_path) {
     return err(Error(outcome->error().message()));
 }
 
-Result<std::shared_ptr<simulator::DataLibraryClient>, Error> load_engine_client() {
-    return forced_client(std::nullopt).map([](auto client) -> std::shared_ptr<simulator::DataLibraryClient> {
-        return client;
-    });
-}
-
 }  // namespace
 
 Result<std::optional<std::vector<simulator::ExchangeRate>>, Error> DalvorinClient::pool_exchange_rates(
@@ -48,6 +42,10 @@ Result<SharedDalvorinClient, Error> dalvorin_client(const std::optional<std::str
     return forced_client(config_path).map([](auto client) -> SharedDalvorinClient { return client; });
 }
 
-void register_dalvorin_client() { simulator::register_data_library_client_loader(&load_engine_client); }
+Result<std::shared_ptr<simulator::DataLibraryClient>, Error> load_engine_client() {
+    return forced_client(std::nullopt).map([](auto client) -> std::shared_ptr<simulator::DataLibraryClient> {
+        return client;
+    });
+}
 
 }  // namespace ombrelix::data

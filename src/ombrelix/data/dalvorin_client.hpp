@@ -6,8 +6,9 @@
 // calls, with or without a path, get the same client, or the stored failure as a new error with its text
 // ("DALVORIN_CONFIG environment variable not set", ...): a failed build is never retried.
 //
-// The engine sees the client as its `DataLibraryClient` (saved states attach it by
-// `register_dalvorin_client`'s loader). It holds API keys, so nothing of it is ever printed.
+// The engine sees the client as its `DataLibraryClient` (saved states attach it through
+// `load_engine_client`, the loader config::register_builtin_families gives the engine). It holds API keys, so
+// nothing of it is ever printed.
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +40,8 @@ using SharedDalvorinClient = std::shared_ptr<const DalvorinClient>;
 // The process-wide client, built on the first call.
 Result<SharedDalvorinClient, Error> dalvorin_client(const std::optional<std::string>& config_path = std::nullopt);
 
-// Gives the engine the loader of the process-wide client (at module start-up; idempotent).
-void register_dalvorin_client();
+// The process-wide client as the engine's view of it, built from DALVORIN_CONFIG on the first call (the
+// engine's loader of the client).
+Result<std::shared_ptr<simulator::DataLibraryClient>, Error> load_engine_client();
 
 }  // namespace ombrelix::data

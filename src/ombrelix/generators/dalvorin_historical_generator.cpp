@@ -1,7 +1,6 @@
 #include "ombrelix/generators/dalvorin_historical_generator.hpp"
 
 #include <iterator>
-#include <mutex>
 #include <utility>
 
 #include "ombrelix/base/internal_fault.hpp"
@@ -46,12 +45,12 @@ Result<core::Identifier, SimulatorError> replay_id(const core::IdentifierOrAddr&
     return std::move(id).value();
 }
 
+}  // namespace
+
 Result<std::unique_ptr<simulator::TxGenerator>, record::ReadError> read_historical_generator(record::Reader& r) {
     HistoricalReplay replay = OMBRELIX_TRY(record::read_new<HistoricalReplay>(r));
     return std::unique_ptr<simulator::TxGenerator>(std::make_unique<DalvorinHistoricalGenerator>(std::move(replay)));
 }
-
-}  // namespace
 
 Result<std::unique_ptr<DalvorinHistoricalGenerator>, SimulatorError> DalvorinHistoricalGenerator::create(
     core::IdentifierOrAddr name, const core::EthAddr& pool, const simulator::SimulationTime& time,
@@ -143,13 +142,6 @@ const record::RecordDesc& describe(record::Tag<HistoricalReplay>) {
                                  .field("values", &HistoricalReplay::values, record::with<ReplayQueueForm>)
                                  .build();
     return desc;
-}
-
-void register_historical_generator() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        simulator::register_tx_generator_type(DalvorinHistoricalGenerator::kTypeTag, &read_historical_generator);
-    });
 }
 
 }  // namespace ombrelix::generators

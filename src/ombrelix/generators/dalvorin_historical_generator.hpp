@@ -22,6 +22,8 @@
 #include "ombrelix/core/identifier_or_addr.hpp"
 #include "ombrelix/generators/historical_loader.hpp"
 #include "ombrelix/generators/replay_record.hpp"
+#include "ombrelix/record/read_error.hpp"
+#include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/record_desc.hpp"
 #include "ombrelix/simulator/prefetch_cache.hpp"
 #include "ombrelix/simulator/simulation_time.hpp"
@@ -83,7 +85,7 @@ private:
     HistoricalReplay replay_;
 };
 
-// Enters the generator's reader under its tag (at module start-up; idempotent).
-void register_historical_generator();
+// The reader of the generator's own form, the member "DalvorinHistoricalGenerator" of the generators' family.
+Result<std::unique_ptr<simulator::TxGenerator>, record::ReadError> read_historical_generator(record::Reader& r);
 
 }  // namespace ombrelix::generators

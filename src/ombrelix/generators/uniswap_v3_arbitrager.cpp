@@ -1,7 +1,6 @@
 #include "ombrelix/generators/uniswap_v3_arbitrager.hpp"
 
 #include <algorithm>
-#include <mutex>
 
 #include "ombrelix/base/saturating.hpp"
 #include "ombrelix/core/debug_formatter.hpp"
@@ -55,12 +54,12 @@ std::uint64_t next_trading_block(std::uint64_t block, std::uint64_t start, std::
     return saturating_add(block, interval - (block - start) % interval);
 }
 
+}  // namespace
+
 Result<std::unique_ptr<simulator::TxGenerator>, record::ReadError> read_arbitrager(record::Reader& r) {
     UniswapV3ArbitragerSettings settings = OMBRELIX_TRY(record::read_new<UniswapV3ArbitragerSettings>(r));
     return std::unique_ptr<simulator::TxGenerator>(std::make_unique<UniswapV3Arbitrager>(std::move(settings)));
 }
-
-}  // namespace
 
 const record::RecordDesc& describe(record::Tag<UniswapV3ArbitragerSettings>) {
     using T = UniswapV3ArbitragerSettings;
@@ -172,12 +171,6 @@ Result<simulator::WithNextBlock<simulator::FieldSet>, Error> UniswapV3Arbitrager
     const std::uint64_t next =
         next_trading_block(clock.current_block(), clock.time().start_block.value, settings_.interval);
     return simulator::WithNextBlock<simulator::FieldSet>{std::move(wanted), simulator::NextBlock::at(next)};
-}
-
-void register_arbitrager_type() {
-    static std::once_flag once;
-    std::call_once(once,
-                   [] { simulator::register_tx_generator_type(UniswapV3Arbitrager::kTypeTag, &read_arbitrager); });
 }
 
 }  // namespace ombrelix::generators

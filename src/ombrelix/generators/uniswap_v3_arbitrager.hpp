@@ -16,10 +16,13 @@
 #include <string_view>
 #include <vector>
 
+#include "ombrelix/base/result.hpp"
 #include "ombrelix/core/identifier.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
 #include "ombrelix/fields/simulation_field.hpp"
 #include "ombrelix/generators/uniswap_v3_pool.hpp"
+#include "ombrelix/record/read_error.hpp"
+#include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/record_desc.hpp"
 #include "ombrelix/simulator/observable.hpp"
 #include "ombrelix/simulator/tx_generator.hpp"
@@ -105,8 +108,7 @@ private:
     std::vector<ArbitragePoolFields> metric_cache_;
 };
 
-// Enters "UniswapV3Arbitrager" in the simulator's generator registry. Call it at module start-up, before any
-// generator is read; later calls do nothing.
-void register_arbitrager_type();
+// The reader of the generator's own form, the member "UniswapV3Arbitrager" of the generators' family.
+Result<std::unique_ptr<simulator::TxGenerator>, record::ReadError> read_arbitrager(record::Reader& r);
 
 }  // namespace ombrelix::generators

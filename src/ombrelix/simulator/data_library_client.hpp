@@ -2,9 +2,9 @@
 // The data library's client as the engine holds it: a shared handle passed on to whatever fetches
 // historical data. It holds the data service's endpoints and credentials, so nothing of it is ever printed.
 //
-// The data library sits above the engine: it registers the loader of the process-wide client at start-up
-// (`register_data_library_client_loader`), and engine records that refer to the client (saved states)
-// attach it through `shared_data_library_client`.
+// The data library sits above the engine: its loader of the process-wide client joins at start-up
+// (`register_data_library_client_loader`, from config::register_builtin_families), and engine records that
+// refer to the client (saved states) attach it through `shared_data_library_client`.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,9 +34,9 @@ public:
 
 using DataLibraryClientLoader = Result<std::shared_ptr<DataLibraryClient>, Error> (*)();
 
-// Sets the loader of the process-wide client (the data library calls it at start-up). The loader keeps the
-// client, or the failure to build it, for the life of the process: every call gets the same client or a
-// failure with the same text.
+// Sets the loader of the process-wide client, at start-up: an internal fault once the client was asked for.
+// The loader keeps the client, or the failure to build it, for the life of the process: every call gets the
+// same client or a failure with the same text.
 void register_data_library_client_loader(DataLibraryClientLoader loader);
 
 // The process-wide client, through the registered loader. Without one: "the data library is not

@@ -1,8 +1,10 @@
 #pragma once
 // The engine's four open families, each read and written through its registry of type tags as the
 // one-entry map {tag: the member's own form}: TxGenerator, Protocol, ProtocolState and TxRequestPayload.
-// This layer registers EmptyState, UniswapV3State and GenericPayload; the layers that define further members register
-// them (register_*_type) when the module starts, before anything is read.
+// This layer registers its own members (Actor, CoreObservables, EmptyState, UniswapV3State, GenericPayload); the
+// members of higher layers join through register_*_type from config::register_builtin_families (and the
+// bindings' own from theirs) at start-up, before anything is read: a registration after a family's first read
+// is an internal fault.
 #include <memory>
 #include <string_view>
 

@@ -202,12 +202,8 @@ TEST(EventGenerator, ABadConditionFailsInitialization) {
 
 // ---- stored form
 
+using test_support::read_tagged_json;
 using test_support::tagged_json;
-
-Result<std::unique_ptr<simulator::TxGenerator>, std::string> read(std::string_view json) {
-    register_event_tx_generator_type();
-    return test_support::read_tagged_json(json);
-}
 
 const EventBasedTxGenerator& as_event_generator(const std::unique_ptr<simulator::TxGenerator>& g) {
     return dynamic_cast<const EventBasedTxGenerator&>(*g);
@@ -234,7 +230,7 @@ TEST(EventGeneratorRecords, WrittenUnderItsTagAndReadBack) {
         << text;
     EXPECT_NE(text.find(R"("condition":"1 > 2"})"), std::string::npos) << text;
 
-    auto back = read(text);
+    auto back = read_tagged_json(text);
     ASSERT_TRUE(back.ok()) << back.error();
     EXPECT_EQ(tagged_json(as_event_generator(*back)), text);
     EXPECT_EQ((*back)->debug_text(), g.debug_text());
@@ -263,7 +259,7 @@ TEST(EventGeneratorRecords, ReadingForms) {
         {R"([{"name":"e","actions":[],"expected_data":[]}])", "missing field `execute_at`"},
     };
     for (const Case& c : cases) {
-        auto back = read(head + R"("events":)" + c.events + "}}");
+        auto back = read_tagged_json(head + R"("events":)" + c.events + "}}");
         std::string outcome;
         if (back.ok()) {
             for (const ActorEvent& e : as_event_generator(*back).events())
@@ -273,7 +269,7 @@ TEST(EventGeneratorRecords, ReadingForms) {
         }
         EXPECT_NE(outcome.find(c.outcome), std::string::npos) << c.events << "\n -> " << outcome;
     }
-    auto empty = read("{}");
+    auto empty = read_tagged_json("{}");
     ASSERT_FALSE(empty.ok());
     EXPECT_EQ(empty.error(), "expected externally tagged dyn TxGenerator");
 }
@@ -293,7 +289,7 @@ TEST(EventGeneratorRecords, AResumedGeneratorKeepsTheValuesItsConditionsRead) {
     EXPECT_NE(text.find(R"(,"history":[{"field":)"), std::string::npos) << text;
     EXPECT_NE(text.find(R"(,"samples":[{"block":2,"value":"5"}]}]}})"), std::string::npos) << text;
 
-    auto back = read(text);
+    auto back = read_tagged_json(text);
     ASSERT_TRUE(back.ok()) << back.error();
     auto& restored = dynamic_cast<EventBasedTxGenerator&>(**back);
     ASSERT_TRUE(restored.resume(registry(), simulator::kSyntheticGenesisTime).ok());
@@ -311,7 +307,7 @@ TEST(EventGeneratorRecords, ASavedConditionWithoutItsTextWarns) {
         R"({"EventBasedTxGenerator":{"name":"bob","wallet":"0x00000000000000000000000000000000000000aa",)"
         R"("events":[{"name":"e","execute_at":4,"actions":[{"name":"x","has_condition":true,"request":)" +
         std::string(kRequest) + R"(}],"expected_data":[]}]}})";
-    auto back = read(text);
+    auto back = read_tagged_json(text);
     ASSERT_TRUE(back.ok()) << back.error();
     EXPECT_FALSE(as_event_generator(*back).events()[0].actions[0].condition.has_value());
     const test_support::LogCapture::Line warning{

@@ -7,12 +7,8 @@
 
 #include <algorithm>
 
-#include "ombrelix/config/event_based_tx_generator.hpp"
 #include "ombrelix/config/native_protocol_factory.hpp"
 #include "ombrelix/config/simulator_builder_conversion.hpp"
-#include "ombrelix/generators/uniswap_v3_arbitrager.hpp"
-#include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
-#include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/simulator.hpp"
 #include "ombrelix/simulator/simulator_form.hpp"
@@ -69,10 +65,6 @@ spot:
 )";
 
 simulator::Simulator configured_run() {
-    protocols::register_pool_action_payloads();
-    protocols::register_uniswap_v3_protocol_type();
-    register_event_tx_generator_type();
-    generators::register_arbitrager_type();
     auto file = config_from_yaml(std::string(kConfig));
     EXPECT_TRUE(file.ok()) << file.error().text();
     auto builder =

@@ -35,7 +35,6 @@ TEST(DalvorinClientFromPath, TheFirstUserNamesTheFileAndEveryoneSharesTheClient)
     EXPECT_EQ(dalvorin_client("/nonexistent.toml").value(), client);
     EXPECT_EQ(client->cache_settings.action, CacheAction::Read);
 
-    register_dalvorin_client();
     EXPECT_EQ(simulator::shared_data_library_client().value().get(), client.get());
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
@@ -46,7 +45,6 @@ TEST(DalvorinClientWithoutDataConfig, TheFirstFailureStaysForTheProcess) {
     EXPECT_EQ(dalvorin_client().error().message(), missing);
     const std::string path = data_source_file();
     EXPECT_EQ(dalvorin_client(path).error().message(), missing);
-    register_dalvorin_client();
     EXPECT_EQ(simulator::shared_data_library_client().error().message(), missing);
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }

@@ -1,9 +1,11 @@
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/fields/type_registry.hpp"
 #include "ombrelix/record/record.hpp"
 
@@ -46,7 +48,7 @@ TEST(TypeRegistry, ReadsTaggedMembersAndNamesTheFailures) {
     EXPECT_EQ(json, R"({"C":3})");
 }
 
-TEST(TypeRegistry, BuiltOnceWhenThreadsRace) {
+TEST(TypeRegistry, ThreadsReadTheOneTable) {
     for (int round = 0; round < 20; ++round) {
         TypeRegistry<Member> registry("Toy", {{"A", &read_member<'A'>}, {"B", &read_member<'B'>}});
         std::vector<const std::vector<std::string_view>*> seen(4);
@@ -57,14 +59,27 @@ TEST(TypeRegistry, BuiltOnceWhenThreadsRace) {
     }
 }
 
-TEST(TypeRegistry, AMemberAddedAfterAReadIsReadNext) {
-    TypeRegistry<Member> registry("Toy", {{"A", &read_member<'A'>}});
-    const auto& first_tags = registry.tags();
-    EXPECT_EQ(read(registry, R"({"B":1})"), "unknown variant `B`, expected `A` at line 1 column 4");
-    registry.add({"B", &read_member<'B'>});
-    EXPECT_EQ(read(registry, R"({"B":1})"), "B1");
-    EXPECT_EQ(registry.tags(), (std::vector<std::string_view>{"A", "B"}));
-    EXPECT_EQ(first_tags, (std::vector<std::string_view>{"A"}));  // a table handed out earlier stays valid
+// Members join before the first read, which closes the registry: a later member is an internal fault, and the
+// registry stays as every earlier reader saw it.
+TEST(TypeRegistry, AMemberAddedAfterTheFirstReadIsAnInternalFault) {
+    const std::function<void(const TypeRegistry<Member>&)> first_reads[] = {
+        [](const TypeRegistry<Member>& r) { EXPECT_EQ(read(r, R"({"A":1})"), "A1"); },
+        [](const TypeRegistry<Member>& r) { EXPECT_EQ(r.tags(), (std::vector<std::string_view>{"A", "B"})); },
+    };
+    for (const auto& first_read : first_reads) {
+        TypeRegistry<Member> registry("Toy", {{"A", &read_member<'A'>}});
+        registry.add({"B", &read_member<'B'>});
+        first_read(registry);
+        try {
+            registry.add({"C", &read_member<'C'>});
+            ADD_FAILURE() << "a late member was accepted";
+        } catch (const InternalFault& fault) {
+            EXPECT_EQ(fault.text(), "the tag \"C\" joins dyn Toy after its first read");
+        }
+        EXPECT_EQ(read(registry, R"({"B":1})"), "B1");
+        EXPECT_EQ(read(registry, R"({"C":1})"), "unknown variant `C`, expected `A` or `B` at line 1 column 4");
+        EXPECT_EQ(registry.tags(), (std::vector<std::string_view>{"A", "B"}));
+    }
 }
 
 }  // namespace

@@ -312,12 +312,8 @@ TEST_F(Arbitrager, TradesOnItsOwnScheduleFromTheRunsStart) {
 
 // ---- stored form
 
+using test_support::read_tagged_json;
 using test_support::tagged_json;
-
-Result<std::unique_ptr<simulator::TxGenerator>, std::string> read(std::string_view json) {
-    register_arbitrager_type();
-    return test_support::read_tagged_json(json);
-}
 
 const UniswapV3Arbitrager& as_arbitrager(const std::unique_ptr<simulator::TxGenerator>& g) {
     return dynamic_cast<const UniswapV3Arbitrager&>(*g);
@@ -334,16 +330,17 @@ TEST_F(Arbitrager, WrittenUnderItsTagAndReadBack) {
     const std::string text = tagged_json(g);
     EXPECT_EQ(text, R"({"UniswapV3Arbitrager":{"id":"arb","pools":[)" + std::string(kPoolJson) + R"(],"interval":7}})");
 
-    const auto back = read(text).value();
+    const auto back = read_tagged_json(text).value();
     EXPECT_EQ(back->type_tag(), "UniswapV3Arbitrager");
     EXPECT_EQ(back->id().view(), "arb");
     EXPECT_TRUE(as_arbitrager(back).metric_cache().empty());
     EXPECT_EQ(tagged_json(*back), text);
 
-    const auto keyed = read(R"({"UniswapV3Arbitrager":{"interval":3,"extra":{"x":[1]},"pools":[],"id":"a"}})").value();
+    const auto keyed =
+        read_tagged_json(R"({"UniswapV3Arbitrager":{"interval":3,"extra":{"x":[1]},"pools":[],"id":"a"}})").value();
     EXPECT_EQ(as_arbitrager(keyed).settings().interval, 3u);
     const auto listed =
-        read(R"({"UniswapV3Arbitrager":["a",[)" + std::string(kPoolJson) + R"(],18446744073709551615]})");
+        read_tagged_json(R"({"UniswapV3Arbitrager":["a",[)" + std::string(kPoolJson) + R"(],18446744073709551615]})");
     EXPECT_EQ(as_arbitrager(listed.value()).settings().interval, kLast);
     EXPECT_EQ(as_arbitrager(listed.value()).settings().pools.size(), 1u);
 
@@ -371,7 +368,7 @@ TEST_F(Arbitrager, StoredFormRefusals) {
          "invalid type: integer `5`, expected struct UniswapV3Pool"},
     };
     for (const auto& [json, message] : cases) {
-        const auto result = read(json);
+        const auto result = read_tagged_json(json);
         ASSERT_FALSE(result.ok()) << json;
         EXPECT_EQ(result.error().substr(0, message.size()), message) << json;
     }

@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ombrelix/data/dalvorin_client.hpp"
-#include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/record/json_reader.hpp"
 #include "ombrelix/record/json_writer.hpp"
 #include "ombrelix/record/msgpack_writer.hpp"
@@ -90,9 +88,6 @@ protected:
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "data_source.toml") << "[grpc]\nurl = \"http://127.0.0.1:9\"\n";
         ::setenv("DALVORIN_CONFIG", (folder / "data_source.toml").c_str(), 1);
-        data::register_dalvorin_client();
-        protocols::register_pool_action_payloads();
-        register_historical_generator();
     }
     static std::unique_ptr<simulator::TxGenerator> tagged_from_json(const std::string& json) {
         const std::string tagged = R"({"DalvorinHistoricalGenerator":)" + json + "}";

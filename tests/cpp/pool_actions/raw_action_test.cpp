@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "action_formats.hpp"
-#include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/simulator/open_families.hpp"
 #include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
@@ -191,8 +190,6 @@ record::Status record_read(record::Reader& r, TaggedPayload& out) {
 void record_write(record::Writer& w, const TaggedPayload& in) { simulator::TaggedPayload::write(w, in.payload); }
 
 TEST(RawAction, TransactionPayload) {
-    protocols::register_pool_action_payloads();
-    protocols::register_pool_action_payloads();  // a second call changes nothing
     const TaggedPayload tagged{simulator::make_payload(swap_of("-2500000"))};
     const std::string json = record::to_json(tagged).value();
     EXPECT_EQ(

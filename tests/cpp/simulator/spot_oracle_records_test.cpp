@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ombrelix/data/dalvorin_client.hpp"
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/spot/spot_oracle_form.hpp"
 #include "simulator/spot_fixture.hpp"
@@ -17,14 +16,14 @@ namespace {
 using namespace testing;
 
 // Historical sources refer to the data library's client, loaded once per process from DALVORIN_CONFIG:
-// the suites here set it to a small data-source file first.
+// the suite sets it to a small data-source file first, in a process of its own (test_deps.cmake), where no
+// earlier test has loaded the client without it.
 class SpotOracleRecords : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         const auto path = std::filesystem::temp_directory_path() / "ombrelix_spot_records_data_source.toml";
         std::ofstream(path) << "[grpc]\nurl = \"http://127.0.0.1:1\"\n";
         setenv("DALVORIN_CONFIG", path.c_str(), 1);
-        data::register_dalvorin_client();
     }
 };
 
@@ -211,7 +210,6 @@ TEST_F(SpotOracleRecords, MarkersAndSpecialValuesWriteBackInTheirOwnForm) {
 // Run as a process of its own (a second ctest entry): the client's failure lasts for the process.
 TEST(SpotOracleRecordsWithoutDataConfig, HistoricalSourcesNeedTheDataLibrary) {
     unsetenv("DALVORIN_CONFIG");
-    data::register_dalvorin_client();
     EXPECT_EQ(read_error<HistoricalSpotOracle>(kHistorical), "DALVORIN_CONFIG environment variable not set");
     EXPECT_EQ(read_error<HistoricalFetcher>(
                   R"({"data_source":"","pool_address":"0x00000000000000000000000000000000000000cc"})"),

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/event_action_request.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
@@ -25,12 +24,7 @@ std::string read_error(std::string_view json) {
     return read.ok() ? "no error" : read.error().message;
 }
 
-class TxRequestRecord : public testing::Test {
-protected:
-    void SetUp() override { protocols::register_pool_action_payloads(); }
-};
-
-TEST_F(TxRequestRecord, WrittenAndReadBackForEachEngineTag) {
+TEST(TxRequestRecord, WrittenAndReadBackForEachEngineTag) {
     const std::string payloads[] = {
         R"({"GenericPayload":{"name":"swap","args":{"b":1,"a":[true,null]}}})",
         R"({"RawUniswapV3Action":{"name":"raw_swap","args":{"zero_for_one":true,"amount_specified":"-2500000"}}})",
@@ -47,7 +41,7 @@ TEST_F(TxRequestRecord, WrittenAndReadBackForEachEngineTag) {
     }
 }
 
-TEST_F(TxRequestRecord, MapInAnyOrderWithOtherKeys) {
+TEST(TxRequestRecord, MapInAnyOrderWithOtherKeys) {
     const std::string payload = R"({"GenericPayload":{"name":"swap","args":{}}})";
     const std::string reordered = R"({"payload":)" + payload + R"(,"comment":[1,{"x":2}],"order":1.5,"sender":")" +
                                   std::string(kSender) + R"(","source":"alice","protocol":"pool"})";
@@ -57,7 +51,7 @@ TEST_F(TxRequestRecord, MapInAnyOrderWithOtherKeys) {
     EXPECT_TRUE(std::isnan(record::from_json<TxRequest>(request(payload, "null")).value().order));
 }
 
-TEST_F(TxRequestRecord, ReaderErrors) {
+TEST(TxRequestRecord, ReaderErrors) {
     const std::string payload = R"({"GenericPayload":{"name":"swap","args":{}}})";
     const std::string sender = R"("sender":")" + std::string(kSender) + R"(")";
     struct Case {

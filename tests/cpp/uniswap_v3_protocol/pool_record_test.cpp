@@ -128,7 +128,6 @@ TEST(PoolRecord, AMetricsCollectorThatDisagreesWithThePoolIsRefused) {
         EXPECT_EQ(created.error().message(), c.message);
     }
     // A saved pool goes through the same check when read.
-    register_uniswap_v3_protocol_type();
     UniswapV3 unassembled = test_pool();
     unassembled.initial_state.metrics_collector.tick_spacing = 0;
     const std::string saved = R"({"UniswapV3Native":)" + json_of(unassembled) + "}";
@@ -161,7 +160,6 @@ TEST(PoolRecord, NewStatesAndCopiesAreIndependent) {
 }
 
 TEST(PoolRecord, TaggedAmongTheProtocols) {
-    register_uniswap_v3_protocol_type();
     UniswapV3State state = uniswap_v3::testing::fresh_pool();
     state.ticks[-60].liquidity_gross = u128("7");
     const std::unique_ptr<simulator::Protocol> protocol = UniswapV3Native::create(test_pool("pool_a", state)).value();

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 
+#include "bindings/binding_families.hpp"
 #include "bindings/module_error.hpp"
 #include "bindings/object_binding/adapters.hpp"
 #include "bindings/object_binding/object_bindings.hpp"
@@ -23,10 +24,10 @@
 #include "bindings/simulation/wallet_exchange.hpp"
 #include "bindings/tx_request/py_actor_handle.hpp"
 #include "bindings/tx_request/tx_request_conversions.hpp"
+#include "ombrelix/config/builtin_families.hpp"
 #include "ombrelix/core/owned_ref.hpp"
 #include "ombrelix/data/engine_queries/block_queries.hpp"
 #include "ombrelix/fields/metric_registry.hpp"
-#include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/simulator/open_families.hpp"
 #include "ombrelix/simulator/simulation_clock.hpp"
@@ -539,9 +540,8 @@ PyObject* init() {
     using namespace ombrelix;
     using namespace ombrelix::bindtest;
     py::install_blocking_wait_hooks();
-    bindings::register_py_object_payload();
-    bindings::register_object_bindings();
-    protocols::register_pool_action_payloads();
+    config::register_builtin_families();
+    bindings::register_binding_families();
     py::Ref module = py::Ref::check(PyModule_Create(&g_def));
     py::ModuleBuilder m(module.get());
     m.add_function(py::function<&echo_str>("echo_str", "(text)", ""));

@@ -9,10 +9,6 @@
 
 namespace ombrelix::protocols {
 
-// Enters both action types in the payload registry. Call it at module start-up, before any payload is
-// read; later calls do nothing.
-void register_pool_action_payloads();
-
 // The pool action a payload holds: a raw or a user-level action as it is (recognised by its type), any
 // other payload through its JSON value read as UserOrRaw (raw first). Fails with "data did not match any
 // variant of untagged enum UserOrRaw" when the value is neither.

@@ -1,6 +1,5 @@
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
 
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,13 +14,6 @@
 
 namespace ombrelix::protocols {
 namespace {
-
-Result<std::unique_ptr<simulator::Protocol>, record::ReadError> read_protocol(record::Reader& r) {
-    UniswapV3 pool = OMBRELIX_TRY(record::read_new<UniswapV3>(r));
-    auto protocol = UniswapV3Native::create(std::move(pool));
-    if (!protocol.ok()) return err(r.error(protocol.error().message()));
-    return std::unique_ptr<simulator::Protocol>(std::move(protocol).value());
-}
 
 std::string pair_text(std::string_view first, std::string_view second) {
     std::string text = "(";
@@ -66,6 +58,13 @@ Result<void, Error> check_metrics_collector(const UniswapV3& pool) {
 }
 
 }  // namespace
+
+Result<std::unique_ptr<simulator::Protocol>, record::ReadError> read_uniswap_v3_native(record::Reader& r) {
+    UniswapV3 pool = OMBRELIX_TRY(record::read_new<UniswapV3>(r));
+    auto protocol = UniswapV3Native::create(std::move(pool));
+    if (!protocol.ok()) return err(r.error(protocol.error().message()));
+    return std::unique_ptr<simulator::Protocol>(std::move(protocol).value());
+}
 
 Result<std::unique_ptr<UniswapV3Native>, Error> UniswapV3Native::create(UniswapV3 pool) {
     const uniswap_v3::PoolParameters parameters = pool.parameters();
@@ -112,11 +111,6 @@ Result<simulator::ObservedValues, Error> UniswapV3Native::observe(
     std::optional<std::span<const fields::SimulationField>> requested, const simulator::SimulationTime& time,
     std::uint64_t block, const simulator::SharedStateRef& shared) const {
     return observe_pool(pool_, requested, time, block, shared);
-}
-
-void register_uniswap_v3_protocol_type() {
-    static std::once_flag once;
-    std::call_once(once, [] { simulator::register_protocol_type(UniswapV3Native::kTypeTag, &read_protocol); });
 }
 
 }  // namespace ombrelix::protocols

@@ -12,6 +12,8 @@
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3.hpp"
+#include "ombrelix/record/read_error.hpp"
+#include "ombrelix/record/reader.hpp"
 #include "ombrelix/simulator/observable.hpp"
 #include "ombrelix/simulator/protocol.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_parameters.hpp"
@@ -62,8 +64,7 @@ private:
     uniswap_v3::PoolParameters parameters_;
 };
 
-// Enters "UniswapV3Native" in the simulator's protocol registry. Call it at module start-up, before any
-// protocol is read; later calls do nothing.
-void register_uniswap_v3_protocol_type();
+// The reader of the protocol's own form, the member "UniswapV3Native" of the protocols' family.
+Result<std::unique_ptr<simulator::Protocol>, record::ReadError> read_uniswap_v3_native(record::Reader& r);
 
 }  // namespace ombrelix::protocols
