@@ -1,6 +1,6 @@
 #pragma once
-// What each area of the module adds at start-up. module.cpp calls these in the order the module's members
-// must appear in `__all__`.
+// What each area of the module adds at start-up, each defined in its bindings/<area>/register.cpp. module.cpp
+// calls these in the order the module's members must appear in `__all__`.
 #include "bindings/py/module.hpp"
 
 namespace ombrelix::bindings {

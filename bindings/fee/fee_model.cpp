@@ -2,7 +2,6 @@
 // the symbol's validation report (not the wallet error of the actor builder).
 #include "bindings/docstrings.hpp"
 #include "bindings/fee/fee_classes.hpp"
-#include "bindings/registration.hpp"
 
 namespace ombrelix::bindings {
 namespace {
@@ -47,11 +46,6 @@ py::ClassDef fee_class(const Doc& doc, const char* native_path) {
 }
 
 }  // namespace
-
-void register_fee(py::ModuleBuilder& module) {
-    module.add_class<PyFeeModel>();
-    module.add_class<GasPriceModel>();
-}
 
 }  // namespace ombrelix::bindings
 

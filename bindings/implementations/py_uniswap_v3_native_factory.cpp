@@ -5,7 +5,6 @@
 #include "bindings/docstrings.hpp"
 #include "bindings/implementations/pool_config_reading.hpp"
 #include "bindings/object_binding/adapters.hpp"
-#include "bindings/registration.hpp"
 #include "bindings/simulation/py_simulation_time.hpp"
 #include "bindings/spot_oracle/py_spot_oracle_builder.hpp"
 #include "ombrelix/base/internal_fault.hpp"
@@ -124,8 +123,6 @@ Result<py::Ref, ModuleError> build_from_config(const UniswapV3Factory&, const py
 }
 
 }  // namespace
-
-void register_implementations(py::ModuleBuilder& module) { module.add_class<UniswapV3Factory>(); }
 
 }  // namespace ombrelix::bindings
 
