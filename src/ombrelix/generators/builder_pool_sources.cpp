@@ -3,9 +3,12 @@
 namespace ombrelix::generators {
 namespace {
 
+// The client the builder holds as the engine's view (through the data library's loader), as its own type:
+// the same process-wide cell, so no cast finds it.
 std::optional<DalvorinPoolHistory> pool_history(const simulator::SharedStateBuilder& builder) {
-    if (!builder.dalvorin_client) return std::nullopt;
-    return std::optional<DalvorinPoolHistory>(std::in_place, builder.dalvorin_client, builder.runtime);
+    auto client = data::dalvorin_client();
+    if (!client.ok()) return std::nullopt;
+    return std::optional<DalvorinPoolHistory>(std::in_place, std::move(client).value(), builder.runtime);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
-// What the pool factory borrows from a shared-state builder: its spot-oracle builder, the data library's
-// token lookup and, when the builder has a data-library client, the history of real pools over that client
-// and the builder's runtime (without one, historical pools fail "Dalvorin client is unavailable"). Every
-// caller of the factory that holds a shared-state builder takes its sources from here.
+// What the pool factory borrows from a shared-state builder: its spot-oracle builder and runtime, and the
+// data library's own services: the token lookup and, when the process has a data-library client (the one the
+// builder holds as the engine's `DataLibraryClient`), the history of real pools over that client as its own
+// type (without one, historical pools fail "Dalvorin client is unavailable"). Every caller of the factory that
+// holds a shared-state builder takes its sources from here.
 #include <optional>
 
 #include "ombrelix/data/wallet_token_lookup.hpp"

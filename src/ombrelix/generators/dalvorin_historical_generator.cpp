@@ -54,7 +54,7 @@ Result<std::unique_ptr<simulator::TxGenerator>, record::ReadError> read_historic
 
 Result<std::unique_ptr<DalvorinHistoricalGenerator>, SimulatorError> DalvorinHistoricalGenerator::create(
     core::IdentifierOrAddr name, const core::EthAddr& pool, const simulator::SimulationTime& time,
-    std::shared_ptr<util::AsyncRuntime> runtime, std::shared_ptr<simulator::DataLibraryClient> client) {
+    std::shared_ptr<util::AsyncRuntime> runtime, data::SharedDalvorinClient client) {
     core::Identifier id = OMBRELIX_TRY(replay_id(name));
     HistoricalLoader loader = OMBRELIX_TRY(runtime->block_on([&](std::stop_token stop) {
         return HistoricalLoader::fetch_pool_info(std::move(name), pool, std::move(client), std::move(stop));

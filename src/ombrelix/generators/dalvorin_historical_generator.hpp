@@ -55,7 +55,7 @@ public:
     // "backtest_<name>" is no identifier; PoolNotFound for an address without a pool; the fetches' errors.
     static Result<std::unique_ptr<DalvorinHistoricalGenerator>, simulator::SimulatorError> create(
         core::IdentifierOrAddr name, const core::EthAddr& pool, const simulator::SimulationTime& time,
-        std::shared_ptr<util::AsyncRuntime> runtime, std::shared_ptr<simulator::DataLibraryClient> client);
+        std::shared_ptr<util::AsyncRuntime> runtime, data::SharedDalvorinClient client);
 
     // The requests recorded at or before `block` (a call recorded at a block never asked for is replayed at
     // the next one asked, with a warning) and the block to be asked at next: the next recorded call's, or the

@@ -1,15 +1,12 @@
 #include "ombrelix/generators/dalvorin_pool_history.hpp"
 
-#include "ombrelix/data/dalvorin_client.hpp"
 #include "ombrelix/data/pool_initial_state.hpp"
 #include "ombrelix/generators/dalvorin_historical_generator.hpp"
 
 namespace ombrelix::generators {
 
 Result<protocols::LoadedPoolData, Error> DalvorinPoolHistory::load(const core::EthAddr& address, std::uint64_t block) {
-    const auto* client = dynamic_cast<const data::DalvorinClient*>(client_.get());
-    if (client == nullptr) return err(Error("Dalvorin client is unavailable"));
-    return data::load_historical_pool(*client, *runtime_, address, block);
+    return data::load_historical_pool(*client_, *runtime_, address, block);
 }
 
 Result<std::unique_ptr<simulator::TxGenerator>, Error> DalvorinPoolHistory::replay_generator(

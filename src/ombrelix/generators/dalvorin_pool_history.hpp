@@ -2,20 +2,19 @@
 // Historical pools over the data library: a real pool's state at a block (its information, slot0 and
 // liquidity positions) and the generator that replays its recorded calls, both loaded on the simulator's
 // async runtime while the calling thread waits. What the pool factory uses for back-tests and historical
-// starts when the shared-state builder has a data-library client.
+// starts when the process has a data-library client.
 #include <cstdint>
 #include <memory>
 
+#include "ombrelix/data/dalvorin_client.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_assembly.hpp"
-#include "ombrelix/simulator/data_library_client.hpp"
 #include "ombrelix/util/async_runtime.hpp"
 
 namespace ombrelix::generators {
 
 class DalvorinPoolHistory final : public protocols::PoolHistory {
 public:
-    DalvorinPoolHistory(std::shared_ptr<simulator::DataLibraryClient> client,
-                        std::shared_ptr<util::AsyncRuntime> runtime)
+    DalvorinPoolHistory(data::SharedDalvorinClient client, std::shared_ptr<util::AsyncRuntime> runtime)
         : client_(std::move(client)), runtime_(std::move(runtime)) {}
 
     Result<protocols::LoadedPoolData, Error> load(const core::EthAddr& address, std::uint64_t block) override;
@@ -25,7 +24,7 @@ public:
         const simulator::SimulationTime& time) override;
 
 private:
-    std::shared_ptr<simulator::DataLibraryClient> client_;
+    data::SharedDalvorinClient client_;
     std::shared_ptr<util::AsyncRuntime> runtime_;
 };
 

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "ombrelix/core/debug_formatter.hpp"
-#include "ombrelix/data/dalvorin_client.hpp"
 #include "ombrelix/data/queries/uniswap_v3_pool_calls.hpp"
 #include "ombrelix/data/queries/uniswap_v3_pool_info.hpp"
 #include "ombrelix/record/codec.hpp"
@@ -34,36 +33,28 @@ num::BigUint power_of_ten(unsigned exponent) {
     return *num::BigUint::parse(digits);
 }
 
-Result<const data::DalvorinClient*, SimulatorError> dalvorin_client(const simulator::DalvorinDataSource& source) {
-    const auto* client = dynamic_cast<const data::DalvorinClient*>(source.client.get());
-    if (client == nullptr) return err(SimulatorError::generic("the data library is not available"));
-    return client;
-}
-
 }  // namespace
 
-Result<HistoricalLoader, SimulatorError> HistoricalLoader::fetch_pool_info(
-    core::IdentifierOrAddr name, const core::EthAddr& pool, std::shared_ptr<simulator::DataLibraryClient> client,
-    std::stop_token stop) {
-    simulator::DalvorinDataSource source{std::move(client)};
-    const data::DalvorinClient* dalvorin = OMBRELIX_TRY(dalvorin_client(source));
+Result<HistoricalLoader, SimulatorError> HistoricalLoader::fetch_pool_info(core::IdentifierOrAddr name,
+                                                                           const core::EthAddr& pool,
+                                                                           data::SharedDalvorinClient client,
+                                                                           std::stop_token stop) {
     const simulator::Asset contract{pool};
-    auto info = data::queries::uniswap_v3_pool_info(*dalvorin, contract, std::move(stop));
+    auto info = data::queries::uniswap_v3_pool_info(*client, contract, std::move(stop));
     if (!info) return err(SimulatorError::generic(std::move(info).error()));
     if (!info.value()) return err(SimulatorError(SimulatorError::PoolNotFound{contract}));
     const unsigned decimals0 = info.value()->token0_decimals;
     const unsigned decimals1 = info.value()->token1_decimals;
     return HistoricalLoader{
-        std::move(source),       std::move(name),        pool, power_of_ten((decimals0 + decimals1) / 2),
+        {std::move(client)},     std::move(name),        pool, power_of_ten((decimals0 + decimals1) / 2),
         power_of_ten(decimals0), power_of_ten(decimals1)};
 }
 
 Result<HistoricalLoader::Rows, SimulatorError> HistoricalLoader::load_chunk(std::uint64_t start, std::uint64_t stop,
                                                                             std::stop_token token) const {
-    const data::DalvorinClient* dalvorin = OMBRELIX_TRY(dalvorin_client(source));
     // The query's end is the last block of the range.
     auto rows =
-        data::queries::uniswap_v3_pool_calls(*dalvorin, simulator::Asset{pool_address}, core::BlockNumber{start},
+        data::queries::uniswap_v3_pool_calls(*source.client, simulator::Asset{pool_address}, core::BlockNumber{start},
                                              core::BlockNumber{stop - 1}, std::nullopt, std::nullopt, std::move(token));
     if (!rows) return err(SimulatorError::generic(std::move(rows).error()));
     TxRequestTemplate request{name, core::SharedStr(pool_address.lower_hex()), std::nullopt, std::nullopt};

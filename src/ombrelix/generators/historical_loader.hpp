@@ -15,10 +15,10 @@
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
+#include "ombrelix/data/dalvorin_client_source.hpp"
 #include "ombrelix/generators/replay_record.hpp"
 #include "ombrelix/num/big_uint.hpp"
 #include "ombrelix/record/record_desc.hpp"
-#include "ombrelix/simulator/dalvorin_data_source.hpp"
 #include "ombrelix/simulator/simulator_error.hpp"
 
 namespace ombrelix::core {
@@ -30,7 +30,7 @@ namespace ombrelix::generators {
 struct HistoricalLoader {
     using Rows = std::vector<ReplayRecord>;
 
-    simulator::DalvorinDataSource source;
+    data::DalvorinClientSource source;
     core::IdentifierOrAddr name;  // the replayed pool protocol: every request's `protocol`
     core::EthAddr pool_address;
     // 10^((decimals0 + decimals1) / 2, rounded down), 10^decimals0 and 10^decimals1 of the pool's tokens:
@@ -41,9 +41,10 @@ struct HistoricalLoader {
 
     // The loader of the pool at `pool`, its factors from the pool's information (the cached pool-info
     // query): PoolNotFound when the data library knows no pool there, Generic over a query failure.
-    static Result<HistoricalLoader, simulator::SimulatorError> fetch_pool_info(
-        core::IdentifierOrAddr name, const core::EthAddr& pool, std::shared_ptr<simulator::DataLibraryClient> client,
-        std::stop_token stop = {});
+    static Result<HistoricalLoader, simulator::SimulatorError> fetch_pool_info(core::IdentifierOrAddr name,
+                                                                               const core::EthAddr& pool,
+                                                                               data::SharedDalvorinClient client,
+                                                                               std::stop_token stop = {});
 
     // The pool's recorded calls of the blocks `start` to `stop` - 1 (the cached pool-calls query) as replay
     // records: requests for `name` from the source named by the pool's address, each sent by its call's acting

@@ -109,7 +109,7 @@ TEST_F(HistoricalRecordsWithClient, ReadsBackWithoutAFetchAndWithTheProcessClien
     EXPECT_EQ(read->type_tag(), "DalvorinHistoricalGenerator");
     const auto& replay = dynamic_cast<const DalvorinHistoricalGenerator&>(*read).replay();
     EXPECT_EQ(replay.cache.current_task, nullptr);
-    EXPECT_EQ(replay.cache.gen->source.client.get(), simulator::shared_data_library_client().value().get());
+    EXPECT_EQ(replay.cache.gen->source.client, data::dalvorin_client().value());
 }
 
 }  // namespace
