@@ -1,5 +1,7 @@
 #include "ombrelix/config/native_protocol_factory.hpp"
 
+#include <iterator>
+
 #include "ombrelix/config/factory_config_reader.hpp"
 #include "ombrelix/config/factory_config_schema.hpp"
 #include "ombrelix/config/protocol_config_validation.hpp"
@@ -9,22 +11,36 @@
 #include "ombrelix/protocols/uniswap_v3/pool_factory.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_factory_config_form.hpp"
 #include "ombrelix/record/record.hpp"
+#include "ombrelix/simulator/address_from_name.hpp"
 
 namespace ombrelix::config {
 
 namespace {
 
 // The pools of a configuration whose fields are already checked.
-Result<simulator::DeferredParts, Error> build_native_pools(const protocols::UniswapV3FactoryConfig& config,
-                                                           const simulator::SimulationTime& time,
-                                                           simulator::SharedStateBuilder& shared_state) {
+Result<protocols::BuiltPools, Error> build_native_pools(const protocols::UniswapV3FactoryConfig& config,
+                                                        const simulator::SimulationTime& time,
+                                                        simulator::SharedStateBuilder& shared_state) {
     if (const auto* simulation = std::get_if<protocols::UniswapV3Protocol>(&config);
         simulation && simulation->random_generation_params) {
         warn_unused("random_generation_params");
     }
     generators::BuilderPoolSources sources(shared_state);
-    protocols::BuiltPools built = OMBRELIX_TRY(protocols::create_from_config(time, sources.sources(), config));
-    return simulator::DeferredParts{std::move(built.protocols), std::move(built.generators)};
+    return protocols::create_from_config(time, sources.sources(), config);
+}
+
+simulator::DeferredParts deferred_parts(protocols::BuiltPools built) {
+    return simulator::DeferredParts{
+        {std::make_move_iterator(built.protocols.begin()), std::make_move_iterator(built.protocols.end())},
+        std::move(built.generators)};
+}
+
+// The pool as an arbitrager lists it, at the address of its name.
+ArbitragePool arbitrage_pool(const protocols::UniswapV3& pool) {
+    return {pool.id, generators::UniswapV3Pool{simulator::address_from_name(pool.id.text()),
+                                               static_cast<std::uint32_t>(pool.fee.low_u64()), pool.token.first,
+                                               pool.token.second, pool.token_decimals.first, pool.token_decimals.second,
+                                               std::nullopt, std::nullopt}};
 }
 
 }  // namespace
@@ -33,19 +49,23 @@ Result<simulator::DeferredParts, Error> create_native_pools(const protocols::Uni
                                                             const simulator::SimulationTime& time,
                                                             simulator::SharedStateBuilder& shared_state) {
     OMBRELIX_TRY(check_factory_config(config));
-    return build_native_pools(config, time, shared_state);
+    return deferred_parts(OMBRELIX_TRY(build_native_pools(config, time, shared_state)));
 }
 
-Result<simulator::DeferredParts, Error> NativeProtocolFactory::create(
-    const record::Value& config, const simulator::SimulationTime& time,
-    simulator::SharedStateBuilder& shared_state) const {
+Result<FactoryParts, Error> NativeProtocolFactory::create(const record::Value& config,
+                                                          const simulator::SimulationTime& time,
+                                                          simulator::SharedStateBuilder& shared_state) const {
     auto checked = validate_against_root_schema(config, factory_config_schema());
     if (!checked.ok()) {
         return err(std::move(checked).error().context("Protocol provided an invalid config for " + name()));
     }
     // parse_factory_config has checked the fields already.
     const protocols::UniswapV3FactoryConfig read = OMBRELIX_TRY(parse_factory_config(*checked));
-    return build_native_pools(read, time, shared_state);
+    protocols::BuiltPools built = OMBRELIX_TRY(build_native_pools(read, time, shared_state));
+    FactoryParts made;
+    for (const auto& native : built.protocols) made.arbitrage_pools.push_back(arbitrage_pool(native->pool()));
+    made.parts = deferred_parts(std::move(built));
+    return made;
 }
 
 }  // namespace ombrelix::config

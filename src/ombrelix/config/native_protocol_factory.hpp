@@ -1,9 +1,9 @@
 #pragma once
 // The native Uniswap V3 pool factory as a configuration's protocol factory ("uniswap_v3"): the kind's value
 // is checked against the factory's schema, read, its simulation form checked field by field, and the
-// pools built (a back-test's with their replay generators). Token information comes from the data
-// library's token query, historical pools and their replay from the shared-state builder's data-library
-// client.
+// pools built (a back-test's with their replay generators); every pool is an arbitrage pool. Token
+// information comes from the data library's token query, historical pools and their replay from the data
+// library's client.
 #include "ombrelix/config/protocol_factory.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_factory_config.hpp"
 
@@ -14,8 +14,8 @@ public:
     std::string name() const override { return "uniswap_v3"; }
     // "Protocol provided an invalid config for uniswap_v3" (the schema check's error as its cause), then
     // parse_factory_config's error, or the pool factory's.
-    Result<simulator::DeferredParts, Error> create(const record::Value& config, const simulator::SimulationTime& time,
-                                                   simulator::SharedStateBuilder& shared_state) const override;
+    Result<FactoryParts, Error> create(const record::Value& config, const simulator::SimulationTime& time,
+                                       simulator::SharedStateBuilder& shared_state) const override;
 };
 
 // The pools of a configuration already read (what the Python factory's build_from_config builds): the field

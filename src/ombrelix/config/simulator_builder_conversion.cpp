@@ -10,8 +10,6 @@
 #include "ombrelix/data/historical_pool_lookup.hpp"
 #include "ombrelix/data/wallet_token_lookup.hpp"
 #include "ombrelix/generators/uniswap_v3_arbitrager.hpp"
-#include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
-#include "ombrelix/simulator/address_from_name.hpp"
 #include "ombrelix/simulator/simulator.hpp"
 #include "ombrelix/util/log.hpp"
 #include "ombrelix/util/process_runtimes.hpp"
@@ -113,29 +111,21 @@ const ProtocolConfigs& protocol_configs(const SimulationOrBacktestEnvironment& e
         environment);
 }
 
-// The arbitrager's view of a native pool; the pool must be named as the arbitrager addresses it, or its swaps
-// would go to another protocol than the one it observes.
-Result<generators::UniswapV3Pool, Error> arbitraged_pool(const protocols::UniswapV3Native& native) {
-    const protocols::UniswapV3& pool = native.pool();
-    generators::UniswapV3Pool arbitraged{simulator::address_from_name(pool.id.text()),
-                                         static_cast<std::uint32_t>(pool.fee.low_u64()),
-                                         pool.token.first,
-                                         pool.token.second,
-                                         pool.token_decimals.first,
-                                         pool.token_decimals.second,
-                                         std::nullopt,
-                                         std::nullopt};
-    const std::string expected = generators::pool_identifier(arbitraged);
-    if (pool.id.text() != expected) {
-        return err(Error("use_arbitrageur: pool " + std::string(pool.id.text()) + " must be named " + expected +
+// The pool an arbitrager trades; it must be named as the arbitrager addresses it, or its swaps would go to
+// another protocol than the one it observes.
+Result<generators::UniswapV3Pool, Error> arbitraged_pool(const ArbitragePool& built) {
+    const std::string expected = generators::pool_identifier(built.pool);
+    if (built.protocol.text() != expected) {
+        return err(Error("use_arbitrageur: pool " + std::string(built.protocol.text()) + " must be named " + expected +
                          " to be arbitraged"));
     }
-    return arbitraged;
+    return built.pool;
 }
 
-// With use_arbitrageur, one arbitrager "arbitrageur" over every native pool the protocols built. A back-test
+// With use_arbitrageur, one arbitrager "arbitrageur" over every arbitrage pool the factories built. A back-test
 // replays what happened on chain, arbitrage included, so it gets none.
-Result<void, Error> add_arbitrager(const ConfigVersion& config, simulator::DeferredParts& parts) {
+Result<void, Error> add_arbitrager(const ConfigVersion& config, const std::vector<ArbitragePool>& pools,
+                                   simulator::DeferredParts& parts) {
     const CommonConfigParams& common = config.common.params();
     if (!common.use_arbitrageur) return {};
     if (config.simulation_or_backtest_environment.is_backtest()) {
@@ -144,11 +134,7 @@ Result<void, Error> add_arbitrager(const ConfigVersion& config, simulator::Defer
     }
     generators::UniswapV3ArbitragerSettings settings{
         core::Identifier::create("arbitrageur").value(), {}, common.arbitrage_block_frequency.value};
-    for (const auto& protocol : parts.protocols) {
-        if (const auto* native = dynamic_cast<const protocols::UniswapV3Native*>(protocol.get())) {
-            settings.pools.push_back(OMBRELIX_TRY(arbitraged_pool(*native)));
-        }
-    }
+    for (const ArbitragePool& pool : pools) settings.pools.push_back(OMBRELIX_TRY(arbitraged_pool(pool)));
     parts.generators.push_back(std::make_unique<generators::UniswapV3Arbitrager>(std::move(settings)));
     return {};
 }
@@ -163,16 +149,18 @@ simulator::DeferredStep protocol_step(std::shared_ptr<const ConfigVersion> confi
                const simulator::SimulationTime& time,
                simulator::SharedStateBuilder& shared_state) -> Result<simulator::DeferredParts, Error> {
         simulator::DeferredParts parts;
+        std::vector<ArbitragePool> arbitrage_pools;
         for (const auto& [kind, value] : protocol_configs(config->simulation_or_backtest_environment).entries) {
             const auto factory = factories.find(std::string(kind.text()));
             if (factory == factories.end()) {
                 return err(Error("Expected protocol kind " + std::string(kind.text()) + " which does not exist"));
             }
-            simulator::DeferredParts made = OMBRELIX_TRY(factory->second->create(value, time, shared_state));
-            for (auto& protocol : made.protocols) parts.protocols.push_back(std::move(protocol));
-            for (auto& generator : made.generators) parts.generators.push_back(std::move(generator));
+            FactoryParts made = OMBRELIX_TRY(factory->second->create(value, time, shared_state));
+            for (auto& protocol : made.parts.protocols) parts.protocols.push_back(std::move(protocol));
+            for (auto& generator : made.parts.generators) parts.generators.push_back(std::move(generator));
+            for (auto& pool : made.arbitrage_pools) arbitrage_pools.push_back(std::move(pool));
         }
-        OMBRELIX_TRY(add_arbitrager(*config, parts));
+        OMBRELIX_TRY(add_arbitrager(*config, arbitrage_pools, parts));
         for (const auto& protocol : parts.protocols) built->push_back(protocol->id());
         return parts;
     };

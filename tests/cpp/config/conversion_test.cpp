@@ -11,10 +11,12 @@
 namespace ombrelix::config {
 namespace {
 
-// A factory that counts what it is asked and builds nothing.
+// A factory that counts what it is asked and builds no protocol; it hands back the arbitrage pools it is
+// given.
 class CountingFactory final : public ProtocolFactory {
 public:
-    explicit CountingFactory(std::string name) : name_(std::move(name)) {}
+    explicit CountingFactory(std::string name, std::vector<ArbitragePool> pools = {})
+        : name_(std::move(name)), pools_(std::move(pools)) {}
     mutable int names_asked = 0;
     mutable int created = 0;
 
@@ -22,14 +24,15 @@ public:
         ++names_asked;
         return name_;
     }
-    Result<simulator::DeferredParts, Error> create(const record::Value&, const simulator::SimulationTime&,
-                                                   simulator::SharedStateBuilder&) const override {
+    Result<FactoryParts, Error> create(const record::Value&, const simulator::SimulationTime&,
+                                       simulator::SharedStateBuilder&) const override {
         ++created;
-        return simulator::DeferredParts{};
+        return FactoryParts{{}, pools_};
     }
 
 private:
     std::string name_;
+    std::vector<ArbitragePool> pools_;
 };
 
 std::string config_text(std::string_view common, std::string_view rest = "") {
@@ -226,6 +229,38 @@ TEST(Conversion, UseArbitrageurRefusesAPoolItWouldNotAddress) {
     ASSERT_FALSE(simulator.ok());
     EXPECT_EQ(simulator.error().message(),
               "use_arbitrageur: pool pool_a must be named univ3_weth_usdc_500 to be arbitraged");
+}
+
+// A USDC pool of fee tier 500 as a factory hands it back, run by the protocol `name`.
+ArbitragePool usdc_pool(std::string_view name, std::string_view token0) {
+    return {
+        core::IdentifierOrAddr::create(name).value(),
+        generators::UniswapV3Pool{simulator::address_from_name(name), 500, core::TokenSymbol::create(token0).value(),
+                                  core::TokenSymbol::create("USDC").value(), 18, 6, std::nullopt, std::nullopt}};
+}
+
+// The arbitrager trades what the factories say they built, whatever their protocols are.
+TEST(Conversion, UseArbitrageurTradesThePoolsTheFactoriesHandBack) {
+    const auto protocol_step = [](std::vector<ArbitragePool> pools) {
+        auto factory = std::make_shared<CountingFactory>("count", std::move(pools));
+        auto builder = convert(config_text(std::string(kBlocks1000To1500) + "\n  use_arbitrageur: true"), {factory});
+        EXPECT_TRUE(builder.ok()) << builder.error().full_chain();
+        return builder->protocol_steps.at(0)(builder->time, builder->shared_state);
+    };
+    const auto parts =
+        protocol_step({usdc_pool("univ3_weth_usdc_500", "WETH"), usdc_pool("univ3_wbtc_usdc_500", "WBTC")});
+    ASSERT_TRUE(parts.ok()) << parts.error().full_chain();
+    EXPECT_TRUE(parts->protocols.empty());
+    ASSERT_EQ(parts->generators.size(), 1u);
+    const auto& arbitrager = dynamic_cast<const generators::UniswapV3Arbitrager&>(*parts->generators[0]);
+    ASSERT_EQ(arbitrager.settings().pools.size(), 2u);
+    EXPECT_EQ(arbitrager.settings().pools[0].address, simulator::address_from_name("univ3_weth_usdc_500"));
+    EXPECT_EQ(arbitrager.settings().pools[1].address, simulator::address_from_name("univ3_wbtc_usdc_500"));
+
+    const auto misnamed = protocol_step({usdc_pool("univ3_weth_usdc_500", "WETH"), usdc_pool("pool_b", "WBTC")});
+    ASSERT_FALSE(misnamed.ok());
+    EXPECT_EQ(misnamed.error().message(),
+              "use_arbitrageur: pool pool_b must be named univ3_wbtc_usdc_500 to be arbitraged");
 }
 
 TEST(Conversion, TheNativeFactoryChecksItsConfigurationBeforeBuilding) {

@@ -171,7 +171,7 @@ protected:
         protocols::PoolFactorySources sources{no_prices, no_tokens, &history};
         protocols::BuiltPools built = OMBRELIX_TRY(protocols::create_pool(
             kPool, time, sources, protocols::InitialState{protocols::UniswapV3HistoricalState{pool}}));
-        tokens = dynamic_cast<const protocols::UniswapV3Native&>(*built.protocols.at(0)).pool().token;
+        tokens = built.protocols.at(0)->pool().token;
         // Token1 is the numeraire: the pool values what the owner pays and gets in it.
         simulator::SimulatorBuilder builder(
             std::move(time),

@@ -19,9 +19,7 @@ const std::string kPriceOne = "79228162514264337593543950336";  // 2^96
 const std::string kPositionsCall =
     "uniswap_v3_pool_liquidity_positions_by_number(contract = Asset { address: " + kPool + " }, at = ";
 
-const protocols::UniswapV3& pool_of(const protocols::BuiltPools& built) {
-    return dynamic_cast<const protocols::UniswapV3Native&>(*built.protocols.at(0)).pool();
-}
+const protocols::UniswapV3& pool_of(const protocols::BuiltPools& built) { return built.protocols.at(0)->pool(); }
 
 class PoolDataLoaderTest : public HistoricalPoolTest {
 protected:

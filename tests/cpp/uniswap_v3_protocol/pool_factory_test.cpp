@@ -9,10 +9,6 @@
 namespace ombrelix::protocols::testing {
 namespace {
 
-const UniswapV3& pool_of(const std::unique_ptr<simulator::Protocol>& protocol) {
-    return dynamic_cast<const UniswapV3Native&>(*protocol).pool();
-}
-
 std::vector<std::string> ids(const BuiltPools& built) {
     std::vector<std::string> out;
     for (const auto& protocol : built.protocols) out.emplace_back(protocol->id().text());
@@ -82,7 +78,7 @@ TEST(PoolFactory, CreatePool) {
     const BuiltPools historical =
         create_pool(protocol_id("pool_b"), kTime, view, InitialState{UniswapV3HistoricalState{}}).value();
     EXPECT_EQ(ids(historical), (std::vector<std::string>{"pool_b", "backtest_pool_b"}));
-    EXPECT_EQ(pool_of(historical.protocols[0]).fee, num::Uint<24>(500u));
+    EXPECT_EQ(historical.protocols[0]->pool().fee, num::Uint<24>(500u));
     EXPECT_EQ(sources.history.blocks, (std::vector<std::uint64_t>{99}));
 
     sources.history.replay_error = "no calls recorded";

@@ -13,7 +13,7 @@
 #include "ombrelix/protocols/uniswap_v3/pool_assembly.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_factory_config.hpp"
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3.hpp"
-#include "ombrelix/simulator/protocol.hpp"
+#include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
 #include "ombrelix/simulator/simulation_time.hpp"
 #include "ombrelix/simulator/spot/spot_oracle_builder.hpp"
 #include "ombrelix/simulator/token_lookup.hpp"
@@ -40,9 +40,10 @@ Result<UniswapV3, Error> custom_pool(const core::IdentifierOrAddr& name, const U
                                      const core::Pair<std::uint8_t>& decimals, double spot_price,
                                      const simulator::SimulationTime& time);
 
-// What the factory builds: protocols, and for back-tests one replay generator per pool, in order.
+// What the factory builds: its pools as the protocols they are, and for back-tests one replay generator per
+// pool, in order.
 struct BuiltPools {
-    std::vector<std::unique_ptr<simulator::Protocol>> protocols;
+    std::vector<std::unique_ptr<UniswapV3Native>> protocols;
     std::vector<std::unique_ptr<simulator::TxGenerator>> generators;
 };
 
