@@ -1,6 +1,8 @@
 #pragma once
-// The data library's client as the engine holds it: a shared handle passed on to whatever fetches
-// historical data. It holds the data service's endpoints and credentials, so nothing of it is ever printed.
+// The data library's client as the engine holds it: a shared handle passed on to the engine's own fetches of
+// historical data (the spot oracle's exchange rates). The layers above the data library hold the client as its
+// own type instead and never cast this view back. It holds the data service's endpoints and credentials, so
+// nothing of it is ever printed.
 //
 // The data library sits above the engine: its loader of the process-wide client joins at start-up
 // (`register_data_library_client_loader`, from config::register_builtin_families), and engine records that
