@@ -1,7 +1,7 @@
 // Pool actions per second: 100,000 user-level swaps {"name":"swap","args":{"amount0_in":"1.5",
 // "price_limit":"1900"}} read and resolved against a WETH/USDC pool (18 and 6 decimals, spacing 60, tick
-// -200340), from JSON text and along the pool's payload path (a generic payload's JSON value read as
-// UserOrRaw, the raw form tried first); and 100,000 raw swaps read from JSON text.
+// -200340), from JSON text and along the pool's payload path (read_pool_action: a generic payload's own
+// JSON value read as UserOrRaw, the raw form tried first); and 100,000 raw swaps read from JSON text.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -65,15 +65,19 @@ void ReadAndResolveUserSwapsJson(benchmark::State& state) {
 }
 
 void ReadAndResolveUserSwapsPayloadPath(benchmark::State& state) {
+    const auto payload = simulator::make_payload(record::from_json<simulator::GenericPayload>(kUserSwap).value());
     std::vector<std::unique_ptr<simulator::TxRequestPayload>> payloads;
-    payloads.reserve(kActions);
-    for (std::size_t i = 0; i < kActions; ++i)
-        payloads.push_back(simulator::make_payload(record::from_json<simulator::GenericPayload>(kUserSwap).value()));
     const ActionContext context = pool();
     for (auto _ : state) {
-        for (const auto& payload : payloads) {
-            auto action = ombrelix::protocols::read_pool_action(*payload);
-            if (!action.ok()) return state.SkipWithError(action.error().text().c_str());
+        // The reading uses its payload up: each round reads fresh copies, made and dropped off the clock.
+        state.PauseTiming();
+        payloads.clear();
+        payloads.reserve(kActions);
+        for (std::size_t i = 0; i < kActions; ++i) payloads.push_back(payload->clone());
+        state.ResumeTiming();
+        for (const auto& one : payloads) {
+            auto action = ombrelix::protocols::read_pool_action(std::move(*one));
+            if (!action.ok()) return state.SkipWithError(action.error().full_chain().c_str());
             auto raw = std::get<PyUniswapV3Action>(*action).to_raw_action(context);
             if (!raw.ok()) return state.SkipWithError(raw.error().text().c_str());
             benchmark::DoNotOptimize(raw);

@@ -93,10 +93,10 @@ Result<simulator::TxRequest, ModuleError> convert_into(PyTxRequest&& request) {
 }
 
 Result<PyTxRequest, ModuleError> convert_from(simulator::TxRequest&& request) {
-    auto* held = dynamic_cast<simulator::PayloadOf<Payload>*>(request.payload.get());
+    Payload* held = request.payload ? request.payload->get_if<Payload>() : nullptr;
     if (held == nullptr) return err(ModuleError(ModuleErrorKind::DownCastPayload));
     return PyTxRequest{std::string(request.protocol.text()), std::string(request.source.view()),
-                       sender_text(request.sender), request.order, std::move(held->value().inner).take()};
+                       sender_text(request.sender), request.order, std::move(held->inner).take()};
 }
 
 }  // namespace

@@ -35,6 +35,18 @@ struct ArgsForm {
 
 }  // namespace
 
+record::Value GenericPayload::into_json_value() && {
+    record::Value arguments = record::Value::map();
+    arguments.children().reserve(2 * args.entries.size());
+    for (auto& [key, value] : args.entries)
+        arguments.push_entry(record::Value::str(std::string(key.text())), std::move(value));
+    args.entries.clear();
+    record::Value out = record::Value::map();
+    out.push_entry(record::Value::str("name"), record::Value::str(std::string(name.text())));
+    out.push_entry(record::Value::str("args"), std::move(arguments));
+    return out;
+}
+
 std::string GenericPayload::debug_text() const {
     std::string out = "GenericPayload { name: " + name.debug_text() + ", args: {";
     bool first = true;

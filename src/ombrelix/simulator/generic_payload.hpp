@@ -29,6 +29,10 @@ struct GenericPayload {
         return nullptr;
     }
 
+    // The JSON value its record form writes, {"name": .., "args": {..}}, made of the payload itself: the
+    // argument values are moved into it, not written again.
+    record::Value into_json_value() &&;
+
     // GenericPayload { name: Identifier(SharedStr("swap")), args: {Identifier(SharedStr("amount")): 5} }
     // (argument values as compact JSON).
     std::string debug_text() const;

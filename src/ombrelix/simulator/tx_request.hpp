@@ -50,9 +50,9 @@ struct TxRequest {
     // that the caller can try another type).
     template <class P>
     Result<TypedTxRequest<P>, TxRequest> payload_as() && {
-        auto* typed = dynamic_cast<PayloadOf<P>*>(payload.get());
+        P* typed = payload ? payload->get_if<P>() : nullptr;
         if (typed == nullptr) return err(std::move(*this));
-        return TypedTxRequest<P>{std::move(protocol), std::move(source), sender, order, std::move(*typed).value()};
+        return TypedTxRequest<P>{std::move(protocol), std::move(source), sender, order, std::move(*typed)};
     }
 
     // TxRequest { protocol: Identifier(...), source: SharedStr("..."), sender: EthAddr(0x...), order: 0.0,

@@ -1,8 +1,9 @@
 #pragma once
 // The protocol-specific action of a transaction request, held behind this interface: the engine never knows
-// its type; the protocol that executes the request recovers its own payload type (TxRequest::payload_as).
-// A payload type P joins through PayloadOf<P>, which needs P's record form, P::debug_text() and
-// type_tag_of<P>.
+// its type. Code that knows a payload type reaches it in one way, `payload.get_if<P>()` (the P itself, or
+// nullptr when the payload holds another type), and reads or changes it where it lies; TxRequest::payload_as
+// takes a whole request apart into a TypedTxRequest<P>. A payload type P joins through PayloadOf<P>, which
+// needs P's record form, P::debug_text() and type_tag_of<P>.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,12 @@ public:
     // The payload as a JSON value; null when it cannot be written as one.
     virtual record::Value json_value() const = 0;
     virtual std::string_view type_tag() const = 0;
+
+    // The payload as a P, or nullptr when it holds another type.
+    template <class P>
+    const P* get_if() const;
+    template <class P>
+    P* get_if();
 };
 
 template <class P>
@@ -51,6 +58,18 @@ public:
 private:
     P value_;
 };
+
+template <class P>
+const P* TxRequestPayload::get_if() const {
+    const auto* typed = dynamic_cast<const PayloadOf<P>*>(this);
+    return typed ? &typed->value() : nullptr;
+}
+
+template <class P>
+P* TxRequestPayload::get_if() {
+    auto* typed = dynamic_cast<PayloadOf<P>*>(this);
+    return typed ? &typed->value() : nullptr;
+}
 
 template <class P>
 std::unique_ptr<TxRequestPayload> make_payload(P value) {

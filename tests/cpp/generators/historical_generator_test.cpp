@@ -23,10 +23,8 @@ std::string calls_text(std::uint64_t first, std::uint64_t last) {
 std::vector<std::string> amounts(const std::vector<simulator::TxRequest>& requests) {
     std::vector<std::string> out;
     for (const auto& request : requests) {
-        const auto* payload =
-            dynamic_cast<const simulator::PayloadOf<uniswap_v3::RawUniswapV3Action>*>(request.payload.get());
-        out.push_back(payload ? std::get<uniswap_v3::RawSwap>(payload->value()).amount_specified.value.to_string()
-                              : "?");
+        const auto* action = request.payload->get_if<uniswap_v3::RawUniswapV3Action>();
+        out.push_back(action ? std::get<uniswap_v3::RawSwap>(*action).amount_specified.value.to_string() : "?");
     }
     return out;
 }

@@ -198,14 +198,14 @@ TEST(RawAction, TransactionPayload) {
     for (Format f : kFormats) {
         auto read = read_as<TaggedPayload>(f, json);
         ASSERT_TRUE(read.ok()) << format_name(f) << ": " << read.error();
-        const auto* raw = dynamic_cast<const simulator::PayloadOf<RawUniswapV3Action>*>(read->payload.get());
+        const auto* raw = read->payload->get_if<RawUniswapV3Action>();
         ASSERT_NE(raw, nullptr) << format_name(f);
-        EXPECT_EQ(raw->value(), swap_of("-2500000"));
+        EXPECT_EQ(*raw, swap_of("-2500000"));
         EXPECT_EQ(error_as<TaggedPayload>(f, R"({"RawUniswapV3Action":{"name":"raw_swap","args":{}}})"),
                   "missing field `zero_for_one`");
         auto user = read_as<TaggedPayload>(f, R"({"PyUniswapV3Action":{"name":"swap","args":{"amount0_in":1}}})");
         ASSERT_TRUE(user.ok()) << format_name(f) << ": " << user.error();
-        EXPECT_NE(dynamic_cast<const simulator::PayloadOf<PyUniswapV3Action>*>(user->payload.get()), nullptr);
+        EXPECT_NE(user->payload->get_if<PyUniswapV3Action>(), nullptr);
     }
 }
 

@@ -77,24 +77,41 @@ TEST(SwapInspection, ApplicableSwap) {
 }
 
 TEST(SwapInspection, PoolActionOfAPayload) {
-    const auto swap = protocols::read_pool_action(*raw_swap(true, false));
+    const auto swap = protocols::read_pool_action(std::move(*raw_swap(true, false)));
     ASSERT_TRUE(swap.ok());
     EXPECT_EQ(std::get<RawUniswapV3Action>(*swap),
               RawUniswapV3Action(RawSwap{std::nullopt, true, {I256(5)}, std::nullopt}));
-    const auto user = protocols::read_pool_action(*py_swap(swap_amount::Amount0In{one()}, swap_limit::None{}));
+    const auto user =
+        protocols::read_pool_action(std::move(*py_swap(swap_amount::Amount0In{one()}, swap_limit::None{})));
     ASSERT_TRUE(user.ok());
     EXPECT_TRUE(std::holds_alternative<PyUniswapV3Action>(*user));
     // Other payloads through their JSON value: the raw form first, then the user-level one.
     const auto raw_generic = protocols::read_pool_action(
-        *generic(R"({"name":"raw_swap","args":{"zero_for_one":true,"amount_specified":"5"}})"));
-    ASSERT_TRUE(raw_generic.ok()) << raw_generic.error().text();
+        std::move(*generic(R"({"name":"raw_swap","args":{"zero_for_one":true,"amount_specified":"5"}})")));
+    ASSERT_TRUE(raw_generic.ok()) << raw_generic.error().full_chain();
     EXPECT_EQ(*raw_generic, *swap);
-    const auto user_generic = protocols::read_pool_action(*generic(R"({"name":"swap","args":{"amount0_in":"1"}})"));
-    ASSERT_TRUE(user_generic.ok()) << user_generic.error().text();
+    const auto user_generic =
+        protocols::read_pool_action(std::move(*generic(R"({"name":"swap","args":{"amount0_in":"1"}})")));
+    ASSERT_TRUE(user_generic.ok()) << user_generic.error().full_chain();
     EXPECT_EQ(*user_generic, *user);
-    EXPECT_EQ(
-        protocols::read_pool_action(*generic(R"({"name":"raw_swap","args":{"zero_for_one":true}})")).error().text(),
-        "data did not match any variant of untagged enum UserOrRaw");
+    EXPECT_EQ(protocols::read_pool_action(std::move(*generic(R"({"name":"raw_swap","args":{"zero_for_one":true}})")))
+                  .error()
+                  .full_chain(),
+              R"(value: {"name":"raw_swap","args":{"zero_for_one":true}}: )"
+              "data did not match any variant of untagged enum UserOrRaw");
+}
+
+// Only the typed actions are found where they lie; the transformer and the reader share that recognition.
+TEST(SwapInspection, PoolActionInAPayload) {
+    const auto raw = raw_swap(true, false);
+    const auto found_raw = protocols::pool_action_in(*raw);
+    ASSERT_TRUE(found_raw.has_value());
+    EXPECT_EQ(std::get<const RawUniswapV3Action*>(*found_raw), raw->get_if<RawUniswapV3Action>());
+    const auto user = py_swap(swap_amount::Amount0In{one()}, swap_limit::None{});
+    const auto found_user = protocols::pool_action_in(*user);
+    ASSERT_TRUE(found_user.has_value());
+    EXPECT_EQ(std::get<const PyUniswapV3Action*>(*found_user), user->get_if<PyUniswapV3Action>());
+    EXPECT_EQ(protocols::pool_action_in(*generic(R"({"name":"raw_swap","args":{}})")), std::nullopt);
 }
 
 }  // namespace

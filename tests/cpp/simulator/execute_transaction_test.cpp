@@ -203,6 +203,20 @@ TEST(TxRequest, PayloadAsGivesTheRequestBackForAnotherType) {
     EXPECT_EQ(right->sender, address_from_name("bob"));
 }
 
+TEST(TxRequest, APayloadIsReachedAsItsTypeWhereItLies) {
+    TxRequest request = request_for("pool", address_from_name("bob"), 2.5, "bob");
+    request.payload = make_payload(GenericPayload{ident("swap"), {}});
+    EXPECT_EQ(request.payload->get_if<CounterState>(), nullptr);
+    const TxRequestPayload& seen = *request.payload;
+    EXPECT_EQ(seen.get_if<CounterState>(), nullptr);
+    ASSERT_NE(seen.get_if<GenericPayload>(), nullptr);
+    EXPECT_EQ(seen.get_if<GenericPayload>()->name.text(), "swap");
+    GenericPayload* changed = request.payload->get_if<GenericPayload>();
+    ASSERT_NE(changed, nullptr);
+    changed->name = ident("mint");
+    EXPECT_EQ(record::to_json(request.payload->json_value()).value(), R"({"name":"mint","args":{}})");
+}
+
 TEST(TxRequest, FromJsonValue) {
     const auto value = record::from_json<record::Value>(R"({"name":"swap","args":{"z":1,"a":[true,null]}})").value();
     auto built = tx_request_from_json<GenericPayload>(protocol_id("pool"), core::SharedStr("alice"),

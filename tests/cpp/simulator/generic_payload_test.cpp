@@ -67,6 +67,17 @@ TEST(GenericPayload, NamesAndKeysAreIdentifiers) {
               "invalid length 3, expected fewer elements in array");
 }
 
+TEST(GenericPayload, ItsOwnJsonValueIsTheOneItsFormWrites) {
+    for (const char* json : {R"({"name":"swap","args":{}})", R"({"name":"mint","args":{"z":1,"a":{"b":2.5},"m":"x"}})",
+                             R"({"name":"raw_swap","args":{"n":-7,"l":[true,null,"t"],"big":18446744073709551615}})"}) {
+        GenericPayload payload = record::from_json<GenericPayload>(json).value();
+        const record::Value written = PayloadOf<GenericPayload>(payload).json_value();
+        const record::Value own = std::move(payload).into_json_value();
+        EXPECT_EQ(own, written) << json;
+        EXPECT_EQ(record::to_json(own).value(), json);
+    }
+}
+
 TEST(GenericPayload, AsATaggedPayload) {
     const std::string json = R"({"GenericPayload":{"name":"swap","args":{"b":1,"a":[true,null]}}})";
     record::JsonTextReader reader(json);

@@ -63,6 +63,32 @@ TEST_F(Dispatch, GenericAndUserLevelSwaps) {
     EXPECT_EQ(dec(balance(alice, "WETH")), dec(weth_before) - dec("5000") + dec("1000000000"));
 }
 
+TEST_F(Dispatch, AUserLevelPayloadRunsAsTheSameGenericOne) {
+    using namespace uniswap_v3;
+    const num::AmountConfig amount{dec("0.000000001")};
+    ASSERT_TRUE(run_payload(simulator::make_payload(PyUniswapV3Action(
+                                py_action::Swap{std::nullopt, swap_limit::None{}, swap_amount::Amount1Out{amount}})),
+                            alice)
+                    .ok());
+    ASSERT_TRUE(run_generic(R"({"name":"swap","args":{"amount1_out":"0.000000001"}})", alice).ok());
+    const auto lines = pool_log();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_NE(lines[0].find("payload: RawSwap { from: None, zero_for_one: true, amount_specified: "
+                            "SimInt256Config(-1000000000), sqrt_price_limit_x96: None }"),
+              std::string::npos);
+}
+
+TEST_F(Dispatch, ARequestWithoutAPayloadIsRefused) {
+    const auto result = run_payload(nullptr, alice);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().root_cause(),
+              "TxRequest { protocol: Identifier(Identifier(SharedStr(\"pool_a\"))), source: SharedStr(\"gen\"), "
+              "sender: " +
+                  alice.debug_text() + ", order: 0.0, payload: None } cannot be parsed for protocol pool_a");
+    EXPECT_TRUE(pool_log().empty());
+}
+
 TEST_F(Dispatch, AnyOtherNameIsRefusedWithTheValue) {
     const auto before = snapshot();
     const auto result = run_generic(R"({"name":"raw_deposit","args":{"amount":1}})", alice);

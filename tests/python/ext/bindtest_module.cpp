@@ -147,8 +147,8 @@ Ref request_as_dict(simulator::TxRequest&& request) {
     fields.emplace_back("sender", py::to_py(request.sender.lower_hex()));
     fields.emplace_back("order", py::to_py(request.order));
     fields.emplace_back("tag", py::to_py(request.payload->type_tag()));
-    auto* held = dynamic_cast<simulator::PayloadOf<bindings::Payload>*>(request.payload.get());
-    fields.emplace_back("payload", held ? held->value().inner.ref() : py::value_to_py(request.payload->json_value()));
+    auto* held = request.payload->get_if<bindings::Payload>();
+    fields.emplace_back("payload", held ? held->inner.ref() : py::value_to_py(request.payload->json_value()));
     return py::to_py_dict(fields);
 }
 

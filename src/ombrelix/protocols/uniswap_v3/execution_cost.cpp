@@ -42,22 +42,16 @@ U160 integer_part(double v) {
     return U160::from_limbs({saturated_u64(low), saturated_u64(middle), saturated_u64(high)});
 }
 
-template <class P>
-P* payload_of(simulator::TxRequest& request) {
-    auto* typed = dynamic_cast<simulator::PayloadOf<P>*>(request.payload.get());
-    return typed ? &typed->value() : nullptr;
-}
-
-void set_limit(simulator::TxRequest& request, const U160& limit) {
-    if (auto* user = payload_of<uniswap_v3::PyUniswapV3Action>(request)) {
+void set_limit(simulator::TxRequestPayload& payload, const U160& limit) {
+    if (auto* user = payload.get_if<uniswap_v3::PyUniswapV3Action>()) {
         if (auto* swap = std::get_if<uniswap_v3::py_action::Swap>(user)) {
             swap->limit = uniswap_v3::PyUniswapV3SwapLimit(uniswap_v3::swap_limit::SqrtPriceLimitX96{{limit}});
         }
-    } else if (auto* raw = payload_of<uniswap_v3::RawUniswapV3Action>(request)) {
+    } else if (auto* raw = payload.get_if<uniswap_v3::RawUniswapV3Action>()) {
         if (auto* swap = std::get_if<uniswap_v3::RawSwap>(raw)) {
             swap->sqrt_price_limit_x96 = uniswap_v3::SimUint160Config{limit};
         }
-    } else if (auto* generic = payload_of<simulator::GenericPayload>(request)) {
+    } else if (auto* generic = payload.get_if<simulator::GenericPayload>()) {
         static const core::Identifier key = core::Identifier::create("sqrt_price_limit_x96").value();
         generic->args.set(key, record::Value::str(limit.to_string()));
     }
@@ -84,7 +78,7 @@ simulator::TxRequest UniswapV3NativeTxTransformer::transform(simulator::TxReques
     const std::optional<bool> zero_for_one = swap_direction(request, states);
     if (!zero_for_one) return std::move(request);
     const U160 limit = estimate_execution_cost(*native_pool_sqrt_price(states, request.protocol), cost, *zero_for_one);
-    set_limit(request, limit);
+    set_limit(*request.payload, limit);
     return std::move(request);
 }
 

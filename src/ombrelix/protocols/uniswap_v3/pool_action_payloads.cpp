@@ -1,20 +1,38 @@
 #include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 
 #include "ombrelix/record/record.hpp"
-#include "ombrelix/simulator/open_families.hpp"
+#include "ombrelix/simulator/generic_payload.hpp"
+#include "ombrelix/simulator/tx_request_from_json.hpp"
 
 namespace ombrelix::protocols {
+namespace {
 
 using uniswap_v3::PyUniswapV3Action;
 using uniswap_v3::RawUniswapV3Action;
 using uniswap_v3::UserOrRaw;
 
-Result<UserOrRaw, record::ReadError> read_pool_action(const simulator::TxRequestPayload& payload) {
-    if (const auto* raw = dynamic_cast<const simulator::PayloadOf<RawUniswapV3Action>*>(&payload))
-        return UserOrRaw(raw->value());
-    if (const auto* user = dynamic_cast<const simulator::PayloadOf<PyUniswapV3Action>*>(&payload))
-        return UserOrRaw(user->value());
-    return record::from_value<UserOrRaw>(payload.json_value(), record::ValueFlavor::json_value());
+// What the reader of UserOrRaw reads for a payload that is no pool action.
+record::Value json_value_of(simulator::TxRequestPayload&& payload) {
+    if (auto* generic = payload.get_if<simulator::GenericPayload>()) return std::move(*generic).into_json_value();
+    return payload.json_value();
+}
+
+}  // namespace
+
+std::optional<PoolActionView> pool_action_in(const simulator::TxRequestPayload& payload) {
+    if (const auto* raw = payload.get_if<RawUniswapV3Action>()) return raw;
+    if (const auto* user = payload.get_if<PyUniswapV3Action>()) return user;
+    return std::nullopt;
+}
+
+Result<UserOrRaw, Error> read_pool_action(simulator::TxRequestPayload&& payload) {
+    if (const auto action = pool_action_in(payload)) {
+        return std::visit([](const auto* typed) { return UserOrRaw(*typed); }, *action);
+    }
+    const record::Value value = json_value_of(std::move(payload));
+    auto action = record::from_value<UserOrRaw>(value, record::ValueFlavor::json_value());
+    if (!action.ok()) return err(Error(action.error().text()).context(simulator::refused_value_context(value)));
+    return std::move(action).value();
 }
 
 }  // namespace ombrelix::protocols

@@ -2,16 +2,28 @@
 // The native pool's actions as transaction payloads: RawUniswapV3Action under the tag "RawUniswapV3Action"
 // and PyUniswapV3Action under "PyUniswapV3Action", and the one way the pool reads the action a request
 // carries.
+#include <optional>
+#include <variant>
+
+#include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
-#include "ombrelix/record/read_error.hpp"
 #include "ombrelix/simulator/tx_request_payload.hpp"
 #include "ombrelix/uniswap_v3/actions/user_or_raw.hpp"
 
 namespace ombrelix::protocols {
 
-// The pool action a payload holds: a raw or a user-level action as it is (recognised by its type), any
-// other payload through its JSON value read as UserOrRaw (raw first). Fails with "data did not match any
-// variant of untagged enum UserOrRaw" when the value is neither.
-Result<uniswap_v3::UserOrRaw, record::ReadError> read_pool_action(const simulator::TxRequestPayload& payload);
+// A pool action where it lies in a payload.
+using PoolActionView = std::variant<const uniswap_v3::RawUniswapV3Action*, const uniswap_v3::PyUniswapV3Action*>;
+
+// The action a payload is when it is a raw or a user-level action (recognised by its type); none for any
+// other payload, which only read_pool_action reads.
+std::optional<PoolActionView> pool_action_in(const simulator::TxRequestPayload& payload);
+
+// The pool action a payload carries, the payload being used up: a raw or a user-level action as it is; any
+// other payload read from its JSON value as UserOrRaw (raw first), a GenericPayload's value made of the
+// payload itself (GenericPayload::into_json_value) rather than written again. Fails with the reader's
+// message, "data did not match any variant of untagged enum UserOrRaw", under the context "value: " and the
+// value as compact JSON.
+Result<uniswap_v3::UserOrRaw, Error> read_pool_action(simulator::TxRequestPayload&& payload);
 
 }  // namespace ombrelix::protocols

@@ -21,12 +21,12 @@ Result<void, Error> execute_pool_transaction(const UniswapV3& pool, const uniswa
                                              const simulator::SimulationTime& time, std::uint64_t block,
                                              simulator::SharedStateCtx& shared, simulator::TxRequest&& request);
 
-// The raw action a request carries: a raw action as it is; a user-level action resolved against the
-// pool's decimals, tick spacing and `state` for the request's sender (its failure is the error); any other
-// payload read from its JSON value as UserOrRaw, failing with the reader's message under the context
-// "value: " and the value as compact JSON. A request without a payload fails with its debug text and
-// " cannot be parsed for protocol " and the pool's id.
-Result<uniswap_v3::RawUniswapV3Action, Error> raw_action_of(const simulator::TxRequest& request, const UniswapV3& pool,
-                                                            const uniswap_v3::UniswapV3State& state);
+// The one place where a request's payload becomes the raw action the pool runs, its payload being used up
+// (read_pool_action): a raw action as it is; a user-level action, or one read from another payload, resolved
+// against the pool's decimals, tick spacing and state (looked up in `shared` only then) for the request's
+// sender (its failure is the error); a payload that is neither fails with the reader's error. A request
+// without a payload fails with its debug text and " cannot be parsed for protocol " and the pool's id.
+Result<uniswap_v3::RawUniswapV3Action, Error> resolve_pool_action(simulator::TxRequest& request, const UniswapV3& pool,
+                                                                  simulator::SharedStateCtx& shared);
 
 }  // namespace ombrelix::protocols

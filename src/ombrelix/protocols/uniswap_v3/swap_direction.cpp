@@ -1,5 +1,6 @@
 #include "ombrelix/protocols/uniswap_v3/swap_direction.hpp"
 
+#include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/simulator/uniswap_v3_state_member.hpp"
 #include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
@@ -7,12 +8,6 @@
 
 namespace ombrelix::protocols {
 namespace {
-
-template <class P>
-const P* payload_of(const simulator::TxRequestPayload& payload) {
-    const auto* typed = dynamic_cast<const simulator::PayloadOf<P>*>(&payload);
-    return typed ? &typed->value() : nullptr;
-}
 
 std::optional<SwapDirection> generic_swap_direction(const simulator::GenericPayload& generic) {
     if (generic.name.text() != "raw_swap") return std::nullopt;
@@ -22,21 +17,25 @@ std::optional<SwapDirection> generic_swap_direction(const simulator::GenericPayl
     return SwapDirection{zero_for_one->as_bool(), has_limit};
 }
 
+std::optional<SwapDirection> direction_of(const uniswap_v3::PyUniswapV3Action& user) {
+    const auto* swap = std::get_if<uniswap_v3::py_action::Swap>(&user);
+    if (swap == nullptr) return std::nullopt;
+    return SwapDirection{swap->amount.zero_for_one(), swap->limit.has_limit()};
+}
+
+std::optional<SwapDirection> direction_of(const uniswap_v3::RawUniswapV3Action& raw) {
+    const auto* swap = std::get_if<uniswap_v3::RawSwap>(&raw);
+    if (swap == nullptr) return std::nullopt;
+    return SwapDirection{swap->zero_for_one, swap->sqrt_price_limit_x96.has_value()};
+}
+
 }  // namespace
 
 std::optional<SwapDirection> swap_direction(const simulator::TxRequestPayload& payload) {
-    if (const auto* user = payload_of<uniswap_v3::PyUniswapV3Action>(payload)) {
-        const auto* swap = std::get_if<uniswap_v3::py_action::Swap>(user);
-        if (swap == nullptr) return std::nullopt;
-        return SwapDirection{swap->amount.zero_for_one(), swap->limit.has_limit()};
-    }
-    if (const auto* raw = payload_of<uniswap_v3::RawUniswapV3Action>(payload)) {
-        const auto* swap = std::get_if<uniswap_v3::RawSwap>(raw);
-        if (swap == nullptr) return std::nullopt;
-        return SwapDirection{swap->zero_for_one, swap->sqrt_price_limit_x96.has_value()};
-    }
-    if (const auto* generic = payload_of<simulator::GenericPayload>(payload)) return generic_swap_direction(*generic);
-    return std::nullopt;
+    if (const auto* generic = payload.get_if<simulator::GenericPayload>()) return generic_swap_direction(*generic);
+    const std::optional<PoolActionView> action = pool_action_in(payload);
+    if (!action) return std::nullopt;
+    return std::visit([](const auto* typed) { return direction_of(*typed); }, *action);
 }
 
 std::optional<num::U160> native_pool_sqrt_price(const simulator::ProtocolStates& states,

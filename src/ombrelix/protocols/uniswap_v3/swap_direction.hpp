@@ -18,9 +18,11 @@ struct SwapDirection {
 };
 
 // The direction of a swap payload: a user-level swap (Amount0In and Amount1Out sell token0; a limit as a
-// price or a square-root price), a RawSwap (its flag; a limit when sqrt_price_limit_x96 is present), or a
-// generic payload named exactly "raw_swap" (its "zero_for_one" argument when that is a boolean; a limit
-// when a "sqrt_price_limit_x96" argument is present, whatever its value). Anything else: none.
+// price or a square-root price) or a RawSwap (its flag; a limit when sqrt_price_limit_x96 is present), as
+// the pool's reader finds them in the payload (pool_action_in); or a generic payload named exactly
+// "raw_swap", looked at without reading it as an action: its "zero_for_one" argument when that is a
+// boolean, a limit when a "sqrt_price_limit_x96" argument is present, whatever its value (so a swap the
+// pool would refuse still gets a limit). Anything else: none.
 std::optional<SwapDirection> swap_direction(const simulator::TxRequestPayload& payload);
 
 // The current square-root price of the native pool `protocol` names, or none when its state is not a
