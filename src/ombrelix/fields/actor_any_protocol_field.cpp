@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "ombrelix/fields/actor_any_protocol_field_parser.hpp"
 #include "ombrelix/fields/option_binder.hpp"
 #include "ombrelix/fields/unknown_field.hpp"
 
@@ -36,12 +35,9 @@ std::string ActorAnyProtocolField::debug_text() const {
     return out;
 }
 
-std::string ActorAnyProtocolFieldParser::debug_text() const {
-    return "ActorAnyProtocolFieldParser { whitelist: " + whitelist_.debug_text() + " }";
-}
-
-Result<DynField, Error> ActorAnyProtocolFieldParser::parse(std::string_view metric,
-                                                           const core::ComposedIdentifier& name) const {
+Result<ActorAnyProtocolField, Error> ActorAnyProtocolField::parse_metric(std::string_view metric,
+                                                                         const core::ComposedIdentifier& name,
+                                                                         const Whitelist& whitelist) {
     std::size_t index = 0;
     while (index < kVariants.size() && kVariants[index].metric != metric) ++index;
     if (index == kVariants.size()) return err(UnknownField{std::string(metric)}.to_error());
@@ -49,22 +45,20 @@ Result<DynField, Error> ActorAnyProtocolFieldParser::parse(std::string_view metr
     ActorAnyProtocolField field{static_cast<ActorAnyProtocolField::Kind>(index), std::nullopt};
     OptionBinder binder(name);
     if (field.kind == ActorAnyProtocolField::Kind::WalletHoldings) {
-        field.token = OMBRELIX_TRY(binder.token({"token", 0, true}, whitelist_));
+        field.token = OMBRELIX_TRY(binder.token({"token", 0, true}, whitelist));
     }
     auto bound = binder.finish();
     if (!bound.ok()) return err(bound.error().to_error());
-    return DynField::make(field);
+    return field;
 }
 
-Result<void, Error> ActorAnyProtocolFieldParser::write_metric_text(const Field& field, std::string& out) const {
-    const auto* actor = field.as<ActorAnyProtocolField>();
-    if (actor == nullptr) return err(parser_switched());
+Result<void, Error> ActorAnyProtocolField::write_metric(const Whitelist& whitelist, std::string& out) const {
     std::vector<WrittenOption> options;
-    if (actor->token) {
-        const auto symbol = OMBRELIX_TRY(whitelist_.symbol_at(*actor->token));
+    if (token) {
+        const auto symbol = OMBRELIX_TRY(whitelist.symbol_at(*token));
         options.push_back({"token", std::string(symbol.text())});
     }
-    write_metric_with_options(out, ActorAnyProtocolField::metric(actor->kind), std::move(options));
+    write_metric_with_options(out, metric(kind), std::move(options));
     return {};
 }
 

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
+#include "ombrelix/core/composed_identifier.hpp"
 #include "ombrelix/fields/field_hasher.hpp"
 #include "ombrelix/fields/whitelist.hpp"
 #include "ombrelix/record/reader.hpp"
@@ -16,6 +19,7 @@ namespace ombrelix::fields {
 struct ActorAnyProtocolField {
     enum class Kind : std::uint8_t { WalletHoldings, NetPosition, TotalHolding, Pnl, TotalFees };
     static constexpr std::string_view kTypeTag = "ActorAnyProtocolField";
+    static constexpr std::string_view kParserTag = "ActorAnyProtocolFieldParser";  // whitelist_field_parser.hpp
     static constexpr std::size_t kVariantCount = 5;
 
     Kind kind = Kind::NetPosition;
@@ -34,6 +38,12 @@ struct ActorAnyProtocolField {
     // WalletHoldings { token: WhitelistIndex(..) }, or the bare variant name.
     std::string debug_text() const;
     friend bool operator==(const ActorAnyProtocolField&, const ActorAnyProtocolField&) = default;
+
+    // The field a metric text names (wallet_holdings with its token in `whitelist`), and its metric text again.
+    static Result<ActorAnyProtocolField, Error> parse_metric(std::string_view metric,
+                                                             const core::ComposedIdentifier& name,
+                                                             const Whitelist& whitelist);
+    Result<void, Error> write_metric(const Whitelist& whitelist, std::string& out) const;
 };
 
 record::Status record_read(record::Reader& r, ActorAnyProtocolField& out);

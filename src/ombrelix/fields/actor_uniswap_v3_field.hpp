@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
+#include "ombrelix/core/composed_identifier.hpp"
 #include "ombrelix/fields/token_and_text_metric.hpp"
 #include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/writer.hpp"
@@ -32,6 +35,8 @@ struct FieldActorUniswapV3 {
         InRange,
     };
     static constexpr std::string_view kTypeTag = "FieldActorUniswapV3";
+    static constexpr std::string_view kParserTag =
+        "ActorUniswapV3Parser";  // the actor parser of a pool (whitelist_field_parser.hpp)
     static constexpr std::size_t kVariantCount = 15;
     static const TokenAndTextMetrics& metrics() noexcept;
 
@@ -45,6 +50,14 @@ struct FieldActorUniswapV3 {
     void hash_into(FieldHasher& hasher) const noexcept { metrics().hash(index(), params, hasher); }
     std::string debug_text() const { return metrics().debug_text(index(), params); }
     friend bool operator==(const FieldActorUniswapV3&, const FieldActorUniswapV3&) = default;
+
+    // The field a metric text names, its token bound against `whitelist`, and its metric text again.
+    static Result<FieldActorUniswapV3, Error> parse_metric(std::string_view metric,
+                                                           const core::ComposedIdentifier& name,
+                                                           const Whitelist& whitelist);
+    Result<void, Error> write_metric(const Whitelist& whitelist, std::string& out) const {
+        return metrics().write(index(), params, whitelist, out);
+    }
 };
 
 record::Status record_read(record::Reader& r, FieldActorUniswapV3& out);

@@ -1,19 +1,17 @@
 #include "ombrelix/fields/field_types.hpp"
 
 #include "ombrelix/fields/actor_any_protocol_field.hpp"
-#include "ombrelix/fields/actor_any_protocol_field_parser.hpp"
 #include "ombrelix/fields/actor_uniswap_v3_field.hpp"
 #include "ombrelix/fields/actor_variable.hpp"
 #include "ombrelix/fields/actor_variable_parser.hpp"
 #include "ombrelix/fields/common_field.hpp"
-#include "ombrelix/fields/common_field_parser.hpp"
 #include "ombrelix/fields/config_field.hpp"
 #include "ombrelix/fields/config_field_parser.hpp"
 #include "ombrelix/fields/empty_field_parser.hpp"
 #include "ombrelix/fields/global_field.hpp"
 #include "ombrelix/fields/global_field_parser.hpp"
 #include "ombrelix/fields/uniswap_v3_field.hpp"
-#include "ombrelix/fields/uniswap_v3_parser.hpp"
+#include "ombrelix/fields/whitelist_field_parser.hpp"
 
 namespace ombrelix::fields {
 namespace {

@@ -2,10 +2,9 @@
 
 #include <memory>
 
-#include "ombrelix/fields/actor_any_protocol_field_parser.hpp"
-#include "ombrelix/fields/common_field_parser.hpp"
 #include "ombrelix/fields/empty_field_parser.hpp"
 #include "ombrelix/fields/global_field_parser.hpp"
+#include "ombrelix/fields/whitelist_field_parser.hpp"
 
 namespace ombrelix::fields {
 namespace {

@@ -2,9 +2,8 @@
 
 #include "ombrelix/core/debug_formatter.hpp"
 #include "ombrelix/core/token_symbol.hpp"
-#include "ombrelix/fields/actor_any_protocol_field_parser.hpp"
-#include "ombrelix/fields/common_field_parser.hpp"
 #include "ombrelix/fields/metric_registry.hpp"
+#include "ombrelix/fields/whitelist_field_parser.hpp"
 
 namespace ombrelix::fields {
 namespace {

@@ -5,13 +5,11 @@
 #include <variant>
 #include <vector>
 
-#include "ombrelix/fields/actor_any_protocol_field_parser.hpp"
 #include "ombrelix/fields/actor_variable_parser.hpp"
-#include "ombrelix/fields/common_field_parser.hpp"
 #include "ombrelix/fields/config_field_parser.hpp"
 #include "ombrelix/fields/empty_field_parser.hpp"
 #include "ombrelix/fields/global_field_parser.hpp"
-#include "ombrelix/fields/uniswap_v3_parser.hpp"
+#include "ombrelix/fields/whitelist_field_parser.hpp"
 #include "ombrelix/record/enum_desc.hpp"
 #include "ombrelix/record/record_desc.hpp"
 
@@ -21,26 +19,16 @@ namespace {
 using ParserResult = Result<std::unique_ptr<FieldParser>, record::ReadError>;
 
 // The parsers that hold only a whitelist: the record {whitelist} named after the parser.
-template <class P>
+template <class F>
 struct WhitelistParserForm {
     Whitelist whitelist;
 };
-template <class P>
-const record::RecordDesc& describe(record::Tag<WhitelistParserForm<P>>) {
-    static const auto desc = record::RecordBuilder<WhitelistParserForm<P>>(std::string(P::kTypeTag))
-                                 .field("whitelist", &WhitelistParserForm<P>::whitelist)
+template <class F>
+const record::RecordDesc& describe(record::Tag<WhitelistParserForm<F>>) {
+    static const auto desc = record::RecordBuilder<WhitelistParserForm<F>>(std::string(F::kParserTag))
+                                 .field("whitelist", &WhitelistParserForm<F>::whitelist)
                                  .build();
     return desc;
-}
-template <class P>
-ParserResult read_whitelist_parser(record::Reader& r) {
-    WhitelistParserForm<P> form;
-    OMBRELIX_TRY(record::Codec<WhitelistParserForm<P>>::read(r, form));
-    return std::unique_ptr<FieldParser>(std::make_unique<P>(std::move(form.whitelist)));
-}
-template <class P>
-void write_whitelist_parser(record::Writer& w, const Whitelist& whitelist) {
-    record::Codec<WhitelistParserForm<P>>::write(w, WhitelistParserForm<P>{whitelist});
 }
 
 // GlobalFieldParser: a record without members.
@@ -98,27 +86,21 @@ const record::EnumDesc& describe(record::Tag<ComponentForm>) {
 
 }  // namespace
 
-void UniswapV3Parser::write_record(record::Writer& w) const { write_whitelist_parser<UniswapV3Parser>(w, whitelist_); }
-ParserResult UniswapV3Parser::read_record(record::Reader& r) { return read_whitelist_parser<UniswapV3Parser>(r); }
+template <class F>
+void WhitelistFieldParser<F>::write_record(record::Writer& w) const {
+    record::Codec<WhitelistParserForm<F>>::write(w, WhitelistParserForm<F>{whitelist_});
+}
+template <class F>
+ParserResult WhitelistFieldParser<F>::read_record(record::Reader& r) {
+    WhitelistParserForm<F> form;
+    OMBRELIX_TRY(record::Codec<WhitelistParserForm<F>>::read(r, form));
+    return std::unique_ptr<FieldParser>(std::make_unique<WhitelistFieldParser>(std::move(form.whitelist)));
+}
 
-void ActorUniswapV3Parser::write_record(record::Writer& w) const {
-    write_whitelist_parser<ActorUniswapV3Parser>(w, whitelist_);
-}
-ParserResult ActorUniswapV3Parser::read_record(record::Reader& r) {
-    return read_whitelist_parser<ActorUniswapV3Parser>(r);
-}
-
-void CommonFieldParser::write_record(record::Writer& w) const {
-    write_whitelist_parser<CommonFieldParser>(w, whitelist_);
-}
-ParserResult CommonFieldParser::read_record(record::Reader& r) { return read_whitelist_parser<CommonFieldParser>(r); }
-
-void ActorAnyProtocolFieldParser::write_record(record::Writer& w) const {
-    write_whitelist_parser<ActorAnyProtocolFieldParser>(w, whitelist_);
-}
-ParserResult ActorAnyProtocolFieldParser::read_record(record::Reader& r) {
-    return read_whitelist_parser<ActorAnyProtocolFieldParser>(r);
-}
+template class WhitelistFieldParser<FieldUniswapV3>;
+template class WhitelistFieldParser<FieldActorUniswapV3>;
+template class WhitelistFieldParser<CommonField>;
+template class WhitelistFieldParser<ActorAnyProtocolField>;
 
 void GlobalFieldParser::write_record(record::Writer& w) const { record::Codec<NoMembers>::write(w, NoMembers{}); }
 ParserResult GlobalFieldParser::read_record(record::Reader& r) {

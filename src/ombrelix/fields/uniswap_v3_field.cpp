@@ -4,10 +4,18 @@
 
 #include "ombrelix/fields/actor_uniswap_v3_field.hpp"
 #include "ombrelix/fields/token_and_text_form.hpp"
-#include "ombrelix/fields/uniswap_v3_parser.hpp"
 
 namespace ombrelix::fields {
 namespace {
+
+// The field F whose metric text is `metric`, its options bound against `whitelist`.
+template <class F>
+Result<F, Error> parse_token_and_text(std::string_view metric, const core::ComposedIdentifier& name,
+                                      const Whitelist& whitelist) {
+    const auto index = OMBRELIX_TRY(F::metrics().find(metric));
+    TokenAndText params = OMBRELIX_TRY(F::metrics().bind(index, name, whitelist));
+    return F{static_cast<typename F::Kind>(index), std::move(params)};
+}
 
 constexpr auto A = ParameterUse::Absent;
 constexpr auto R = ParameterUse::Required;
@@ -111,37 +119,16 @@ void record_write(record::Writer& w, const FieldActorUniswapV3& value) {
 const TokenAndTextMetrics& FieldUniswapV3::metrics() noexcept { return kPoolMetrics; }
 const TokenAndTextMetrics& FieldActorUniswapV3::metrics() noexcept { return kActorMetrics; }
 
-std::string UniswapV3Parser::debug_text() const {
-    return "UniswapV3Parser { whitelist: " + whitelist_.debug_text() + " }";
+Result<FieldUniswapV3, Error> FieldUniswapV3::parse_metric(std::string_view metric,
+                                                           const core::ComposedIdentifier& name,
+                                                           const Whitelist& whitelist) {
+    return parse_token_and_text<FieldUniswapV3>(metric, name, whitelist);
 }
 
-Result<DynField, Error> UniswapV3Parser::parse(std::string_view metric, const core::ComposedIdentifier& name) const {
-    const auto index = OMBRELIX_TRY(kPoolMetrics.find(metric));
-    auto params = OMBRELIX_TRY(kPoolMetrics.bind(index, name, whitelist_));
-    return DynField::make(FieldUniswapV3{static_cast<FieldUniswapV3::Kind>(index), std::move(params)});
-}
-
-Result<void, Error> UniswapV3Parser::write_metric_text(const Field& field, std::string& out) const {
-    const auto* pool = field.as<FieldUniswapV3>();
-    if (pool == nullptr) return err(parser_switched());
-    return kPoolMetrics.write(pool->index(), pool->params, whitelist_, out);
-}
-
-std::string ActorUniswapV3Parser::debug_text() const {
-    return "ActorUniswapV3Parser { whitelist: " + whitelist_.debug_text() + " }";
-}
-
-Result<DynField, Error> ActorUniswapV3Parser::parse(std::string_view metric,
-                                                    const core::ComposedIdentifier& name) const {
-    const auto index = OMBRELIX_TRY(kActorMetrics.find(metric));
-    auto params = OMBRELIX_TRY(kActorMetrics.bind(index, name, whitelist_));
-    return DynField::make(FieldActorUniswapV3{static_cast<FieldActorUniswapV3::Kind>(index), std::move(params)});
-}
-
-Result<void, Error> ActorUniswapV3Parser::write_metric_text(const Field& field, std::string& out) const {
-    const auto* actor = field.as<FieldActorUniswapV3>();
-    if (actor == nullptr) return err(parser_switched());
-    return kActorMetrics.write(actor->index(), actor->params, whitelist_, out);
+Result<FieldActorUniswapV3, Error> FieldActorUniswapV3::parse_metric(std::string_view metric,
+                                                                     const core::ComposedIdentifier& name,
+                                                                     const Whitelist& whitelist) {
+    return parse_token_and_text<FieldActorUniswapV3>(metric, name, whitelist);
 }
 
 }  // namespace ombrelix::fields

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "ombrelix/base/error.hpp"
+#include "ombrelix/base/result.hpp"
+#include "ombrelix/core/composed_identifier.hpp"
 #include "ombrelix/fields/token_and_text_metric.hpp"
 #include "ombrelix/record/reader.hpp"
 #include "ombrelix/record/writer.hpp"
@@ -26,6 +29,7 @@ struct FieldUniswapV3 {
         TickLiquidityNet,
     };
     static constexpr std::string_view kTypeTag = "FieldUniswapV3";
+    static constexpr std::string_view kParserTag = "UniswapV3Parser";  // the pool parser (whitelist_field_parser.hpp)
     static constexpr std::size_t kVariantCount = 9;
     static const TokenAndTextMetrics& metrics() noexcept;
 
@@ -39,6 +43,13 @@ struct FieldUniswapV3 {
     void hash_into(FieldHasher& hasher) const noexcept { metrics().hash(index(), params, hasher); }
     std::string debug_text() const { return metrics().debug_text(index(), params); }
     friend bool operator==(const FieldUniswapV3&, const FieldUniswapV3&) = default;
+
+    // The field a metric text names, its token bound against `whitelist`, and its metric text again.
+    static Result<FieldUniswapV3, Error> parse_metric(std::string_view metric, const core::ComposedIdentifier& name,
+                                                      const Whitelist& whitelist);
+    Result<void, Error> write_metric(const Whitelist& whitelist, std::string& out) const {
+        return metrics().write(index(), params, whitelist, out);
+    }
 };
 
 record::Status record_read(record::Reader& r, FieldUniswapV3& out);

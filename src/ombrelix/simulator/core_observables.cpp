@@ -2,8 +2,7 @@
 
 #include <array>
 
-#include "ombrelix/fields/actor_any_protocol_field_parser.hpp"
-#include "ombrelix/fields/common_field_parser.hpp"
+#include "ombrelix/fields/whitelist_field_parser.hpp"
 #include "ombrelix/record/codec.hpp"
 #include "ombrelix/simulator/core_field_values.hpp"
 #include "ombrelix/simulator/shared_state.hpp"

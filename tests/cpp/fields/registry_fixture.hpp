@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "ombrelix/core/token_symbol.hpp"
-#include "ombrelix/fields/actor_any_protocol_field_parser.hpp"
 #include "ombrelix/fields/actor_variable_parser.hpp"
-#include "ombrelix/fields/common_field_parser.hpp"
 #include "ombrelix/fields/config_field_parser.hpp"
 #include "ombrelix/fields/empty_field_parser.hpp"
 #include "ombrelix/fields/metric_registry.hpp"
 #include "ombrelix/fields/protocol_parser_config.hpp"
-#include "ombrelix/fields/uniswap_v3_parser.hpp"
+#include "ombrelix/fields/whitelist_field_parser.hpp"
 
 namespace ombrelix::fields::testing {
 

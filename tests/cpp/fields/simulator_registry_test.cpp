@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ombrelix/fields/actor_any_protocol_field_parser.hpp"
-#include "ombrelix/fields/common_field_parser.hpp"
 #include "ombrelix/fields/empty_field_parser.hpp"
 #include "ombrelix/fields/global_field_parser.hpp"
 #include "ombrelix/fields/metric_registry.hpp"
+#include "ombrelix/fields/whitelist_field_parser.hpp"
 #include "registry_fixture.hpp"
 
 namespace ombrelix::fields {

@@ -2,9 +2,8 @@
 // whitelisted holdings, then every two whitelisted oracle tokens both ways; the first evaluation error ends it.
 #include <gtest/gtest.h>
 
-#include "ombrelix/fields/actor_any_protocol_field_parser.hpp"
-#include "ombrelix/fields/common_field_parser.hpp"
 #include "ombrelix/fields/metric_registry.hpp"
+#include "ombrelix/fields/whitelist_field_parser.hpp"
 #include "ombrelix/simulator/core_field_values.hpp"
 #include "simulator/simulator_fixture.hpp"
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ombrelix/fields/actor_any_protocol_field_parser.hpp"
 #include "ombrelix/fields/empty_field_parser.hpp"
 #include "ombrelix/fields/metric_registry.hpp"
+#include "ombrelix/fields/whitelist_field_parser.hpp"
 #include "ombrelix/simulator/observable_description_texts.hpp"
 
 namespace ombrelix::simulator {

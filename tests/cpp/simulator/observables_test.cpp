@@ -2,10 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ombrelix/fields/actor_any_protocol_field.hpp"
-#include "ombrelix/fields/actor_any_protocol_field_parser.hpp"
-#include "ombrelix/fields/common_field_parser.hpp"
 #include "ombrelix/fields/global_field.hpp"
 #include "ombrelix/fields/metric_registry.hpp"
+#include "ombrelix/fields/whitelist_field_parser.hpp"
 #include "ombrelix/simulator/actor.hpp"
 #include "ombrelix/simulator/aggregations.hpp"
 #include "ombrelix/simulator/core_field_values.hpp"

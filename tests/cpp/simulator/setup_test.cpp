@@ -2,8 +2,7 @@
 // and the random generator.
 #include <gtest/gtest.h>
 
-#include "ombrelix/fields/actor_any_protocol_field_parser.hpp"
-#include "ombrelix/fields/common_field_parser.hpp"
+#include "ombrelix/fields/whitelist_field_parser.hpp"
 #include "simulator/simulator_fixture.hpp"
 
 namespace ombrelix::simulator {

@@ -2,13 +2,11 @@
 // rules by which its metrics add up, and the check of the metrics asked of it.
 #include <gtest/gtest.h>
 
-#include "ombrelix/fields/actor_any_protocol_field_parser.hpp"
 #include "ombrelix/fields/actor_uniswap_v3_field.hpp"
-#include "ombrelix/fields/common_field_parser.hpp"
 #include "ombrelix/fields/global_field.hpp"
 #include "ombrelix/fields/metric_registry.hpp"
 #include "ombrelix/fields/uniswap_v3_field.hpp"
-#include "ombrelix/fields/uniswap_v3_parser.hpp"
+#include "ombrelix/fields/whitelist_field_parser.hpp"
 #include "protocol_fixture.hpp"
 
 namespace ombrelix::protocols::testing {

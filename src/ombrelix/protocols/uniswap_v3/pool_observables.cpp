@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ombrelix/base/overloaded.hpp"
-#include "ombrelix/fields/uniswap_v3_parser.hpp"
+#include "ombrelix/fields/whitelist_field_parser.hpp"
 #include "ombrelix/protocols/uniswap_v3/observation_context.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_observation.hpp"
 #include "ombrelix/simulator/simulation_clock.hpp"
