@@ -27,12 +27,6 @@ struct DecimalTextForm {
     static void write(record::Writer& w, const num::BigUint& v) { w.str(v.to_string()); }
 };
 
-num::BigUint power_of_ten(unsigned exponent) {
-    std::string digits(exponent + 1, '0');
-    digits.front() = '1';
-    return *num::BigUint::parse(digits);
-}
-
 }  // namespace
 
 Result<HistoricalLoader, SimulatorError> HistoricalLoader::fetch_pool_info(core::IdentifierOrAddr name,
@@ -45,9 +39,12 @@ Result<HistoricalLoader, SimulatorError> HistoricalLoader::fetch_pool_info(core:
     if (!info.value()) return err(SimulatorError(SimulatorError::PoolNotFound{contract}));
     const unsigned decimals0 = info.value()->token0_decimals;
     const unsigned decimals1 = info.value()->token1_decimals;
-    return HistoricalLoader{
-        {std::move(client)},     std::move(name),        pool, power_of_ten((decimals0 + decimals1) / 2),
-        power_of_ten(decimals0), power_of_ten(decimals1)};
+    return HistoricalLoader{{std::move(client)},
+                            std::move(name),
+                            pool,
+                            num::BigUint::power_of_ten((decimals0 + decimals1) / 2),
+                            num::BigUint::power_of_ten(decimals0),
+                            num::BigUint::power_of_ten(decimals1)};
 }
 
 Result<HistoricalLoader::Rows, SimulatorError> HistoricalLoader::load_chunk(std::uint64_t start, std::uint64_t stop,

@@ -130,6 +130,18 @@ std::optional<BigUint> BigUint::parse(std::string_view decimal) {
     return r;
 }
 
+BigUint BigUint::power_of_ten(unsigned k) {
+    BigUint r(1);
+    // Nine decimal digits at a time: each factor is at most 10^9, one binary digit.
+    for (unsigned step = 0; k > 0; k -= step) {
+        step = std::min<unsigned>(k, kChunk);
+        std::uint32_t factor = 1;
+        for (unsigned i = 0; i < step; ++i) factor *= 10;
+        r.digits_ = detail::multiply_add_digits(r.digits_, std::span(&factor, 1), {}, DigitBase::Binary);
+    }
+    return r;
+}
+
 std::string BigUint::to_string() const {
     if (digits_.empty()) return "0";
     const Digits decimal = to_decimal_digits(digits_);

@@ -19,6 +19,8 @@ public:
     static BigUint from_digits(std::vector<std::uint32_t> digits);
     // Decimal digits only; none for an empty or non-decimal text.
     static std::optional<BigUint> parse(std::string_view decimal);
+    // 10^k.
+    static BigUint power_of_ten(unsigned k);
 
     const std::vector<std::uint32_t>& digits() const { return digits_; }
     bool is_zero() const { return digits_.empty(); }

@@ -105,5 +105,17 @@ TEST(BigUint, TwoHundredThousandDigitsRoundTrip) {
     EXPECT_TRUE(v->to_string() == text);
 }
 
+TEST(BigUint, PowersOfTen) {
+    EXPECT_EQ(BigUint::power_of_ten(0), BigUint(1));
+    EXPECT_EQ(BigUint::power_of_ten(19), BigUint(10'000'000'000'000'000'000u));
+    EXPECT_EQ(BigUint::power_of_ten(20).digits(), (std::vector<std::uint32_t>{1'661'992'960u, 1'808'227'885u, 5u}));
+    // Token decimals run up to 255.
+    for (unsigned k : {1u, 8u, 9u, 10u, 18u, 27u, 38u, 39u, 77u, 78u, 255u}) {
+        std::string digits(k + 1, '0');
+        digits.front() = '1';
+        EXPECT_EQ(BigUint::power_of_ten(k).to_string(), digits) << k;
+    }
+}
+
 }  // namespace
 }  // namespace ombrelix::num
