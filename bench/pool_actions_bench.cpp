@@ -10,8 +10,8 @@
 #include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
-#include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/actions/user_or_raw.hpp"
+#include "ombrelix/uniswap_v3/actions/user_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/math/tick_math.hpp"
 
 namespace bench_pool_actions {

@@ -11,8 +11,8 @@
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/data_library_client.hpp"
 #include "ombrelix/simulator/open_families.hpp"
-#include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
+#include "ombrelix/uniswap_v3/actions/user_uniswap_v3_action.hpp"
 
 namespace ombrelix::config {
 namespace {

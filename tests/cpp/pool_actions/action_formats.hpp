@@ -11,8 +11,8 @@
 
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/record/yaml.hpp"
-#include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
+#include "ombrelix/uniswap_v3/actions/user_uniswap_v3_action.hpp"
 
 namespace ombrelix::uniswap_v3 {
 // Failing comparisons show the actions' debug texts.

@@ -3,8 +3,8 @@
 
 #include "action_formats.hpp"
 #include "ombrelix/simulator/open_families.hpp"
-#include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
+#include "ombrelix/uniswap_v3/actions/user_uniswap_v3_action.hpp"
 
 namespace ombrelix::uniswap_v3::testing {
 namespace {

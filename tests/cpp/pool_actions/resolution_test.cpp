@@ -9,8 +9,8 @@
 #include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/uniswap_v3/actions/liquidity_amounts.hpp"
 #include "ombrelix/uniswap_v3/actions/price_to_tick.hpp"
-#include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/actions/token_amounts.hpp"
+#include "ombrelix/uniswap_v3/actions/user_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/math/tick_math.hpp"
 #include "ombrelix/uniswap_v3/pool/collect.hpp"
 #include "ombrelix/uniswap_v3/pool/modify_position.hpp"
@@ -257,48 +257,48 @@ TEST(Resolution, ToRawAction) {
         return resolved.ok() ? resolved->debug_text() : resolved.error().text();
     };
 
-    const py_action::Swap swap{std::nullopt, swap_limit::None{}, swap_amount::Amount1Out{amount("2.5")}};
+    const user_action::Swap swap{std::nullopt, swap_limit::None{}, swap_amount::Amount1Out{amount("2.5")}};
     EXPECT_EQ(*PyUniswapV3Action(swap).to_raw_action(as_bob),
               RawUniswapV3Action(RawSwap{std::nullopt, true, {I256(-2500000)}, std::nullopt}));
     // Price 1 of an 18-decimal token0 in a 6-decimal token1 is tick -276324.02, -276300 on the grid of 60.
-    const py_action::Swap limited{kBob, swap_limit::PriceLimit{amount("1")}, swap_amount::Amount0In{amount("1")}};
+    const user_action::Swap limited{kBob, swap_limit::PriceLimit{amount("1")}, swap_amount::Amount0In{amount("1")}};
     EXPECT_EQ(*PyUniswapV3Action(limited).to_raw_action(as_bob),
               RawUniswapV3Action(RawSwap{
                   kBob, true, {I256(1000000000000000000)}, SimUint160Config{sqrt_at(-276300).truncate<160>()}}));
-    EXPECT_EQ(
-        raw(py_action::Swap{std::nullopt, swap_limit::PriceLimit{amount("NaN")}, swap_amount::Amount0Out{amount("-1")}},
-            as_bob),
-        "Negative amount");
+    EXPECT_EQ(raw(user_action::Swap{std::nullopt, swap_limit::PriceLimit{amount("NaN")},
+                                    swap_amount::Amount0Out{amount("-1")}},
+                  as_bob),
+              "Negative amount");
 
-    const py_action::Mint mint{kBob, ticks::Price{amount("0.5"), amount("2")}, mint_amount::Amount{amount("1")},
-                               core::SharedStr("lp")};
+    const user_action::Mint mint{kBob, ticks::Price{amount("0.5"), amount("2")}, mint_amount::Amount{amount("1")},
+                                 core::SharedStr("lp")};
     EXPECT_EQ(*PyUniswapV3Action(mint).to_raw_action(as_alice),
               RawUniswapV3Action(RawMint{kBob, {-283200, -269340}, {U128(1000000000000u)}, core::SharedStr("lp")}));
 
     // Burn and collect measure the acting account's position: `from`, else the sender.
-    const py_action::Burn burn_all{std::nullopt, ticks::Tick{{-600, 600}}, burn_amount::AmountRatio{ratio("1")}};
+    const user_action::Burn burn_all{std::nullopt, ticks::Tick{{-600, 600}}, burn_amount::AmountRatio{ratio("1")}};
     EXPECT_EQ(*PyUniswapV3Action(burn_all).to_raw_action(as_alice),
               RawUniswapV3Action(RawBurn{std::nullopt, {-600, 600}, {U128(1001u)}}));
     EXPECT_EQ(*PyUniswapV3Action(burn_all).to_raw_action(as_bob),
               RawUniswapV3Action(RawBurn{std::nullopt, {-600, 600}, {U128()}}));
-    py_action::Burn burn_for_alice = burn_all;
+    user_action::Burn burn_for_alice = burn_all;
     burn_for_alice.from = kAlice;
     EXPECT_EQ(*PyUniswapV3Action(burn_for_alice).to_raw_action(as_bob),
               RawUniswapV3Action(RawBurn{kAlice, {-600, 600}, {U128(1001u)}}));
 
-    const py_action::Collect collect_all{kAlice, ticks::Tick{{-600, 600}},
-                                         collect_amount::Ratio{ratio("1"), ratio("0.5")}};
+    const user_action::Collect collect_all{kAlice, ticks::Tick{{-600, 600}},
+                                           collect_amount::Ratio{ratio("1"), ratio("0.5")}};
     const AmountRequested expected{{owed->tokens_owed.first}, {owed->tokens_owed.second / U128(2u)}};
     EXPECT_NE(owed->tokens_owed.first, U128());
     EXPECT_EQ(*PyUniswapV3Action(collect_all).to_raw_action(as_bob),
               RawUniswapV3Action(RawCollect{kAlice, {-600, 600}, expected}));
-    const py_action::Collect collect_none{std::nullopt, ticks::Tick{{-600, 600}},
-                                          collect_amount::Ratio{ratio("1"), ratio("1")}};
+    const user_action::Collect collect_none{std::nullopt, ticks::Tick{{-600, 600}},
+                                            collect_amount::Ratio{ratio("1"), ratio("1")}};
     EXPECT_EQ(*PyUniswapV3Action(collect_none).to_raw_action(as_bob),
               RawUniswapV3Action(RawCollect{std::nullopt, {-600, 600}, {}}));
-    EXPECT_EQ(
-        raw(py_action::Collect{std::nullopt, ticks::Price{amount("-1"), amount("1")}, collect_amount::Ratio{}}, as_bob),
-        "Invalid price");
+    EXPECT_EQ(raw(user_action::Collect{std::nullopt, ticks::Price{amount("-1"), amount("1")}, collect_amount::Ratio{}},
+                  as_bob),
+              "Invalid price");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ num::AmountConfig one() { return {num::Decimal::from_u64(1)}; }
 
 std::unique_ptr<simulator::TxRequestPayload> py_swap(PyUniswapV3SwapAmount amount, PyUniswapV3SwapLimit limit) {
     return simulator::make_payload(
-        PyUniswapV3Action(py_action::Swap{std::nullopt, std::move(limit), std::move(amount)}));
+        PyUniswapV3Action(user_action::Swap{std::nullopt, std::move(limit), std::move(amount)}));
 }
 
 std::unique_ptr<simulator::TxRequestPayload> raw_swap(bool zero_for_one, bool limited) {
@@ -39,7 +39,7 @@ TEST(SwapInspection, SwapDirection) {
     cases.emplace_back(py_swap(swap_amount::Amount0Out{one()}, swap_limit::None{}), SwapDirection{false, false});
     cases.emplace_back(py_swap(swap_amount::Amount1In{one()}, swap_limit::SqrtPriceLimitX96{{U160(1u)}}),
                        SwapDirection{false, true});
-    cases.emplace_back(simulator::make_payload(PyUniswapV3Action(py_action::Burn{})), none);
+    cases.emplace_back(simulator::make_payload(PyUniswapV3Action(user_action::Burn{})), none);
     cases.emplace_back(raw_swap(true, true), SwapDirection{true, true});
     cases.emplace_back(raw_swap(false, false), SwapDirection{false, false});
     cases.emplace_back(simulator::make_payload(RawUniswapV3Action(RawMint{})), none);

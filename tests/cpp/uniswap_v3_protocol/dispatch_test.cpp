@@ -67,7 +67,7 @@ TEST_F(Dispatch, AUserLevelPayloadRunsAsTheSameGenericOne) {
     using namespace uniswap_v3;
     const num::AmountConfig amount{dec("0.000000001")};
     ASSERT_TRUE(run_payload(simulator::make_payload(PyUniswapV3Action(
-                                py_action::Swap{std::nullopt, swap_limit::None{}, swap_amount::Amount1Out{amount}})),
+                                user_action::Swap{std::nullopt, swap_limit::None{}, swap_amount::Amount1Out{amount}})),
                             alice)
                     .ok());
     ASSERT_TRUE(run_generic(R"({"name":"swap","args":{"amount1_out":"0.000000001"}})", alice).ok());

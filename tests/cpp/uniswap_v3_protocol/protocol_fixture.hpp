@@ -15,7 +15,7 @@
 #include "ombrelix/simulator/spot/spot_oracle_builder.hpp"
 #include "ombrelix/simulator/uniswap_v3_state_member.hpp"
 #include "ombrelix/simulator/wallet_form.hpp"
-#include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
+#include "ombrelix/uniswap_v3/actions/user_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state_form.hpp"
 #include "ombrelix/uniswap_v3/pool/ticks_map.hpp"
 #include "simulator/engine_fixture.hpp"

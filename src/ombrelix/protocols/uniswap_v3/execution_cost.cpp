@@ -8,8 +8,8 @@
 
 #include "ombrelix/protocols/uniswap_v3/swap_direction.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
-#include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
+#include "ombrelix/uniswap_v3/actions/user_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/pool/swap.hpp"
 
 namespace ombrelix::protocols {
@@ -44,7 +44,7 @@ U160 integer_part(double v) {
 
 void set_limit(simulator::TxRequestPayload& payload, const U160& limit) {
     if (auto* user = payload.get_if<uniswap_v3::PyUniswapV3Action>()) {
-        if (auto* swap = std::get_if<uniswap_v3::py_action::Swap>(user)) {
+        if (auto* swap = std::get_if<uniswap_v3::user_action::Swap>(user)) {
             swap->limit = uniswap_v3::PyUniswapV3SwapLimit(uniswap_v3::swap_limit::SqrtPriceLimitX96{{limit}});
         }
     } else if (auto* raw = payload.get_if<uniswap_v3::RawUniswapV3Action>()) {

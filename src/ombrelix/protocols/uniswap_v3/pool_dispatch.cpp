@@ -6,7 +6,7 @@
 #include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_transaction.hpp"
-#include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
+#include "ombrelix/uniswap_v3/actions/user_uniswap_v3_action.hpp"
 #include "ombrelix/util/log.hpp"
 
 namespace ombrelix::protocols {

@@ -3,8 +3,8 @@
 #include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/simulator/uniswap_v3_state_member.hpp"
-#include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
+#include "ombrelix/uniswap_v3/actions/user_uniswap_v3_action.hpp"
 
 namespace ombrelix::protocols {
 namespace {
@@ -18,7 +18,7 @@ std::optional<SwapDirection> generic_swap_direction(const simulator::GenericPayl
 }
 
 std::optional<SwapDirection> direction_of(const uniswap_v3::PyUniswapV3Action& user) {
-    const auto* swap = std::get_if<uniswap_v3::py_action::Swap>(&user);
+    const auto* swap = std::get_if<uniswap_v3::user_action::Swap>(&user);
     if (swap == nullptr) return std::nullopt;
     return SwapDirection{swap->amount.zero_for_one(), swap->limit.has_limit()};
 }

@@ -5,8 +5,8 @@
 #include <variant>
 
 #include "ombrelix/record/enum_desc.hpp"
-#include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
+#include "ombrelix/uniswap_v3/actions/user_uniswap_v3_action.hpp"
 
 namespace ombrelix::uniswap_v3 {
 

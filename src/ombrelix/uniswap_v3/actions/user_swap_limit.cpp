@@ -1,4 +1,4 @@
-#include "ombrelix/uniswap_v3/actions/py_swap_limit.hpp"
+#include "ombrelix/uniswap_v3/actions/user_swap_limit.hpp"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "ombrelix/uniswap_v3/actions/py_mint_amount.hpp"
+#include "ombrelix/uniswap_v3/actions/user_mint_amount.hpp"
 
 #include <algorithm>
 

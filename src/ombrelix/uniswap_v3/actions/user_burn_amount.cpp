@@ -1,4 +1,4 @@
-#include "ombrelix/uniswap_v3/actions/py_burn_amount.hpp"
+#include "ombrelix/uniswap_v3/actions/user_burn_amount.hpp"
 
 #include "ombrelix/uniswap_v3/actions/debug_fields.hpp"
 #include "ombrelix/uniswap_v3/actions/liquidity_amounts.hpp"

@@ -1,4 +1,4 @@
-#include "ombrelix/uniswap_v3/actions/py_swap_amount.hpp"
+#include "ombrelix/uniswap_v3/actions/user_swap_amount.hpp"
 
 #include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/uniswap_v3/actions/debug_fields.hpp"

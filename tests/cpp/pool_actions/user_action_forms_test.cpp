@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "action_formats.hpp"
-#include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
+#include "ombrelix/uniswap_v3/actions/user_uniswap_v3_action.hpp"
 
 namespace ombrelix::uniswap_v3::testing {
 namespace {
@@ -144,28 +144,29 @@ const core::EthAddr kOwner{{0xab, 0xcd, 0xef, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 1
 
 const std::vector<std::pair<PyUniswapV3Action, std::string>>& written_actions() {
     static const std::vector<std::pair<PyUniswapV3Action, std::string>> actions = {
-        {py_action::Burn{std::nullopt, ticks::Tick{{-60, 60}}, burn_amount::AmountRatio{ratio("0.25")}},
+        {user_action::Burn{std::nullopt, ticks::Tick{{-60, 60}}, burn_amount::AmountRatio{ratio("0.25")}},
          R"({"name":"burn","args":{"tick_lower":-60,"tick_upper":60,"amount_ratio":"0.25"}})"},
-        {py_action::Mint{std::nullopt, ticks::Price{amount("1.50"), amount("2")}, mint_amount::Amount{amount("NaN")},
-                         std::nullopt},
+        {user_action::Mint{std::nullopt, ticks::Price{amount("1.50"), amount("2")}, mint_amount::Amount{amount("NaN")},
+                           std::nullopt},
          R"({"name":"mint","args":{"price_lower":"1.50","price_upper":"2","amount":"NaN"}})"},
-        {py_action::Mint{kOwner, ticks::Tick{{0, 10}},
-                         mint_amount::AmountDesired{amount("1"), amount("2"), amount("0"), amount("-0.5")},
-                         core::SharedStr("")},
+        {user_action::Mint{kOwner, ticks::Tick{{0, 10}},
+                           mint_amount::AmountDesired{amount("1"), amount("2"), amount("0"), amount("-0.5")},
+                           core::SharedStr("")},
          R"({"name":"mint","args":{"from":"0xabcdef030405060708090a0b0c0d0e0f101112ff","tick_lower":0,"tick_upper":10,)"
          R"("amount0_desired":"1","amount1_desired":"2","amount0_min":"0","amount1_min":"-0.5","token_id":""}})"},
-        {py_action::Swap{std::nullopt, swap_limit::None{}, swap_amount::Amount1Out{amount("2.5")}},
+        {user_action::Swap{std::nullopt, swap_limit::None{}, swap_amount::Amount1Out{amount("2.5")}},
          R"({"name":"swap","args":{"amount1_out":"2.5"}})"},
-        {py_action::Swap{kOwner, swap_limit::PriceLimit{amount("1900")}, swap_amount::Amount0In{amount("1.5")}},
+        {user_action::Swap{kOwner, swap_limit::PriceLimit{amount("1900")}, swap_amount::Amount0In{amount("1.5")}},
          R"({"name":"swap","args":{"from":"0xabcdef030405060708090a0b0c0d0e0f101112ff","price_limit":"1900",)"
          R"("amount0_in":"1.5"}})"},
-        {py_action::Swap{std::nullopt, swap_limit::SqrtPriceLimitX96{{U160::max()}},
-                         swap_amount::Amount0Out{amount("1")}},
+        {user_action::Swap{std::nullopt, swap_limit::SqrtPriceLimitX96{{U160::max()}},
+                           swap_amount::Amount0Out{amount("1")}},
          R"({"name":"swap","args":{"sqrt_price_limit_x96":"1461501637330902918203684832716283019655932542975",)"
          R"("amount0_out":"1"}})"},
-        {py_action::Collect{std::nullopt, ticks::Tick{{1, 2}}, collect_amount::Ratio{ratio("0.5"), ratio("2")}},
+        {user_action::Collect{std::nullopt, ticks::Tick{{1, 2}}, collect_amount::Ratio{ratio("0.5"), ratio("2")}},
          R"({"name":"collect","args":{"tick_lower":1,"tick_upper":2,"amount_ratio_0":"0.5","amount_ratio_1":"2"}})"},
-        {py_action::Collect{std::nullopt, ticks::Tick{{1, 2}}, collect_amount::Normal{amount("7"), amount("0.000001")}},
+        {user_action::Collect{std::nullopt, ticks::Tick{{1, 2}},
+                              collect_amount::Normal{amount("7"), amount("0.000001")}},
          R"({"name":"collect","args":{"tick_lower":1,"tick_upper":2,"amount0":"7","amount1":"0.000001"}})"},
     };
     return actions;

@@ -18,18 +18,18 @@
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/record/enum_desc.hpp"
 #include "ombrelix/uniswap_v3/actions/action_error.hpp"
-#include "ombrelix/uniswap_v3/actions/py_burn_amount.hpp"
-#include "ombrelix/uniswap_v3/actions/py_collect_amount.hpp"
-#include "ombrelix/uniswap_v3/actions/py_mint_amount.hpp"
-#include "ombrelix/uniswap_v3/actions/py_swap_amount.hpp"
-#include "ombrelix/uniswap_v3/actions/py_swap_limit.hpp"
-#include "ombrelix/uniswap_v3/actions/py_ticks.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
+#include "ombrelix/uniswap_v3/actions/user_burn_amount.hpp"
+#include "ombrelix/uniswap_v3/actions/user_collect_amount.hpp"
+#include "ombrelix/uniswap_v3/actions/user_mint_amount.hpp"
+#include "ombrelix/uniswap_v3/actions/user_swap_amount.hpp"
+#include "ombrelix/uniswap_v3/actions/user_swap_limit.hpp"
+#include "ombrelix/uniswap_v3/actions/user_ticks.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 
 namespace ombrelix::uniswap_v3 {
 
-namespace py_action {
+namespace user_action {
 struct Mint {
     std::optional<core::EthAddr> from;
     PyUniswapV3Ticks tick;
@@ -60,7 +60,7 @@ const record::RecordDesc& describe(record::Tag<Mint>);
 const record::RecordDesc& describe(record::Tag<Burn>);
 const record::RecordDesc& describe(record::Tag<Swap>);
 const record::RecordDesc& describe(record::Tag<Collect>);
-}  // namespace py_action
+}  // namespace user_action
 
 // What a user-level action is resolved against: the pool's token decimals and tick spacing (1 to
 // 2^23 - 1), its current state, and the sender of the request that carries the action.
@@ -72,7 +72,7 @@ struct ActionContext {
     const core::EthAddr& sender;
 };
 
-struct PyUniswapV3Action : std::variant<py_action::Mint, py_action::Burn, py_action::Swap, py_action::Collect> {
+struct PyUniswapV3Action : std::variant<user_action::Mint, user_action::Burn, user_action::Swap, user_action::Collect> {
     using variant::variant;
 
     static constexpr std::string_view kTypeTag = "PyUniswapV3Action";

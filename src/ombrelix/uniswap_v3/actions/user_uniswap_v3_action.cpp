@@ -1,4 +1,4 @@
-#include "ombrelix/uniswap_v3/actions/py_uniswap_v3_action.hpp"
+#include "ombrelix/uniswap_v3/actions/user_uniswap_v3_action.hpp"
 
 #include <fmt/format.h>
 
@@ -18,7 +18,7 @@ const Position* acting_position(const ActionContext& pool, const std::optional<c
     return pool.state.positions.find_position(from.value_or(pool.sender), TickRange{ticks.first, ticks.second});
 }
 
-Result<RawUniswapV3Action, ActionError> resolve(const py_action::Mint& mint, const ActionContext& pool) {
+Result<RawUniswapV3Action, ActionError> resolve(const user_action::Mint& mint, const ActionContext& pool) {
     const Ticks ticks =
         OMBRELIX_TRY(decimal_price_to_tick(mint.tick, pool.decimals0, pool.decimals1, pool.tick_spacing));
     const U128 liquidity = OMBRELIX_TRY(
@@ -26,7 +26,7 @@ Result<RawUniswapV3Action, ActionError> resolve(const py_action::Mint& mint, con
     return RawMint{mint.from, prefix_tick(ticks), {liquidity}, mint.token_id};
 }
 
-Result<RawUniswapV3Action, ActionError> resolve(const py_action::Burn& burn, const ActionContext& pool) {
+Result<RawUniswapV3Action, ActionError> resolve(const user_action::Burn& burn, const ActionContext& pool) {
     const Ticks ticks =
         OMBRELIX_TRY(decimal_price_to_tick(burn.tick, pool.decimals0, pool.decimals1, pool.tick_spacing));
     const U128 liquidity = OMBRELIX_TRY(resolve_burn_amount(burn.amount, pool.decimals0, pool.decimals1, pool.state,
@@ -34,13 +34,13 @@ Result<RawUniswapV3Action, ActionError> resolve(const py_action::Burn& burn, con
     return RawBurn{burn.from, prefix_tick(ticks), {liquidity}};
 }
 
-Result<RawUniswapV3Action, ActionError> resolve(const py_action::Swap& swap, const ActionContext& pool) {
+Result<RawUniswapV3Action, ActionError> resolve(const user_action::Swap& swap, const ActionContext& pool) {
     const I256 amount_specified = OMBRELIX_TRY(resolve_swap_amount(swap.amount, pool.decimals0, pool.decimals1));
     auto limit = OMBRELIX_TRY(resolve_swap_price_limit(swap.limit, pool.tick_spacing, pool.decimals0, pool.decimals1));
     return RawSwap{swap.from, swap.amount.zero_for_one(), {amount_specified}, std::move(limit)};
 }
 
-Result<RawUniswapV3Action, ActionError> resolve(const py_action::Collect& collect, const ActionContext& pool) {
+Result<RawUniswapV3Action, ActionError> resolve(const user_action::Collect& collect, const ActionContext& pool) {
     const Ticks ticks =
         OMBRELIX_TRY(decimal_price_to_tick(collect.tick, pool.decimals0, pool.decimals1, pool.tick_spacing));
     const Position* position = acting_position(pool, collect.from, ticks);
@@ -59,20 +59,20 @@ Result<RawUniswapV3Action, ActionError> PyUniswapV3Action::to_raw_action(const A
 
 std::string PyUniswapV3Action::debug_text() const {
     return std::visit(Overloaded{
-                          [](const py_action::Mint& a) {
+                          [](const user_action::Mint& a) {
                               return fmt::format("Mint {{ from: {}, tick: {}, amount: {}, token_id: {} }}",
                                                  debug_optional(a.from), a.tick.debug_text(), a.amount.debug_text(),
                                                  debug_optional(a.token_id));
                           },
-                          [](const py_action::Burn& a) {
+                          [](const user_action::Burn& a) {
                               return fmt::format("Burn {{ from: {}, tick: {}, amount: {} }}", debug_optional(a.from),
                                                  a.tick.debug_text(), a.amount.debug_text());
                           },
-                          [](const py_action::Swap& a) {
+                          [](const user_action::Swap& a) {
                               return fmt::format("Swap {{ from: {}, limit: {}, amount: {} }}", debug_optional(a.from),
                                                  a.limit.debug_text(), a.amount.debug_text());
                           },
-                          [](const py_action::Collect& a) {
+                          [](const user_action::Collect& a) {
                               return fmt::format("Collect {{ from: {}, tick: {}, amount: {} }}", debug_optional(a.from),
                                                  a.tick.debug_text(), a.amount.debug_text());
                           },
@@ -80,9 +80,9 @@ std::string PyUniswapV3Action::debug_text() const {
                       *this);
 }
 
-namespace py_action {
+namespace user_action {
 const record::RecordDesc& describe(record::Tag<Mint>) {
-    using M = py_action::Mint;
+    using M = user_action::Mint;
     static const auto desc = record::RecordBuilder<M>("Mint")
                                  .field("from", &M::from, record::skip_if_absent)
                                  .flatten(&M::tick)
@@ -93,7 +93,7 @@ const record::RecordDesc& describe(record::Tag<Mint>) {
 }
 
 const record::RecordDesc& describe(record::Tag<Burn>) {
-    using B = py_action::Burn;
+    using B = user_action::Burn;
     static const auto desc = record::RecordBuilder<B>("Burn")
                                  .field("from", &B::from, record::skip_if_absent)
                                  .flatten(&B::tick)
@@ -103,7 +103,7 @@ const record::RecordDesc& describe(record::Tag<Burn>) {
 }
 
 const record::RecordDesc& describe(record::Tag<Swap>) {
-    using S = py_action::Swap;
+    using S = user_action::Swap;
     static const auto desc = record::RecordBuilder<S>("Swap")
                                  .field("from", &S::from, record::skip_if_absent)
                                  .flatten(&S::limit)
@@ -113,7 +113,7 @@ const record::RecordDesc& describe(record::Tag<Swap>) {
 }
 
 const record::RecordDesc& describe(record::Tag<Collect>) {
-    using C = py_action::Collect;
+    using C = user_action::Collect;
     static const auto desc = record::RecordBuilder<C>("Collect")
                                  .field("from", &C::from, record::skip_if_absent)
                                  .flatten(&C::tick)
@@ -121,15 +121,15 @@ const record::RecordDesc& describe(record::Tag<Collect>) {
                                  .build();
     return desc;
 }
-}  // namespace py_action
+}  // namespace user_action
 
 const record::EnumDesc& describe(record::Tag<PyUniswapV3Action>) {
     static const auto desc = record::EnumBuilder<PyUniswapV3Action>("PyUniswapV3Action")
                                  .adjacently_tagged("name", "args")
-                                 .struct_variant<py_action::Mint>("mint", "Mint")
-                                 .struct_variant<py_action::Burn>("burn", "Burn")
-                                 .struct_variant<py_action::Swap>("swap", "Swap")
-                                 .struct_variant<py_action::Collect>("collect", "Collect")
+                                 .struct_variant<user_action::Mint>("mint", "Mint")
+                                 .struct_variant<user_action::Burn>("burn", "Burn")
+                                 .struct_variant<user_action::Swap>("swap", "Swap")
+                                 .struct_variant<user_action::Collect>("collect", "Collect")
                                  .build();
     return desc;
 }

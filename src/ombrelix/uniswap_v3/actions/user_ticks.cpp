@@ -1,4 +1,4 @@
-#include "ombrelix/uniswap_v3/actions/py_ticks.hpp"
+#include "ombrelix/uniswap_v3/actions/user_ticks.hpp"
 
 #include <fmt/format.h>
 
