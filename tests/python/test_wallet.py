@@ -16,7 +16,8 @@ FORM_ERROR = ("Wallet requires either 0 arguments or the following keyword argum
               "erc721_tokens, and actor_name")
 UNINITIALIZED = "wallet: Uninitialized Wallet constructor without set_state"
 NON_INTEGER = "conversion error: Cannot convert non-integer value to u128"
-# The Part's example: TKA 10 with metadata "Token A"/"TKA"/6, actor alice.
+# What __getstate__ gives (MessagePack) for a wallet of the actor alice holding 10 TKA, with metadata
+# "Token A"/"TKA"/6.
 EXAMPLE_BYTES = bytes.fromhex(
     "86 A8 686F6C64696E6773 81 A3 544B41 82 A4 74797065 A8 556E7363616C6564 A5 76616C7565 A8 3130303030303030"
     " AF 746F6B656E735F6D65746164617461 81 A3 544B41 83 A4 6E616D65 A7 546F6B656E2041 A6 73796D626F6C A3 544B41"

@@ -99,7 +99,8 @@ private:
         std::optional<SingleStepObservables> observed;
     };
 
-    // Steps 3 on of one block: the required fields, the generators, the requests, the observation.
+    // One block's work once its historical sources are loaded: the required fields, the generators, the
+    // requests, the observation.
     Result<Worked, Error> work_block(std::uint64_t block);
     // The required fields and the consumers' combined hint at `block` (aggregates' inputs added).
     Result<WithNextBlock<FieldSet>, Error> required_fields(std::uint64_t block);
