@@ -3,7 +3,6 @@
 #include "ombrelix/protocols/uniswap_v3/pool_error_value.hpp"
 #include "ombrelix/simulator/simulation_clock.hpp"
 #include "ombrelix/uniswap_v3/metrics/collector_updates.hpp"
-#include "ombrelix/uniswap_v3/metrics/fees_calculator.hpp"
 
 namespace ombrelix::protocols {
 Result<double, Error> TransactionNumeraire::token1_price() const {
@@ -17,10 +16,10 @@ Result<double, Error> TransactionNumeraire::token1_price() const {
 Result<std::vector<PositionToRefresh>, Error> after_swap(uniswap_v3::UniswapV3StateRef& state,
                                                          const uniswap_v3::SwapRequest& request,
                                                          const uniswap_v3::SwapOutcome& outcome,
+                                                         const uniswap_v3::SwapFeeTally& fees,
                                                          const simulator::SimulationTime& time, std::uint64_t block) {
     const num::U256 fee = OMBRELIX_TRY(
-        uniswap_v3::FeesCalculator::compute_fees(state.metrics(), request.zero_for_one, request.amount_specified,
-                                                 request.sqrt_price_limit_x96.value_or(outcome.sqrt_price_limit_x96))
+        fees.fee(request.amount_specified, request.sqrt_price_limit_x96.value_or(outcome.sqrt_price_limit_x96))
             .map_error(pool_error));
     const num::I256& amount_in = request.zero_for_one ? outcome.amount0 : outcome.amount1;
     if (amount_in.is_negative()) return err(Error("Initial amount must be positive"));

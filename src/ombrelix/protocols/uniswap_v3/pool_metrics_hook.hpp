@@ -15,6 +15,7 @@
 #include "ombrelix/simulator/simulation_time.hpp"
 #include "ombrelix/simulator/spot/spot_oracle.hpp"
 #include "ombrelix/uniswap_v3/metrics/collector_updates.hpp"
+#include "ombrelix/uniswap_v3/metrics/swap_fee_tally.hpp"
 #include "ombrelix/uniswap_v3/pool/modify_position.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 #include "ombrelix/uniswap_v3/pool/swap.hpp"
@@ -47,12 +48,14 @@ struct PositionToRefresh {
 };
 
 // After the swap's state transition and before its settlement: the swap's volume and fee in its input
-// token, the new tick, liquidity and price, and the loss-versus-rebalancing. Returns the tracked positions
-// with liquidity whose range overlaps the ticks the swap moved across. Fails with "Initial amount must be
-// positive" when the input amount is negative, or with the fee calculation's error.
+// token (the fee from `fees`, which saw the swap's steps), the new tick, liquidity and price, and the
+// loss-versus-rebalancing. Returns the tracked positions with liquidity whose range overlaps the ticks the
+// swap moved across. Fails with "Initial amount must be positive" when the input amount is negative, or
+// with the fee calculation's error.
 Result<std::vector<PositionToRefresh>, Error> after_swap(uniswap_v3::UniswapV3StateRef& state,
                                                          const uniswap_v3::SwapRequest& request,
                                                          const uniswap_v3::SwapOutcome& outcome,
+                                                         const uniswap_v3::SwapFeeTally& fees,
                                                          const simulator::SimulationTime& time, std::uint64_t block);
 
 // After a collect paid `collected` out of the position (owner, range): the tracked position's tokens and

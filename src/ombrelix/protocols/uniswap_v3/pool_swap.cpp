@@ -6,6 +6,7 @@
 #include "ombrelix/protocols/uniswap_v3/pool_metrics_hook.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_transaction.hpp"
 #include "ombrelix/protocols/uniswap_v3/wallet_settlement.hpp"
+#include "ombrelix/uniswap_v3/metrics/swap_fee_tally.hpp"
 #include "ombrelix/uniswap_v3/pool/modify_position.hpp"
 #include "ombrelix/uniswap_v3/pool/swap.hpp"
 
@@ -58,11 +59,12 @@ Result<void, Error> handle_swap(PoolTransaction& tx, const core::EthAddr& owner,
     if (action.sqrt_price_limit_x96) limit = action.sqrt_price_limit_x96->value;
     const uniswap_v3::SwapRequest request{action.zero_for_one, action.amount_specified.value, limit};
     auto state = tx.state();
+    uniswap_v3::SwapFeeTally fees(state.metrics(), state.get(), tx.parameters, request.zero_for_one);
     const uniswap_v3::SwapOutcome outcome =
-        OMBRELIX_TRY(uniswap_v3::swap(state, tx.parameters, request, tx.block_time).map_error(pool_error));
+        OMBRELIX_TRY(uniswap_v3::swap(state, tx.parameters, request, tx.block_time, &fees).map_error(pool_error));
 
     const uniswap_v3::SwapRequest as_run{request.zero_for_one, request.amount_specified, outcome.sqrt_price_limit_x96};
-    const auto to_refresh = OMBRELIX_TRY(after_swap(state, as_run, outcome, tx.time, tx.block));
+    const auto to_refresh = OMBRELIX_TRY(after_swap(state, as_run, outcome, fees, tx.time, tx.block));
     OMBRELIX_TRY(settle(tx, owner, request.zero_for_one, outcome));
     const TransactionNumeraire numeraire(tx.shared.spot_oracle, tx.pool.token.second, tx.time, tx.block);
     for (const PositionToRefresh& position : to_refresh) OMBRELIX_TRY(refresh(tx, state, position, numeraire));

@@ -21,6 +21,7 @@ struct SwapStart {
     bool zero_for_one;
     U160 limit;
     core::Pair<U256> fee_growth_global_x128;
+    SwapStepObserver* steps;  // or none
 };
 
 // The running state of the loop.
@@ -81,8 +82,8 @@ Result<void, PoolError> account_step(const SwapStart& start, SwapProgress& p, co
 }
 
 // Crosses an initialized tick: flips its outside values and applies its net liquidity in the direction
-// of the swap.
-Result<void, PoolError> cross_tick(UniswapV3StateRef& state, const SwapStart& start, SwapProgress& p,
+// of the swap. Returns the tick's net liquidity as stored.
+Result<I128, PoolError> cross_tick(UniswapV3StateRef& state, const SwapStart& start, SwapProgress& p,
                                    std::int32_t tick) {
     if (!p.oracle) {
         const Slot0& s0 = start.slot0;
@@ -94,10 +95,10 @@ Result<void, PoolError> cross_tick(UniswapV3StateRef& state, const SwapStart& st
                            : core::Pair<U256>{start.fee_growth_global_x128.first, p.fee_growth_global_x128};
     const GlobalAccumulators globals{fee_growth, p.oracle->seconds_per_liquidity_cumulative_x128,
                                      p.oracle->tick_cumulative, start.time};
-    I128 liquidity_net = state.ticks().cross(tick, globals);
-    if (start.zero_for_one) liquidity_net = -liquidity_net;  // the most negative value stays as it is
-    p.liquidity = OMBRELIX_TRY(add_delta(p.liquidity, liquidity_net));
-    return {};
+    const I128 liquidity_net = state.ticks().cross(tick, globals);
+    // The most negative value stays as it is when negated.
+    p.liquidity = OMBRELIX_TRY(add_delta(p.liquidity, start.zero_for_one ? -liquidity_net : liquidity_net));
+    return liquidity_net;
 }
 
 // One step: to the next initialized tick within one bitmap word, the limit, or as far as the amount goes.
@@ -116,12 +117,15 @@ Result<void, PoolError> swap_step(UniswapV3StateRef& state, const PoolParameters
     p.sqrt_price_x96 = step.sqrt_ratio_next_x96;
     OMBRELIX_TRY(account_step(start, p, step));
 
-    if (p.sqrt_price_x96 == next_price) {
-        if (next.initialized) OMBRELIX_TRY(cross_tick(state, start, p, next.tick));
+    const bool reached = p.sqrt_price_x96 == next_price;
+    I128 crossed_net;
+    if (reached) {
+        if (next.initialized) crossed_net = OMBRELIX_TRY(cross_tick(state, start, p, next.tick));
         p.tick = start.zero_for_one ? next.tick - 1 : next.tick;
     } else if (p.sqrt_price_x96 != step_start_price) {
         p.tick = OMBRELIX_TRY(get_tick_at_sqrt_ratio(p.sqrt_price_x96));
     }
+    if (start.steps) start.steps->step_taken({next.tick, next.initialized, reached, step.fee_amount, crossed_net});
     return {};
 }
 
@@ -161,7 +165,8 @@ void lock(UniswapV3StateRef& state) {
 // The swap after its checks. The pool's lock is not written while the swap runs: nothing can enter the
 // pool meanwhile, and the end state's slot0 is written once, unlocked, as the swap completes.
 Result<SwapOutcome, PoolError> run_swap(UniswapV3StateRef& state, const PoolParameters& pool,
-                                        const SwapRequest& request, const U160& limit, std::int64_t block_time) {
+                                        const SwapRequest& request, const U160& limit, std::int64_t block_time,
+                                        SwapStepObserver* steps) {
     const UniswapV3State& s = state.get();
     const SwapStart start{s.slot0,
                           std::uint8_t(request.zero_for_one ? s.slot0.fee_protocol % 16 : s.slot0.fee_protocol >> 4),
@@ -170,7 +175,8 @@ Result<SwapOutcome, PoolError> run_swap(UniswapV3StateRef& state, const PoolPara
                           !request.amount_specified.is_negative(),
                           request.zero_for_one,
                           limit,
-                          s.fee_growth_global_x128};
+                          s.fee_growth_global_x128,
+                          steps};
     SwapProgress p{request.amount_specified,
                    I256(),
                    s.slot0.sqrt_price_x96,
@@ -198,11 +204,11 @@ Result<SwapOutcome, PoolError> run_swap(UniswapV3StateRef& state, const PoolPara
 }  // namespace
 
 Result<SwapOutcome, PoolError> swap(UniswapV3StateRef state, const PoolParameters& pool, const SwapRequest& request,
-                                    std::int64_t block_time) {
+                                    std::int64_t block_time, SwapStepObserver* steps) {
     const U160 limit = request.sqrt_price_limit_x96.value_or(request.zero_for_one ? MIN_SQRT_RATIO_PLUS_ONE
                                                                                   : MAX_SQRT_RATIO_MINUS_ONE);
     OMBRELIX_TRY(check_request(state.get().slot0, request, limit));
-    auto outcome = run_swap(state, pool, request, limit, block_time);
+    auto outcome = run_swap(state, pool, request, limit, block_time, steps);
     if (!outcome) lock(state);
     return outcome;
 }

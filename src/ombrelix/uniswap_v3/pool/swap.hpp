@@ -35,12 +35,30 @@ struct SwapOutcome {
     friend bool operator==(const SwapOutcome&, const SwapOutcome&) = default;
 };
 
+// One step of a swap as its loop took it.
+struct SwapStepTaken {
+    std::int32_t tick_next = 0;  // the tick the step aimed at, within the tick bounds
+    bool initialized = false;    // whether the tick bitmap marks it
+    bool reached = false;        // whether the step ended at its price
+    U256 fee_amount;             // the step's whole fee, the protocol's share included
+    I128 liquidity_net;          // the tick's stored net liquidity when the step crossed it, else 0
+};
+
+// Sees each step of a swap as it is taken (the steps of a swap that then fails included).
+class SwapStepObserver {
+public:
+    virtual void step_taken(const SwapStepTaken& step) = 0;
+
+protected:
+    ~SwapStepObserver() = default;
+};
+
 // Fails with "AS" (zero amount), "LOK" (locked pool), "SPL" (limit not strictly between the price and the
 // extreme in the swap's direction), the math and tick errors, and "Uint conversion error: ..." where a
 // value leaves the width it is converted to. A successful swap unlocks the pool again before it returns; a
 // failed one leaves it locked, with its other changes recorded, and the transaction's undo of those records
-// restores the pool as it was.
+// restores the pool as it was. `steps`, when given, sees each step as it is taken.
 Result<SwapOutcome, PoolError> swap(UniswapV3StateRef state, const PoolParameters& pool, const SwapRequest& request,
-                                    std::int64_t block_time);
+                                    std::int64_t block_time, SwapStepObserver* steps = nullptr);
 
 }  // namespace ombrelix::uniswap_v3
