@@ -29,6 +29,10 @@ Result<UserOrRaw, Error> read_pool_action(simulator::TxRequestPayload&& payload)
     if (const auto action = pool_action_in(payload)) {
         return std::visit([](const auto* typed) { return UserOrRaw(*typed); }, *action);
     }
+    return read_untyped_pool_action(std::move(payload));
+}
+
+Result<UserOrRaw, Error> read_untyped_pool_action(simulator::TxRequestPayload&& payload) {
     const record::Value value = json_value_of(std::move(payload));
     auto action = record::from_value<UserOrRaw>(value, record::ValueFlavor::json_value());
     if (!action.ok()) return err(Error(action.error().text()).context(simulator::refused_value_context(value)));

@@ -25,5 +25,8 @@ std::optional<PoolActionView> pool_action_in(const simulator::TxRequestPayload& 
 // message, "data did not match any variant of untagged enum UserOrRaw", under the context "value: " and the
 // value as compact JSON.
 Result<uniswap_v3::UserOrRaw, Error> read_pool_action(simulator::TxRequestPayload&& payload);
+// read_pool_action of a payload that is no typed pool action (pool_action_in finds none): its JSON value read
+// as UserOrRaw.
+Result<uniswap_v3::UserOrRaw, Error> read_untyped_pool_action(simulator::TxRequestPayload&& payload);
 
 }  // namespace ombrelix::protocols

@@ -16,14 +16,17 @@ using uniswap_v3::RawUniswapV3Action;
 
 constexpr const char* kTarget = "uniswap_v3_native::protocol";
 
-Result<RawUniswapV3Action, Error> resolve(const uniswap_v3::PyUniswapV3Action& action, const UniswapV3& pool,
-                                          const uniswap_v3::UniswapV3State& state, const core::EthAddr& sender) {
+// A user-level action resolved against the pool's state for the request's sender.
+Result<PoolActionToRun, Error> resolve(const uniswap_v3::PyUniswapV3Action& action, const UniswapV3& pool,
+                                       const simulator::SharedStateCtx& shared, const core::EthAddr& sender) {
     const uniswap_v3::ActionContext context{pool.token_decimals.first, pool.token_decimals.second, pool.tick_spacing,
-                                            state, sender};
-    return action.to_raw_action(context).map_error([](uniswap_v3::ActionError e) {
-        std::string text = e.text();
-        return Error::from_source(std::move(e), std::move(text));
-    });
+                                            shared.get_protocol<uniswap_v3::UniswapV3State>(pool.id), sender};
+    auto raw = action.to_raw_action(context);
+    if (!raw) {
+        std::string text = raw.error().text();
+        return err(Error::from_source(std::move(raw).error(), std::move(text)));
+    }
+    return PoolActionToRun{nullptr, std::move(raw).value()};
 }
 
 Result<void, Error> apply_action(PoolTransaction& tx, const core::EthAddr& sender, const RawUniswapV3Action& action) {
@@ -39,21 +42,25 @@ Result<void, Error> apply_action(PoolTransaction& tx, const core::EthAddr& sende
 
 }  // namespace
 
-Result<RawUniswapV3Action, Error> resolve_pool_action(simulator::TxRequest& request, const UniswapV3& pool,
-                                                      simulator::SharedStateCtx& shared) {
+Result<PoolActionToRun, Error> resolve_pool_action(simulator::TxRequest& request, const UniswapV3& pool,
+                                                   simulator::SharedStateCtx& shared) {
     if (request.payload == nullptr) {
         return err(Error(request.debug_text() + " cannot be parsed for protocol " + std::string(pool.id.text())));
     }
-    uniswap_v3::UserOrRaw action = OMBRELIX_TRY(read_pool_action(std::move(*request.payload)));
-    if (auto* raw = std::get_if<RawUniswapV3Action>(&action)) return std::move(*raw);
-    return resolve(std::get<uniswap_v3::PyUniswapV3Action>(action), pool,
-                   shared.get_protocol<uniswap_v3::UniswapV3State>(pool.id), request.sender);
+    if (const auto typed = pool_action_in(*request.payload)) {
+        if (const auto* raw = std::get_if<const RawUniswapV3Action*>(&*typed)) return PoolActionToRun{*raw, {}};
+        return resolve(*std::get<const uniswap_v3::PyUniswapV3Action*>(*typed), pool, shared, request.sender);
+    }
+    uniswap_v3::UserOrRaw action = OMBRELIX_TRY(read_untyped_pool_action(std::move(*request.payload)));
+    if (auto* raw = std::get_if<RawUniswapV3Action>(&action)) return PoolActionToRun{nullptr, std::move(*raw)};
+    return resolve(std::get<uniswap_v3::PyUniswapV3Action>(action), pool, shared, request.sender);
 }
 
 Result<void, Error> execute_pool_transaction(const UniswapV3& pool, const uniswap_v3::PoolParameters& parameters,
                                              const simulator::SimulationTime& time, std::uint64_t block,
                                              simulator::SharedStateCtx& shared, simulator::TxRequest&& request) {
-    const RawUniswapV3Action action = OMBRELIX_TRY(resolve_pool_action(request, pool, shared));
+    const PoolActionToRun to_run = OMBRELIX_TRY(resolve_pool_action(request, pool, shared));
+    const RawUniswapV3Action& action = to_run.action();
     OMBRELIX_DEBUG(kTarget, "Execute {}",
                    simulator::request_debug_text("TypedTxRequest", request.protocol, request.source, request.sender,
                                                  request.order, action.debug_text()));

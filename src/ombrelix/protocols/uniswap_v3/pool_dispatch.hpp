@@ -3,6 +3,7 @@
 // is logged ("Execute TypedTxRequest { .. }", debug level, target "uniswap_v3_native::protocol"), and the
 // action's handler runs for its owner at the block's time.
 #include <cstdint>
+#include <optional>
 
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
@@ -21,12 +22,22 @@ Result<void, Error> execute_pool_transaction(const UniswapV3& pool, const uniswa
                                              const simulator::SimulationTime& time, std::uint64_t block,
                                              simulator::SharedStateCtx& shared, simulator::TxRequest&& request);
 
-// The one place where a request's payload becomes the raw action the pool runs, its payload being used up
-// (read_pool_action): a raw action as it is; a user-level action, or one read from another payload, resolved
-// against the pool's decimals, tick spacing and state (looked up in `shared` only then) for the request's
-// sender (its failure is the error); a payload that is neither fails with the reader's error. A request
-// without a payload fails with its debug text and " cannot be parsed for protocol " and the pool's id.
-Result<uniswap_v3::RawUniswapV3Action, Error> resolve_pool_action(simulator::TxRequest& request, const UniswapV3& pool,
-                                                                  simulator::SharedStateCtx& shared);
+// The raw action a request runs: a raw payload's own action, where it lies in the payload (valid while the
+// request holds it), or the action resolved from any other payload, held here.
+struct PoolActionToRun {
+    const uniswap_v3::RawUniswapV3Action* in_payload = nullptr;
+    std::optional<uniswap_v3::RawUniswapV3Action> resolved;
+
+    const uniswap_v3::RawUniswapV3Action& action() const { return in_payload != nullptr ? *in_payload : *resolved; }
+};
+
+// The one place where a request's payload becomes the raw action the pool runs: a raw action as it lies in
+// the payload; a user-level action, where it lies, or one read from any other payload (which is used up:
+// read_untyped_pool_action), resolved against the pool's decimals, tick spacing and state (looked up in
+// `shared` only then) for the request's sender (its failure is the error); a payload that is neither fails
+// with the reader's error. A request without a payload fails with its debug text and " cannot be parsed
+// for protocol " and the pool's id.
+Result<PoolActionToRun, Error> resolve_pool_action(simulator::TxRequest& request, const UniswapV3& pool,
+                                                   simulator::SharedStateCtx& shared);
 
 }  // namespace ombrelix::protocols
