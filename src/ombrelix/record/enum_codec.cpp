@@ -115,7 +115,8 @@ Status read_internal(Reader& r, const EnumDesc& d, void* slot) {
 Status read_adjacent(Reader& r, const EnumDesc& d, void* slot) {
     const std::size_t level = r.depth();
     const Token head = OMBRELIX_TRY(r.next(Hint::Any));
-    const std::string expecting = "adjacently tagged enum " + d.name;
+    // Made only for an error.
+    const auto expecting = [&] { return "adjacently tagged enum " + d.name; };
     const VariantDesc* v = nullptr;
     auto walk_map = [&]() -> Status {
         bool content_read = false;
@@ -165,13 +166,13 @@ Status read_adjacent(Reader& r, const EnumDesc& d, void* slot) {
         return {};
     };
     auto walk_seq = [&]() -> Status {
-        if (!OMBRELIX_TRY(r.next_element())) return err(ReadError(msg::invalid_length(0, expecting)));
+        if (!OMBRELIX_TRY(r.next_element())) return err(ReadError(msg::invalid_length(0, expecting())));
         v = OMBRELIX_TRY(match_variant(r, d, OMBRELIX_TRY(r.next(Hint::Str))));
-        if (!OMBRELIX_TRY(r.next_element())) return err(ReadError(msg::invalid_length(1, expecting)));
+        if (!OMBRELIX_TRY(r.next_element())) return err(ReadError(msg::invalid_length(1, expecting())));
         OMBRELIX_TRY(read_payload(r, *v, slot, false));
         return r.end_seq(2);
     };
-    if (head.kind != Kind::Map && head.kind != Kind::Seq) return err(r.invalid_type(head, expecting));
+    if (head.kind != Kind::Map && head.kind != Kind::Seq) return err(r.invalid_type(head, expecting()));
     OMBRELIX_TRY(r.enter(head));
     Status st = head.kind == Kind::Map ? walk_map() : walk_seq();
     if (!st) return err(r.fail(std::move(st).error(), level));
