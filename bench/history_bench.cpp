@@ -43,7 +43,12 @@ HistoricalSpotOracle loaded_source() {
                             true};
     // Everything up to the stop block is loaded: the loader is never called.
     Cache<HistoricalFetcher> cache{
-        false, 100'000, 1'000'000, core::BlockNumber{kBlocks + 1}, std::make_shared<HistoricalFetcher>(), nullptr};
+        .ignore_past = false,
+        .chunk_size = 100'000,
+        .max_cache = 1'000'000,
+        .cached_up_to = core::BlockNumber{kBlocks + 1},
+        .gen = std::make_shared<HistoricalFetcher>(),
+    };
     return HistoricalSpotOracle{std::move(cache), ExchangeRates{}, std::move(info), StateRuntime::shared().value()};
 }
 

@@ -61,8 +61,12 @@ Result<std::unique_ptr<DalvorinHistoricalGenerator>, SimulatorError> DalvorinHis
     }));
     const std::uint64_t first = time.start_block.value;
     simulator::Cache<HistoricalLoader> cache{
-        true,   kChunkSize, kMaxCache, core::BlockNumber{first}, std::make_shared<HistoricalLoader>(std::move(loader)),
-        nullptr};
+        .ignore_past = true,
+        .chunk_size = kChunkSize,
+        .max_cache = kMaxCache,
+        .cached_up_to = core::BlockNumber{first},
+        .gen = std::make_shared<HistoricalLoader>(std::move(loader)),
+    };
     auto generator =
         std::make_unique<DalvorinHistoricalGenerator>(HistoricalReplay{std::move(id), std::move(cache), {}});
     // The first chunk starts at the first block, so the prefetch waits for it.
@@ -114,8 +118,13 @@ Result<Requests, SimulatorError> DalvorinHistoricalGenerator::next(const simulat
 std::unique_ptr<simulator::TxGenerator> DalvorinHistoricalGenerator::clone() const {
     const simulator::Cache<HistoricalLoader>& cache = replay_.cache;
     HistoricalReplay copy{replay_.id,
-                          {cache.ignore_past, cache.chunk_size, cache.max_cache, cache.cached_up_to,
-                           cache.gen ? std::make_shared<HistoricalLoader>(*cache.gen) : nullptr, nullptr},
+                          {
+                              .ignore_past = cache.ignore_past,
+                              .chunk_size = cache.chunk_size,
+                              .max_cache = cache.max_cache,
+                              .cached_up_to = cache.cached_up_to,
+                              .gen = cache.gen ? std::make_shared<HistoricalLoader>(*cache.gen) : nullptr,
+                          },
                           {}};
     for (const ReplayEntry& entry : replay_.values) copy.values.push_back(entry.clone());
     return std::make_unique<DalvorinHistoricalGenerator>(std::move(copy));

@@ -77,7 +77,7 @@ struct Cache {
     std::uint64_t max_cache = 0;     // how far beyond the block worked on loading may reach
     core::BlockNumber cached_up_to;  // the first block after the loaded data
     std::shared_ptr<Loader> gen;
-    std::shared_ptr<GeneratorTask<Rows>> current_task;  // at most one; never stored
+    std::shared_ptr<GeneratorTask<Rows>> current_task{};  // at most one; never stored
 
     // Starts the first chunk of a new holder, from `cached_up_to`, without waiting for it.
     void start(std::optional<std::uint64_t> stop, util::AsyncRuntime& runtime) {

@@ -139,7 +139,12 @@ TEST_F(HistoricalSourceTest, AFailedChunkStopsTheUpdateAndIsAskedAgain) {
 // worked on.
 TEST_F(HistoricalSourceTest, AChunkAheadLoadsWhileTheRunGoesOn) {
     simulator::Cache<HistoricalFetcher> cache{
-        true, 50'000, 1'000'000, core::BlockNumber{5'000}, std::make_shared<HistoricalFetcher>(fetcher()), nullptr};
+        .ignore_past = true,
+        .chunk_size = 50'000,
+        .max_cache = 1'000'000,
+        .cached_up_to = core::BlockNumber{5'000},
+        .gen = std::make_shared<HistoricalFetcher>(fetcher()),
+    };
     auto runtime = simulator::StateRuntime::shared().value().runtime;
     const auto ignore = [](HistoricalFetcher::Rows) {};
     cache.start(std::nullopt, *runtime);

@@ -73,10 +73,13 @@ struct TestLoader {
 class PrefetchCacheTest : public ::testing::Test {
 protected:
     Cache<TestLoader> cache(bool ignore_past, std::uint64_t chunk, std::uint64_t cached_up_to) {
-        Cache<TestLoader> out{
-            ignore_past, chunk, 1'000'000, core::BlockNumber{cached_up_to}, std::make_shared<TestLoader>(loader),
-            nullptr};
-        return out;
+        return Cache<TestLoader>{
+            .ignore_past = ignore_past,
+            .chunk_size = chunk,
+            .max_cache = 1'000'000,
+            .cached_up_to = core::BlockNumber{cached_up_to},
+            .gen = std::make_shared<TestLoader>(loader),
+        };
     }
     Result<void, SimulatorError> ensure(Cache<TestLoader>& c, std::optional<std::uint64_t> stop, std::uint64_t block) {
         return c.ensure_cached(stop, block, *runtime, [&](std::vector<std::uint64_t> rows) {

@@ -74,7 +74,13 @@ HistoricalSpotOracle HistoricalSpotOracle::create(HistoricalPoolInfo info, Dalvo
     const std::uint64_t start = time.start_block.value;
     const core::BlockNumber before_start{start == 0 ? 0 : start - 1};
     auto fetcher = std::make_shared<HistoricalFetcher>(HistoricalFetcher{std::move(data_source), info.pool_address});
-    Cache<HistoricalFetcher> cache{false, kChunkBlocks, kLoadAheadBlocks, before_start, std::move(fetcher), nullptr};
+    Cache<HistoricalFetcher> cache{
+        .ignore_past = false,
+        .chunk_size = kChunkBlocks,
+        .max_cache = kLoadAheadBlocks,
+        .cached_up_to = before_start,
+        .gen = std::move(fetcher),
+    };
     cache.start(time.stop_block_number(), *runtime.runtime);
     return HistoricalSpotOracle{std::move(cache), ExchangeRates{}, std::move(info), std::move(runtime)};
 }
