@@ -10,10 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "ombrelix/fields/empty_field_parser.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_assembly.hpp"
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
 #include "ombrelix/simulator/simulator.hpp"
 #include "ombrelix/simulator/simulator_builder.hpp"
+#include "ombrelix/simulator/uniswap_v3_state_member.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/math/constants.hpp"
 
@@ -57,7 +59,7 @@ void BM_IdleBlocks(benchmark::State& state) {
 BENCHMARK(BM_IdleBlocks)->Unit(benchmark::kMillisecond);
 
 // (b) the native pool WETH/USDC (fee 3000, tick 0, 100 positions of 10^21 liquidity over [600i, 600i + 1200)
-//     for i in -50..49, minted before the run) with one exact-input swap of 10^18 per block, alternating
+//     for i in -50..49, minted in block 0 before the run) with one exact-input swap of 10^18 per block, alternating
 //     direction, over 100,000 blocks, observed every 100 blocks: blocks per second.
 namespace pool_run {
 
@@ -101,16 +103,19 @@ core::TokenSymbol symbol(const char* text) { return core::TokenSymbol::create(te
 constexpr const char* kHolding = "1000000000000000000000000000";
 
 core::EthAddr trader_of(const Simulator& simulator) {
-    return *simulator.shared_state.address_book.address_of(core::Identifier::create("trader").value());
+    return *simulator.shared_state().address_book().address_of(core::Identifier::create("trader").value());
 }
 
-core::EthAddr add_wallet(SharedStateBuilder& shared, const char* actor) {
-    const auto name = core::Identifier::create(actor).value();
-    Wallet wallet{.actor_name = name};
+Wallet holding_wallet(const core::Identifier& actor) {
+    Wallet wallet{.actor_name = actor};
     for (const char* token : {"USDC", "WETH"}) {
         wallet.holdings.insert_or_assign(symbol(token), Amount{num::Decimal::from_str(kHolding).value()});
     }
-    return shared.address_book.create_wallet(name, std::move(wallet)).value();
+    return wallet;
+}
+
+core::EthAddr add_wallet(AddressBook& book, const char* actor, Wallet wallet) {
+    return book.create_wallet(core::Identifier::create(actor).value(), std::move(wallet)).value();
 }
 
 // The pool at price 1 (tick 0) as the factory assembles it (its metrics collector included), with its first
@@ -133,27 +138,54 @@ std::unique_ptr<protocols::UniswapV3Native> pool_at_tick_zero(const SimulationTi
     return protocols::UniswapV3Native::create(std::move(pool).value()).value();
 }
 
-Simulator pool_run() {
+// WETH at 1 USDC, the numeraire.
+SpotOracleBuilder spot_oracle() {
     SpotOracleBuilder spot(symbol("USDC"));
     (void)spot.add_custom_process(core::TokenSymbolPair::of(symbol("WETH"), symbol("USDC")).value(),
                                   {record::UtcDateTime{}}, {num::Decimal::from_u64(1)});
-    auto shared = SharedStateBuilder::create(std::move(spot)).value();
-    const core::EthAddr lp = add_wallet(shared, "lp");
-    const core::EthAddr trader = add_wallet(shared, "trader");
-    SimulatorBuilder builder(SimulationTime::make(0, kPoolBlocks - 1), std::move(shared));
-    builder.observe_all_interval = 100;
-    builder.add_protocol(pool_at_tick_zero(builder.time));
-    builder.add_tx_generator(std::make_unique<SwapEveryBlock>(trader));
-    Simulator simulator = Simulator::setup(std::move(builder)).value();
+    return spot;
+}
+
+// The pool with the 100 positions lp minted in block 0, and lp's wallet after paying for them: minted by
+// transactions of a shared state of their own, so that the run starts from what they left.
+struct MintedPool {
+    std::unique_ptr<protocols::UniswapV3Native> pool;
+    Wallet lp_wallet;
+};
+MintedPool minted_pool(const SimulationTime& time) {
+    AddressBook book;
+    const core::EthAddr lp = add_wallet(book, "lp", holding_wallet(core::Identifier::create("lp").value()));
+    SharedState shared(SharedState::Parts{
+        .address_book = std::move(book),
+        .registry = fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()),
+        .spot_oracle = spot_oracle().build().value(),
+    });
+    protocols::UniswapV3 pool = pool_at_tick_zero(time)->pool();
+    shared.add_protocol(protocols::UniswapV3Native::create(pool).value());
     const num::U128 liquidity = *num::U128::parse("1000000000000000000000");
     for (std::int32_t i = -50; i < 50; ++i) {
-        auto minted = simulator.shared_state.execute_transaction(
-            simulator.time, 0,
+        auto minted = shared.execute_transaction(
+            time, 0,
             pool_request(
                 lp, RawUniswapV3Action(RawMint{std::nullopt, {600 * i, 600 * i + 1200}, {liquidity}, std::nullopt})));
         if (!minted.ok()) throw std::runtime_error(minted.error().full_chain());
     }
-    return simulator;
+    pool.initial_state = shared.as_ref().get_protocol<UniswapV3State>(pool_id());
+    return MintedPool{protocols::UniswapV3Native::create(std::move(pool)).value(), *shared.address_book().wallet(lp)};
+}
+
+Simulator pool_run() {
+    const SimulationTime time = SimulationTime::make(0, kPoolBlocks - 1);
+    MintedPool minted = minted_pool(time);
+    auto shared = SharedStateBuilder::create(spot_oracle()).value();
+    add_wallet(shared.address_book, "lp", std::move(minted.lp_wallet));
+    const core::EthAddr trader =
+        add_wallet(shared.address_book, "trader", holding_wallet(core::Identifier::create("trader").value()));
+    SimulatorBuilder builder(time, std::move(shared));
+    builder.observe_all_interval = 100;
+    builder.add_protocol(std::move(minted.pool));
+    builder.add_tx_generator(std::make_unique<SwapEveryBlock>(trader));
+    return Simulator::setup(std::move(builder)).value();
 }
 
 void BM_PoolSwapBlocks(benchmark::State& state) {
@@ -177,7 +209,7 @@ void BM_PoolSwapBlocks(benchmark::State& state) {
             state.SkipWithError(text.c_str());
             return;
         }
-        const Wallet* trader = simulator.shared_state.address_book.wallet(trader_of(simulator));
+        const Wallet* trader = simulator.shared_state().address_book().wallet(trader_of(simulator));
         if (trader == nullptr ||
             trader->holdings.at(symbol("USDC")) == Amount{num::Decimal::from_str(kHolding).value()}) {
             state.SkipWithError("the swaps did not run");

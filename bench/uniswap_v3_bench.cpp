@@ -130,12 +130,18 @@ protocols::UniswapV3 pool_record() {
     return std::move(pool).value();
 }
 
-core::EthAddr add_wallet(simulator::SharedState& shared, const char* actor, const char* holding) {
-    simulator::Wallet wallet{.actor_name = name(actor)};
-    for (const char* token : {"USDC", "WETH"}) {
-        wallet.holdings.insert_or_assign(symbol(token), simulator::Amount{num::Decimal::from_str(holding).value()});
+// The wallets of the run's actors "trader" and "lp", 10^27 of each token.
+simulator::AddressBook actor_wallets() {
+    simulator::AddressBook book;
+    for (const char* actor : {"trader", "lp"}) {
+        simulator::Wallet wallet{.actor_name = name(actor)};
+        for (const char* token : {"USDC", "WETH"}) {
+            wallet.holdings.insert_or_assign(
+                symbol(token), simulator::Amount{*num::Decimal::from_str("1000000000000000000000000000")});
+        }
+        if (!book.create_wallet(name(actor), std::move(wallet)).ok()) throw std::runtime_error(actor);
     }
-    return shared.address_book.create_wallet(name(actor), std::move(wallet)).value();
+    return book;
 }
 
 simulator::TxRequest request(const core::EthAddr& sender, std::unique_ptr<simulator::TxRequestPayload> payload) {
@@ -145,18 +151,18 @@ simulator::TxRequest request(const core::EthAddr& sender, std::unique_ptr<simula
 
 enum class Minter { WithoutWallet, Lp };
 
-// A shared state holding the pool with its positions and the trader's wallet.
+// A shared state holding the pool with its positions and the actors' wallets.
 struct Market {
     protocols::UniswapV3 pool = pool_record();
-    simulator::SharedState shared{fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()),
-                                  priced_oracle(), nullptr, nullptr};
-    core::EthAddr trader;
+    simulator::SharedState shared{simulator::SharedState::Parts{
+        .address_book = actor_wallets(),
+        .registry = fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()),
+        .spot_oracle = priced_oracle(),
+    }};
+    core::EthAddr trader = *shared.address_book().address_of(name("trader"));
 
-    // The pool and the trader's wallet, no position.
-    Market() {
-        shared.add_protocol(protocols::UniswapV3Native::create(pool).value());
-        trader = add_wallet(shared, "trader", "1000000000000000000000000000");
-    }
+    // The pool and the wallets, no position.
+    Market() { shared.add_protocol(protocols::UniswapV3Native::create(pool).value()); }
 
     explicit Market(Minter minter) : Market() {
         core::EthAddr owner = minter == Minter::Lp ? add_lp() : kOwner;
@@ -168,9 +174,10 @@ struct Market {
         }
     }
 
+    // lp, known to the metric registry from now on.
     core::EthAddr add_lp() {
         if (!shared.registry.add_actor("lp").ok()) throw std::runtime_error("actor lp");
-        return add_wallet(shared, "lp", "1000000000000000000000000000");
+        return *shared.address_book().address_of(name("lp"));
     }
 
     // A mint in block 1.

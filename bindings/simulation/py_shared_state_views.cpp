@@ -21,7 +21,7 @@ using simulator::SharedStateCtx;
 using simulator::SharedStateRef;
 
 // What the three lent records lead to.
-const AddressBook& address_book_of(const SharedState& s) { return s.address_book; }
+const AddressBook& address_book_of(const SharedState& s) { return s.address_book(); }
 const AddressBook& address_book_of(const SharedStateRef& s) { return s.address_book; }
 const AddressBook& address_book_of(const SharedStateCtx& s) { return s.address_book.get(); }
 
@@ -68,13 +68,7 @@ Result<py::Ref, ModuleError> get_wallet(const View& self, const py::Args& a) {
 // The stored wallet under `address`, replaced by `wallet`, for good.
 std::optional<simulator::Wallet> store_wallet(SharedState& state, const core::EthAddr& address,
                                               simulator::Wallet wallet) {
-    auto& wallets = state.address_book.wallets;
-    const auto entry = wallets.find(address);
-    if (entry == wallets.end()) {
-        wallets.emplace(address, std::move(wallet));
-        return std::nullopt;
-    }
-    return std::exchange(entry->second, std::move(wallet));
+    return state.insert_wallet(address, std::move(wallet));
 }
 
 // The same inside the running transaction: undone when it fails.

@@ -92,7 +92,7 @@ using Collected = std::unordered_map<fields::SimulationField, std::vector<std::p
 py::Ref collected_to_py(const Simulator& simulator, const Collected& collected) {
     py::Ref result = py::Ref::check(PyDict_New());
     for (const auto& [field, series] : collected) {
-        auto name = simulator.shared_state.registry.metric_name(field);
+        auto name = simulator.shared_state().registry.metric_name(field);
         if (!name) {
             raise_error(ModuleError::from_error(ModuleErrorKind::SimulatorRun, name.error()));
             py::throw_error_set();
@@ -100,7 +100,7 @@ py::Ref collected_to_py(const Simulator& simulator, const Collected& collected) 
         std::vector<std::int64_t> timestamps;
         std::vector<double> values;
         for (const auto& [block, value] : series) {
-            auto time = simulator.time.timestamp_at(block);
+            auto time = simulator.time().timestamp_at(block);
             if (!time) continue;  // left out of both lists, which stay aligned
             timestamps.push_back(time->seconds);
             values.push_back(value);
@@ -138,7 +138,7 @@ std::optional<py::Ref> next(PySimulator& self) {
     if (!step) return std::nullopt;
     PySingleStepObservables observables{step->block, step->time, {}};
     for (const auto& [field, value] : step->observables) {
-        auto name = self.inner.shared_state.registry.metric_name(field);
+        auto name = self.inner.shared_state().registry.metric_name(field);
         if (!name) {
             raise_error(ModuleError::from_error(ModuleErrorKind::Simulator, name.error()));
             py::throw_error_set();
@@ -193,7 +193,7 @@ Result<py::Ref, ModuleError> deepcopy(const PySimulator& self, const py::Args& a
 std::vector<std::string> list_protocols(const PySimulator& self) {
     return traced("list_protocols", [&] {
         std::vector<std::string> ids;
-        for (const auto& [id, protocol] : self.inner.shared_state.protocols) ids.emplace_back(id.text());
+        for (const auto& [id, protocol] : self.inner.shared_state().protocols) ids.emplace_back(id.text());
         return ids;
     });
 }
@@ -212,8 +212,8 @@ Result<py::Ref, ModuleError> get_py_protocol(const PySimulator& self, const py::
         [&]() -> Result<py::Ref, ModuleError> {
             auto id = core::IdentifierOrAddr::create(text);
             if (!id) return err(ModuleError(ModuleErrorKind::Parse, id.error().text()));
-            const auto found = self.inner.shared_state.protocols.find(*id);
-            if (found == self.inner.shared_state.protocols.end()) return py::to_py(py::None{});
+            const auto found = self.inner.shared_state().protocols.find(*id);
+            if (found == self.inner.shared_state().protocols.end()) return py::to_py(py::None{});
             if (PyObject* object = python_protocol_object(*found->second)) return py::Ref::borrow(object);
             return err(ModuleError(ModuleErrorKind::DownCastProtocol));
         },

@@ -35,15 +35,15 @@ Checked<std::array<std::string, 3>> expected_values(const std::map<std::string, 
 
 Checked<const uniswap_v3::UniswapV3State*> native_pool_state(const simulator::Simulator& simulator) {
     const simulator::Protocol* pool = nullptr;
-    for (const auto& [id, protocol] : simulator.shared_state.protocols) {
+    for (const auto& [id, protocol] : simulator.shared_state().protocols) {
         if (protocol->type_tag() != protocols::UniswapV3Native::kTypeTag) continue;
         if (pool) return err(Failure("Too many elements are matching the query"));
         pool = protocol.get();
     }
     if (!pool) return err(Failure("No element is matching the query"));
-    const auto entry = simulator.shared_state.protocol_states.find(pool->id());
+    const auto entry = simulator.shared_state().protocol_states().find(pool->id());
     const auto* state =
-        entry == simulator.shared_state.protocol_states.end()
+        entry == simulator.shared_state().protocol_states().end()
             ? nullptr
             : dynamic_cast<const simulator::ProtocolStateOf<uniswap_v3::UniswapV3State>*>(entry->second.get());
     if (!state) return err(Failure("protocols should always exist in shared state if they exist in the simulator"));

@@ -1,5 +1,7 @@
 #include "ombrelix/simulator/shared_state.hpp"
 
+#include <utility>
+
 #include "ombrelix/util/eip55.hpp"
 #include "ombrelix/util/log.hpp"
 
@@ -7,12 +9,29 @@ namespace ombrelix::simulator {
 
 void SharedState::add_protocol(std::unique_ptr<Protocol> protocol) {
     const core::IdentifierOrAddr id = protocol->id();
-    protocol_states.insert_or_assign(id, protocol->new_state());
+    protocol_states_.insert_or_assign(id, protocol->new_state());
     protocols.insert_or_assign(id, std::move(protocol));
 }
 
+std::optional<Wallet> SharedState::insert_wallet(const core::EthAddr& address, Wallet wallet) {
+    const auto entry = address_book_.wallets.find(address);
+    if (entry == address_book_.wallets.end()) {
+        address_book_.wallets.emplace(address, std::move(wallet));
+        return std::nullopt;
+    }
+    return std::exchange(entry->second, std::move(wallet));
+}
+
+Result<void, WalletError> SharedState::transfer_from_with_reason(const core::EthAddr& address,
+                                                                 const core::TokenSymbol& token, const Amount& amount,
+                                                                 std::string_view reason) {
+    Wallet* wallet = address_book_.wallet(address);
+    OMBRELIX_CHECK(wallet != nullptr, "a wallet is charged only where one is stored");
+    return wallet->transfer_from_with_reason(token, amount, reason);
+}
+
 const ProtocolState& SharedState::get_protocol(const Protocol& protocol) const {
-    return protocol_state(protocol_states, protocol.id());
+    return protocol_state(protocol_states_, protocol.id());
 }
 
 Result<void, Error> SharedState::execute_transaction(const SimulationTime& time, std::uint64_t block,
@@ -29,8 +48,8 @@ Result<void, Error> SharedState::execute_transaction(const SimulationTime& time,
         }
     } close{*this};
     const auto undo = [this] {
-        address_book_log_.undo_all(address_book);
-        protocol_states_log_.undo_all(protocol_states);
+        address_book_log_.undo_all(address_book_);
+        protocol_states_log_.undo_all(protocol_states_);
     };
 
     Result<void, Error> outcome;
@@ -53,7 +72,7 @@ Result<void, Error> SharedState::execute_transaction(const SimulationTime& time,
 Result<void, Error> SharedState::run_transaction(const SimulationTime& time, std::uint64_t block, TxRequest&& request) {
     const core::EthAddr sender = request.sender;
     const core::IdentifierOrAddr protocol_id = request.protocol;
-    SharedStateCtx ctx(*this, address_book_log_, protocol_states_log_);
+    SharedStateCtx ctx(*this);
     const auto protocol = protocols.find(protocol_id);
     if (protocol == protocols.end()) {
         return err(Error("Transaction created by " + std::string(request.source.view()) + " requested protocol " +
@@ -69,7 +88,7 @@ Result<void, Error> SharedState::run_transaction(const SimulationTime& time, std
 std::string SharedState::debug_text() const {
     std::string states = "{";
     bool first = true;
-    for (const auto& [id, state] : protocol_states) {
+    for (const auto& [id, state] : protocol_states_) {
         states += (first ? "" : ", ") + id.debug_text() + ": " + state->debug_text();
         first = false;
     }
@@ -79,7 +98,7 @@ std::string SharedState::debug_text() const {
         protocol_texts += (first ? "" : ", ") + id.debug_text() + ": " + protocol->debug_text();
         first = false;
     }
-    return "SharedState { address_book: " + address_book.debug_text() + ", protocol_states: " + states +
+    return "SharedState { address_book: " + address_book_.debug_text() + ", protocol_states: " + states +
            "}, protocols: " + protocol_texts + "}, runtime: " + (runtime ? "StateRuntime" : "None") +
            ", dalvorin_client: " + (dalvorin_client ? "Some(DalvorinClient)" : "None") +
            ", registry: " + registry.debug_text() + ", spot_oracle: " + spot_oracle.debug_text() + " }";

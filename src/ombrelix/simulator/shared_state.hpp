@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
@@ -26,32 +27,57 @@ namespace ombrelix::simulator {
 
 struct SharedStateRef;
 
+class SharedStateCtx;
+
 class SharedState {
 public:
-    SharedState(fields::SimulatorRegistry registry, SpotOracle spot_oracle, std::shared_ptr<util::AsyncRuntime> runtime,
-                std::shared_ptr<DataLibraryClient> dalvorin_client)
-        : runtime(std::move(runtime)),
-          dalvorin_client(std::move(dalvorin_client)),
-          registry(std::move(registry)),
-          spot_oracle(std::move(spot_oracle)) {}
+    // Every part of a shared state, as set-up or a saved document gives them.
+    struct Parts {
+        AddressBook address_book{};
+        ProtocolStates protocol_states{};
+        Protocols protocols{};
+        std::shared_ptr<util::AsyncRuntime> runtime{};
+        std::shared_ptr<DataLibraryClient> dalvorin_client{};  // may be absent
+        fields::SimulatorRegistry registry;
+        SpotOracle spot_oracle;
+    };
+    explicit SharedState(Parts parts)
+        : protocols(std::move(parts.protocols)),
+          runtime(std::move(parts.runtime)),
+          dalvorin_client(std::move(parts.dalvorin_client)),
+          registry(std::move(parts.registry)),
+          spot_oracle(std::move(parts.spot_oracle)),
+          address_book_(std::move(parts.address_book)),
+          protocol_states_(std::move(parts.protocol_states)) {}
 
-    AddressBook address_book;
-    ProtocolStates protocol_states;
+    // Not undone when a request fails, so open to every holder.
     Protocols protocols;
     std::shared_ptr<util::AsyncRuntime> runtime;
     std::shared_ptr<DataLibraryClient> dalvorin_client;  // may be absent
     fields::SimulatorRegistry registry;
     SpotOracle spot_oracle;
 
+    // The wallets and the protocol states. Inside a transaction they change only through its context, which
+    // records every change; outside one only through the few operations below.
+    const AddressBook& address_book() const noexcept { return address_book_; }
+    const ProtocolStates& protocol_states() const noexcept { return protocol_states_; }
+
     // Registers `protocol` under its id with a new state of its own (replacing one under the same id).
     void add_protocol(std::unique_ptr<Protocol> protocol);
+    // Stores `wallet` at `address` for good, outside any transaction, and returns the wallet it replaced (the
+    // Python MutSharedState's insert_wallet). No actor is registered.
+    std::optional<Wallet> insert_wallet(const core::EthAddr& address, Wallet wallet);
+    // Takes `amount` of `token` from the wallet at `address` for good, outside any transaction (a fee of a
+    // request that succeeded), as Wallet::transfer_from_with_reason does. No wallet there is an internal fault.
+    Result<void, WalletError> transfer_from_with_reason(const core::EthAddr& address, const core::TokenSymbol& token,
+                                                        const Amount& amount, std::string_view reason);
 
     // The state of `protocol`; typed: as the concrete state S. A missing state, or one of another type, is
     // an internal fault.
     const ProtocolState& get_protocol(const Protocol& protocol) const;
     template <class S>
     const S& get_protocol(const Protocol& protocol) const {
-        return typed_protocol_state<S>(protocol_states, protocol.id());
+        return typed_protocol_state<S>(protocol_states_, protocol.id());
     }
 
     SharedStateRef as_ref() const;
@@ -65,9 +91,14 @@ public:
     std::string debug_text() const;
 
 private:
+    // The context of a transaction records into the logs below as it changes the two members.
+    friend class SharedStateCtx;
+
     // The body of execute_transaction inside its checkpoint: the protocol looked up and run.
     Result<void, Error> run_transaction(const SimulationTime& time, std::uint64_t block, TxRequest&& request);
 
+    AddressBook address_book_;
+    ProtocolStates protocol_states_;
     // The undo records of the running transaction, in buffers kept from one transaction to the next.
     core::ChangeLog<AddressBookChange> address_book_log_;
     core::ChangeLog<ProtocolStatesChange> protocol_states_log_;
@@ -90,24 +121,11 @@ struct SharedStateRef {
 };
 
 inline SharedStateRef SharedState::as_ref() const {
-    return {address_book, protocol_states, protocols, runtime, dalvorin_client, registry, spot_oracle};
+    return {address_book_, protocol_states_, protocols, runtime, dalvorin_client, registry, spot_oracle};
 }
 
 class SharedStateCtx {
 public:
-    // Records into the two logs of the transaction; the protocol states' boxed records are placed in the
-    // protocol-state log's arena.
-    SharedStateCtx(SharedState& shared, core::ChangeLog<AddressBookChange>& address_book_log,
-                   core::ChangeLog<ProtocolStatesChange>& protocol_states_log)
-        : address_book(shared.address_book, address_book_log.recorder()),
-          protocol_states(shared.protocol_states, protocol_states_log.recorder()),
-          protocols(shared.protocols),
-          runtime(shared.runtime),
-          dalvorin_client(shared.dalvorin_client),
-          registry(shared.registry),
-          spot_oracle(shared.spot_oracle),
-          states_(shared.protocol_states),
-          boxes_(&protocol_states_log.arena()) {}
     SharedStateCtx(const SharedStateCtx&) = delete;
     SharedStateCtx& operator=(const SharedStateCtx&) = delete;
 
@@ -152,6 +170,20 @@ public:
     }
 
 private:
+    // Only the shared state opens a transaction: the context records into its two logs, the protocol states'
+    // boxed records placed in the protocol-state log's arena.
+    friend class SharedState;
+    explicit SharedStateCtx(SharedState& shared)
+        : address_book(shared.address_book_, shared.address_book_log_.recorder()),
+          protocol_states(shared.protocol_states_, shared.protocol_states_log_.recorder()),
+          protocols(shared.protocols),
+          runtime(shared.runtime),
+          dalvorin_client(shared.dalvorin_client),
+          registry(shared.registry),
+          spot_oracle(shared.spot_oracle),
+          states_(shared.protocol_states_),
+          boxes_(&shared.protocol_states_log_.arena()) {}
+
     template <class S>
     static ProtocolStatesChange lift_state_change(const core::IdentifierOrAddr& id, core::ChangeArena* const& boxes,
                                                   core::ChangeOf<S>&& change) {

@@ -16,20 +16,19 @@ constexpr std::uint64_t kLastBlock = std::numeric_limits<std::uint64_t>::max();
 
 }  // namespace
 
-Simulator::Simulator(std::uint64_t observe_all_interval, bool collect_all_observables, SimulationTime time,
-                     std::vector<std::unique_ptr<TxGenerator>> generators, LegacySimulatorMemPool mem_pool,
-                     ObservableMapping observable_mapping, SharedState shared_state, std::uint64_t current_block,
-                     Aggregations aggregations, util::PcgRng rng)
-    : observe_all_interval(observe_all_interval),
-      collect_all_observables(collect_all_observables),
-      time(std::move(time)),
-      generators(std::move(generators)),
-      mem_pool(std::move(mem_pool)),
-      observable_mapping(std::move(observable_mapping)),
-      shared_state(std::move(shared_state)),
-      current_block(current_block),
-      aggregations(std::move(aggregations)),
-      rng(rng) {}
+Simulator::Simulator(Parts parts)
+    : observe_all_interval_(parts.observe_all_interval),
+      collect_all_observables_(parts.collect_all_observables),
+      time_(std::move(parts.time)),
+      generators_(std::move(parts.generators)),
+      mem_pool_(std::move(parts.mem_pool)),
+      observable_mapping_(std::move(parts.observable_mapping)),
+      shared_state_(std::move(parts.shared_state)),
+      current_block_(parts.current_block),
+      aggregations_(std::move(parts.aggregations)),
+      execution_cost_models_(std::move(parts.execution_cost_models)),
+      fee_models_(std::move(parts.fee_models)),
+      rng_(parts.rng) {}
 
 Result<std::optional<SingleStepObservables>, Error> Simulator::step(PauseCheck pause) {
     if (stopped_) {
@@ -37,11 +36,11 @@ Result<std::optional<SingleStepObservables>, Error> Simulator::step(PauseCheck p
                          stopped_->second));
     }
     for (;;) {
-        const std::uint64_t block = current_block;
-        const SimulationClock clock(time, block);
+        const std::uint64_t block = current_block_;
+        const SimulationClock clock(time_, block);
         if (clock.is_finished()) return std::optional<SingleStepObservables>();
         // Historical sources load before any process draws: a failure here leaves the block untouched.
-        if (auto loaded = shared_state.spot_oracle.ensure_loaded_for_block(clock, block); !loaded.ok()) {
+        if (auto loaded = shared_state_.spot_oracle.ensure_loaded_for_block(clock, block); !loaded.ok()) {
             return err(std::move(loaded).error().into_error());
         }
         auto worked = work_block(block);
@@ -49,7 +48,7 @@ Result<std::optional<SingleStepObservables>, Error> Simulator::step(PauseCheck p
             stopped_.emplace(block, worked.error().full_chain());
             return err(std::move(worked).error());
         }
-        current_block = worked->next_block;
+        current_block_ = worked->next_block;
         if (worked->observed) return std::move(worked->observed);
         if (pause && pause()) return std::optional<SingleStepObservables>();
     }
@@ -72,11 +71,11 @@ Result<Simulator::Worked, Error> Simulator::work_block(std::uint64_t block) {
     WithNextBlock<FieldSet> required = OMBRELIX_TRY(required_fields(block));
     Metrics inputs;
     if (!required.now.empty()) {
-        const std::uint64_t previous = SimulationClock(time, block).previous_observable_block();
+        const std::uint64_t previous = SimulationClock(time_, block).previous_observable_block();
         inputs = Metrics::from_step(OMBRELIX_TRY(observe_plan(required.now, previous)));
     }
 
-    auto gathered = gather_requests(mem_pool, time, block, inputs, shared_state, generators);
+    auto gathered = gather_requests(mem_pool_, time_, block, inputs, shared_state_, generators_);
     if (!gathered.ok()) return err(std::move(gathered).error().into_error());
     const NextBlock hint = required.next_block.combined(*gathered);
 
@@ -84,54 +83,55 @@ Result<Simulator::Worked, Error> Simulator::work_block(std::uint64_t block) {
         OMBRELIX_INFO(kTarget, "{} transaction(s) skipped at block {} (state divergence)", failed, block);
     }
 
-    const std::uint64_t interval = observe_all_interval;
+    const std::uint64_t interval = observe_all_interval_;
     if (interval == 0) return Worked{next_block_after(block, hint), std::nullopt};
-    const std::uint64_t start = time.start_block.value;
+    const std::uint64_t start = time_.start_block.value;
     const std::uint64_t offset = (block >= start ? block - start : start - block) % interval;
     const NextBlock with_observation = hint.combined(NextBlock::at(saturating_add(block, interval - offset)));
     const std::uint64_t next = next_block_after(block, with_observation);
     if (offset != 0) return Worked{next, std::nullopt};
 
-    if (collect_all_observables) return Worked{next, OMBRELIX_TRY(observe_all(block))};
+    if (collect_all_observables_) return Worked{next, OMBRELIX_TRY(observe_all(block))};
     const WithNextBlock<FieldSet> wanted = OMBRELIX_TRY(required_fields(block));
     return Worked{next, OMBRELIX_TRY(observe_plan(wanted.now, block))};
 }
 
 Result<WithNextBlock<FieldSet>, Error> Simulator::required_fields(std::uint64_t block) {
-    const SimulationClock clock(time, block);
+    const SimulationClock clock(time_, block);
     WithNextBlock<FieldSet> required;
-    for (const auto& generator : generators) {
+    for (const auto& generator : generators_) {
         ObservableConsumer* consumer = generator->as_observable_consumer();
         if (consumer == nullptr) continue;
-        WithNextBlock<FieldSet> wanted = OMBRELIX_TRY(consumer->required_observables(shared_state.registry, clock));
+        WithNextBlock<FieldSet> wanted = OMBRELIX_TRY(consumer->required_observables(shared_state_.registry, clock));
         if (required.now.empty())
             required.now = std::move(wanted.now);
         else
             required.now.merge(wanted.now);
         required.next_block = required.next_block.combined(wanted.next_block);
     }
-    if (!required.now.empty()) aggregations.add_inputs_of_required(required.now);
+    if (!required.now.empty()) aggregations_.add_inputs_of_required(required.now);
     return required;
 }
 
 std::size_t Simulator::execute_requests(std::uint64_t block) {
-    std::vector<TxRequest> requests = std::move(mem_pool.tx);
-    mem_pool.tx.clear();
+    std::vector<TxRequest> requests = std::move(mem_pool_.tx);
+    mem_pool_.tx.clear();
     std::size_t failed = 0;
     for (TxRequest& request : requests) {
-        if (!execution_cost_models.empty()) {
-            if (const auto model = execution_cost_models.find(request.protocol); model != execution_cost_models.end()) {
-                request = model->second.apply(std::move(request), time, block, shared_state, rng);
+        if (!execution_cost_models_.empty()) {
+            if (const auto model = execution_cost_models_.find(request.protocol);
+                model != execution_cost_models_.end()) {
+                request = model->second.apply(std::move(request), time_, block, shared_state_, rng_);
             }
         }
         std::optional<std::vector<Fee>> fees;
-        if (!fee_models.empty()) {
-            if (const auto model = fee_models.find(request.protocol); model != fee_models.end()) {
-                fees = model->second->fees(request, shared_state);
+        if (!fee_models_.empty()) {
+            if (const auto model = fee_models_.find(request.protocol); model != fee_models_.end()) {
+                fees = model->second->fees(request, shared_state_);
             }
         }
         const core::EthAddr sender = request.sender;
-        auto executed = shared_state.execute_transaction(time, block, std::move(request));
+        auto executed = shared_state_.execute_transaction(time_, block, std::move(request));
         if (!executed.ok()) {
             OMBRELIX_WARN(kTarget, "{}", executed.error().full_chain());
             failed_transactions_.add(block, executed.error());
@@ -145,7 +145,7 @@ std::size_t Simulator::execute_requests(std::uint64_t block) {
 
 std::uint64_t Simulator::next_block_after(std::uint64_t block, NextBlock hint) const {
     std::uint64_t limit = kLastBlock;
-    if (time.stop_block) limit = saturating_add(time.stop_block->value, 1);
+    if (time_.stop_block) limit = saturating_add(time_.stop_block->value, 1);
     if (hint.is_never()) return limit;
     return std::min(std::max(*hint.block(), saturating_add(block, 1)), limit);
 }

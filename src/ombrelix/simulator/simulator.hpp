@@ -45,27 +45,39 @@ public:
 
 class Simulator {
 public:
-    // Every part, as set-up or a saved document gives them; current block, mem pool and models as given.
-    Simulator(std::uint64_t observe_all_interval, bool collect_all_observables, SimulationTime time,
-              std::vector<std::unique_ptr<TxGenerator>> generators, LegacySimulatorMemPool mem_pool,
-              ObservableMapping observable_mapping, SharedState shared_state, std::uint64_t current_block,
-              Aggregations aggregations, util::PcgRng rng);
+    // Every part of a run, as set-up or a saved document gives them; the run goes on from `current_block`.
+    struct Parts {
+        std::uint64_t observe_all_interval;
+        bool collect_all_observables;
+        SimulationTime time;
+        std::vector<std::unique_ptr<TxGenerator>> generators{};
+        LegacySimulatorMemPool mem_pool{};
+        ObservableMapping observable_mapping{};
+        SharedState shared_state;
+        std::uint64_t current_block;
+        Aggregations aggregations{};
+        ExecutionCostModels execution_cost_models{};  // not saved
+        FeeModels fee_models{};                       // not saved
+        util::PcgRng rng;
+    };
+    explicit Simulator(Parts parts);
 
     // Builds a simulator from its builder; see simulator_setup.cpp.
     static Result<Simulator, Error> setup(SimulatorBuilder builder);
 
-    std::uint64_t observe_all_interval;
-    bool collect_all_observables;
-    SimulationTime time;
-    std::vector<std::unique_ptr<TxGenerator>> generators;
-    LegacySimulatorMemPool mem_pool;
-    ObservableMapping observable_mapping;
-    SharedState shared_state;
-    std::uint64_t current_block;
-    Aggregations aggregations;
-    ExecutionCostModels execution_cost_models;  // not saved
-    FeeModels fee_models;                       // not saved
-    util::PcgRng rng;
+    // The parts, read-only: only the step changes them.
+    std::uint64_t observe_all_interval() const noexcept { return observe_all_interval_; }
+    bool collect_all_observables() const noexcept { return collect_all_observables_; }
+    const SimulationTime& time() const noexcept { return time_; }
+    const std::vector<std::unique_ptr<TxGenerator>>& generators() const noexcept { return generators_; }
+    const LegacySimulatorMemPool& mem_pool() const noexcept { return mem_pool_; }
+    const ObservableMapping& observable_mapping() const noexcept { return observable_mapping_; }
+    const SharedState& shared_state() const noexcept { return shared_state_; }
+    std::uint64_t current_block() const noexcept { return current_block_; }
+    const Aggregations& aggregations() const noexcept { return aggregations_; }
+    const ExecutionCostModels& execution_cost_models() const noexcept { return execution_cost_models_; }
+    const FeeModels& fee_models() const noexcept { return fee_models_; }
+    const util::PcgRng& rng() const noexcept { return rng_; }
 
     // Asked after each worked block that is no observation block; true ends the step there.
     using PauseCheck = bool (*)();
@@ -111,6 +123,18 @@ private:
     // past the stop block + 1.
     std::uint64_t next_block_after(std::uint64_t block, NextBlock hint) const;
 
+    std::uint64_t observe_all_interval_;
+    bool collect_all_observables_;
+    SimulationTime time_;
+    std::vector<std::unique_ptr<TxGenerator>> generators_;
+    LegacySimulatorMemPool mem_pool_;
+    ObservableMapping observable_mapping_;
+    SharedState shared_state_;
+    std::uint64_t current_block_;
+    Aggregations aggregations_;
+    ExecutionCostModels execution_cost_models_;
+    FeeModels fee_models_;
+    util::PcgRng rng_;
     std::optional<std::pair<std::uint64_t, std::string>> stopped_;
     FailedTransactions failed_transactions_;  // not saved
 };

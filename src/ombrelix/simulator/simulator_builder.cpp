@@ -17,11 +17,15 @@ Result<SharedStateBuilder, Error> SharedStateBuilder::create(SpotOracleBuilder s
 Result<SharedState, Error> SharedStateBuilder::build(fields::SimulatorRegistry registry) && {
     auto oracle = spot_oracle.build();
     if (!oracle.ok()) return err(Error(oracle.error().text()));
-    SharedState shared(std::move(registry), std::move(*oracle), std::move(runtime), std::move(dalvorin_client));
-    shared.address_book = std::move(address_book);
-    shared.protocol_states = std::move(protocol_states);
-    shared.protocols = std::move(protocols);
-    return shared;
+    return SharedState(SharedState::Parts{
+        .address_book = std::move(address_book),
+        .protocol_states = std::move(protocol_states),
+        .protocols = std::move(protocols),
+        .runtime = std::move(runtime),
+        .dalvorin_client = std::move(dalvorin_client),
+        .registry = std::move(registry),
+        .spot_oracle = std::move(*oracle),
+    });
 }
 
 Result<Actor, Error> build_actor(ActorBuilderRecord builder, SharedStateBuilder& shared_state, TokenLookup& tokens) {

@@ -34,7 +34,7 @@ Result<Amount, std::string> fee_amount(double amount, std::uint8_t decimals) {
 void Simulator::charge_fees(const core::EthAddr& sender, const std::vector<Fee>& fees) {
     for (const Fee& fee : fees) {
         if (fee.amount <= 0.0) continue;  // NaN is not skipped here: it is reported below
-        Wallet* wallet = shared_state.address_book.wallet(sender);
+        const Wallet* wallet = shared_state_.address_book().wallet(sender);
         if (wallet == nullptr) continue;
         const auto metadata = wallet->tokens_metadata.find(fee.token);
         if (metadata == wallet->tokens_metadata.end()) continue;
@@ -43,7 +43,7 @@ void Simulator::charge_fees(const core::EthAddr& sender, const std::vector<Fee>&
         std::string reason;
         if (!units.ok()) {
             reason = std::move(units).error();
-        } else if (!wallet->transfer_from_with_reason(fee.token, *units, "fee").ok()) {
+        } else if (!shared_state_.transfer_from_with_reason(sender, fee.token, *units, "fee").ok()) {
             reason = "balance too low";
         } else {
             continue;

@@ -93,9 +93,9 @@ const record::RecordDesc& describe(record::Tag<PySimulatorParts>) {
 void write_shared_state(record::Writer& w, const SharedState& shared) {
     w.begin_record("SharedState", 7);
     w.field("address_book");
-    record::write(w, shared.address_book);
+    record::write(w, shared.address_book());
     w.field("protocol_states");
-    StatesForm::write(w, shared.protocol_states);
+    StatesForm::write(w, shared.protocol_states());
     w.field("protocols");
     ProtocolsForm::write(w, shared.protocols);
     w.field("runtime");
@@ -115,25 +115,25 @@ void write_shared_state(record::Writer& w, const SharedState& shared) {
 void write_simulator(record::Writer& w, const Simulator& s) {
     w.begin_record("Simulator", 10);
     w.field("observe_all_interval");
-    w.u64(s.observe_all_interval);
+    w.u64(s.observe_all_interval());
     w.field("collect_all_observables");
-    w.boolean(s.collect_all_observables);
+    w.boolean(s.collect_all_observables());
     w.field("time");
-    record::write(w, s.time);
+    record::write(w, s.time());
     w.field("generators");
-    GeneratorsForm::write(w, s.generators);
+    GeneratorsForm::write(w, s.generators());
     w.field("mem_pool");
-    record::write(w, s.mem_pool);
+    record::write(w, s.mem_pool());
     w.field("observable_mapping");
-    MappingForm::write(w, s.observable_mapping);
+    MappingForm::write(w, s.observable_mapping());
     w.field("shared_state");
-    write_shared_state(w, s.shared_state);
+    write_shared_state(w, s.shared_state());
     w.field("current_block");
-    w.u64(s.current_block);
+    w.u64(s.current_block());
     w.field("aggregations");
-    record::write(w, s.aggregations);
+    record::write(w, s.aggregations());
     w.field("rng");
-    record::write(w, s.rng);
+    record::write(w, s.rng());
     w.end_record();
 }
 
@@ -167,20 +167,23 @@ Result<void, Error> check_observers(const SimulatorParts& parts) {
 }
 
 SharedState assemble(SharedStateParts&& parts) {
-    SharedState shared(std::move(parts.registry), std::move(parts.spot_oracle), std::move(parts.runtime.runtime),
-                       parts.dalvorin_client ? std::move(parts.dalvorin_client->client) : nullptr);
-    shared.address_book = std::move(parts.address_book);
-    shared.protocol_states = std::move(parts.protocol_states);
-    shared.protocols = std::move(parts.protocols);
-    return shared;
+    return SharedState(SharedState::Parts{
+        .address_book = std::move(parts.address_book),
+        .protocol_states = std::move(parts.protocol_states),
+        .protocols = std::move(parts.protocols),
+        .runtime = std::move(parts.runtime.runtime),
+        .dalvorin_client = parts.dalvorin_client ? std::move(parts.dalvorin_client->client) : nullptr,
+        .registry = std::move(parts.registry),
+        .spot_oracle = std::move(parts.spot_oracle),
+    });
 }
 
 // The consumers read from the document rebuild what their stored forms leave out, as set-up would have.
-Result<void, Error> resume_consumers(Simulator& simulator) {
-    const record::UtcDateTime start = simulator.time.start_time();
-    for (auto& generator : simulator.generators) {
+Result<void, Error> resume_consumers(SimulatorParts& parts) {
+    const record::UtcDateTime start = parts.time.start_time();
+    for (auto& generator : parts.generators) {
         if (ObservableConsumer* consumer = generator->as_observable_consumer()) {
-            OMBRELIX_TRY(consumer->resume(simulator.shared_state.registry, start));
+            OMBRELIX_TRY(consumer->resume(parts.shared_state.registry, start));
         }
     }
     return {};
@@ -189,8 +192,8 @@ Result<void, Error> resume_consumers(Simulator& simulator) {
 }  // namespace
 
 Result<std::string, Error> simulator_to_json(const Simulator& simulator) {
-    const bool drops_models = !simulator.fee_models.empty() || !simulator.execution_cost_models.empty();
-    const bool drops_metrics = std::any_of(simulator.generators.begin(), simulator.generators.end(),
+    const bool drops_models = !simulator.fee_models().empty() || !simulator.execution_cost_models().empty();
+    const bool drops_metrics = std::any_of(simulator.generators().begin(), simulator.generators().end(),
                                            [](const auto& g) { return holds_resolved_metrics(*g); });
     if (drops_models || drops_metrics) {
         OMBRELIX_WARN("simulator::simulator", "fee models, execution-cost models and actors' metrics are not saved");
@@ -211,12 +214,19 @@ Result<Simulator, Error> simulator_from_json(std::string_view text) {
     if (!read.ok()) return err(Error(read.error().text()));
     SimulatorParts& parts = read->inner;
     OMBRELIX_TRY(check_observers(parts));
-    Simulator simulator(parts.observe_all_interval, parts.collect_all_observables, std::move(parts.time),
-                        std::move(parts.generators), std::move(parts.mem_pool), std::move(parts.observable_mapping),
-                        assemble(std::move(parts.shared_state)), parts.current_block, std::move(parts.aggregations),
-                        parts.rng);
-    OMBRELIX_TRY(resume_consumers(simulator));
-    return simulator;
+    OMBRELIX_TRY(resume_consumers(parts));
+    return Simulator(Simulator::Parts{
+        .observe_all_interval = parts.observe_all_interval,
+        .collect_all_observables = parts.collect_all_observables,
+        .time = std::move(parts.time),
+        .generators = std::move(parts.generators),
+        .mem_pool = std::move(parts.mem_pool),
+        .observable_mapping = std::move(parts.observable_mapping),
+        .shared_state = assemble(std::move(parts.shared_state)),
+        .current_block = parts.current_block,
+        .aggregations = std::move(parts.aggregations),
+        .rng = parts.rng,
+    });
 }
 
 const record::RecordDesc& describe(record::Tag<AddressBook>) {

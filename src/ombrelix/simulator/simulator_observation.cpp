@@ -51,47 +51,47 @@ Result<void, Error> merge_answer(ObservedValues& values, ObservedValues&& answer
 }  // namespace
 
 Result<SingleStepObservables, Error> Simulator::observe_plan(const FieldSet& requested, std::uint64_t block) const {
-    const SharedStateRef shared = shared_state.as_ref();
+    const SharedStateRef shared = shared_state_.as_ref();
     ObservedValues values;
     for (const auto& [protocol, fields] : plan_of(requested)) {
-        const auto observers = observable_mapping.find(protocol);
-        if (observers == observable_mapping.end()) continue;
+        const auto observers = observable_mapping_.find(protocol);
+        if (observers == observable_mapping_.end()) continue;
         const std::span<const fields::SimulationField> asked(fields);
         for (const ObservableOwner& owner : observers->second) {
             ObservedValues answer;
             if (const auto* position = owner.generator_position()) {
-                if (*position >= generators.size()) panic(kMissingObserver);
-                const TxGenerator& generator = *generators[*position];
+                if (*position >= generators_.size()) panic(kMissingObserver);
+                const TxGenerator& generator = *generators_[*position];
                 answer = OMBRELIX_TRY(observe_with(generator.as_observable(), "Generator", generator.id().view(), asked,
-                                                   time, block, shared));
+                                                   time_, block, shared));
             } else if (const auto* id = owner.protocol_id()) {
-                const auto found = shared_state.protocols.find(*id);
-                if (found == shared_state.protocols.end()) panic(kMissingObserver);
+                const auto found = shared_state_.protocols.find(*id);
+                if (found == shared_state_.protocols.end()) panic(kMissingObserver);
                 answer = OMBRELIX_TRY(
-                    observe_with(found->second->as_observable(), "Protocol", id->text(), asked, time, block, shared));
+                    observe_with(found->second->as_observable(), "Protocol", id->text(), asked, time_, block, shared));
             }
             for (auto& [field, value] : answer) values.insert_or_assign(field, std::move(value));
         }
     }
-    OMBRELIX_TRY(aggregations.compute(values, shared_state.registry, &requested));
-    return SingleStepObservables{block, SimulationClock(time, block).current_time(), std::move(values)};
+    OMBRELIX_TRY(aggregations_.compute(values, shared_state_.registry, &requested));
+    return SingleStepObservables{block, SimulationClock(time_, block).current_time(), std::move(values)};
 }
 
 Result<SingleStepObservables, Error> Simulator::observe_all(std::uint64_t block) const {
-    const SharedStateRef shared = shared_state.as_ref();
+    const SharedStateRef shared = shared_state_.as_ref();
     ObservedValues values;
-    for (const auto& [id, protocol] : shared_state.protocols) {
+    for (const auto& [id, protocol] : shared_state_.protocols) {
         if (const Observable* observable = protocol->as_observable()) {
-            OMBRELIX_TRY(merge_answer(values, OMBRELIX_TRY(observable->observe(std::nullopt, time, block, shared))));
+            OMBRELIX_TRY(merge_answer(values, OMBRELIX_TRY(observable->observe(std::nullopt, time_, block, shared))));
         }
     }
-    for (const auto& generator : generators) {
+    for (const auto& generator : generators_) {
         if (const Observable* observable = std::as_const(*generator).as_observable()) {
-            OMBRELIX_TRY(merge_answer(values, OMBRELIX_TRY(observable->observe(std::nullopt, time, block, shared))));
+            OMBRELIX_TRY(merge_answer(values, OMBRELIX_TRY(observable->observe(std::nullopt, time_, block, shared))));
         }
     }
-    OMBRELIX_TRY(aggregations.compute(values, shared_state.registry));
-    return SingleStepObservables{block, SimulationClock(time, block).current_time(), std::move(values)};
+    OMBRELIX_TRY(aggregations_.compute(values, shared_state_.registry));
+    return SingleStepObservables{block, SimulationClock(time_, block).current_time(), std::move(values)};
 }
 
 }  // namespace ombrelix::simulator

@@ -188,13 +188,19 @@ Result<Simulator, Error> Simulator::setup(SimulatorBuilder builder) {
     Aggregations aggregations = OMBRELIX_TRY(aggregations_of(descriptions, shared.registry));
 
     const std::uint64_t start_block = builder.time.start_block.value;
-    Simulator simulator(builder.observe_all_interval, builder.collect_all_observables, std::move(builder.time),
-                        std::move(builder.generators), LegacySimulatorMemPool{}, std::move(mapping), std::move(shared),
-                        start_block, std::move(aggregations),
-                        util::PcgRng::seed_from_u64(builder.rng_seed.value_or(0)));
-    simulator.execution_cost_models = std::move(builder.execution_cost_models);
-    simulator.fee_models = std::move(builder.fee_models);
-    return simulator;
+    return Simulator(Simulator::Parts{
+        .observe_all_interval = builder.observe_all_interval,
+        .collect_all_observables = builder.collect_all_observables,
+        .time = std::move(builder.time),
+        .generators = std::move(builder.generators),
+        .observable_mapping = std::move(mapping),
+        .shared_state = std::move(shared),
+        .current_block = start_block,
+        .aggregations = std::move(aggregations),
+        .execution_cost_models = std::move(builder.execution_cost_models),
+        .fee_models = std::move(builder.fee_models),
+        .rng = util::PcgRng::seed_from_u64(builder.rng_seed.value_or(0)),
+    });
 }
 
 }  // namespace ombrelix::simulator

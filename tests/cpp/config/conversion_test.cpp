@@ -123,8 +123,8 @@ TEST(Conversion, ActorsJoinAtSetUp) {
     EXPECT_TRUE(builder->generators.empty());
     auto simulator = simulator::Simulator::setup(std::move(*builder));
     ASSERT_TRUE(simulator.ok()) << simulator.error().full_chain();
-    ASSERT_EQ(simulator->generators.size(), 1u);
-    EXPECT_EQ(simulator->generators[0]->type_tag(), "CoreObservables");
+    ASSERT_EQ(simulator->generators().size(), 1u);
+    EXPECT_EQ(simulator->generators()[0]->type_tag(), "CoreObservables");
 }
 
 TEST(Conversion, SettingsWithoutEffectWarn) {
@@ -167,7 +167,7 @@ TEST(Conversion, UseArbitrageurAddsOneArbitragerOverTheNativePools) {
     auto simulator = simulator::Simulator::setup(std::move(*builder));
     ASSERT_TRUE(simulator.ok()) << simulator.error().full_chain();
     const generators::UniswapV3Arbitrager* arbitrager = nullptr;
-    for (const auto& generator : simulator->generators)
+    for (const auto& generator : simulator->generators())
         if (auto* found = dynamic_cast<const generators::UniswapV3Arbitrager*>(generator.get())) arbitrager = found;
     ASSERT_NE(arbitrager, nullptr);
     const generators::UniswapV3ArbitragerSettings& settings = arbitrager->settings();

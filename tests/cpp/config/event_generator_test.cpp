@@ -65,11 +65,12 @@ std::vector<std::pair<std::string, std::uint64_t>> schedule(const EventBasedTxGe
 // A run's pieces for asking the generator at a block.
 struct Steps {
     simulator::SimulationTime time = simulator::SimulationTime::make(0, 1000);
-    simulator::SharedState shared{
-        registry(),
-        simulator::SpotOracle{
-            core::TokenSymbol::create("USDC").value(), simulator::ExecutionMode::Simulation, {}, {}, {}},
-        nullptr, nullptr};
+    simulator::SharedState shared{simulator::SharedState::Parts{
+        .registry = registry(),
+        .spot_oracle =
+            simulator::SpotOracle{
+                core::TokenSymbol::create("USDC").value(), simulator::ExecutionMode::Simulation, {}, {}, {}},
+    }};
 
     struct Answer {
         std::vector<std::string> sources;

@@ -140,7 +140,7 @@ TEST(ResumedRun, GoesOnAsTheRunThatWasNeverSaved) {
     for (const std::size_t saved_at : {0, 58, 137}) {
         simulator::Simulator first = configured_run();
         std::vector<std::string> observed = steps(first, saved_at);
-        ASSERT_EQ(first.current_block, saved_at);
+        ASSERT_EQ(first.current_block(), saved_at);
         auto restored = simulator::simulator_from_json(simulator::simulator_to_json(first).value());
         ASSERT_TRUE(restored.ok()) << restored.error().full_chain();
         for (std::string& step : steps(*restored)) observed.push_back(std::move(step));

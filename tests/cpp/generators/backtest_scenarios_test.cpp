@@ -121,6 +121,27 @@ Result<std::optional<std::string>, std::string> step_failure(std::vector<LogCapt
     return failure;
 }
 
+// Before each block's operation, the owner's wallet holds 2^95 of each token again: a generator is asked
+// before the block's requests run, and it gets the shared state as the step lends it.
+class OwnerTopUp final : public simulator::TxGenerator {
+public:
+    explicit OwnerTopUp(core::Pair<core::TokenSymbol> tokens) : tokens_(std::move(tokens)) {}
+    std::unique_ptr<TxGenerator> clone() const override { return std::make_unique<OwnerTopUp>(*this); }
+    std::string debug_text() const override { return "OwnerTopUp"; }
+    void write_record(record::Writer& w) const override { w.null(); }
+    std::string_view type_tag() const override { return "OwnerTopUp"; }
+    simulator::GeneratorId id() const override { return simulator::GeneratorId("top_up"); }
+    Result<simulator::WithNextBlock<std::vector<simulator::TxRequest>>, simulator::SimulatorError> next(
+        const simulator::SimulationClock&, simulator::SharedState& shared, std::span<const simulator::TxRequest>,
+        const simulator::Metrics&) override {
+        oracle::reset_owner_wallet(shared, owner(), tokens_);
+        return simulator::WithNextBlock<std::vector<simulator::TxRequest>>{{}, simulator::NextBlock::never()};
+    }
+
+private:
+    core::Pair<core::TokenSymbol> tokens_;
+};
+
 class BacktestScenarios : public data::test::PoolPeersTest {
 protected:
     void SetUp() override {
@@ -178,6 +199,7 @@ protected:
             OMBRELIX_TRY(simulator::SharedStateBuilder::create(simulator::SpotOracleBuilder(tokens.second))));
         builder.add_protocol(std::move(built.protocols.at(0)));
         builder.add_tx_generator(std::move(built.generators.at(0)));
+        builder.add_tx_generator(std::make_unique<OwnerTopUp>(tokens));
         const core::Identifier lp = core::Identifier::create("lp").value();
         OMBRELIX_TRY(builder.shared_state.address_book.create_wallet(lp, simulator::Wallet{.actor_name = lp}));
         builder.observe_all_interval = 1;
@@ -205,11 +227,10 @@ protected:
         auto simulator = run(client(folder, data::CacheAction::Read, scenario), pool,
                              {core::BlockNumber{kFirst}, core::BlockNumber{last}, std::move(blocks)}, tokens);
         if (!simulator.ok()) return "the run could not be set up: " + simulator.error().full_chain();
-        simulator::SharedState& shared = simulator->shared_state;
+        const simulator::SharedState& shared = simulator->shared_state();
         oracle::Refreshes refreshes;
         for (std::uint64_t block = kFirst; const auto& [index, op] : ops) {
             const std::string where = oracle::op_place(index, *op) + " at block " + std::to_string(block);
-            oracle::reset_owner_wallet(shared, owner(), tokens);
             const uniswap_v3::UniswapV3State before = oracle::pool_state(shared, kPool);
             LogCapture::instance().take();
             auto step = simulator->step();

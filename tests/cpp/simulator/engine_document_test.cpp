@@ -31,14 +31,18 @@ record::Value sorted(const record::Value& value) {
 
 record::Value parsed(std::string_view text) { return sorted(record::from_json<record::Value>(text).value()); }
 
-// alice with 10 USDC and a required metric, a scripted protocol "pool", interval 10, at block 5.
-Simulator sample() {
+// alice with 10 USDC and a required metric, and `extra` if given, interval 10, stepped to block 5: the
+// observation at block 0, then one block per pause.
+Simulator sample(std::unique_ptr<TxGenerator> extra = nullptr) {
     auto b = builder(0, 100);
     b.observe_all_interval = 10;
     NoTokenLookup lookup;
     EXPECT_TRUE(b.add_actor(actor("alice", {{"USDC", "10"}}, {"alice.all.net_position"}), lookup).ok());
+    if (extra) b.add_tx_generator(std::move(extra));
     auto simulator = Simulator::setup(std::move(b)).value();
-    simulator.current_block = 5;
+    EXPECT_EQ(simulator.step().value().value().block, 0u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(simulator.step([] { return true; }).value(), std::nullopt);
+    EXPECT_EQ(simulator.current_block(), 5u);
     return simulator;
 }
 
@@ -60,7 +64,6 @@ TEST(EngineDocument, Shape) {
     auto b = builder(0, 100);
     b.add_tx_generator(std::make_unique<CoreObservables>());
     auto simulator = Simulator::setup(std::move(b)).value();
-    simulator.current_block = 5;
     const std::string text = written(simulator);
     const record::Value doc = record::from_json<record::Value>(text).value();
     const std::vector<std::string> keys{"observe_all_interval",
@@ -83,7 +86,7 @@ TEST(EngineDocument, Shape) {
                         "\"protocols\":{},\"runtime\":\"StateRuntime\",\"dalvorin_client\":null,\"registry\":"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("\"current_block\":5,\"aggregations\":[],\"rng\":{\"state\":"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"current_block\":0,\"aggregations\":[],\"rng\":{\"state\":"), std::string::npos) << text;
     EXPECT_TRUE(
         text.starts_with("{\"inner\":{\"observe_all_interval\":100,\"collect_all_observables\":true,\"time\":{"));
 }
@@ -93,20 +96,26 @@ TEST(EngineDocument, WrittenReadAndWrittenAgainIsTheSame) {
     const std::string first = written(simulator);
     Simulator restored = simulator_from_json(first).value();
     EXPECT_EQ(parsed(written(restored)), parsed(first));
-    EXPECT_EQ(restored.current_block, 5u);
-    EXPECT_EQ(restored.rng, simulator.rng);
-    EXPECT_EQ(restored.shared_state.address_book, simulator.shared_state.address_book);
+    EXPECT_EQ(restored.current_block(), 5u);
+    EXPECT_EQ(restored.rng(), simulator.rng());
+    EXPECT_EQ(restored.shared_state().address_book(), simulator.shared_state().address_book());
     // The restored run goes on from block 5 to the next observation block.
     EXPECT_EQ(restored.step().value().value().block, 10u);
 }
 
 TEST(EngineDocument, RandomWordsAboveSixtyFourBitsAreExact) {
-    Simulator simulator = sample();
-    simulator.rng.state = (static_cast<unsigned __int128>(0xFEDCBA9876543210ULL) << 64) | 0x0123456789ABCDEFULL;
-    simulator.rng.increment = ~static_cast<unsigned __int128>(0);
-    const std::string text = written(simulator);
-    EXPECT_NE(text.find("\"increment\":340282366920938463463374607431768211455"), std::string::npos);
-    EXPECT_EQ(simulator_from_json(text).value().rng, simulator.rng);
+    util::PcgRng words;
+    words.state = (static_cast<unsigned __int128>(0xFEDCBA9876543210ULL) << 64) | 0x0123456789ABCDEFULL;
+    words.increment = ~static_cast<unsigned __int128>(0);
+    const std::string words_text =
+        "\"rng\":{\"state\":338770000845734292516042252062085074415,\"increment\":"
+        "340282366920938463463374607431768211455}";
+    // The random generator is the document's last part.
+    std::string text = written(sample());
+    text.replace(text.find("\"rng\":"), std::string::npos, words_text + "}}");
+    const Simulator restored = simulator_from_json(text).value();
+    EXPECT_EQ(restored.rng(), words);
+    EXPECT_NE(written(restored).find(words_text), std::string::npos);
 }
 
 TEST(EngineDocument, ReaderFailures) {
@@ -154,16 +163,20 @@ TEST(EngineDocument, PositionalSharedStateTakesSevenValues) {
 }
 
 TEST(EngineDocument, ObserversMustNameWhatTheDocumentHolds) {
-    Simulator simulator = sample();
-    simulator.observable_mapping[protocol_id("pool")].push_back(ObservableOwner::generator(3));
-    EXPECT_EQ(read_error(written(simulator)),
+    const Simulator simulator = sample();
+    const std::string text = written(simulator);
+    // The document with `owner` the one observer of the protocol "pool".
+    const auto observed_by = [&](const ObservableOwner& owner) {
+        const std::string entry = "\"pool\":[" + record::to_json(owner).value() + "]";
+        const bool alone = simulator.observable_mapping().empty();
+        return edited(text, "\"observable_mapping\":{", "\"observable_mapping\":{" + entry + (alone ? "" : ","));
+    };
+    EXPECT_EQ(read_error(observed_by(ObservableOwner::generator(3))),
               "invalid observable mapping: observer Generator names 3, which does not exist");
-    simulator.observable_mapping[protocol_id("pool")] = {ObservableOwner::protocol(protocol_id("pool"))};
-    EXPECT_EQ(read_error(written(simulator)),
+    EXPECT_EQ(read_error(observed_by(ObservableOwner::protocol(protocol_id("pool")))),
               "invalid observable mapping: observer Protocol names pool, which does not exist");
-    simulator.observable_mapping[protocol_id("pool")] = {ObservableOwner::base_field()};
-    Simulator restored = simulator_from_json(written(simulator)).value();
-    EXPECT_EQ(restored.observable_mapping.at(protocol_id("pool")), std::vector{ObservableOwner::base_field()});
+    Simulator restored = simulator_from_json(observed_by(ObservableOwner::base_field())).value();
+    EXPECT_EQ(restored.observable_mapping().at(protocol_id("pool")), std::vector{ObservableOwner::base_field()});
 }
 
 TEST(EngineDocument, WhatIsNotSavedIsReported) {
@@ -202,8 +215,7 @@ public:
 };
 
 TEST(EngineDocument, AMemberThatCannotBeWrittenFailsTheDocument) {
-    Simulator simulator = sample();
-    simulator.generators.push_back(std::make_unique<Unsaveable>());
+    Simulator simulator = sample(std::make_unique<Unsaveable>());
     auto text = simulator_to_json(simulator);
     ASSERT_FALSE(text.ok());
     EXPECT_EQ(text.error().message(), "cannot pickle 'generator' object");

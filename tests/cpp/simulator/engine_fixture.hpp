@@ -81,19 +81,22 @@ inline CounterChange lift_counter_entries(core::MapChange<std::string, std::int6
 }
 inline CounterChange lift_counter_value(std::int64_t&& previous) { return {CounterChange::Value{previous}}; }
 
-// A protocol whose execution is the test's script.
+// A protocol whose execution is the test's script; its state starts as a CounterState, or as `first_state`.
 class ScriptedProtocol final : public Protocol {
 public:
     using Script = std::function<Result<void, Error>(const ScriptedProtocol&, SharedStateCtx&, TxRequest&&)>;
 
-    ScriptedProtocol(std::string_view id, Script script) : id_(protocol_id(id)), script_(std::move(script)) {}
+    ScriptedProtocol(std::string_view id, Script script, std::unique_ptr<ProtocolState> first_state = nullptr)
+        : id_(protocol_id(id)), script_(std::move(script)), first_state_(std::move(first_state)) {}
 
     std::unique_ptr<Protocol> clone() const override { return std::make_unique<ScriptedProtocol>(*this); }
     std::string debug_text() const override { return "ScriptedProtocol"; }
     void write_record(record::Writer& w) const override { w.null(); }
     std::string_view type_tag() const override { return "ScriptedProtocol"; }
     const core::IdentifierOrAddr& id() const override { return id_; }
-    std::unique_ptr<ProtocolState> new_state() const override { return make_protocol_state(CounterState{}); }
+    std::unique_ptr<ProtocolState> new_state() const override {
+        return first_state_ ? first_state_->clone() : make_protocol_state(CounterState{});
+    }
     Result<TxRequest, Error> build_tx_payload(core::SharedStr, const core::EthAddr&,
                                               const record::Value&) const override {
         return err(Error("not built here"));
@@ -106,12 +109,15 @@ public:
 private:
     core::IdentifierOrAddr id_;
     Script script_;
+    std::shared_ptr<const ProtocolState> first_state_;
 };
 
+// A shared state with no wallet, no protocol, no runtime and no data client.
 inline SharedState make_shared_state() {
-    SpotOracle oracle{token("USDC"), ExecutionMode::Simulation, {token("USDC")}, {}, {}};
-    return SharedState(fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()), std::move(oracle),
-                       nullptr, nullptr);
+    return SharedState(SharedState::Parts{
+        .registry = fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()),
+        .spot_oracle = SpotOracle{token("USDC"), ExecutionMode::Simulation, {token("USDC")}, {}, {}},
+    });
 }
 
 inline TxRequest request_for(std::string_view protocol, const core::EthAddr& sender, double order = 0.0,

@@ -13,19 +13,28 @@ namespace {
 
 using namespace testing;
 
+// The wallets and the protocol states change only through the shared state's own operations: they cannot be
+// assigned or reached for writing, and only the shared state opens a transaction's context over them.
+template <class S>
+concept LoggedStateWritable = requires(S& s, AddressBook book) { s.address_book = book; } || requires(S& s) {
+    s.address_book().wallets.clear();
+} || requires(S& s) { s.protocol_states.clear(); } || requires(S& s) { s.protocol_states().clear(); };
+static_assert(!LoggedStateWritable<SharedState>);
+static_assert(!std::is_constructible_v<SharedStateCtx, SharedState&, core::ChangeLog<AddressBookChange>&,
+                                       core::ChangeLog<ProtocolStatesChange>&>);
+static_assert(!std::is_constructible_v<SharedStateCtx, SharedState&>);
+
 class ExecuteTransaction : public ::testing::Test {
 protected:
     void SetUp() override {
-        alice = shared.address_book
-                    .create_wallet(ident("alice"),
-                                   Wallet::from_holdings({{token("USDC"), dec("10")}, {token("DAI"), dec("1")}},
-                                                         {{token("USDC"), metadata("USDC", 6)}}, {}, ident("alice")))
-                    .value();
+        alice = address_from_name("alice");
+        shared.insert_wallet(alice, Wallet::from_holdings({{token("USDC"), dec("10")}, {token("DAI"), dec("1")}},
+                                                          {{token("USDC"), metadata("USDC", 6)}}, {}, ident("alice")));
         LogCapture::instance().take();
     }
 
-    void add(std::string_view id, ScriptedProtocol::Script script) {
-        shared.add_protocol(std::make_unique<ScriptedProtocol>(id, std::move(script)));
+    void add(std::string_view id, ScriptedProtocol::Script script, std::unique_ptr<ProtocolState> first = nullptr) {
+        shared.add_protocol(std::make_unique<ScriptedProtocol>(id, std::move(script), std::move(first)));
     }
     const CounterState& pool_state() const { return shared.as_ref().get_protocol<CounterState>(protocol_id("pool")); }
     Result<void, Error> run(std::string_view protocol) {
@@ -59,19 +68,17 @@ ScriptedProtocol::Script busy_script(const core::EthAddr& sender, Result<void, E
 }
 
 TEST_F(ExecuteTransaction, AFailedTransactionLeavesNoTrace) {
-    add("pool", busy_script(alice, [] { return Result<void, Error>(err(Error("LOK"))); }));
-    shared.protocol_states.clear();
     CounterState start;
     start.value = 3;
     start.entries.emplace("old", 9);
-    shared.protocol_states.emplace(protocol_id("pool"), make_protocol_state(start));
-    const AddressBook book_before = shared.address_book;
+    add("pool", busy_script(alice, [] { return Result<void, Error>(err(Error("LOK"))); }), make_protocol_state(start));
+    const AddressBook book_before = shared.address_book();
 
     const auto result = run("pool");
     ASSERT_FALSE(result.ok());
     const std::string context = "Skipping transaction from " + util::eip55_text(alice) + "@pool (state divergence)";
     EXPECT_EQ(result.error().full_chain(), context + ": LOK");
-    EXPECT_EQ(shared.address_book, book_before);
+    EXPECT_EQ(shared.address_book(), book_before);
     EXPECT_EQ(pool_state(), start);
 
     const auto lines = LogCapture::instance().take();
@@ -94,13 +101,13 @@ TEST_F(ExecuteTransaction, SuccessKeepsItsChangesAndALaterFailureUndoesOnlyItsOw
         return err(Error("late failure"));
     });
     ASSERT_TRUE(run("pool").ok());
-    const AddressBook after_success = shared.address_book;
+    const AddressBook after_success = shared.address_book();
     const CounterState state_after_success = pool_state();
-    EXPECT_EQ(shared.address_book.wallet(alice)->balance(token("WETH")).inner, dec("5"));
+    EXPECT_EQ(shared.address_book().wallet(alice)->balance(token("WETH")).inner, dec("5"));
     EXPECT_EQ(state_after_success.value, 12);
 
     EXPECT_FALSE(run("fails").ok());
-    EXPECT_EQ(shared.address_book, after_success);
+    EXPECT_EQ(shared.address_book(), after_success);
     EXPECT_EQ(pool_state(), state_after_success);
 }
 
@@ -112,11 +119,11 @@ TEST_F(ExecuteTransaction, AFaultInsideTheProtocolUndoesWhatItChanged) {
         state.set_field<&lift_counter_value>(&CounterState::value, 100);
         panic("broken invariant");
     });
-    const AddressBook before = shared.address_book;
+    const AddressBook before = shared.address_book();
     const CounterState state_before = pool_state();
 
     EXPECT_THROW((void)run("pool"), InternalFault);
-    EXPECT_EQ(shared.address_book, before);
+    EXPECT_EQ(shared.address_book(), before);
     EXPECT_EQ(pool_state(), state_before);
     // The checkpoint is closed: the next transaction runs and keeps its changes.
     add("ok", [this](const ScriptedProtocol&, SharedStateCtx& ctx, TxRequest&&) -> Result<void, Error> {
@@ -125,32 +132,33 @@ TEST_F(ExecuteTransaction, AFaultInsideTheProtocolUndoesWhatItChanged) {
         return {};
     });
     ASSERT_TRUE(run("ok").ok());
-    EXPECT_EQ(shared.address_book.wallet(alice)->balance(token("USDC")).inner, dec("7"));
+    EXPECT_EQ(shared.address_book().wallet(alice)->balance(token("USDC")).inner, dec("7"));
 }
 
 TEST_F(ExecuteTransaction, PoolStateChangesAreUndone) {
     using uniswap_v3::UniswapV3State;
-    add("native", [](const ScriptedProtocol& self, SharedStateCtx& ctx, TxRequest&&) -> Result<void, Error> {
-        auto pool = ctx.get_protocol_mut<UniswapV3State>(self);
-        pool.set_liquidity(uniswap_v3::testing::u128("1000"));
-        auto ticks = pool.ticks();
-        ticks.insert(60, uniswap_v3::Tick{});
-        return err(Error("SPL"));
-    });
-    shared.protocol_states.insert_or_assign(protocol_id("native"),
-                                            make_protocol_state(uniswap_v3::testing::fresh_pool()));
+    add(
+        "native",
+        [](const ScriptedProtocol& self, SharedStateCtx& ctx, TxRequest&&) -> Result<void, Error> {
+            auto pool = ctx.get_protocol_mut<UniswapV3State>(self);
+            pool.set_liquidity(uniswap_v3::testing::u128("1000"));
+            auto ticks = pool.ticks();
+            ticks.insert(60, uniswap_v3::Tick{});
+            return err(Error("SPL"));
+        },
+        make_protocol_state(uniswap_v3::testing::fresh_pool()));
     EXPECT_EQ(run("native").error().full_chain(),
               "Skipping transaction from " + util::eip55_text(alice) + "@native (state divergence): SPL");
     EXPECT_EQ(shared.as_ref().get_protocol<UniswapV3State>(protocol_id("native")), uniswap_v3::testing::fresh_pool());
 }
 
 TEST_F(ExecuteTransaction, AMissingProtocolChangesNothing) {
-    const AddressBook before = shared.address_book;
+    const AddressBook before = shared.address_book();
     const auto result = run("nowhere");
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().full_chain(),
               "Transaction created by alice requested protocol nowhere that doesn't exist");
-    EXPECT_EQ(shared.address_book, before);
+    EXPECT_EQ(shared.address_book(), before);
     const auto lines = LogCapture::instance().take();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].message,
@@ -167,7 +175,9 @@ TEST_F(ExecuteTransaction, AddressIdsMatchInAnyLetterCase) {
 }
 
 TEST_F(ExecuteTransaction, BrokenInvariantsAreInternalFaults) {
-    shared.protocol_states.emplace(protocol_id("empty"), make_protocol_state(core::EmptyState{}));
+    add(
+        "empty", [](const ScriptedProtocol&, SharedStateCtx&, TxRequest&&) -> Result<void, Error> { return {}; },
+        make_protocol_state(core::EmptyState{}));
     try {
         (void)shared.as_ref().get_protocol<CounterState>(protocol_id("empty"));
         FAIL() << "no fault";
@@ -176,10 +186,10 @@ TEST_F(ExecuteTransaction, BrokenInvariantsAreInternalFaults) {
     }
     EXPECT_THROW((void)shared.as_ref().get_protocol<CounterState>(protocol_id("unknown")), InternalFault);
 
-    auto& empty = *shared.protocol_states.at(protocol_id("empty"));
-    empty.revert(core::BoxedChange::box(core::EmptyStateChange{}));
+    const auto empty = make_protocol_state(core::EmptyState{});
+    empty->revert(core::BoxedChange::box(core::EmptyStateChange{}));
     try {
-        empty.revert(core::BoxedChange::box(CounterChange{CounterChange::Value{1}}));
+        empty->revert(core::BoxedChange::box(CounterChange{CounterChange::Value{1}}));
         FAIL() << "no fault";
     } catch (const InternalFault& fault) {
         EXPECT_EQ(fault.text(),

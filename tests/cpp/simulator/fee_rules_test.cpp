@@ -14,7 +14,7 @@ protected:
     TxRequest request{protocol_id("pool"), core::SharedStr("gen"), core::EthAddr{}, 0.0, nullptr};
 
     std::vector<std::pair<std::string, double>> fees(const FeeModel& model) {
-        const std::optional<std::vector<Fee>> charged = model.fees(request, simulator.shared_state);
+        const std::optional<std::vector<Fee>> charged = model.fees(request, simulator.shared_state());
         std::vector<std::pair<std::string, double>> out;
         if (!charged) return out;
         for (const Fee& fee : *charged) out.emplace_back(std::string(fee.token.text()), fee.amount);

@@ -26,14 +26,22 @@ std::vector<std::string> texts(const fields::Whitelist& whitelist) {
     return out;
 }
 
+// A simulator's parts are read-only outside it: only its step changes them.
+template <class S>
+concept PartsWritable = requires(S& s) { s.current_block = 1; } || requires(S& s) { s.generators.clear(); } ||
+                        requires(S& s) { s.generators().clear(); } ||
+                        requires(S& s) { s.shared_state().spot_oracle = s.shared_state().spot_oracle; } ||
+                        requires(S& s) { s.observable_mapping().clear(); } || requires(S& s) { s.rng().state = 1; };
+static_assert(!PartsWritable<Simulator>);
+
 TEST(Setup, AnEmptyBuilder) {
     auto simulator = Simulator::setup(builder(42, 50)).value();
-    EXPECT_TRUE(simulator.observable_mapping.empty());
-    EXPECT_TRUE(simulator.aggregations.empty());
-    EXPECT_EQ(simulator.current_block, 42u);
-    EXPECT_EQ(simulator.observe_all_interval, 100u);
-    EXPECT_TRUE(simulator.collect_all_observables);
-    EXPECT_TRUE(simulator.mem_pool.tx.empty());
+    EXPECT_TRUE(simulator.observable_mapping().empty());
+    EXPECT_TRUE(simulator.aggregations().empty());
+    EXPECT_EQ(simulator.current_block(), 42u);
+    EXPECT_EQ(simulator.observe_all_interval(), 100u);
+    EXPECT_TRUE(simulator.collect_all_observables());
+    EXPECT_TRUE(simulator.mem_pool().tx.empty());
 }
 
 TEST(Setup, RefusedBuilders) {
@@ -90,7 +98,7 @@ TEST(Setup, TheSpotOraclesTokensComeFirstInTheWhitelists) {
     generator->registered->common_tokens = {"DAI", "ETH"};
     b.add_tx_generator(std::move(generator));
     auto simulator = Simulator::setup(std::move(b)).value();
-    auto& registry = simulator.shared_state.registry;
+    auto& registry = simulator.shared_state().registry;
     const std::vector<std::string> expected{"USDC", "ETH", "WBTC", "DAI"};
     EXPECT_EQ(texts(registry.find_parser<fields::CommonFieldParser>()->whitelist()), expected);
     EXPECT_EQ(texts(registry.find_parser<fields::ActorAnyProtocolFieldParser>()->whitelist()), expected);
@@ -111,7 +119,7 @@ TEST(Setup, ObserversAreKnownByTheirPlaceAmongAllGenerators) {
     b.add_tx_generator(std::move(observable));
     b.add_protocol(protocol("pool"));
     auto simulator = Simulator::setup(std::move(b)).value();
-    const auto& mapping = simulator.observable_mapping;
+    const auto& mapping = simulator.observable_mapping();
     for (const char* id : {"all", "common", "variables"}) {
         ASSERT_TRUE(mapping.contains(protocol_id(id))) << id;
         EXPECT_EQ(mapping.at(protocol_id(id)), std::vector{ObservableOwner::generator(1)}) << id;
@@ -187,7 +195,7 @@ TEST(Setup, WithoutAnActorStarredTargetsAddNothing) {
     auto b = builder(0, 10);
     b.add_tx_generator(std::make_unique<CoreObservables>());
     auto simulator = Simulator::setup(std::move(b)).value();
-    EXPECT_TRUE(simulator.aggregations.empty());
+    EXPECT_TRUE(simulator.aggregations().empty());
 }
 
 unsigned __int128 u128(std::string_view digits) {
@@ -198,14 +206,14 @@ unsigned __int128 u128(std::string_view digits) {
 
 TEST(Setup, TheRandomGeneratorIsSeeded) {
     auto unseeded = Simulator::setup(builder(0, 10)).value();
-    EXPECT_TRUE(unseeded.rng.state == u128("177687447386564908386582564173133066434"));
-    EXPECT_TRUE(unseeded.rng.increment == u128("338275764078830645868311442796369400017"));
+    EXPECT_TRUE(unseeded.rng().state == u128("177687447386564908386582564173133066434"));
+    EXPECT_TRUE(unseeded.rng().increment == u128("338275764078830645868311442796369400017"));
     auto b = builder(0, 10);
     b.rng_seed = 0;
-    EXPECT_EQ(Simulator::setup(std::move(b)).value().rng, unseeded.rng);
+    EXPECT_EQ(Simulator::setup(std::move(b)).value().rng(), unseeded.rng());
     auto seeded = builder(0, 10);
     seeded.rng_seed = 7;
-    EXPECT_NE(Simulator::setup(std::move(seeded)).value().rng, unseeded.rng);
+    EXPECT_NE(Simulator::setup(std::move(seeded)).value().rng(), unseeded.rng());
 }
 
 TEST(Setup, DefaultObserveInterval) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "ombrelix/fields/actor_any_protocol_field.hpp"
+#include "ombrelix/simulator/address_from_name.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/util/eip55.hpp"
 #include "simulator/simulator_fixture.hpp"
@@ -39,7 +40,7 @@ TEST(StepLoop, ObservationBlocksFromTheStartBlock) {
     Simulator simulator = make(std::move(b));
     EXPECT_EQ(observed_blocks(simulator), (std::vector<std::uint64_t>{100, 110, 120}));
     EXPECT_EQ(*asked, (std::vector<std::uint64_t>{100, 110, 120}));
-    EXPECT_EQ(simulator.current_block, 126u);
+    EXPECT_EQ(simulator.current_block(), 126u);
     EXPECT_FALSE(simulator.step().value().has_value());  // over, and stays over
 }
 
@@ -63,7 +64,7 @@ TEST(StepLoop, APauseEndsTheStepAfterTheBlockThatIsNoObservation) {
     const Simulator::PauseCheck always = [] { return true; };
     EXPECT_EQ(simulator.step(always).value()->block, 100u);  // an observation block is returned
     EXPECT_FALSE(simulator.step(always).value().has_value());
-    EXPECT_EQ(simulator.current_block, 102u);
+    EXPECT_EQ(simulator.current_block(), 102u);
     EXPECT_EQ(simulator.step().value()->block, 110u);
     EXPECT_EQ(*asked, (std::vector<std::uint64_t>{100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110}));
 }
@@ -112,7 +113,7 @@ TEST(StepLoop, WithoutStopOrHintsTheRunEndsAfterTheStartBlock) {
     b.observe_all_interval = 0;
     Simulator simulator = make(std::move(b));
     EXPECT_FALSE(simulator.step().value().has_value());
-    EXPECT_EQ(simulator.current_block, kLast);
+    EXPECT_EQ(simulator.current_block(), kLast);
 }
 
 // ---- execution, fees and costs
@@ -123,8 +124,9 @@ struct Funded {
     core::EthAddr address;
 };
 
-// alice holds 10 USDC and 1 WETH; the protocol "pool" fails on requests whose source is "bad".
-Funded funded(std::vector<Fee> fees, std::uint64_t stop = 100) {
+// alice holds 10 USDC and 1 WETH; the protocol "pool" fails on requests whose source is "bad". `extra` is
+// the generator after alice's, if given.
+Funded funded(std::vector<Fee> fees, std::uint64_t stop = 100, std::unique_ptr<TxGenerator> extra = nullptr) {
     auto b = builder(100, stop);
     b.observe_all_interval = 0;
     NoTokenLookup lookup;
@@ -135,13 +137,14 @@ Funded funded(std::vector<Fee> fees, std::uint64_t stop = 100) {
             return Result<void, Error>();
         }));
     b.set_fee_model(protocol_id("pool"), std::make_unique<TestFeeModel>(std::move(fees)));
+    if (extra) b.add_tx_generator(std::move(extra));
     Simulator simulator = make(std::move(b));
-    const core::EthAddr address = *simulator.shared_state.address_book.address_of(ident("alice"));
+    const core::EthAddr address = *simulator.shared_state().address_book().address_of(ident("alice"));
     return {std::move(simulator), std::move(alice), address};
 }
 
 num::Decimal balance(const Funded& f, std::string_view symbol) {
-    return f.simulator.shared_state.address_book.wallet(f.address)->balance(token(symbol)).inner;
+    return f.simulator.shared_state().address_book().wallet(f.address)->balance(token(symbol)).inner;
 }
 
 TEST(StepLoop, AFailedRequestIsCountedAndPaysNoFee) {
@@ -163,9 +166,8 @@ TEST(StepLoop, AFailedRequestIsCountedAndPaysNoFee) {
 }
 
 TEST(StepLoop, FailedTransactionsAreTalliedUntilTaken) {
-    Funded f = funded({}, 103);
     auto requests = std::make_unique<TestGenerator>("requests");
-    const core::EthAddr sender = f.address;
+    const core::EthAddr sender = address_from_name("alice");
     // Blocks 101 and 103 fail (103 twice), 102 succeeds.
     requests->hint = [](std::uint64_t block) { return NextBlock::at(block + 1); };
     requests->requests = [sender](std::uint64_t block) -> Result<std::vector<TxRequest>, SimulatorError> {
@@ -175,7 +177,8 @@ TEST(StepLoop, FailedTransactionsAreTalliedUntilTaken) {
         if (block == 102) out.push_back(request_for("pool", sender, 0.0, "good"));
         return out;
     };
-    f.simulator.generators.push_back(std::move(requests));
+    Funded f = funded({}, 103, std::move(requests));
+    ASSERT_EQ(f.address, sender);
     ASSERT_TRUE(f.simulator.step().ok());
 
     const FailedTransactions failed = f.simulator.take_failed_transactions();
@@ -264,14 +267,14 @@ TEST(StepLoop, ExecutionCostsAdjustRequestsWithTheSimulatorsGenerator) {
                                            }),
         ExecutionCostModel(std::make_unique<DrawingEstimator>(), std::make_unique<OrderTransformer>()));
     Simulator simulator = make(std::move(b));
-    util::PcgRng expected = simulator.rng;
+    util::PcgRng expected = simulator.rng();
     alice.submit(request_for("pool", core::EthAddr{}, 5.0, "untouched"));
     alice.submit(request_for("pool", core::EthAddr{}, 5.0, "costed"));
     ASSERT_TRUE(simulator.step().ok());
     ASSERT_EQ(seen->size(), 2u);
     EXPECT_EQ((*seen)[0], (std::pair<std::string, double>("untouched", 5.0)));
     EXPECT_EQ((*seen)[1], (std::pair<std::string, double>("costed", expected.next_f64())));
-    EXPECT_EQ(simulator.rng, expected);
+    EXPECT_EQ(simulator.rng(), expected);
 }
 
 // ---- observations
@@ -292,23 +295,22 @@ TEST(StepLoop, CollectAllAcceptsEqualRepeatsOnly) {
         b.observe_all_interval = 1;
         NoTokenLookup lookup;
         (void)b.add_actor(actor("alice"), lookup).value();
-        // Two observable generators publish one field (alice's pnl, which the core generator leaves alone).
-        for (int i = 0; i < 2; ++i) {
+        // Two observable generators publish one field (alice's pnl, which the core generator leaves alone),
+        // parsed once the simulator's registry knows alice.
+        auto pnl = std::make_shared<std::optional<fields::SimulationField>>();
+        for (const auto& value : {c.first, c.second}) {
             auto generator = std::make_unique<TestGenerator>();
             generator->observable = true;
+            generator->values = [pnl, value](std::uint64_t) -> Result<ObservedValues, Error> {
+                ObservedValues values;
+                values.emplace(pnl->value(), value ? std::optional(dec(*value)) : std::nullopt);
+                return values;
+            };
             b.add_tx_generator(std::move(generator));
         }
         Simulator simulator = make(std::move(b));
         const auto field = parse_field(simulator, "alice.all.pnl");
-        for (std::size_t i = 1; i <= 2; ++i) {
-            auto& generator = static_cast<TestGenerator&>(*simulator.generators[i]);
-            const auto value = i == 1 ? c.first : c.second;
-            generator.values = [field, value](std::uint64_t) -> Result<ObservedValues, Error> {
-                ObservedValues values;
-                values.emplace(field, value ? std::optional(dec(*value)) : std::nullopt);
-                return values;
-            };
-        }
+        *pnl = field;
         auto step = simulator.step();
         if (!c.message) {
             ASSERT_TRUE(step.ok()) << step.error().full_chain();
@@ -387,7 +389,7 @@ TEST(StepLoop, AFailureAfterTheOracleStopsTheSimulator) {
     ASSERT_FALSE(first.ok());
     const std::string text = first.error().full_chain();
     EXPECT_NE(text.find("BlockNotFound(100)"), std::string::npos) << text;
-    EXPECT_EQ(simulator.current_block, 100u);
+    EXPECT_EQ(simulator.current_block(), 100u);
     auto again = simulator.step();
     ASSERT_FALSE(again.ok());
     EXPECT_EQ(again.error().message(), "Simulator stopped after an error at block 100: " + text);

@@ -8,6 +8,7 @@
 // refreshes the owner's positions it moved (a zero-liquidity burn), which the chain never does: each
 // refresh rounds the fees down once, so a position's tokens owed (settled at today's fee growth) and a
 // collect may fall short of the chain's by one unit per refresh of that position.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "oracle_files.hpp"
 #include "pool_scenarios.hpp"
 #include "scenario_owner.hpp"
+#include "simulator/engine_fixture.hpp"
 
 namespace ombrelix::protocols {
 namespace {
@@ -37,23 +39,39 @@ core::TokenSymbol symbol(const char* text) { return core::TokenSymbol::create(te
 const core::TokenSymbol kToken0 = symbol("T0");
 const core::TokenSymbol kToken1 = symbol("T1");
 
+const core::IdentifierOrAddr kPoolId = core::IdentifierOrAddr::create("pool").value();
+
+// The owner "lp", an actor of the run.
+simulator::AddressBook book_of_owner() {
+    const core::Identifier lp = core::Identifier::create("lp").value();
+    simulator::AddressBook book;
+    EXPECT_TRUE(book.create_wallet(lp, simulator::Wallet{.actor_name = lp}).ok());
+    return book;
+}
+
 // A shared state with the scenario's pool "pool" and the owner's wallet, and blocks timed as its ops.
 class ScenarioRun {
 public:
     explicit ScenarioRun(const json& scenario)
-        : shared_(fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()),
-                  simulator::SpotOracle{kToken1, simulator::ExecutionMode::Simulation, {kToken1}, {}, {}}, nullptr,
-                  nullptr) {
+        : shared_(simulator::SharedState::Parts{
+              .address_book = book_of_owner(),
+              .registry = fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()),
+              .spot_oracle = simulator::SpotOracle{kToken1, simulator::ExecutionMode::Simulation, {kToken1}, {}, {}},
+          }),
+          owner_(*shared_.address_book().address_of(core::Identifier::create("lp").value())) {
         simulator::DalvorinBlockProvider blocks;
         blocks.cache.emplace_back(0, record::UtcDateTime{to_i64(scenario.at("start_timestamp")), 0});
         for (const json& op : scenario.at("ops")) {
             blocks.cache.emplace_back(blocks.cache.size(), record::UtcDateTime{to_i64(op.at("timestamp")), 0});
         }
         time_.block_provider = std::move(blocks);
-        owner_ = shared_.address_book
-                     .create_wallet(core::Identifier::create("lp").value(),
-                                    simulator::Wallet{.actor_name = core::Identifier::create("lp").value()})
-                     .value();
+        // Changes of the pool that are no actions of it, each a transaction of its own.
+        shared_.add_protocol(std::make_unique<simulator::testing::ScriptedProtocol>(
+            "admin", [this](const auto&, simulator::SharedStateCtx& ctx, simulator::TxRequest&&) {
+                auto pool = ctx.get_protocol_mut<UniswapV3State>(kPoolId);
+                pool_change_(pool);
+                return Result<void, Error>();
+            }));
     }
 
     Result<void, Error> add_pool(const json& scenario) {
@@ -83,22 +101,27 @@ public:
     }
 
     const core::EthAddr& owner() const { return owner_; }
-    UniswapV3State& pool_state() { return oracle::pool_state(shared_, core::IdentifierOrAddr::create("pool").value()); }
+    const UniswapV3State& pool_state() const { return oracle::pool_state(shared_, kPoolId); }
 
     void reset_wallet() { oracle::reset_owner_wallet(shared_, owner_, {kToken0, kToken1}); }
     std::vector<std::string> wallet_moves() const { return oracle::owner_moves(shared_, owner_, {kToken0, kToken1}); }
 
     Result<void, Error> execute(std::uint64_t block, RawUniswapV3Action action) {
-        return shared_.execute_transaction(
-            time_, block,
-            simulator::TxRequest{core::IdentifierOrAddr::create("pool").value(), core::SharedStr("replay"), owner_, 0.0,
-                                 simulator::make_payload(std::move(action))});
+        return shared_.execute_transaction(time_, block,
+                                           simulator::TxRequest{kPoolId, core::SharedStr("replay"), owner_, 0.0,
+                                                                simulator::make_payload(std::move(action))});
+    }
+    // Applies `change` to the pool's state, recorded as a transaction's changes are.
+    void change_pool(std::uint64_t block, std::function<void(uniswap_v3::UniswapV3StateRef&)> change) {
+        pool_change_ = std::move(change);
+        EXPECT_TRUE(shared_.execute_transaction(time_, block, simulator::testing::request_for("admin", owner_)).ok());
     }
 
 private:
     simulator::SharedState shared_;
     simulator::SimulationTime time_;
     core::EthAddr owner_;
+    std::function<void(uniswap_v3::UniswapV3StateRef&)> pool_change_;
 };
 
 uniswap_v3::PrefixTick ticks_of(const json& args) {
@@ -128,16 +151,27 @@ std::optional<RawUniswapV3Action> action_of(const json& op) {
         {{to_uint<128>(args.at("amount0_requested"))}, {to_uint<128>(args.at("amount1_requested"))}}};
 }
 
-// The fee settings and protocol-fee collections are no pool actions: applied to the state directly.
-void apply_outside_the_protocol(ScenarioRun& run, const json& op) {
+// The fee settings and protocol-fee collections are no pool actions: applied to the state outside the pool's
+// protocol.
+void apply_outside_the_protocol(ScenarioRun& run, std::uint64_t block, const json& op) {
     const std::string kind = op.at("kind");
-    UniswapV3State& state = run.pool_state();
     if (kind == "fee_protocol" && !op.contains("revert")) {
-        state.slot0.fee_protocol =
+        const auto fee_protocol =
             std::uint8_t(to_i64(op.at("args").at("fee_protocol0")) + 16 * to_i64(op.at("args").at("fee_protocol1")));
+        run.change_pool(block, [fee_protocol](uniswap_v3::UniswapV3StateRef& pool) {
+            uniswap_v3::Slot0 slot0 = pool->slot0;
+            slot0.fee_protocol = fee_protocol;
+            pool.set_slot0(slot0);
+        });
     } else if (kind == "collect_protocol") {
-        state.protocol_fees.first -= to_uint<128>(op.at("result")[0]);
-        state.protocol_fees.second -= to_uint<128>(op.at("result")[1]);
+        const num::U128 collected0 = to_uint<128>(op.at("result")[0]);
+        const num::U128 collected1 = to_uint<128>(op.at("result")[1]);
+        run.change_pool(block, [collected0, collected1](uniswap_v3::UniswapV3StateRef& pool) {
+            core::Pair<num::U128> fees = pool->protocol_fees;
+            fees.first -= collected0;
+            fees.second -= collected1;
+            pool.set_protocol_fees(fees);
+        });
     }
 }
 
@@ -161,7 +195,7 @@ std::optional<std::string> replay(const json& scenario) {
                 return problem;
             }
         } else {
-            apply_outside_the_protocol(run, op);
+            apply_outside_the_protocol(run, block, op);
         }
         if (auto problem = oracle::state_problem(where, op.at("state"), run.pool_state(), run.owner(), &refreshes)) {
             return problem;

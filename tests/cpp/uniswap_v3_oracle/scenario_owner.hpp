@@ -19,22 +19,23 @@ inline num::Decimal owner_holding() { return *num::Decimal::from_str("3961408125
 
 inline void reset_owner_wallet(simulator::SharedState& shared, const core::EthAddr& owner,
                                const core::Pair<core::TokenSymbol>& tokens) {
-    simulator::Wallet& wallet = *shared.address_book.wallet(owner);
+    simulator::Wallet wallet = *shared.address_book().wallet(owner);
     wallet.holdings.insert_or_assign(tokens.first, simulator::Amount{owner_holding()});
     wallet.holdings.insert_or_assign(tokens.second, simulator::Amount{owner_holding()});
+    shared.insert_wallet(owner, std::move(wallet));
 }
 
 // The wallet's balances less 2^95, as decimal texts: what the operation credited (negative: took).
 inline std::vector<std::string> owner_moves(const simulator::SharedState& shared, const core::EthAddr& owner,
                                             const core::Pair<core::TokenSymbol>& tokens) {
-    const simulator::Wallet& wallet = *shared.address_book.wallet(owner);
+    const simulator::Wallet& wallet = *shared.address_book().wallet(owner);
     return {(wallet.balance(tokens.first).inner - owner_holding()).to_string(),
             (wallet.balance(tokens.second).inner - owner_holding()).to_string()};
 }
 
-inline uniswap_v3::UniswapV3State& pool_state(simulator::SharedState& shared, const core::IdentifierOrAddr& pool) {
-    auto& boxed = *shared.protocol_states.at(pool);
-    return dynamic_cast<simulator::ProtocolStateOf<uniswap_v3::UniswapV3State>&>(boxed).state_for_recording();
+inline const uniswap_v3::UniswapV3State& pool_state(const simulator::SharedState& shared,
+                                                    const core::IdentifierOrAddr& pool) {
+    return shared.as_ref().get_protocol<uniswap_v3::UniswapV3State>(pool);
 }
 
 }  // namespace ombrelix::oracle

@@ -53,7 +53,7 @@ protected:
         return simulator::make_payload(record::from_json<simulator::GenericPayload>(json).value());
     }
     std::string transformed(UniswapV3NativeTxTransformer transformer, std::unique_ptr<simulator::TxRequestPayload> p) {
-        const simulator::TxRequest out = transformer.transform(request(std::move(p)), 0.01, shared.protocol_states);
+        const simulator::TxRequest out = transformer.transform(request(std::move(p)), 0.01, shared.protocol_states());
         EXPECT_EQ(out.order, 2.5);
         EXPECT_EQ(out.sender, alice);
         return out.payload->debug_text();
@@ -98,8 +98,8 @@ TEST_F(Transformer, WhatIsNotASwapOnANativePoolPassesUnchanged) {
     const UniswapV3NativeTxTransformer transformer{false};
     const auto unchanged = [&](std::unique_ptr<simulator::TxRequestPayload> payload, std::string_view pool) {
         const std::string before = payload->debug_text();
-        EXPECT_EQ(transformer.swap_direction(request(payload->clone(), pool), shared.protocol_states), std::nullopt);
-        EXPECT_EQ(transformer.transform(request(std::move(payload), pool), 0.01, shared.protocol_states)
+        EXPECT_EQ(transformer.swap_direction(request(payload->clone(), pool), shared.protocol_states()), std::nullopt);
+        EXPECT_EQ(transformer.transform(request(std::move(payload), pool), 0.01, shared.protocol_states())
                       .payload->debug_text(),
                   before);
     };
@@ -107,7 +107,7 @@ TEST_F(Transformer, WhatIsNotASwapOnANativePoolPassesUnchanged) {
     unchanged(simulator::make_payload(raw_mint(-60, 60, "5")), "pool_a");
     unchanged(simulator::make_payload(raw_swap(true, "5")), "scripted");
     EXPECT_EQ(
-        transformer.swap_direction(request(simulator::make_payload(raw_swap(false, "5"))), shared.protocol_states),
+        transformer.swap_direction(request(simulator::make_payload(raw_swap(false, "5"))), shared.protocol_states()),
         std::optional(false));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A shared state holding the native pool "pool_a" (USDC/WETH, 6 and 18 decimals, fee 3000, spacing 60,
-// price 1.0 at tick 0) and alice's wallet, with helpers to run pool actions through the executor.
+// price 1.0 at tick 0) and the wallets of the actors alice and bob, with helpers to run pool actions through
+// the executor.
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
 #include "ombrelix/record/record.hpp"
+#include "ombrelix/simulator/address_from_name.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/simulator/spot/spot_oracle_builder.hpp"
 #include "ombrelix/simulator/uniswap_v3_state_member.hpp"
@@ -78,32 +80,50 @@ inline RawUniswapV3Action raw_collect(std::int32_t lower, std::int32_t upper, co
 }
 
 // A shared state whose spot oracle (numeraire USDC) prices WETH at 2000 USDC: owned mints and burns read
-// token1's numeraire price.
-inline simulator::SharedState priced_shared_state() {
+// token1's numeraire price. Its wallets are those of `book`.
+inline simulator::SharedState priced_shared_state(simulator::AddressBook book = {}) {
     simulator::SpotOracleBuilder builder(token("USDC"));
     EXPECT_TRUE(builder
                     .add_custom_process(core::TokenSymbolPair::parse("WETH/USDC").value(), {record::UtcDateTime{}},
                                         {num::Decimal::from_i64(2000)})
                     .ok());
-    return simulator::SharedState(fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()),
-                                  builder.build().value(), nullptr, nullptr);
+    return simulator::SharedState(simulator::SharedState::Parts{
+        .address_book = std::move(book),
+        .registry = fields::SimulatorRegistry(std::make_unique<fields::EmptyFieldParser>()),
+        .spot_oracle = builder.build().value(),
+    });
 }
 
 class PoolProtocol : public ::testing::Test {
 protected:
     void SetUp() override {
         add_pool(test_pool());
-        alice = add_wallet("alice", {{"USDC", "1000000000000"}, {"WETH", "1000000000000"}});
         LogCapture::instance().take();
     }
 
     void add_pool(UniswapV3 pool) { shared.add_protocol(UniswapV3Native::create(std::move(pool)).value()); }
 
+    using Holdings = std::initializer_list<std::pair<const char*, const char*>>;
     // A wallet of raw token amounts.
-    core::EthAddr add_wallet(std::string_view actor, std::initializer_list<std::pair<const char*, const char*>> held) {
+    static simulator::Wallet wallet_of(std::string_view actor, Holdings held) {
         simulator::Wallet wallet{.actor_name = ident(actor)};
         for (const auto& [symbol, amount] : held) wallet.holdings.insert_or_assign(token(symbol), amount_of(amount));
-        return shared.address_book.create_wallet(ident(actor), std::move(wallet)).value();
+        return wallet;
+    }
+    // The actors of the run, their wallets created as set-up creates an actor's: alice, and bob with nothing.
+    static simulator::AddressBook book_of_actors() {
+        simulator::AddressBook book;
+        EXPECT_TRUE(book.create_wallet(ident("alice"),
+                                       wallet_of("alice", {{"USDC", "1000000000000"}, {"WETH", "1000000000000"}}))
+                        .ok());
+        EXPECT_TRUE(book.create_wallet(ident("bob"), wallet_of("bob", {})).ok());
+        return book;
+    }
+    // A wallet of `held` at the address of `name` (an actor's, or anyone's), replacing the one there.
+    core::EthAddr add_wallet(std::string_view name, Holdings held) {
+        const core::EthAddr address = simulator::address_from_name(name);
+        shared.insert_wallet(address, wallet_of(name, held));
+        return address;
     }
 
     static simulator::Amount amount_of(std::string_view text) {
@@ -129,7 +149,7 @@ protected:
     }
     // A balance as decimal text; "absent" for a token the wallet does not hold.
     std::string balance(const core::EthAddr& owner, std::string_view symbol) const {
-        const simulator::Wallet* wallet = shared.address_book.wallet(owner);
+        const simulator::Wallet* wallet = shared.address_book().wallet(owner);
         if (wallet == nullptr) return "no wallet";
         const auto held = wallet->holdings.find(token(symbol));
         return held == wallet->holdings.end() ? "absent" : held->second.inner.to_string();
@@ -137,15 +157,15 @@ protected:
     // The bytes of everything a transaction may change.
     std::map<std::string, record::Bytes> snapshot() const {
         std::map<std::string, record::Bytes> bytes{{"pool", record::to_msgpack(state())}};
-        for (const auto& [address, wallet] : shared.address_book.wallets) {
+        for (const auto& [address, wallet] : shared.address_book().wallets) {
             bytes.emplace(address.lower_hex(), record::to_msgpack(wallet));
         }
         return bytes;
     }
 
-    simulator::SharedState shared = priced_shared_state();
+    simulator::SharedState shared = priced_shared_state(book_of_actors());
     simulator::SimulationTime time = simulator::SimulationTime::make(0, 100);
-    core::EthAddr alice;
+    core::EthAddr alice = simulator::address_from_name("alice");
 };
 
 }  // namespace ombrelix::protocols::testing

@@ -2,7 +2,6 @@
 // what collects pay out, the depletion and limit texts, and that a failure leaves no trace.
 #include <gtest/gtest.h>
 
-#include "ombrelix/core/change_log.hpp"
 #include "ombrelix/protocols/uniswap_v3/wallet_settlement.hpp"
 #include "ombrelix/uniswap_v3/math/tick_math.hpp"
 #include "ombrelix/uniswap_v3/pool/swap.hpp"
@@ -18,19 +17,21 @@ const core::EthAddr kNobody{{0xee, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14
 
 class Settlement : public PoolProtocol {
 protected:
-    // Runs `f` with a transaction's view of the shared state, then undoes whatever it recorded.
+    // Runs `f` with a transaction's view of the shared state (a transaction of the protocol "probe", which
+    // then fails, so that whatever `f` recorded is undone).
     template <class F>
     auto in_transaction(F&& f) {
-        core::ChangeLog<simulator::AddressBookChange> book_log;
-        core::ChangeLog<simulator::ProtocolStatesChange> states_log;
-        simulator::SharedStateCtx ctx(shared, book_log, states_log);
-        auto result = f(ctx);
-        book_log.undo_all(shared.address_book);
-        states_log.undo_all(shared.protocol_states);
-        return result;
+        std::optional<decltype(f(std::declval<simulator::SharedStateCtx&>()))> result;
+        shared.add_protocol(std::make_unique<simulator::testing::ScriptedProtocol>(
+            "probe", [&](const auto&, simulator::SharedStateCtx& ctx, simulator::TxRequest&&) -> Result<void, Error> {
+                result.emplace(f(ctx));
+                return err(Error("undone"));
+            }));
+        EXPECT_FALSE(shared.execute_transaction(time, 10, simulator::testing::request_for("probe", alice)).ok());
+        return std::move(result).value();
     }
     const UniswapV3& pool() const {
-        return static_cast<const UniswapV3Native&>(*shared.protocols.begin()->second).pool();
+        return static_cast<const UniswapV3Native&>(*shared.protocols.at(protocol_id("pool_a"))).pool();
     }
 
     std::string delta(const std::string& before, const core::EthAddr& owner, std::string_view symbol) const {
@@ -129,14 +130,14 @@ TEST_F(Settlement, APartialFillPaysWhatItUsed) {
 }
 
 TEST_F(Settlement, AnOwnerWithoutAWalletMovesOnlyThePool) {
-    const auto wallets = shared.address_book.wallets;
+    const auto wallets = shared.address_book().wallets;
     ASSERT_TRUE(run(raw_mint(-60, 60, "1000000000"), kNobody).ok());
     EXPECT_EQ(state().liquidity, u128("1000000000"));
     EXPECT_TRUE(state().positions.empty());
     ASSERT_TRUE(run(raw_swap(true, "1000"), kNobody).ok());
     EXPECT_LT(state().slot0.sqrt_price_x96, uniswap_v3::Q96.truncate<160>());
     ASSERT_TRUE(run(raw_collect(-60, 60, "10", "10"), kNobody).ok());
-    EXPECT_EQ(shared.address_book.wallets, wallets);
+    EXPECT_EQ(shared.address_book().wallets, wallets);
 }
 
 TEST_F(Settlement, SwapAmountsBeyondOneHundredTwentyEightBitsAreRefused) {
