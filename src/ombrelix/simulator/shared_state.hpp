@@ -26,7 +26,6 @@
 namespace ombrelix::simulator {
 
 struct SharedStateRef;
-
 class SharedStateCtx;
 
 class SharedState {
