@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ombrelix/num/decimal_rounding.hpp"
+#include "ombrelix/num/float_digits.hpp"
 
 namespace ombrelix::num {
 
@@ -56,10 +57,10 @@ Decimal Decimal::from_u64(std::uint64_t value) { return DecimalBuilder::make(val
 
 Decimal Decimal::from_f64(double value) {
     if (!std::isfinite(value)) return nan();
+    if (value == 0) return DecimalBuilder::make(0, 0, std::signbit(value));
     // The shortest digits that read back to this double.
-    char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    return decimal_from_scientific(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
+    const FloatDigits shortest = shortest_digits(value);
+    return decimal_from_digits(std::signbit(value), shortest.digits, shortest.exponent);
 }
 
 std::optional<Decimal> Decimal::pow10(std::uint32_t exponent) {

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "ombrelix/num/decimal_rounding.hpp"
+#include "ombrelix/num/float_digits.hpp"
 
 namespace ombrelix::num {
 
@@ -74,9 +75,18 @@ long double to_long_double(const Decimal& x) {
 
 std::optional<Decimal> from_long_double(long double x) {
     if (!std::isfinite(x)) return std::nullopt;
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 17);
-    const Decimal d = decimal_from_scientific(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
+    // The 18 significant digits std::to_chars writes at precision 17, without the text where they can be
+    // computed directly (every magnitude a decimal can come near), through the text elsewhere.
+    Decimal d;
+    if (x == 0) {
+        d = decimal_from_digits(std::signbit(x), 0, -17);
+    } else if (const auto digits = eighteen_digits(x)) {
+        d = decimal_from_digits(std::signbit(x), digits->digits, digits->exponent);
+    } else {
+        char buf[64];
+        const auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 17);
+        d = decimal_from_scientific(std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
+    }
     if (d.is_nan()) return std::nullopt;
     return d;
 }

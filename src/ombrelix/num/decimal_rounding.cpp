@@ -107,8 +107,6 @@ std::optional<Fitted> round_to_fit(const U256& value, std::uint32_t scale) {
     return finish(Cut{low(w), dropped, digit, sticky}, scale);
 }
 
-namespace {
-
 Decimal decimal_from_digits(bool negative, std::uint64_t digits, int exponent) {
     u128 m = digits;
     std::uint32_t scale = 0;
@@ -131,8 +129,6 @@ Decimal decimal_from_digits(bool negative, std::uint64_t digits, int exponent) {
     }
     return DecimalBuilder::make(m, scale, negative);
 }
-
-}  // namespace
 
 Decimal decimal_from_scientific(std::string_view text) {
     const char* p = text.data();

@@ -50,6 +50,10 @@ struct Fitted {
 std::optional<Fitted> round_to_fit(u128 value, std::uint32_t scale, std::uint32_t min_drop = 0, bool sticky = false);
 std::optional<Fitted> round_to_fit(const U256& value, std::uint32_t scale);
 
+// The decimal digits × 10^exponent (with the sign), rounded half to even to at most 28 fraction digits,
+// trailing zeros removed; NaN when its magnitude exceeds 2^96 - 1.
+Decimal decimal_from_digits(bool negative, std::uint64_t digits, int exponent);
+
 // The decimal of a text in std::to_chars's scientific form ("-d.ddde+x", at most 19 digits), rounded half
 // to even to at most 28 fraction digits, trailing zeros removed; NaN when its magnitude exceeds 2^96 - 1.
 Decimal decimal_from_scientific(std::string_view text);
