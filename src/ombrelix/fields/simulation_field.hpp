@@ -2,8 +2,11 @@
 // The name of everything a run can measure: a field of the simulation as a whole, of one protocol, or of
 // one actor on one protocol, holding the shared field object that says which metric. Metrics are collected
 // in maps keyed by SimulationField, so equality and hashing are structural (addresses by their 20 bytes).
+// A field is immutable: its parts sit in one shared node with their hash, computed once when the field is
+// made, so that copies cost a reference count and the maps of every block never hash a field's bytes again.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -45,9 +48,9 @@ class SimulationField {
 public:
     using Variant = std::variant<BaseField, ProtocolField, ActorProtocolField>;
 
-    SimulationField(BaseField f) : value_(std::move(f)) {}
-    SimulationField(ProtocolField f) : value_(std::move(f)) {}
-    SimulationField(ActorProtocolField f) : value_(std::move(f)) {}
+    SimulationField(BaseField f) : SimulationField(Variant(std::move(f))) {}
+    SimulationField(ProtocolField f) : SimulationField(Variant(std::move(f))) {}
+    SimulationField(ActorProtocolField f) : SimulationField(Variant(std::move(f))) {}
 
     // Resolves a parsed field name through the registry (simulator_registry.hpp): one component goes to the
     // base parser, two to the protocol's entry, three to the actor (checked first) and the protocol's actor
@@ -58,24 +61,33 @@ public:
     // general error value.
     static Result<SimulationField, Error> parse(const SimulatorRegistry& registry, std::string_view text);
 
-    const Variant& variant() const noexcept { return value_; }
+    const Variant& variant() const noexcept { return node_->value; }
     // 0 BaseField, 1 ProtocolField, 2 ActorProtocolField.
-    std::size_t index() const noexcept { return value_.index(); }
+    std::size_t index() const noexcept { return node_->value.index(); }
     const DynField& field() const noexcept;
     // The protocol of a ProtocolField or ActorProtocolField, else nullptr.
     const core::IdentifierOrAddr* protocol() const noexcept;
     // The actor of an ActorProtocolField, else nullptr.
     const core::Identifier* actor() const noexcept;
 
-    // The variant index, then each member in order.
-    std::size_t hash() const noexcept;
+    // Of the variant index, then each member in order; computed when the field was made.
+    std::size_t hash() const noexcept { return node_->hash; }
     // ProtocolField { field: DynField(..), protocol: Identifier(Identifier(SharedStr("pool"))) }.
     std::string debug_text() const;
 
-    friend bool operator==(const SimulationField&, const SimulationField&) = default;
+    friend bool operator==(const SimulationField& a, const SimulationField& b) noexcept {
+        return a.node_ == b.node_ || (a.node_->hash == b.node_->hash && a.node_->value == b.node_->value);
+    }
 
 private:
-    Variant value_;
+    struct Node {
+        Variant value;
+        std::size_t hash;
+    };
+
+    explicit SimulationField(Variant value);
+
+    std::shared_ptr<const Node> node_;
 };
 
 // Stored form: the enumeration SimulationField of three struct variants, {"BaseField": {"field": ..}},
