@@ -142,6 +142,7 @@ std::optional<simulator::TxRequest> UniswapV3Arbitrager::pool_request(std::size_
 Result<void, Error> UniswapV3Arbitrager::initialize(const fields::SimulatorRegistry& registry,
                                                     const record::UtcDateTime&) {
     metric_cache_.clear();
+    required_.clear();
     for (std::size_t i = 0; i < settings_.pools.size(); ++i) {
         const UniswapV3Pool& pool = settings_.pools[i];
         const std::string name = pool_identifier(pool);
@@ -156,21 +157,19 @@ Result<void, Error> UniswapV3Arbitrager::initialize(const fields::SimulatorRegis
         auto liquidity = OMBRELIX_TRY(fields::SimulationField::parse(registry, name + ".liquidity"));
         metric_cache_.push_back({core::IdentifierOrAddr::create(name).value(), std::move(dex_spot),
                                  std::move(market_spot), std::move(liquidity)});
+        for (const auto* field :
+             {&metric_cache_.back().dex_spot, &metric_cache_.back().market_spot, &metric_cache_.back().liquidity}) {
+            required_.insert(*field);
+        }
     }
     return {};
 }
 
 Result<simulator::WithNextBlock<simulator::FieldSet>, Error> UniswapV3Arbitrager::required_observables(
     const fields::SimulatorRegistry&, const simulator::SimulationClock& clock) {
-    simulator::FieldSet wanted;
-    for (const ArbitragePoolFields& fields : metric_cache_) {
-        wanted.insert(fields.dex_spot);
-        wanted.insert(fields.market_spot);
-        wanted.insert(fields.liquidity);
-    }
     const std::uint64_t next =
         next_trading_block(clock.current_block(), clock.time().start_block.value, settings_.interval);
-    return simulator::WithNextBlock<simulator::FieldSet>{std::move(wanted), simulator::NextBlock::at(next)};
+    return simulator::WithNextBlock<simulator::FieldSet>{required_, simulator::NextBlock::at(next)};
 }
 
 }  // namespace ombrelix::generators

@@ -106,6 +106,7 @@ private:
 
     UniswapV3ArbitragerSettings settings_;
     std::vector<ArbitragePoolFields> metric_cache_;
+    simulator::FieldSet required_;  // every field of metric_cache_, made once with it
 };
 
 // The reader of the generator's own form, the member "UniswapV3Arbitrager" of the generators' family.

@@ -69,13 +69,15 @@ bool Simulator::run_collect(StepCollector& collector) {
 Result<Simulator::Worked, Error> Simulator::work_block(std::uint64_t block) {
     // The consumers' fields, observed at the block before, are the generators' inputs.
     WithNextBlock<FieldSet> required = OMBRELIX_TRY(required_fields(block));
-    Metrics inputs;
+    const Metrics no_inputs;
+    const Metrics* inputs = &no_inputs;
     if (!required.now.empty()) {
         const std::uint64_t previous = SimulationClock(time_, block).previous_observable_block();
-        inputs = Metrics::from_step(OMBRELIX_TRY(observe_plan(required.now, previous)));
+        OMBRELIX_TRY(observe_planned(plan_for(std::move(required.now)), previous, input_values_));
+        inputs = &inputs_of(input_values_, previous);
     }
 
-    auto gathered = gather_requests(mem_pool_, time_, block, inputs, shared_state_, generators_);
+    auto gathered = gather_requests(mem_pool_, time_, block, *inputs, shared_state_, generators_);
     if (!gathered.ok()) return err(std::move(gathered).error().into_error());
     const NextBlock hint = required.next_block.combined(*gathered);
 
@@ -92,8 +94,8 @@ Result<Simulator::Worked, Error> Simulator::work_block(std::uint64_t block) {
     if (offset != 0) return Worked{next, std::nullopt};
 
     if (collect_all_observables_) return Worked{next, OMBRELIX_TRY(observe_all(block))};
-    const WithNextBlock<FieldSet> wanted = OMBRELIX_TRY(required_fields(block));
-    return Worked{next, OMBRELIX_TRY(observe_plan(wanted.now, block))};
+    WithNextBlock<FieldSet> wanted = OMBRELIX_TRY(required_fields(block));
+    return Worked{next, OMBRELIX_TRY(observe_plan(std::move(wanted.now), block))};
 }
 
 Result<WithNextBlock<FieldSet>, Error> Simulator::required_fields(std::uint64_t block) {
@@ -106,10 +108,9 @@ Result<WithNextBlock<FieldSet>, Error> Simulator::required_fields(std::uint64_t 
         if (required.now.empty())
             required.now = std::move(wanted.now);
         else
-            required.now.merge(wanted.now);
+            required.now.insert(wanted.now.begin(), wanted.now.end());
         required.next_block = required.next_block.combined(wanted.next_block);
     }
-    if (!required.now.empty()) aggregations_.add_inputs_of_required(required.now);
     return required;
 }
 

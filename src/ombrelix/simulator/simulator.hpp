@@ -26,6 +26,7 @@
 #include "ombrelix/simulator/mem_pool.hpp"
 #include "ombrelix/simulator/metrics.hpp"
 #include "ombrelix/simulator/observable_owner.hpp"
+#include "ombrelix/simulator/observation_plan.hpp"
 #include "ombrelix/simulator/shared_state.hpp"
 #include "ombrelix/simulator/simulation_time.hpp"
 #include "ombrelix/simulator/tx_generator.hpp"
@@ -97,10 +98,11 @@ public:
     // Set when a step failed past the spot oracle: the block and the failure's text.
     const std::optional<std::pair<std::uint64_t, std::string>>& stopped() const noexcept { return stopped_; }
 
-    // The observation of `requested` at `block`, aggregates among them computed, with the block's time.
-    Result<SingleStepObservables, Error> observe_plan(const FieldSet& requested, std::uint64_t block) const;
+    // The observation at `block` of the fields `consumers` want and of the aggregates' inputs among them,
+    // aggregates computed, with the block's time.
+    Result<SingleStepObservables, Error> observe_plan(FieldSet consumers, std::uint64_t block);
     // Every observable protocol and generator observed in full at `block`, every aggregate computed.
-    Result<SingleStepObservables, Error> observe_all(std::uint64_t block) const;
+    Result<SingleStepObservables, Error> observe_all(std::uint64_t block);
 
     // Simulator { observe_all_interval: .., .. } with all twelve parts.
     std::string debug_text() const;
@@ -114,8 +116,14 @@ private:
     // One block's work once its historical sources are loaded: the required fields, the generators, the
     // requests, the observation.
     Result<Worked, Error> work_block(std::uint64_t block);
-    // The required fields and the consumers' combined hint at `block` (aggregates' inputs added).
+    // The fields the consumers want at `block` and their combined hint.
     Result<WithNextBlock<FieldSet>, Error> required_fields(std::uint64_t block);
+    // The plan of the fields `consumers` want: the last one when they want the same fields.
+    ObservationPlan& plan_for(FieldSet consumers);
+    // The plan's observation at `block` into `values`, aggregates computed.
+    Result<void, Error> observe_planned(ObservationPlan& plan, std::uint64_t block, ObservedValues& values);
+    // The generators' inputs: `values`, observed at `block`, as a one-point series per field.
+    const Metrics& inputs_of(const ObservedValues& values, std::uint64_t block);
     // Executes the mem pool's requests; returns how many failed.
     std::size_t execute_requests(std::uint64_t block);
     void charge_fees(const core::EthAddr& sender, const std::vector<Fee>& fees);
@@ -137,6 +145,13 @@ private:
     util::PcgRng rng_;
     std::optional<std::pair<std::uint64_t, std::string>> stopped_;
     FailedTransactions failed_transactions_;  // not saved
+    // Kept from block to block, not saved: the plan of the fields last required, the generators' last
+    // inputs (the values and their series), and each observable's last answer of an observation in full
+    // (protocols in the protocol map's order, then generators).
+    std::optional<ObservationPlan> plan_;
+    ObservedValues input_values_;
+    Metrics inputs_;
+    std::vector<ObservedValues> full_answers_;
 };
 
 // The default observation interval of a configured run: a hundredth of its span of blocks, at least 1;

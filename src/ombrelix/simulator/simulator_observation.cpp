@@ -1,8 +1,7 @@
 // The observations of a step: the fields the consumers require, asked of the observers of each field's
-// protocol (plan mode), or everything every observable protocol and generator publishes (collect-all
-// mode); then the aggregates, and the block's time.
-#include <unordered_map>
-
+// protocol through the plan of those fields (plan mode), or everything every observable protocol and
+// generator publishes (collect-all mode); then the aggregates, and the block's time. Observers answer into
+// their answer of the last such observation, whose fields they may keep.
 #include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/simulator/observable.hpp"
 #include "ombrelix/simulator/simulation_clock.hpp"
@@ -13,23 +12,6 @@ namespace {
 
 constexpr const char* kMissingObserver = "Generator went unexpectedly missing during runtime";
 
-// The required fields grouped by protocol; fields without protocol (base fields) are never observed.
-std::unordered_map<core::IdentifierOrAddr, std::vector<fields::SimulationField>> plan_of(const FieldSet& requested) {
-    std::unordered_map<core::IdentifierOrAddr, std::vector<fields::SimulationField>> plan;
-    for (const fields::SimulationField& field : requested) {
-        if (const auto* protocol = field.protocol()) plan[*protocol].push_back(field);
-    }
-    return plan;
-}
-
-Result<ObservedValues, Error> observe_with(const Observable* observable, std::string_view kind, std::string_view name,
-                                           std::optional<std::span<const fields::SimulationField>> requested,
-                                           const SimulationTime& time, std::uint64_t block,
-                                           const SharedStateRef& shared) {
-    if (observable == nullptr) return err(Error(std::string(kind) + " " + std::string(name) + " is not an observable"));
-    return observable->observe(requested, time, block, shared);
-}
-
 std::string value_text(const std::optional<num::Decimal>& value) { return value ? value->to_string() : "NaN"; }
 
 bool same_value(const std::optional<num::Decimal>& a, const std::optional<num::Decimal>& b) {
@@ -38,8 +20,8 @@ bool same_value(const std::optional<num::Decimal>& a, const std::optional<num::D
 }
 
 // Adds `answer` to `values`; a field already there must have the same value (both absent counts).
-Result<void, Error> merge_answer(ObservedValues& values, ObservedValues&& answer) {
-    for (auto& [field, value] : answer) {
+Result<void, Error> merge_answer(ObservedValues& values, const ObservedValues& answer) {
+    for (const auto& [field, value] : answer) {
         const auto [at, added] = values.try_emplace(field, value);
         if (added || same_value(at->second, value)) continue;
         return err(Error("metric " + field.debug_text() + " is defined twice with values " + value_text(at->second) +
@@ -50,48 +32,85 @@ Result<void, Error> merge_answer(ObservedValues& values, ObservedValues&& answer
 
 }  // namespace
 
-Result<SingleStepObservables, Error> Simulator::observe_plan(const FieldSet& requested, std::uint64_t block) const {
-    const SharedStateRef shared = shared_state_.as_ref();
-    ObservedValues values;
-    for (const auto& [protocol, fields] : plan_of(requested)) {
-        const auto observers = observable_mapping_.find(protocol);
-        if (observers == observable_mapping_.end()) continue;
-        const std::span<const fields::SimulationField> asked(fields);
-        for (const ObservableOwner& owner : observers->second) {
-            ObservedValues answer;
-            if (const auto* position = owner.generator_position()) {
-                if (*position >= generators_.size()) panic(kMissingObserver);
-                const TxGenerator& generator = *generators_[*position];
-                answer = OMBRELIX_TRY(observe_with(generator.as_observable(), "Generator", generator.id().view(), asked,
-                                                   time_, block, shared));
-            } else if (const auto* id = owner.protocol_id()) {
-                const auto found = shared_state_.protocols.find(*id);
-                if (found == shared_state_.protocols.end()) panic(kMissingObserver);
-                answer = OMBRELIX_TRY(
-                    observe_with(found->second->as_observable(), "Protocol", id->text(), asked, time_, block, shared));
-            }
-            for (auto& [field, value] : answer) values.insert_or_assign(field, std::move(value));
-        }
+ObservationPlan& Simulator::plan_for(FieldSet consumers) {
+    if (!plan_ || !(plan_->consumers() == consumers)) {
+        plan_ = ObservationPlan::make(std::move(consumers), aggregations_, observable_mapping_);
     }
-    OMBRELIX_TRY(aggregations_.compute(values, shared_state_.registry, &requested));
+    return *plan_;
+}
+
+Result<void, Error> Simulator::observe_planned(ObservationPlan& plan, std::uint64_t block, ObservedValues& values) {
+    const SharedStateRef shared = shared_state_.as_ref();
+    values.clear();
+    for (ObservationAsk& ask : plan.asks()) {
+        const Observable* observable = nullptr;
+        std::string name;
+        std::string_view kind;
+        if (const auto* position = ask.owner.generator_position()) {
+            if (*position >= generators_.size()) panic(kMissingObserver);
+            const TxGenerator& generator = *generators_[*position];
+            observable = generator.as_observable();
+            kind = "Generator";
+            if (observable == nullptr) name = generator.id().view();
+        } else if (const auto* id = ask.owner.protocol_id()) {
+            const auto found = shared_state_.protocols.find(*id);
+            if (found == shared_state_.protocols.end()) panic(kMissingObserver);
+            observable = found->second->as_observable();
+            kind = "Protocol";
+            if (observable == nullptr) name = id->text();
+        } else {
+            continue;  // the owner of the base fields answers nothing
+        }
+        if (observable == nullptr) return err(Error(std::string(kind) + " " + name + " is not an observable"));
+        OMBRELIX_TRY(observable->observe_into(std::span<const fields::SimulationField>(ask.fields), time_, block,
+                                              shared, ask.answer));
+        for (const auto& [field, value] : ask.answer) values.insert_or_assign(field, value);
+    }
+    return aggregations_.compute(values, shared_state_.registry, &plan.requested());
+}
+
+Result<SingleStepObservables, Error> Simulator::observe_plan(FieldSet consumers, std::uint64_t block) {
+    ObservedValues values;
+    OMBRELIX_TRY(observe_planned(plan_for(std::move(consumers)), block, values));
     return SingleStepObservables{block, SimulationClock(time_, block).current_time(), std::move(values)};
 }
 
-Result<SingleStepObservables, Error> Simulator::observe_all(std::uint64_t block) const {
+Result<SingleStepObservables, Error> Simulator::observe_all(std::uint64_t block) {
     const SharedStateRef shared = shared_state_.as_ref();
-    ObservedValues values;
+    std::vector<const Observable*> observables;
     for (const auto& [id, protocol] : shared_state_.protocols) {
-        if (const Observable* observable = protocol->as_observable()) {
-            OMBRELIX_TRY(merge_answer(values, OMBRELIX_TRY(observable->observe(std::nullopt, time_, block, shared))));
-        }
+        if (const Observable* observable = protocol->as_observable()) observables.push_back(observable);
     }
     for (const auto& generator : generators_) {
-        if (const Observable* observable = std::as_const(*generator).as_observable()) {
-            OMBRELIX_TRY(merge_answer(values, OMBRELIX_TRY(observable->observe(std::nullopt, time_, block, shared))));
-        }
+        if (const Observable* observable = std::as_const(*generator).as_observable()) observables.push_back(observable);
+    }
+    if (full_answers_.size() != observables.size()) full_answers_.assign(observables.size(), ObservedValues());
+    ObservedValues values;
+    for (std::size_t i = 0; i < observables.size(); ++i) {
+        OMBRELIX_TRY(observables[i]->observe_into(std::nullopt, time_, block, shared, full_answers_[i]));
+        OMBRELIX_TRY(merge_answer(values, full_answers_[i]));
     }
     OMBRELIX_TRY(aggregations_.compute(values, shared_state_.registry));
     return SingleStepObservables{block, SimulationClock(time_, block).current_time(), std::move(values)};
+}
+
+const Metrics& Simulator::inputs_of(const ObservedValues& values, std::uint64_t block) {
+    // The same fields as the last inputs: each series' one point takes the new block and value in place.
+    bool same = inputs_.series.size() == values.size();
+    for (auto value = values.begin(); same && value != values.end(); ++value) {
+        const auto series = inputs_.series.find(value->first);
+        if (series == inputs_.series.end()) {
+            same = false;
+        } else {
+            series->second.assign(1, MetricPoint{block, value->second});
+        }
+    }
+    if (!same) {
+        inputs_.series.clear();
+        for (const auto& [field, value] : values)
+            inputs_.series.emplace(field, MetricSeries{MetricPoint{block, value}});
+    }
+    return inputs_;
 }
 
 }  // namespace ombrelix::simulator

@@ -1,14 +1,14 @@
 #pragma once
 // One observation of a pool: the clock and the observed block, the shared state it reads, and the cache
 // through which every value is computed at most once. The cache only grows during the observation and
-// becomes its result; a failed computation stores nothing.
+// becomes its result, in the order the values were computed; a failed computation stores nothing.
 #include <cstdint>
-#include <unordered_map>
 #include <utility>
 
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/core/block_clock.hpp"
+#include "ombrelix/core/ordered_map.hpp"
 #include "ombrelix/core/token_symbol.hpp"
 #include "ombrelix/protocols/uniswap_v3/observable_key.hpp"
 #include "ombrelix/simulator/shared_state.hpp"
@@ -17,7 +17,7 @@ namespace ombrelix::protocols {
 
 class ObservationContext {
 public:
-    using Cache = std::unordered_map<ObservableKey, double>;
+    using Cache = core::OrderedMap<ObservableKey, double>;
 
     ObservationContext(const core::BlockClock& clock, std::uint64_t block, const simulator::SharedStateRef& shared)
         : clock(clock), block(block), shared(shared) {}
@@ -27,7 +27,7 @@ public:
     Result<double, Error> cached(const ObservableKey& key, Compute&& compute) {
         if (const auto found = cache_.find(key); found != cache_.end()) return found->second;
         Result<double, Error> value = std::forward<Compute>(compute)();
-        if (value.ok()) cache_.emplace(key, *value);
+        if (value.ok()) cache_.try_emplace(key, *value);
         return value;
     }
     // Puts a value computed on the way to another into the cache.

@@ -47,6 +47,22 @@ fields::SimulationField simulation_field(const UniswapV3& pool, const Observable
                       key.field);
 }
 
+// Whether `field` is the pool's field of `key` (what simulation_field makes of it).
+bool is_field_of(const fields::SimulationField& field, const UniswapV3& pool, const ObservableKey& key) {
+    const auto* protocol = field.protocol();
+    if (protocol == nullptr || !(*protocol == pool.id)) return false;
+    return std::visit(Overloaded{[&](const fields::FieldUniswapV3& own) {
+                                     const auto* held = field.field().as<fields::FieldUniswapV3>();
+                                     return field.index() == 1 && held != nullptr && *held == own;
+                                 },
+                                 [&](const ActorObservable& a) {
+                                     const auto* held = field.field().as<fields::FieldActorUniswapV3>();
+                                     return field.index() == 2 && held != nullptr && *held == a.field &&
+                                            *field.actor() == a.actor;
+                                 }},
+                      key.field);
+}
+
 // Absent where the double has no decimal: NaN, the infinities, magnitudes beyond 2^96 - 1.
 std::optional<num::Decimal> decimal_of(double value) {
     const num::Decimal d = num::Decimal::from_f64(value);
@@ -65,11 +81,10 @@ fields::ObservableRegistration pool_registration(const UniswapV3& pool) {
     return registration;
 }
 
-Result<simulator::ObservedValues, Error> observe_uniswap_v3(const UniswapV3& pool,
-                                                            const uniswap_v3::UniswapV3State& state,
-                                                            std::optional<std::span<const PoolMetric>> metrics,
-                                                            const simulator::SimulationTime& time, std::uint64_t block,
-                                                            const simulator::SharedStateRef& shared) {
+Result<void, Error> observe_uniswap_v3(const UniswapV3& pool, const uniswap_v3::UniswapV3State& state,
+                                       std::optional<std::span<const PoolMetric>> metrics,
+                                       const simulator::SimulationTime& time, std::uint64_t block,
+                                       const simulator::SharedStateRef& shared, simulator::ObservedValues& answer) {
     const simulator::SimulationClock clock(time, block);
     ObservationContext context(clock, block, shared);
     PoolObservation observation(pool, state.metrics_collector, context);
@@ -82,19 +97,27 @@ Result<simulator::ObservedValues, Error> observe_uniswap_v3(const UniswapV3& poo
     } else {
         OMBRELIX_TRY(observation.evaluate_all());
     }
-    simulator::ObservedValues values;
-    for (const auto& [key, value] : context.cache())
-        values.insert_or_assign(simulation_field(pool, key), decimal_of(value));
-    return values;
+    std::size_t position = 0;
+    for (const auto& [key, value] : context.cache()) {
+        if (position < answer.size() && is_field_of(answer.entry(position).first, pool, key)) {
+            answer.value_at(position) = decimal_of(value);
+        } else {
+            answer.truncate(position);
+            answer.try_emplace(simulation_field(pool, key), decimal_of(value));
+        }
+        ++position;
+    }
+    answer.truncate(position);
+    return {};
 }
 
-Result<simulator::ObservedValues, Error> observe_pool(const UniswapV3& pool,
-                                                      std::optional<std::span<const fields::SimulationField>> requested,
-                                                      const simulator::SimulationTime& time, std::uint64_t block,
-                                                      const simulator::SharedStateRef& shared) {
+Result<void, Error> observe_pool_into(const UniswapV3& pool,
+                                      std::optional<std::span<const fields::SimulationField>> requested,
+                                      const simulator::SimulationTime& time, std::uint64_t block,
+                                      const simulator::SharedStateRef& shared, simulator::ObservedValues& answer) {
     if (!requested) {
         const auto& state = shared.get_protocol<uniswap_v3::UniswapV3State>(pool.id);
-        return observe_uniswap_v3(pool, state, std::nullopt, time, block, shared);
+        return observe_uniswap_v3(pool, state, std::nullopt, time, block, shared, answer);
     }
     std::vector<PoolMetric> metrics;
     metrics.reserve(requested->size());
@@ -104,7 +127,16 @@ Result<simulator::ObservedValues, Error> observe_pool(const UniswapV3& pool,
         metrics.push_back(*own);
     }
     const auto& state = shared.get_protocol<uniswap_v3::UniswapV3State>(pool.id);
-    return observe_uniswap_v3(pool, state, std::span<const PoolMetric>(metrics), time, block, shared);
+    return observe_uniswap_v3(pool, state, std::span<const PoolMetric>(metrics), time, block, shared, answer);
+}
+
+Result<simulator::ObservedValues, Error> observe_pool(const UniswapV3& pool,
+                                                      std::optional<std::span<const fields::SimulationField>> requested,
+                                                      const simulator::SimulationTime& time, std::uint64_t block,
+                                                      const simulator::SharedStateRef& shared) {
+    simulator::ObservedValues answer;
+    OMBRELIX_TRY(observe_pool_into(pool, requested, time, block, shared, answer));
+    return answer;
 }
 
 }  // namespace ombrelix::protocols

@@ -36,15 +36,22 @@ struct PoolMetric {
 // actor-wide sum the values of the actor's labelled positions). Values without a decimal (NaN, infinite,
 // 1e29 or more) are absent. A requested actor field whose label names no position of the actor is
 // skipped; any other failure fails the observation.
-Result<simulator::ObservedValues, Error> observe_uniswap_v3(const UniswapV3& pool,
-                                                            const uniswap_v3::UniswapV3State& state,
-                                                            std::optional<std::span<const PoolMetric>> metrics,
-                                                            const simulator::SimulationTime& time, std::uint64_t block,
-                                                            const simulator::SharedStateRef& shared);
+// The values come into `answer` in the order they were computed: an entry of an earlier answer that names
+// the same field at the same place keeps its field (only its value changes); on failure `answer` is left as
+// it was.
+Result<void, Error> observe_uniswap_v3(const UniswapV3& pool, const uniswap_v3::UniswapV3State& state,
+                                       std::optional<std::span<const PoolMetric>> metrics,
+                                       const simulator::SimulationTime& time, std::uint64_t block,
+                                       const simulator::SharedStateRef& shared, simulator::ObservedValues& answer);
 
 // The pool's observe: every requested metric must be one of the pool's own, tested in the order given;
 // the first that is not (any BaseField among them) fails with "Metric " + its debug text + " is not
-// supported by observer" before anything is computed. Then observe_uniswap_v3 with the pool's state.
+// supported by observer" before anything is computed. Then observe_uniswap_v3 with the pool's state, into
+// `answer` (observe_pool_into) or into a new answer.
+Result<void, Error> observe_pool_into(const UniswapV3& pool,
+                                      std::optional<std::span<const fields::SimulationField>> requested,
+                                      const simulator::SimulationTime& time, std::uint64_t block,
+                                      const simulator::SharedStateRef& shared, simulator::ObservedValues& answer);
 Result<simulator::ObservedValues, Error> observe_pool(const UniswapV3& pool,
                                                       std::optional<std::span<const fields::SimulationField>> requested,
                                                       const simulator::SimulationTime& time, std::uint64_t block,

@@ -113,4 +113,11 @@ Result<simulator::ObservedValues, Error> UniswapV3Native::observe(
     return observe_pool(pool_, requested, time, block, shared);
 }
 
+Result<void, Error> UniswapV3Native::observe_into(std::optional<std::span<const fields::SimulationField>> requested,
+                                                  const simulator::SimulationTime& time, std::uint64_t block,
+                                                  const simulator::SharedStateRef& shared,
+                                                  simulator::ObservedValues& answer) const {
+    return observe_pool_into(pool_, requested, time, block, shared, answer);
+}
+
 }  // namespace ombrelix::protocols

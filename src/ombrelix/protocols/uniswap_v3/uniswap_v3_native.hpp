@@ -55,6 +55,11 @@ public:
     Result<simulator::ObservedValues, Error> observe(std::optional<std::span<const fields::SimulationField>> requested,
                                                      const simulator::SimulationTime& time, std::uint64_t block,
                                                      const simulator::SharedStateRef& shared) const override;
+    // Keeps the fields of an earlier answer (observe_pool_into).
+    Result<void, Error> observe_into(std::optional<std::span<const fields::SimulationField>> requested,
+                                     const simulator::SimulationTime& time, std::uint64_t block,
+                                     const simulator::SharedStateRef& shared,
+                                     simulator::ObservedValues& answer) const override;
 
 private:
     UniswapV3Native(UniswapV3 pool, const uniswap_v3::PoolParameters& parameters)
