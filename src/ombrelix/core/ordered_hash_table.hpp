@@ -66,6 +66,12 @@ public:
         return at ? entries_.begin() + static_cast<std::ptrdiff_t>(*at) : entries_.end();
     }
     bool contains(const Key& key) const { return position_of(key).has_value(); }
+    // The same lookup with the key's hash (std::hash<Key>) given, for a caller that looks a key up and adds
+    // it after other work (OrderedMap::try_emplace_hashed): the key is hashed once.
+    const_iterator find(const Key& key, std::size_t hash) const {
+        const auto at = position_of(key, hash);
+        return at ? entries_.begin() + static_cast<std::ptrdiff_t>(*at) : entries_.end();
+    }
 
 protected:
     static constexpr std::size_t kScanned = 8;

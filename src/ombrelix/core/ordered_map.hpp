@@ -34,7 +34,11 @@ public:
     // was added.
     template <class... Args>
     std::pair<iterator, bool> try_emplace(const Key& key, Args&&... args) {
-        const std::size_t hash = std::hash<Key>{}(key);
+        return try_emplace_hashed(std::hash<Key>{}(key), key, std::forward<Args>(args)...);
+    }
+    // The same with the key's hash (std::hash<Key>) given.
+    template <class... Args>
+    std::pair<iterator, bool> try_emplace_hashed(std::size_t hash, const Key& key, Args&&... args) {
         if (const auto at = this->position_of(key, hash))
             return {this->begin() + static_cast<std::ptrdiff_t>(*at), false};
         return {this->append(hash, std::piecewise_construct, std::forward_as_tuple(key),

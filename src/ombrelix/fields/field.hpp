@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 
 #include "ombrelix/fields/field_hasher.hpp"
@@ -48,8 +49,8 @@ public:
     std::string debug_text() const override { return value_.debug_text(); }
     std::unique_ptr<Field> clone() const override { return std::make_unique<FieldObject>(value_); }
     bool equals(const Field& other) const noexcept override {
-        const T* same = other.as<T>();
-        return same != nullptr && value_ == *same;
+        const auto* same = dynamic_cast<const FieldObject*>(&other);
+        return same != nullptr && value_ == same->value_;
     }
     void hash_into(FieldHasher& hasher) const noexcept override { value_.hash_into(hasher); }
     void write_record(record::Writer& w) const override { record_write(w, value_); }
@@ -60,8 +61,10 @@ private:
 
 template <class T>
 const T* Field::as() const noexcept {
-    const auto* object = dynamic_cast<const FieldObject<T>*>(this);
-    return object == nullptr ? nullptr : &object->value();
+    // FieldObject<T> is final: comparing the dynamic type is enough, and cheaper than a dynamic_cast (fields
+    // are recognised on every observed value).
+    if (typeid(*this) != typeid(FieldObject<T>)) return nullptr;
+    return &static_cast<const FieldObject<T>&>(*this).value();
 }
 
 // A shared, immutable handle to one field object; copies share the object (the count is atomic).

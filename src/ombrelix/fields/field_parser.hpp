@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
@@ -43,11 +45,15 @@ public:
     // This parser as a P, or nullptr for a parser of another kind (parser kinds are final classes).
     template <class P>
     const P* as() const noexcept {
-        return dynamic_cast<const P*>(this);
+        static_assert(std::is_final_v<P>, "a parser kind is a final class: its dynamic type names it");
+        if (typeid(*this) != typeid(P)) return nullptr;
+        return static_cast<const P*>(this);
     }
     template <class P>
     P* as() noexcept {
-        return dynamic_cast<P*>(this);
+        static_assert(std::is_final_v<P>, "a parser kind is a final class: its dynamic type names it");
+        if (typeid(*this) != typeid(P)) return nullptr;
+        return static_cast<P*>(this);
     }
 };
 

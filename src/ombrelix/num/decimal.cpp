@@ -58,6 +58,11 @@ Decimal Decimal::from_u64(std::uint64_t value) { return DecimalBuilder::make(val
 Decimal Decimal::from_f64(double value) {
     if (!std::isfinite(value)) return nan();
     if (value == 0) return DecimalBuilder::make(0, 0, std::signbit(value));
+    // An integer below 2^53 is its own shortest digits: any other decimal that reads back to it would need
+    // more of them.
+    if (const double magnitude = std::fabs(value); magnitude < 0x1p53 && magnitude == std::trunc(magnitude)) {
+        return DecimalBuilder::make(static_cast<std::uint64_t>(magnitude), 0, std::signbit(value));
+    }
     // The shortest digits that read back to this double.
     const FloatDigits shortest = shortest_digits(value);
     return decimal_from_digits(std::signbit(value), shortest.digits, shortest.exponent);

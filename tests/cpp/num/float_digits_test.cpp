@@ -55,8 +55,8 @@ double from_bits(std::uint64_t bits) {
     return value;
 }
 
-// Doubles that sit on the edges: zeros, subnormals, every power of two, powers of ten and their neighbours,
-// the decimal's limits (2^96, half of 10^-28), integers around 2^53.
+// Doubles that sit on the edges: zeros, subnormals, every power of two, integers below and beyond 2^53,
+// powers of ten and their neighbours, the decimal's limits (2^96, half of 10^-28).
 std::vector<double> edge_doubles() {
     std::vector<double> values{0.0,
                                -0.0,
@@ -79,6 +79,12 @@ std::vector<double> edge_doubles() {
                                2.5e-28,
                                4.9999999999999995e-29};
     for (int k = -1074; k <= 1023; ++k) values.push_back(std::ldexp(1.0, k));
+    for (int n = 1; n <= 2000; ++n) values.push_back(n);
+    std::mt19937_64 rng(5);
+    for (int i = 0; i < 10'000; ++i) {
+        values.push_back(static_cast<double>(rng() >> (11 + i % 50)));  // integers of 3 to 53 bits
+        values.push_back(static_cast<double>(rng() >> 11) * 1000.0);    // integers beyond 2^53
+    }
     for (int k = -323; k <= 308; ++k) {
         const double power = std::strtod(("1e" + std::to_string(k)).c_str(), nullptr);
         values.push_back(power);

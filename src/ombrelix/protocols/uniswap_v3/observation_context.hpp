@@ -2,6 +2,7 @@
 // One observation of a pool: the clock and the observed block, the shared state it reads, and the cache
 // through which every value is computed at most once. The cache only grows during the observation and
 // becomes its result, in the order the values were computed; a failed computation stores nothing.
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -19,15 +20,20 @@ class ObservationContext {
 public:
     using Cache = core::OrderedMap<ObservableKey, double>;
 
-    ObservationContext(const core::BlockClock& clock, std::uint64_t block, const simulator::SharedStateRef& shared)
-        : clock(clock), block(block), shared(shared) {}
+    // `expected`: about how many values the observation computes (the cache's first capacity).
+    ObservationContext(const core::BlockClock& clock, std::uint64_t block, const simulator::SharedStateRef& shared,
+                       std::size_t expected = 0)
+        : clock(clock), block(block), shared(shared) {
+        cache_.reserve(expected);
+    }
 
     // The cached value of the key, or the computation's, stored when it succeeds.
     template <class Compute>
     Result<double, Error> cached(const ObservableKey& key, Compute&& compute) {
-        if (const auto found = cache_.find(key); found != cache_.end()) return found->second;
+        const std::size_t hash = key.hash();
+        if (const auto found = cache_.find(key, hash); found != cache_.end()) return found->second;
         Result<double, Error> value = std::forward<Compute>(compute)();
-        if (value.ok()) cache_.try_emplace(key, *value);
+        if (value.ok()) cache_.try_emplace_hashed(hash, key, *value);
         return value;
     }
     // Puts a value computed on the way to another into the cache.

@@ -86,7 +86,8 @@ Result<void, Error> observe_uniswap_v3(const UniswapV3& pool, const uniswap_v3::
                                        const simulator::SimulationTime& time, std::uint64_t block,
                                        const simulator::SharedStateRef& shared, simulator::ObservedValues& answer) {
     const simulator::SimulationClock clock(time, block);
-    ObservationContext context(clock, block, shared);
+    // The last answer's size: what an observation of the same request computes again.
+    ObservationContext context(clock, block, shared, answer.size());
     PoolObservation observation(pool, state.metrics_collector, context);
     if (metrics) {
         for (const PoolMetric& metric : *metrics) {
