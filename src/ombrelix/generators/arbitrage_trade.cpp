@@ -14,6 +14,19 @@ Decimal band_edge(std::uint32_t fee_tier, int side) {
     return Decimal::from_f64(1.0 + side * (static_cast<double>(fee_tier) / 1000000.0));
 }
 
+// Both edges of a fee tier's band, kept for the last tier asked on this thread: an arbitrager asks for the same
+// tiers at every block.
+struct Band {
+    std::uint32_t fee_tier;
+    Decimal lower;
+    Decimal upper;
+};
+const Band& band_of(std::uint32_t fee_tier) {
+    thread_local Band band{0, band_edge(0, -1), band_edge(0, 1)};
+    if (band.fee_tier != fee_tier) band = Band{fee_tier, band_edge(fee_tier, -1), band_edge(fee_tier, 1)};
+    return band;
+}
+
 // √a − √b, or 1/√a − 1/√b when `inverse`; none when a root or a division fails.
 std::optional<Decimal> root_difference(const Decimal& a, const Decimal& b, bool inverse) {
     std::optional<Decimal> root_a = num::sqrt(a);
@@ -63,9 +76,10 @@ std::optional<ArbitrageTrade> arbitrage_trade(const std::optional<Decimal>& dex_
     const std::optional<Decimal> ratio = dex_spot->checked_div(*market_spot);
     if (!ratio || !(*liquidity > Decimal())) return std::nullopt;
     bool zero_for_one = false;
-    if (*ratio > band_edge(fee_tier, 1)) {
+    const Band& band = band_of(fee_tier);
+    if (*ratio > band.upper) {
         zero_for_one = true;  // the pool is dear: token0 in pushes its price down
-    } else if (!(*ratio < band_edge(fee_tier, -1))) {
+    } else if (!(*ratio < band.lower)) {
         return std::nullopt;
     }
     std::optional<Decimal> amount;

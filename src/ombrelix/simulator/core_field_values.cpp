@@ -88,20 +88,33 @@ Result<CoreFieldValue, Error> evaluate_common_or_wallet_field(const fields::Simu
     return CoreFieldValue{};
 }
 
+fields::SimulationField CoreFieldShape::make() const {
+    if (const auto* own = std::get_if<ActorAnyProtocolField>(&field_)) {
+        return fields::ActorProtocolField{fields::DynField::make(*own), pseudo_protocol("all"), *actor_};
+    }
+    return fields::ProtocolField{fields::DynField::make(std::get<fields::CommonField>(field_)),
+                                 pseudo_protocol("common")};
+}
+
+bool CoreFieldShape::names(const fields::SimulationField& field) const {
+    if (const auto* own = std::get_if<ActorAnyProtocolField>(&field_)) {
+        const auto view = fields::actor_any_protocol_view(field);
+        return view && view->field == *own && *view->protocol == pseudo_protocol("all") && *view->actor == *actor_;
+    }
+    const auto view = fields::common_view(field);
+    return view && view->field == std::get<fields::CommonField>(field_) && *view->protocol == pseudo_protocol("common");
+}
+
 Result<void, Error> enumerate_core_fields(const std::vector<core::Identifier>& actors, const CoreFieldContext& c,
-                                          const std::function<Result<void, Error>(fields::SimulationField)>& visit) {
-    const auto& all = pseudo_protocol("all");
-    const auto actor_field = [&](ActorAnyProtocolField value, const core::Identifier& actor) {
-        return fields::SimulationField(fields::ActorProtocolField{fields::DynField::make(value), all, actor});
-    };
+                                          const std::function<Result<void, Error>(const CoreFieldShape&)>& visit) {
     for (const core::Identifier& actor : actors) {
-        OMBRELIX_TRY(visit(actor_field(ActorAnyProtocolField{ActorAnyProtocolField::Kind::NetPosition, {}}, actor)));
+        OMBRELIX_TRY(visit(CoreFieldShape::actor_field({ActorAnyProtocolField::Kind::NetPosition, {}}, actor)));
         const Wallet* wallet = wallet_of(c.address_book, actor);
         if (wallet == nullptr) continue;
         for (const auto& [symbol, amount] : wallet->holdings) {
             auto index = c.actor_whitelist.index_of(symbol.text());
             if (!index.ok()) continue;
-            OMBRELIX_TRY(visit(actor_field(ActorAnyProtocolField::wallet_holdings(*index), actor)));
+            OMBRELIX_TRY(visit(CoreFieldShape::actor_field(ActorAnyProtocolField::wallet_holdings(*index), actor)));
         }
     }
 
@@ -109,15 +122,10 @@ Result<void, Error> enumerate_core_fields(const std::vector<core::Identifier>& a
     for (const core::TokenSymbol& token : c.spot_oracle.tokens) {
         if (auto index = c.common_whitelist.index_of(token.text()); index.ok()) listed.push_back(*index);
     }
-    const auto& common = pseudo_protocol("common");
-    const auto spot = [&](fields::WhitelistIndex base, fields::WhitelistIndex quote) {
-        return fields::SimulationField(
-            fields::ProtocolField{fields::DynField::make(fields::CommonField{{base, quote}}), common});
-    };
     for (std::size_t i = 0; i < listed.size(); ++i) {
         for (std::size_t j = i + 1; j < listed.size(); ++j) {
-            OMBRELIX_TRY(visit(spot(listed[i], listed[j])));
-            OMBRELIX_TRY(visit(spot(listed[j], listed[i])));
+            OMBRELIX_TRY(visit(CoreFieldShape::market_spot(fields::CommonField{{listed[i], listed[j]}})));
+            OMBRELIX_TRY(visit(CoreFieldShape::market_spot(fields::CommonField{{listed[j], listed[i]}})));
         }
     }
     return {};

@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <variant>
+#include <vector>
 
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/core/block_clock.hpp"
+#include "ombrelix/fields/actor_any_protocol_field.hpp"
+#include "ombrelix/fields/common_field.hpp"
 #include "ombrelix/fields/simulation_field.hpp"
 #include "ombrelix/fields/whitelist.hpp"
 #include "ombrelix/num/decimal.hpp"
@@ -41,12 +45,34 @@ struct CoreFieldContext {
 Result<CoreFieldValue, Error> evaluate_common_or_wallet_field(const fields::SimulationField& field,
                                                               const CoreFieldContext& context);
 
+// A field the simulator values itself as the enumeration meets it: an actor's field on "all" or a market spot
+// on "common", made only when asked (an observation that answered it before keeps the field it made then).
+class CoreFieldShape {
+public:
+    static CoreFieldShape actor_field(fields::ActorAnyProtocolField field, const core::Identifier& actor) {
+        return CoreFieldShape(std::move(field), &actor);
+    }
+    static CoreFieldShape market_spot(fields::CommonField field) { return CoreFieldShape(field, nullptr); }
+
+    fields::SimulationField make() const;
+    // Whether `field` is the field make() gives.
+    bool names(const fields::SimulationField& field) const;
+
+private:
+    CoreFieldShape(std::variant<fields::ActorAnyProtocolField, fields::CommonField> field,
+                   const core::Identifier* actor)
+        : field_(std::move(field)), actor_(actor) {}
+
+    std::variant<fields::ActorAnyProtocolField, fields::CommonField> field_;
+    const core::Identifier* actor_;
+};
+
 // Every field the simulator values itself, in order: per registered actor its net position, then its
 // holdings of whitelisted tokens (in the wallet's order); then the market spots of every two tokens of the
-// oracle that the common whitelist holds, each pair both ways. `visit` gets each field as it is made and
+// oracle that the common whitelist holds, each pair both ways. `visit` gets each field's shape in turn and
 // may stop the enumeration with an error.
 Result<void, Error> enumerate_core_fields(const std::vector<core::Identifier>& actors, const CoreFieldContext& context,
-                                          const std::function<Result<void, Error>(fields::SimulationField)>& visit);
+                                          const std::function<Result<void, Error>(const CoreFieldShape&)>& visit);
 
 // The decimal of a float: absent when it is not finite or too large.
 std::optional<num::Decimal> decimal_of(double value);

@@ -67,6 +67,14 @@ Result<fields::ObservableDescription, Error> CoreObservables::describe(
 Result<ObservedValues, Error> CoreObservables::observe(
     std::optional<std::span<const fields::SimulationField>> requested, const SimulationTime& time, std::uint64_t block,
     const SharedStateRef& shared) const {
+    ObservedValues answer;
+    OMBRELIX_TRY(observe_into(requested, time, block, shared, answer));
+    return answer;
+}
+
+Result<void, Error> CoreObservables::observe_into(std::optional<std::span<const fields::SimulationField>> requested,
+                                                  const SimulationTime& time, std::uint64_t block,
+                                                  const SharedStateRef& shared, ObservedValues& answer) const {
     const auto* actor_parser = shared.registry.find_parser<fields::ActorAnyProtocolFieldParser>();
     if (actor_parser == nullptr) {
         return err(Error("ActorAnyProtocolField can only exist if ActorAnyProtocolFieldParser exists"));
@@ -77,18 +85,36 @@ Result<ObservedValues, Error> CoreObservables::observe(
     const SimulationClock clock(time, block);
     const CoreFieldContext context{common_parser->whitelist(), actor_parser->whitelist(), clock, block,
                                    shared.address_book,        shared.spot_oracle};
-    ObservedValues values;
-    const auto record_value = [&](fields::SimulationField field) -> Result<void, Error> {
+    // The values go to the answer's places in turn; a place that holds the same field keeps it.
+    std::size_t position = 0;
+    const auto kept = [&](const auto& same) -> const fields::SimulationField* {
+        return position < answer.size() && same(answer.entry(position).first) ? &answer.entry(position).first : nullptr;
+    };
+    const auto record_value = [&](const fields::SimulationField& field) -> Result<void, Error> {
         const CoreFieldValue outcome = OMBRELIX_TRY(evaluate_common_or_wallet_field(field, context));
-        if (outcome.kind == CoreFieldValue::Kind::Value) values.insert_or_assign(std::move(field), outcome.value);
+        if (outcome.kind != CoreFieldValue::Kind::Value) return {};
+        if (position < answer.size() && &answer.entry(position).first == &field) {
+            answer.value_at(position++) = outcome.value;
+            return {};
+        }
+        answer.truncate(position);
+        if (answer.insert_or_assign(field, outcome.value).second) ++position;  // a field asked twice takes the last
         return {};
     };
     if (requested) {
-        for (const fields::SimulationField& field : *requested) OMBRELIX_TRY(record_value(field));
+        for (const fields::SimulationField& field : *requested) {
+            const auto* same = kept([&](const fields::SimulationField& earlier) { return earlier == field; });
+            OMBRELIX_TRY(record_value(same ? *same : field));
+        }
     } else {
-        OMBRELIX_TRY(enumerate_core_fields(shared.registry.actors(), context, record_value));
+        OMBRELIX_TRY(enumerate_core_fields(
+            shared.registry.actors(), context, [&](const CoreFieldShape& shape) -> Result<void, Error> {
+                const auto* same = kept([&](const fields::SimulationField& earlier) { return shape.names(earlier); });
+                return same ? record_value(*same) : record_value(shape.make());
+            }));
     }
-    return values;
+    answer.truncate(position);
+    return {};
 }
 
 Result<void, Error> CoreObservables::initialize(const fields::SimulatorRegistry& registry,

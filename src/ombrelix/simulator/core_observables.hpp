@@ -48,6 +48,10 @@ public:
     Result<ObservedValues, Error> observe(std::optional<std::span<const fields::SimulationField>> requested,
                                           const SimulationTime& time, std::uint64_t block,
                                           const SharedStateRef& shared) const override;
+    // Keeps the fields of an earlier answer that come again at the same places.
+    Result<void, Error> observe_into(std::optional<std::span<const fields::SimulationField>> requested,
+                                     const SimulationTime& time, std::uint64_t block, const SharedStateRef& shared,
+                                     ObservedValues& answer) const override;
 
     // The actors in order; the first error ends it.
     Result<void, Error> initialize(const fields::SimulatorRegistry& registry,

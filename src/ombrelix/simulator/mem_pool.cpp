@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 namespace ombrelix::simulator {
 namespace {
 
 struct Ranked {
     std::uint64_t order_key;
-    std::size_t rank;  // position among its generator's requests
+    std::size_t rank;     // position among its generator's requests
+    std::size_t arrival;  // position among all requests gathered: the last key keeps the sort stable
     TxRequest request;
 };
 
@@ -28,17 +30,22 @@ Result<NextBlock, SimulatorError> gather_requests(LegacySimulatorMemPool& pool, 
                                                   std::vector<std::unique_ptr<TxGenerator>>& generators) {
     pool.tx.clear();
 
-    std::vector<TxGenerator*> asked;
+    // Generators by id, then by position (std::sort with the position as last key is a stable sort that needs
+    // no buffer: this runs at every block).
+    std::vector<std::pair<TxGenerator*, std::size_t>> asked;
     asked.reserve(generators.size());
-    for (auto& generator : generators) asked.push_back(generator.get());
-    std::stable_sort(asked.begin(), asked.end(),
-                     [](const TxGenerator* a, const TxGenerator* b) { return a->id().view() < b->id().view(); });
+    for (std::size_t i = 0; i < generators.size(); ++i) asked.emplace_back(generators[i].get(), i);
+    std::sort(asked.begin(), asked.end(), [](const auto& a, const auto& b) {
+        const GeneratorId id_a = a.first->id();
+        const GeneratorId id_b = b.first->id();
+        return id_a.view() != id_b.view() ? id_a.view() < id_b.view() : a.second < b.second;
+    });
 
     const SimulationClock clock(time, block);
     NextBlock hint = NextBlock::never();
     std::vector<SimulatorError> failures;
     std::vector<Ranked> ranked;
-    for (TxGenerator* generator : asked) {
+    for (const auto& [generator, position] : asked) {
         auto answer = generator->next(clock, shared, std::span<const TxRequest>(pool.tx), metrics);
         if (!answer.ok()) {
             failures.push_back(std::move(answer).error());
@@ -48,12 +55,13 @@ Result<NextBlock, SimulatorError> gather_requests(LegacySimulatorMemPool& pool, 
         std::size_t rank = 0;
         for (TxRequest& request : answer->now) {
             const std::uint64_t key = total_order_key(request.order);
-            ranked.push_back(Ranked{key, rank++, std::move(request)});
+            ranked.push_back(Ranked{key, rank++, ranked.size(), std::move(request)});
         }
     }
 
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-        return a.order_key != b.order_key ? a.order_key < b.order_key : a.rank < b.rank;
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.order_key != b.order_key) return a.order_key < b.order_key;
+        return a.rank != b.rank ? a.rank < b.rank : a.arrival < b.arrival;
     });
     pool.tx.reserve(ranked.size());
     for (Ranked& entry : ranked) pool.tx.push_back(std::move(entry.request));

@@ -49,7 +49,7 @@ public:
     // The same values, written into `answer`, which holds this source's answer to an earlier observation of
     // the same request (or nothing): the step observes through this, keeping one answer per request, so a
     // source that gives the same fields again may keep them instead of making them anew. On failure `answer`
-    // is left as it was. By default, `answer` takes observe's result.
+    // may hold part of the new values. By default, `answer` takes observe's result.
     virtual Result<void, Error> observe_into(std::optional<std::span<const fields::SimulationField>> requested,
                                              const SimulationTime& time, std::uint64_t block,
                                              const SharedStateRef& shared, ObservedValues& answer) const {

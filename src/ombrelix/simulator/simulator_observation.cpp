@@ -86,6 +86,9 @@ Result<SingleStepObservables, Error> Simulator::observe_all(std::uint64_t block)
     }
     if (full_answers_.size() != observables.size()) full_answers_.assign(observables.size(), ObservedValues());
     ObservedValues values;
+    std::size_t expected = 0;
+    for (const ObservedValues& answer : full_answers_) expected += answer.size();
+    values.reserve(expected);
     for (std::size_t i = 0; i < observables.size(); ++i) {
         OMBRELIX_TRY(observables[i]->observe_into(std::nullopt, time_, block, shared, full_answers_[i]));
         OMBRELIX_TRY(merge_answer(values, full_answers_[i]));

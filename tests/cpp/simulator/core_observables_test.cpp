@@ -44,8 +44,8 @@ protected:
         for (const auto& t : oracle_tokens) oracle.tokens.push_back(token(t));
         std::vector<std::string> out;
         const auto& registry = metrics.registry();
-        EXPECT_TRUE(enumerate_core_fields(registry.actors(), context(), [&](fields::SimulationField field) {
-                        out.push_back(registry.metric_name(field).value());
+        EXPECT_TRUE(enumerate_core_fields(registry.actors(), context(), [&](const CoreFieldShape& shape) {
+                        out.push_back(registry.metric_name(shape.make()).value());
                         return Result<void, Error>();
                     }).ok());
         return out;
@@ -82,7 +82,7 @@ TEST_F(CoreFieldEnumeration, WalletsAddTheirWhitelistedHoldings) {
 TEST_F(CoreFieldEnumeration, TheFirstErrorEndsIt) {
     oracle.tokens = {token("A"), token("B")};
     int visited = 0;
-    auto result = enumerate_core_fields(metrics.registry().actors(), context(), [&](fields::SimulationField) {
+    auto result = enumerate_core_fields(metrics.registry().actors(), context(), [&](const CoreFieldShape&) {
         ++visited;
         return Result<void, Error>(err(Error("no value")));
     });

@@ -232,8 +232,8 @@ TEST(CoreFields, EnumerationOrder) {
     const SimulationClock clock(m.time, 0);
     std::vector<std::string> names;
     const auto& registry = m.registry.registry();
-    ASSERT_TRUE(enumerate_core_fields(registry.actors(), context(m, clock), [&](fields::SimulationField field) {
-                    names.push_back(registry.metric_name(field).value());
+    ASSERT_TRUE(enumerate_core_fields(registry.actors(), context(m, clock), [&](const CoreFieldShape& shape) {
+                    names.push_back(registry.metric_name(shape.make()).value());
                     return Result<void, Error>();
                 }).ok());
     // Oracle tokens ETH, USDC, WETH sit at whitelist positions 1, 0, 2.
