@@ -108,6 +108,16 @@ std::optional<Fitted> round_to_fit(const U256& value, std::uint32_t scale) {
 }
 
 Decimal decimal_from_digits(bool negative, std::uint64_t digits, int exponent) {
+    if (exponent < 0 && -exponent <= static_cast<int>(Decimal::kMaxScale)) {
+        // The digits (below 2^64) fit the mantissa and the scale needs no cut: only trailing zeros go, in
+        // 64-bit arithmetic.
+        auto scale = static_cast<std::uint32_t>(-exponent);
+        while (scale > 0 && digits % 10 == 0) {
+            digits /= 10;
+            --scale;
+        }
+        return DecimalBuilder::make(digits, scale, negative);
+    }
     u128 m = digits;
     std::uint32_t scale = 0;
     if (exponent >= 0) {
