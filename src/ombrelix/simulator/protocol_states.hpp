@@ -2,6 +2,7 @@
 // The states of the protocols, under each protocol's id. A change is either one state's own change,
 // boxed (undone by the state itself), or a state stored or dropped under an id.
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "ombrelix/base/internal_fault.hpp"
@@ -27,11 +28,19 @@ inline const ProtocolState& protocol_state(const ProtocolStates& states, const c
     return *entry->second;
 }
 
+// ProtocolStateOf<S> is final: its dynamic type says it all, more cheaply than a dynamic_cast (a pool's
+// state is looked up at every observation).
+template <class S>
+ProtocolStateOf<S>* typed_protocol_state_of(ProtocolState* state) {
+    if (state == nullptr || typeid(*state) != typeid(ProtocolStateOf<S>)) panic(kMissingProtocolState);
+    return static_cast<ProtocolStateOf<S>*>(state);
+}
+
 template <class S>
 const S& typed_protocol_state(const ProtocolStates& states, const core::IdentifierOrAddr& id) {
-    const auto* typed = dynamic_cast<const ProtocolStateOf<S>*>(&protocol_state(states, id));
-    if (typed == nullptr) panic(kMissingProtocolState);
-    return typed->state();
+    const ProtocolState& state = protocol_state(states, id);
+    if (typeid(state) != typeid(ProtocolStateOf<S>)) panic(kMissingProtocolState);
+    return static_cast<const ProtocolStateOf<S>&>(state).state();
 }
 
 }  // namespace ombrelix::simulator

@@ -148,8 +148,7 @@ public:
     core::RevertibleRef<S> get_protocol_mut(const core::IdentifierOrAddr& id) {
         const auto entry = states_.find(id);
         if (entry == states_.end() || entry->second == nullptr) panic(kMissingProtocolState);
-        auto* typed = dynamic_cast<ProtocolStateOf<S>*>(entry->second.get());
-        if (typed == nullptr) panic(kMissingProtocolState);
+        auto* typed = typed_protocol_state_of<S>(entry->second.get());
         return core::RevertibleRef<S>(typed->state_for_recording(),
                                       core::ChangeRecorder<core::ChangeOf<S>>::template lifting<&lift_state_change<S>>(
                                           protocol_states.recorder(), entry->first, boxes_));

@@ -63,6 +63,17 @@ bool is_field_of(const fields::SimulationField& field, const UniswapV3& pool, co
                       key.field);
 }
 
+// The answer's field for `key`: the next requested metric when it names that key (the consumer's own field
+// object, which the consumer's later lookups then match at once), else the pool's field. Metrics come in the
+// order asked, each after what it was computed from, so following them needs no search.
+fields::SimulationField answer_field(const UniswapV3& pool, const ObservableKey& key,
+                                     std::optional<std::span<const PoolMetric>> metrics, std::size_t& next) {
+    if (metrics && next < metrics->size() && is_field_of((*metrics)[next].metric, pool, key)) {
+        return (*metrics)[next++].metric;
+    }
+    return simulation_field(pool, key);
+}
+
 // Absent where the double has no decimal: NaN, the infinities, magnitudes beyond 2^96 - 1.
 std::optional<num::Decimal> decimal_of(double value) {
     const num::Decimal d = num::Decimal::from_f64(value);
@@ -99,12 +110,13 @@ Result<void, Error> observe_uniswap_v3(const UniswapV3& pool, const uniswap_v3::
         OMBRELIX_TRY(observation.evaluate_all());
     }
     std::size_t position = 0;
+    std::size_t next_metric = 0;
     for (const auto& [key, value] : context.cache()) {
         if (position < answer.size() && is_field_of(answer.entry(position).first, pool, key)) {
             answer.value_at(position) = decimal_of(value);
         } else {
             answer.truncate(position);
-            answer.try_emplace(simulation_field(pool, key), decimal_of(value));
+            answer.try_emplace(answer_field(pool, key, metrics, next_metric), decimal_of(value));
         }
         ++position;
     }

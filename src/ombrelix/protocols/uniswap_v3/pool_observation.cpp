@@ -120,7 +120,11 @@ Result<int, Error> PoolObservation::token_index(const std::optional<fields::Whit
 }
 
 Result<core::EthAddr, Error> PoolObservation::address_of(const core::Identifier& actor) const {
-    if (auto address = context_.shared.address_book.address_of(actor)) return *address;
+    if (last_address_ && last_address_->first == actor) return last_address_->second;
+    if (auto address = context_.shared.address_book.address_of(actor)) {
+        last_address_.emplace(actor, *address);
+        return *address;
+    }
     return err(
         simulator::SimulatorError(simulator::SimulatorError::UnknownActor{core::SharedStr(std::string(actor.text()))})
             .into_error());

@@ -7,6 +7,7 @@
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/core/eth_addr.hpp"
+#include "ombrelix/core/identifier.hpp"
 #include "ombrelix/protocols/uniswap_v3/observation_context.hpp"
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3.hpp"
 #include "ombrelix/uniswap_v3/metrics/position_valuation.hpp"
@@ -58,6 +59,8 @@ private:
     double sqrt_price_;
     double liquidity_scale_;
     std::optional<double> numeraire_;
+    // The last actor whose address was looked up, and that address: an actor's fields come one after another.
+    mutable std::optional<std::pair<core::Identifier, core::EthAddr>> last_address_;
 };
 
 }  // namespace ombrelix::protocols
