@@ -37,9 +37,14 @@ public:
     const_iterator end() const noexcept { return entries_.end(); }
     std::size_t size() const noexcept { return entries_.size(); }
     bool empty() const noexcept { return entries_.empty(); }
+    // Room for `count` entries, their index included: adding up to `count` entries allocates nothing.
     void reserve(std::size_t count) {
         entries_.reserve(count);
         hashes_.reserve(count);
+        if (count > kScanned && count * 2 > slots_.size()) {
+            slots_.assign(index_capacity(count), 0);
+            for (std::size_t i = 0; i < entries_.size(); ++i) place(i);
+        }
     }
     void clear() noexcept {
         entries_.clear();
@@ -98,7 +103,7 @@ protected:
     iterator append(std::size_t hash, Args&&... args) {
         entries_.emplace_back(std::forward<Args>(args)...);
         hashes_.push_back(hash);
-        if (entries_.size() > kScanned) {
+        if (!slots_.empty() || entries_.size() > kScanned) {
             if (entries_.size() * 2 > slots_.size()) {
                 rebuild_index();
             } else {
@@ -118,17 +123,23 @@ private:
         slots_[slot] = static_cast<std::uint32_t>(position + 1);
     }
 
+    // A power of two at least four times `count` (and at least 4 * kScanned).
+    static std::size_t index_capacity(std::size_t count) {
+        std::size_t capacity = 4 * kScanned;
+        while (capacity < count * 4) capacity *= 2;
+        return capacity;
+    }
+
     void rebuild_index() {
         slots_.clear();
         if (entries_.size() <= kScanned) return;
-        std::size_t capacity = 4 * kScanned;
-        while (capacity < entries_.size() * 4) capacity *= 2;
-        slots_.assign(capacity, 0);
+        slots_.assign(index_capacity(entries_.size()), 0);
         for (std::size_t i = 0; i < entries_.size(); ++i) place(i);
     }
 
     std::vector<std::size_t> hashes_;
-    // Positions + 1 (0: free), a power of two at least twice the entries; empty up to kScanned entries.
+    // Positions + 1 (0: free), a power of two at least twice the entries; empty up to kScanned entries unless
+    // reserved beyond them.
     std::vector<std::uint32_t> slots_;
 };
 

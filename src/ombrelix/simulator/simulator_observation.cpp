@@ -86,7 +86,7 @@ Result<SingleStepObservables, Error> Simulator::observe_all(std::uint64_t block)
     }
     if (full_answers_.size() != observables.size()) full_answers_.assign(observables.size(), ObservedValues());
     ObservedValues values;
-    std::size_t expected = 0;
+    std::size_t expected = aggregations_.entries().size();
     for (const ObservedValues& answer : full_answers_) expected += answer.size();
     values.reserve(expected);
     for (std::size_t i = 0; i < observables.size(); ++i) {
