@@ -160,6 +160,38 @@ TEST_F(Observables, AllFieldsCoverEveryRegisteredActor) {
     EXPECT_EQ(value(values, pool_field(PoolKind::CurrentTick)), 0.0);
 }
 
+// Pool fields computed from the state alone come in the order asked (a field asked twice once), with the
+// values of the full observation, and an answer observed into again keeps its fields and takes new values.
+TEST_F(Observables, PoolFieldsAskedAloneMatchTheFullObservation) {
+    ASSERT_TRUE(run(raw_mint(-600, 600, "1000000000000")).ok());
+    ASSERT_TRUE(run(raw_swap(true, "1000000")).ok());
+    const std::vector<fields::SimulationField> asked{pool_field(PoolKind::CurrentTick),
+                                                     pool_field(PoolKind::DexSpot),
+                                                     pool_field(PoolKind::Liquidity),
+                                                     pool_field(PoolKind::TotalVolume, WhitelistIndex{0}),
+                                                     pool_field(PoolKind::TotalHoldings, WhitelistIndex{1}),
+                                                     pool_field(PoolKind::TotalFees, WhitelistIndex{0}),
+                                                     pool_field(PoolKind::TickLiquidityNet, std::nullopt, "-600"),
+                                                     pool_field(PoolKind::DexSpot)};
+    simulator::ObservedValues answer;
+    for (const char* swap : {"0", "1000000", "3000000"}) {
+        if (std::string(swap) != "0") {
+            ASSERT_TRUE(run(raw_swap(false, swap)).ok());
+        }
+        ASSERT_TRUE(observe_pool_into(test_pool(), std::span<const fields::SimulationField>(asked), time, 10,
+                                      shared.as_ref(), answer)
+                        .ok());
+        const auto all = observe_all().value();
+        ASSERT_EQ(answer.size(), asked.size() - 1);
+        for (std::size_t i = 0; i + 1 < asked.size(); ++i) {
+            EXPECT_EQ(answer.entry(i).first, asked[i]) << i;
+            const auto full = all.find(asked[i]);
+            ASSERT_NE(full, all.end()) << asked[i].debug_text();
+            EXPECT_EQ(answer.entry(i).second, full->second) << asked[i].debug_text() << " after " << swap;
+        }
+    }
+}
+
 TEST(PoolTokenHoldings, NeedTwoTicksAndFollowThePrice) {
     const num::U160 one = uniswap_v3::get_sqrt_ratio_at_tick(0).value();
     const core::Pair<std::uint8_t> decimals{18, 18};

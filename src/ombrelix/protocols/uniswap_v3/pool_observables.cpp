@@ -1,5 +1,7 @@
 #include "ombrelix/protocols/uniswap_v3/pool_observables.hpp"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,11 +76,56 @@ fields::SimulationField answer_field(const UniswapV3& pool, const ObservableKey&
     return simulation_field(pool, key);
 }
 
+// At most this many metrics are computed one by one, outside the observation's cache (observe_direct).
+constexpr std::size_t kDirectMetrics = 8;
+
+// A pool field whose value comes from the pool's state alone, computing no other value on the way.
+bool is_direct(const PoolMetric& metric) {
+    const auto* const* field = std::get_if<const fields::FieldUniswapV3*>(&metric.field);
+    if (field == nullptr) return false;
+    using Kind = fields::FieldUniswapV3::Kind;
+    switch ((*field)->kind) {
+        case Kind::DexSpot:
+        case Kind::Liquidity:
+        case Kind::TotalVolume:
+        case Kind::TotalHoldings:
+        case Kind::CurrentTick:
+        case Kind::TickLiquidityNet: return true;
+        case Kind::TotalFees: return (*field)->token().has_value();
+        default: return false;
+    }
+}
+
+bool all_direct(std::span<const PoolMetric> metrics) {
+    return metrics.size() <= kDirectMetrics && std::all_of(metrics.begin(), metrics.end(), is_direct);
+}
+
 // Absent where the double has no decimal: NaN, the infinities, magnitudes beyond 2^96 - 1.
 std::optional<num::Decimal> decimal_of(double value) {
     const num::Decimal d = num::Decimal::from_f64(value);
     if (d.is_nan()) return std::nullopt;
     return d;
+}
+
+// Direct metrics (all_direct) into `answer`, as the cache would give them: each its own only value, in the
+// order asked. An answer that holds the same fields keeps them; nothing changes when a value fails.
+Result<void, Error> observe_direct(PoolObservation& observation, std::span<const PoolMetric> metrics,
+                                   simulator::ObservedValues& answer) {
+    std::array<double, kDirectMetrics> values{};
+    for (std::size_t i = 0; i < metrics.size(); ++i) {
+        values[i] = OMBRELIX_TRY(observation.pool_value(*std::get<const fields::FieldUniswapV3*>(metrics[i].field)));
+    }
+    bool same = answer.size() == metrics.size();
+    for (std::size_t i = 0; same && i < metrics.size(); ++i) same = answer.entry(i).first == metrics[i].metric;
+    if (!same) answer.clear();
+    for (std::size_t i = 0; i < metrics.size(); ++i) {
+        if (same) {
+            answer.value_at(i) = decimal_of(values[i]);
+        } else {
+            answer.try_emplace(metrics[i].metric, decimal_of(values[i]));  // a metric asked twice comes once
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -97,9 +144,11 @@ Result<void, Error> observe_uniswap_v3(const UniswapV3& pool, const uniswap_v3::
                                        const simulator::SimulationTime& time, std::uint64_t block,
                                        const simulator::SharedStateRef& shared, simulator::ObservedValues& answer) {
     const simulator::SimulationClock clock(time, block);
+    const bool direct = metrics && all_direct(*metrics);
     // The last answer's size: what an observation of the same request computes again.
-    ObservationContext context(clock, block, shared, answer.size());
+    ObservationContext context(clock, block, shared, direct ? 0 : answer.size());
     PoolObservation observation(pool, state.metrics_collector, context);
+    if (direct) return observe_direct(observation, *metrics, answer);
     if (metrics) {
         for (const PoolMetric& metric : *metrics) {
             auto value = observation.evaluate(key_of(metric));

@@ -26,11 +26,13 @@ public:
     // liquidity of every tick. The first error ends it.
     Result<void, Error> evaluate_all();
 
-private:
     using Field = fields::FieldUniswapV3;
+    // The pool field's value computed now, outside the cache (the values it is computed from go through it).
+    Result<double, Error> pool_value(const Field& field);
+
+private:
     using ActorField = fields::FieldActorUniswapV3;
 
-    Result<double, Error> pool_value(const Field& field);
     Result<double, Error> actor_value(const ActorField& field, const core::Identifier& actor);
     Result<double, Error> evaluate_pool(Field::Kind kind, std::optional<fields::WhitelistIndex> token = std::nullopt);
     Result<double, Error> evaluate_actor(ActorField field, const core::Identifier& actor);
