@@ -3,8 +3,17 @@
 namespace ombrelix::protocols {
 
 Result<double, Error> ObservationContext::spot_price(const core::TokenSymbol& token) const {
+    for (const auto& known : prices_) {
+        if (known && known->first == token) return known->second;
+    }
     auto price = shared.spot_oracle.get_spot_price(token, clock, block);
     if (!price) return err(std::move(price).error().into_error());
+    for (auto& known : prices_) {
+        if (!known) {
+            known.emplace(token, *price);
+            break;
+        }
+    }
     return *price;
 }
 

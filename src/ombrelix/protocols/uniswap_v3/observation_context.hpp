@@ -2,8 +2,10 @@
 // One observation of a pool: the clock and the observed block, the shared state it reads, and the cache
 // through which every value is computed at most once. The cache only grows during the observation and
 // becomes its result, in the order the values were computed; a failed computation stores nothing.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "ombrelix/base/error.hpp"
@@ -54,6 +56,8 @@ public:
 
 private:
     Cache cache_;
+    // The prices asked so far (a pool's two tokens), which stay the same for the whole observation.
+    mutable std::array<std::optional<std::pair<core::TokenSymbol, double>>, 2> prices_;
 };
 
 }  // namespace ombrelix::protocols
