@@ -32,7 +32,9 @@ SharedStr& SharedStr::operator=(SharedStr&& other) noexcept {
 }
 
 void SharedStr::release() noexcept {
-    if (rep_ && rep_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    // A sole owner frees the text without an atomic write: no other holder is left to copy it meanwhile.
+    if (rep_ &&
+        (rep_->refs.load(std::memory_order_acquire) == 1 || rep_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)) {
         rep_->~Rep();
         ::operator delete(rep_);
     }

@@ -135,7 +135,8 @@ std::optional<simulator::TxRequest> UniswapV3Arbitrager::pool_request(std::size_
                        action.error());
         return std::nullopt;
     }
-    const TxRequestTemplate request{fields.protocol, core::SharedStr(kSource), kOrder, arbitrageur()};
+    static const core::SharedStr source(kSource);
+    const TxRequestTemplate request{fields.protocol, source, kOrder, arbitrageur()};
     return raw_action_request(request, std::move(action).value());
 }
 
