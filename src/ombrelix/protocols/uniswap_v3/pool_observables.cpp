@@ -21,10 +21,10 @@ namespace {
 std::optional<PoolMetric> pool_metric(const fields::SimulationField& metric) {
     switch (metric.index()) {
         case 1:
-            if (const auto* field = metric.field().as<fields::FieldUniswapV3>()) return PoolMetric{metric, field};
+            if (const auto* field = metric.field().as<fields::FieldUniswapV3>()) return PoolMetric{&metric, field};
             return std::nullopt;
         case 2:
-            if (const auto* field = metric.field().as<fields::FieldActorUniswapV3>()) return PoolMetric{metric, field};
+            if (const auto* field = metric.field().as<fields::FieldActorUniswapV3>()) return PoolMetric{&metric, field};
             return std::nullopt;
         default: return std::nullopt;  // the pool has no global field
     }
@@ -33,7 +33,7 @@ std::optional<PoolMetric> pool_metric(const fields::SimulationField& metric) {
 ObservableKey key_of(const PoolMetric& metric) {
     return std::visit(Overloaded{[](const fields::FieldUniswapV3* field) { return ObservableKey{*field}; },
                                  [&](const fields::FieldActorUniswapV3* field) {
-                                     return ObservableKey{ActorObservable{*field, *metric.metric.actor()}};
+                                     return ObservableKey{ActorObservable{*field, *metric.metric->actor()}};
                                  }},
                       metric.field);
 }
@@ -70,8 +70,8 @@ bool is_field_of(const fields::SimulationField& field, const UniswapV3& pool, co
 // order asked, each after what it was computed from, so following them needs no search.
 fields::SimulationField answer_field(const UniswapV3& pool, const ObservableKey& key,
                                      std::optional<std::span<const PoolMetric>> metrics, std::size_t& next) {
-    if (metrics && next < metrics->size() && is_field_of((*metrics)[next].metric, pool, key)) {
-        return (*metrics)[next++].metric;
+    if (metrics && next < metrics->size() && is_field_of(*(*metrics)[next].metric, pool, key)) {
+        return *(*metrics)[next++].metric;
     }
     return simulation_field(pool, key);
 }
@@ -116,13 +116,13 @@ Result<void, Error> observe_direct(PoolObservation& observation, std::span<const
         values[i] = OMBRELIX_TRY(observation.pool_value(*std::get<const fields::FieldUniswapV3*>(metrics[i].field)));
     }
     bool same = answer.size() == metrics.size();
-    for (std::size_t i = 0; same && i < metrics.size(); ++i) same = answer.entry(i).first == metrics[i].metric;
+    for (std::size_t i = 0; same && i < metrics.size(); ++i) same = answer.entry(i).first == *metrics[i].metric;
     if (!same) answer.clear();
     for (std::size_t i = 0; i < metrics.size(); ++i) {
         if (same) {
             answer.value_at(i) = decimal_of(values[i]);
         } else {
-            answer.try_emplace(metrics[i].metric, decimal_of(values[i]));  // a metric asked twice comes once
+            answer.try_emplace(*metrics[i].metric, decimal_of(values[i]));  // a metric asked twice comes once
         }
     }
     return {};
@@ -181,12 +181,16 @@ Result<void, Error> observe_pool_into(const UniswapV3& pool,
         const auto& state = shared.get_protocol<uniswap_v3::UniswapV3State>(pool.id);
         return observe_uniswap_v3(pool, state, std::nullopt, time, block, shared, answer);
     }
-    std::vector<PoolMetric> metrics;
-    metrics.reserve(requested->size());
-    for (const fields::SimulationField& metric : *requested) {
+    // A few metrics (a consumer's inputs at every block) sit on the stack.
+    std::array<PoolMetric, kDirectMetrics> few;
+    std::vector<PoolMetric> many(requested->size() > few.size() ? requested->size() : 0);
+    const std::span<PoolMetric> metrics =
+        many.empty() ? std::span<PoolMetric>(few).first(requested->size()) : std::span<PoolMetric>(many);
+    for (std::size_t i = 0; i < requested->size(); ++i) {
+        const fields::SimulationField& metric = (*requested)[i];
         auto own = pool_metric(metric);
         if (!own) return err(Error("Metric " + metric.debug_text() + " is not supported by observer"));
-        metrics.push_back(*own);
+        metrics[i] = *own;
     }
     const auto& state = shared.get_protocol<uniswap_v3::UniswapV3State>(pool.id);
     return observe_uniswap_v3(pool, state, std::span<const PoolMetric>(metrics), time, block, shared, answer);

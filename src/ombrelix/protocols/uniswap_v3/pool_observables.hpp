@@ -27,7 +27,7 @@ fields::ObservableRegistration pool_registration(const UniswapV3& pool);
 // A metric asked of the pool that is one of its own: the metric, and its field as the pool's field type
 // of its kind (a pool field for a ProtocolField, an actor's field on the pool for an ActorProtocolField).
 struct PoolMetric {
-    const fields::SimulationField& metric;
+    const fields::SimulationField* metric = nullptr;
     std::variant<const fields::FieldUniswapV3*, const fields::FieldActorUniswapV3*> field;
 };
 
