@@ -173,4 +173,11 @@ Result<simulator::WithNextBlock<simulator::FieldSet>, Error> UniswapV3Arbitrager
     return simulator::WithNextBlock<simulator::FieldSet>{required_, simulator::NextBlock::at(next)};
 }
 
+Result<simulator::WithNextBlock<const simulator::FieldSet*>, Error> UniswapV3Arbitrager::required_observables_view(
+    const fields::SimulatorRegistry&, const simulator::SimulationClock& clock, simulator::FieldSet&) {
+    const std::uint64_t next =
+        next_trading_block(clock.current_block(), clock.time().start_block.value, settings_.interval);
+    return simulator::WithNextBlock<const simulator::FieldSet*>{&required_, simulator::NextBlock::at(next)};
+}
+
 }  // namespace ombrelix::generators

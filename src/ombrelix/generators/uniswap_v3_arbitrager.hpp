@@ -98,6 +98,10 @@ public:
     // Every resolved field, and the schedule's next block (as `next`).
     Result<simulator::WithNextBlock<simulator::FieldSet>, Error> required_observables(
         const fields::SimulatorRegistry& registry, const simulator::SimulationClock& clock) override;
+    // Its kept set of the pools' fields, read without a copy.
+    Result<simulator::WithNextBlock<const simulator::FieldSet*>, Error> required_observables_view(
+        const fields::SimulatorRegistry& registry, const simulator::SimulationClock& clock,
+        simulator::FieldSet& scratch) override;
 
     void write_debug(core::DebugFormatter& f) const;
 

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
@@ -78,6 +79,15 @@ public:
     // block at which the consumer wants to be asked.
     virtual Result<WithNextBlock<FieldSet>, Error> required_observables(const fields::SimulatorRegistry& registry,
                                                                         const SimulationClock& clock) = 0;
+    // The same fields to read at once: a set the consumer keeps unchanged until its next call (a consumer
+    // whose fields rarely change spares the step a copy at every block), or by default `scratch`, holding
+    // required_observables' fields.
+    virtual Result<WithNextBlock<const FieldSet*>, Error> required_observables_view(
+        const fields::SimulatorRegistry& registry, const SimulationClock& clock, FieldSet& scratch) {
+        WithNextBlock<FieldSet> wanted = OMBRELIX_TRY(required_observables(registry, clock));
+        scratch = std::move(wanted.now);
+        return WithNextBlock<const FieldSet*>{&scratch, wanted.next_block};
+    }
 };
 
 // The aggregation rules of a protocol that describes itself in the standard way, in this order: every

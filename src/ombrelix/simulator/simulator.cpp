@@ -68,12 +68,12 @@ bool Simulator::run_collect(StepCollector& collector) {
 
 Result<Simulator::Worked, Error> Simulator::work_block(std::uint64_t block) {
     // The consumers' fields, observed at the block before, are the generators' inputs.
-    WithNextBlock<FieldSet> required = OMBRELIX_TRY(required_fields(block));
+    const WithNextBlock<const FieldSet*> required = OMBRELIX_TRY(required_fields(block));
     const Metrics no_inputs;
     const Metrics* inputs = &no_inputs;
-    if (!required.now.empty()) {
+    if (required.now != nullptr) {
         const std::uint64_t previous = SimulationClock(time_, block).previous_observable_block();
-        OMBRELIX_TRY(observe_planned(plan_for(std::move(required.now)), previous, input_values_));
+        OMBRELIX_TRY(observe_planned(plan_for(*required.now), previous, input_values_));
         inputs = &inputs_of(input_values_, previous);
     }
 
@@ -94,21 +94,28 @@ Result<Simulator::Worked, Error> Simulator::work_block(std::uint64_t block) {
     if (offset != 0) return Worked{next, std::nullopt};
 
     if (collect_all_observables_) return Worked{next, OMBRELIX_TRY(observe_all(block))};
-    WithNextBlock<FieldSet> wanted = OMBRELIX_TRY(required_fields(block));
-    return Worked{next, OMBRELIX_TRY(observe_plan(std::move(wanted.now), block))};
+    const WithNextBlock<const FieldSet*> wanted = OMBRELIX_TRY(required_fields(block));
+    return Worked{next, OMBRELIX_TRY(observe_plan(wanted.now != nullptr ? *wanted.now : FieldSet(), block))};
 }
 
-Result<WithNextBlock<FieldSet>, Error> Simulator::required_fields(std::uint64_t block) {
+Result<WithNextBlock<const FieldSet*>, Error> Simulator::required_fields(std::uint64_t block) {
     const SimulationClock clock(time_, block);
-    WithNextBlock<FieldSet> required;
-    for (const auto& generator : generators_) {
-        ObservableConsumer* consumer = generator->as_observable_consumer();
+    WithNextBlock<const FieldSet*> required{nullptr};
+    if (consumer_scratch_.size() != generators_.size()) consumer_scratch_.resize(generators_.size());
+    for (std::size_t i = 0; i < generators_.size(); ++i) {
+        ObservableConsumer* consumer = generators_[i]->as_observable_consumer();
         if (consumer == nullptr) continue;
-        WithNextBlock<FieldSet> wanted = OMBRELIX_TRY(consumer->required_observables(shared_state_.registry, clock));
-        if (required.now.empty())
-            required.now = std::move(wanted.now);
-        else
-            required.now.insert(wanted.now.begin(), wanted.now.end());
+        const WithNextBlock<const FieldSet*> wanted =
+            OMBRELIX_TRY(consumer->required_observables_view(shared_state_.registry, clock, consumer_scratch_[i]));
+        if (!wanted.now->empty()) {
+            if (required.now == nullptr) {
+                required.now = wanted.now;
+            } else {
+                if (required.now != &required_) required_ = *required.now;
+                required_.insert(wanted.now->begin(), wanted.now->end());
+                required.now = &required_;
+            }
+        }
         required.next_block = required.next_block.combined(wanted.next_block);
     }
     return required;

@@ -100,7 +100,7 @@ public:
 
     // The observation at `block` of the fields `consumers` want and of the aggregates' inputs among them,
     // aggregates computed, with the block's time.
-    Result<SingleStepObservables, Error> observe_plan(FieldSet consumers, std::uint64_t block);
+    Result<SingleStepObservables, Error> observe_plan(const FieldSet& consumers, std::uint64_t block);
     // Every observable protocol and generator observed in full at `block`, every aggregate computed.
     Result<SingleStepObservables, Error> observe_all(std::uint64_t block);
 
@@ -116,10 +116,11 @@ private:
     // One block's work once its historical sources are loaded: the required fields, the generators, the
     // requests, the observation.
     Result<Worked, Error> work_block(std::uint64_t block);
-    // The fields the consumers want at `block` and their combined hint.
-    Result<WithNextBlock<FieldSet>, Error> required_fields(std::uint64_t block);
+    // The fields the consumers want at `block` (none when they want none; a consumer's own set when it is the
+    // only one that wants any, else their union in `required_`) and their combined hint.
+    Result<WithNextBlock<const FieldSet*>, Error> required_fields(std::uint64_t block);
     // The plan of the fields `consumers` want: the last one when they want the same fields.
-    ObservationPlan& plan_for(FieldSet consumers);
+    ObservationPlan& plan_for(const FieldSet& consumers);
     // The plan's observation at `block` into `values`, aggregates computed.
     Result<void, Error> observe_planned(ObservationPlan& plan, std::uint64_t block, ObservedValues& values);
     // The generators' inputs: `values`, observed at `block`, as a one-point series per field.
@@ -145,10 +146,13 @@ private:
     util::PcgRng rng_;
     std::optional<std::pair<std::uint64_t, std::string>> stopped_;
     FailedTransactions failed_transactions_;  // not saved
-    // Kept from block to block, not saved: the plan of the fields last required, the generators' last
+    // Kept from block to block, not saved: the plan of the fields last required (and room for the fields
+    // required), the generators' last
     // inputs (the values and their series), and each observable's last answer of an observation in full
     // (protocols in the protocol map's order, then generators).
     std::optional<ObservationPlan> plan_;
+    std::vector<FieldSet> consumer_scratch_;  // a place for each generator's required fields
+    FieldSet required_;
     ObservedValues input_values_;
     Metrics inputs_;
     std::vector<ObservedValues> full_answers_;

@@ -32,9 +32,9 @@ Result<void, Error> merge_answer(ObservedValues& values, const ObservedValues& a
 
 }  // namespace
 
-ObservationPlan& Simulator::plan_for(FieldSet consumers) {
+ObservationPlan& Simulator::plan_for(const FieldSet& consumers) {
     if (!plan_ || !(plan_->consumers() == consumers)) {
-        plan_ = ObservationPlan::make(std::move(consumers), aggregations_, observable_mapping_);
+        plan_ = ObservationPlan::make(consumers, aggregations_, observable_mapping_);
     }
     return *plan_;
 }
@@ -69,9 +69,9 @@ Result<void, Error> Simulator::observe_planned(ObservationPlan& plan, std::uint6
     return aggregations_.compute(values, shared_state_.registry, &plan.requested());
 }
 
-Result<SingleStepObservables, Error> Simulator::observe_plan(FieldSet consumers, std::uint64_t block) {
+Result<SingleStepObservables, Error> Simulator::observe_plan(const FieldSet& consumers, std::uint64_t block) {
     ObservedValues values;
-    OMBRELIX_TRY(observe_planned(plan_for(std::move(consumers)), block, values));
+    OMBRELIX_TRY(observe_planned(plan_for(consumers), block, values));
     return SingleStepObservables{block, SimulationClock(time_, block).current_time(), std::move(values)};
 }
 
