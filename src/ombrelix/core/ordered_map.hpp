@@ -45,6 +45,15 @@ public:
                              std::forward_as_tuple(std::forward<Args>(args)...)),
                 true};
     }
+    // The same with a key to move in when it is added.
+    template <class... Args>
+    std::pair<iterator, bool> try_emplace_hashed(std::size_t hash, Key&& key, Args&&... args) {
+        if (const auto at = this->position_of(key, hash))
+            return {this->begin() + static_cast<std::ptrdiff_t>(*at), false};
+        return {this->append(hash, std::piecewise_construct, std::forward_as_tuple(std::move(key)),
+                             std::forward_as_tuple(std::forward<Args>(args)...)),
+                true};
+    }
     // As try_emplace: an entry already there keeps its value.
     template <class V>
     std::pair<iterator, bool> emplace(const Key& key, V&& value) {

@@ -29,14 +29,19 @@ public:
         cache_.reserve(expected);
     }
 
-    // The cached value of the key, or the computation's, stored when it succeeds.
+    // The cached value of the key, or the computation's, stored when it succeeds (the key moved in only then,
+    // after the computation, which may read it).
     template <class Compute>
-    Result<double, Error> cached(const ObservableKey& key, Compute&& compute) {
+    Result<double, Error> cached(ObservableKey&& key, Compute&& compute) {
         const std::size_t hash = key.hash();
         if (const auto found = cache_.find(key, hash); found != cache_.end()) return found->second;
         Result<double, Error> value = std::forward<Compute>(compute)();
-        if (value.ok()) cache_.try_emplace_hashed(hash, key, *value);
+        if (value.ok()) cache_.try_emplace_hashed(hash, std::move(key), *value);
         return value;
+    }
+    template <class Compute>
+    Result<double, Error> cached(const ObservableKey& key, Compute&& compute) {
+        return cached(ObservableKey(key), std::forward<Compute>(compute));
     }
     // Puts a value computed on the way to another into the cache.
     void store(const ObservableKey& key, double value) { cache_.insert_or_assign(key, value); }

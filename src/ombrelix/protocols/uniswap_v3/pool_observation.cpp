@@ -63,8 +63,9 @@ PoolObservation::PoolObservation(const UniswapV3& pool, const uniswap_v3::Uniswa
       sqrt_price_(uniswap_v3::scaled_sqrt_price(collector.last_sqrt_price_x96, collector.token_decimals)),
       liquidity_scale_(uniswap_v3::liquidity_scale(collector.token_decimals)) {}
 
-Result<double, Error> PoolObservation::evaluate(const ObservableKey& key) {
-    return context_.cached(key, [&]() -> Result<double, Error> {
+Result<double, Error> PoolObservation::evaluate(ObservableKey key) {
+    // The computation reads `key`, which the cache takes only after it.
+    return context_.cached(std::move(key), [&]() -> Result<double, Error> {
         return std::visit(Overloaded{[&](const Field& field) { return pool_value(field); },
                                      [&](const ActorObservable& a) { return actor_value(a.field, a.actor); }},
                           key.field);

@@ -21,7 +21,7 @@ public:
                     ObservationContext& context);
 
     // The key's value, from the cache or computed (and then cached).
-    Result<double, Error> evaluate(const ObservableKey& key);
+    Result<double, Error> evaluate(ObservableKey key);
     // Every field the pool publishes: each actor's (in the registry's order), then the pool's, then the net
     // liquidity of every tick. The first error ends it.
     Result<void, Error> evaluate_all();
