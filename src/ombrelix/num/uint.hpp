@@ -77,6 +77,13 @@ public:
     // 10^k, modulo 2^N as every product.
     static constexpr Uint power_of_ten(unsigned k) {
         Uint r(1u);
+        if constexpr (Bits >= 64) {
+            // 10^19 (the largest power of ten in a limb) at a time: a decimal's scale takes two products.
+            for (; k >= 19; k -= 19) r = r * Uint(std::uint64_t{10'000'000'000'000'000'000u});
+            std::uint64_t rest = 1;
+            for (; k > 0; --k) rest *= 10;
+            return r * Uint(rest);
+        }
         for (unsigned i = 0; i < k; ++i) r = r * Uint(10u);
         return r;
     }

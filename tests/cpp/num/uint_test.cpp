@@ -159,6 +159,15 @@ TEST(Uint, FromBuiltin128AndPowersOfTen) {
     EXPECT_EQ(U256::power_of_ten(0), U256(1u));
     EXPECT_EQ(U256::power_of_ten(28), u256("10000000000000000000000000000"));
     EXPECT_EQ(U256::power_of_ten(77), u256(("1" + std::string(77, '0')).c_str()));
+    // Every power, wrapping past the width as the products of tens do.
+    U256 ten_times = U256(1u);
+    Uint<96> narrow_ten_times = Uint<96>(1u);
+    for (unsigned k = 0; k <= 100; ++k) {
+        EXPECT_EQ(U256::power_of_ten(k), ten_times) << k;
+        EXPECT_EQ(Uint<96>::power_of_ten(k), narrow_ten_times) << k;
+        ten_times = ten_times * U256(10u);
+        narrow_ten_times = narrow_ten_times * Uint<96>(10u);
+    }
 }
 
 TEST(Uint, DivisionByZeroIsAnInternalFault) { EXPECT_THROW((void)(U256(1u) / U256()), InternalFault); }
