@@ -59,6 +59,12 @@ public:
         rebuild_index();
     }
 
+    // Adds every entry of `other` after these, with the hashes `other` holds: for a caller that knows no key of
+    // `other` is here already (this table is empty), so nothing is looked up.
+    void append_new(const OrderedHashTable& other) {
+        for (std::size_t i = 0; i < other.entries_.size(); ++i) append(other.hashes_[i], other.entries_[i]);
+    }
+
     // The entry at a position, in the order of addition.
     const Entry& entry(std::size_t position) const { return entries_[position]; }
 

@@ -21,6 +21,10 @@ bool same_value(const std::optional<num::Decimal>& a, const std::optional<num::D
 
 // Adds `answer` to `values`; a field already there must have the same value (both absent counts).
 Result<void, Error> merge_answer(ObservedValues& values, const ObservedValues& answer) {
+    if (values.empty()) {
+        values.append_new(answer);  // an answer names each field once
+        return {};
+    }
     for (const auto& [field, value] : answer) {
         const auto [at, added] = values.try_emplace(field, value);
         if (added || same_value(at->second, value)) continue;
@@ -64,7 +68,11 @@ Result<void, Error> Simulator::observe_planned(ObservationPlan& plan, std::uint6
         if (observable == nullptr) return err(Error(std::string(kind) + " " + name + " is not an observable"));
         OMBRELIX_TRY(observable->observe_into(std::span<const fields::SimulationField>(ask.fields), time_, block,
                                               shared, ask.answer));
-        for (const auto& [field, value] : ask.answer) values.insert_or_assign(field, value);
+        if (values.empty()) {
+            values.append_new(ask.answer);  // an answer names each field once
+        } else {
+            for (const auto& [field, value] : ask.answer) values.insert_or_assign(field, value);
+        }
     }
     return aggregations_.compute(values, shared_state_.registry, &plan.requested());
 }
