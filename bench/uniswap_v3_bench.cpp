@@ -23,10 +23,10 @@
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/simulator/shared_state.hpp"
 #include "ombrelix/simulator/spot/spot_oracle_builder.hpp"
-#include "ombrelix/simulator/uniswap_v3_state_member.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/math/full_math.hpp"
 #include "ombrelix/uniswap_v3/pool/modify_position.hpp"
+#include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 #include "ombrelix/uniswap_v3/pool/swap.hpp"
 
 namespace ombrelix::uniswap_v3 {

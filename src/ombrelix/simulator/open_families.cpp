@@ -4,7 +4,7 @@
 #include "ombrelix/simulator/actor.hpp"
 #include "ombrelix/simulator/core_observables.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
-#include "ombrelix/simulator/uniswap_v3_state_member.hpp"
+#include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 
 namespace ombrelix::simulator {
 namespace {

@@ -6,7 +6,7 @@
 #include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/protocols/uniswap_v3/swap_direction.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
-#include "ombrelix/simulator/uniswap_v3_state_member.hpp"
+#include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 
 namespace ombrelix::uniswap_v3::testing {
 namespace {

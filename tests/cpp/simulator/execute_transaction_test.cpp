@@ -3,7 +3,7 @@
 #include "ombrelix/simulator/address_from_name.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/simulator/tx_request_from_json.hpp"
-#include "ombrelix/simulator/uniswap_v3_state_member.hpp"
+#include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 #include "ombrelix/util/eip55.hpp"
 #include "simulator/engine_fixture.hpp"
 #include "uniswap_v3/pool_fixture.hpp"

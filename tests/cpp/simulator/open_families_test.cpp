@@ -3,7 +3,7 @@
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/simulator/open_families.hpp"
-#include "ombrelix/simulator/uniswap_v3_state_member.hpp"
+#include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 #include "uniswap_v3/pool_fixture.hpp"
 
 namespace ombrelix::simulator {

@@ -11,7 +11,7 @@
 #include "ombrelix/core/token_symbol.hpp"
 #include "ombrelix/num/decimal.hpp"
 #include "ombrelix/simulator/shared_state.hpp"
-#include "ombrelix/simulator/uniswap_v3_state_member.hpp"
+#include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 
 namespace ombrelix::oracle {
 

@@ -13,6 +13,7 @@
 #include "ombrelix/simulator/tx_request.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_parameters.hpp"
+#include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 
 namespace ombrelix::protocols {
 

@@ -11,8 +11,8 @@
 #include "ombrelix/protocols/uniswap_v3/observation_context.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_observation.hpp"
 #include "ombrelix/simulator/simulation_clock.hpp"
-#include "ombrelix/simulator/uniswap_v3_state_member.hpp"
 #include "ombrelix/uniswap_v3/metrics/unknown_position.hpp"
+#include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 
 namespace ombrelix::protocols {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
-#include "ombrelix/simulator/uniswap_v3_state_member.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/actions/user_uniswap_v3_action.hpp"
+#include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 
 namespace ombrelix::protocols {
 namespace {

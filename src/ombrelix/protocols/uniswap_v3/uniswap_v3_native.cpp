@@ -9,8 +9,8 @@
 #include "ombrelix/protocols/uniswap_v3/pool_observables.hpp"
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/open_families.hpp"
-#include "ombrelix/simulator/uniswap_v3_state_member.hpp"
 #include "ombrelix/uniswap_v3/actions/user_or_raw.hpp"
+#include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 
 namespace ombrelix::protocols {
 namespace {

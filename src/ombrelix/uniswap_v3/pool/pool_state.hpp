@@ -1,9 +1,15 @@
 #pragma once
 // The whole state of one native pool during a run, and its recorded writes
-// (core::RevertibleRef<UniswapV3State>, alias UniswapV3StateRef).
+// (core::RevertibleRef<UniswapV3State>, alias UniswapV3StateRef). Its stored form is declared here, next to
+// the type, so that every code that boxes the state as a protocol state sees it (the form's rules and the
+// forms of its parts: pool_state_form.hpp).
+#include <string_view>
+
 #include "ombrelix/core/boxed_change.hpp"
 #include "ombrelix/core/pair.hpp"
 #include "ombrelix/core/revertible_ref.hpp"
+#include "ombrelix/record/reader.hpp"
+#include "ombrelix/record/writer.hpp"
 #include "ombrelix/uniswap_v3/metrics/uniswap_v3_metrics_collector.hpp"
 #include "ombrelix/uniswap_v3/pool/observation_array.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state_change.hpp"
@@ -16,6 +22,8 @@ namespace ombrelix::uniswap_v3 {
 
 struct UniswapV3State {
     using Change = UniswapV3StateChange;
+    // Its member name among the protocol states.
+    static constexpr std::string_view kTypeTag = "UniswapV3State";
 
     // Liquidity of the positions whose range holds the current tick.
     U128 liquidity;
@@ -41,6 +49,9 @@ struct UniswapV3State {
     // Content equality: hash-map order does not count.
     friend bool operator==(const UniswapV3State&, const UniswapV3State&) = default;
 };
+
+record::Status record_read(record::Reader& r, UniswapV3State& out);
+void record_write(record::Writer& w, const UniswapV3State& v);
 
 }  // namespace ombrelix::uniswap_v3
 

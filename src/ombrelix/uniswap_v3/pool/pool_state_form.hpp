@@ -32,8 +32,6 @@ record::Status record_read(record::Reader& r, TickBitmap& out);
 void record_write(record::Writer& w, const TickBitmap& v);
 record::Status record_read(record::Reader& r, ObservationArray& out);
 void record_write(record::Writer& w, const ObservationArray& v);
-record::Status record_read(record::Reader& r, UniswapV3State& out);
-void record_write(record::Writer& w, const UniswapV3State& v);
 
 // The rule a state breaks ("observation_index 5 >= observation_cardinality 3"), or none.
 std::optional<std::string> broken_state_rule(const UniswapV3State& state);
