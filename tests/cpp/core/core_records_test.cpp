@@ -12,6 +12,7 @@
 #include "ombrelix/core/eth_address.hpp"
 #include "ombrelix/core/identifier.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
+#include "ombrelix/core/pair.hpp"
 #include "ombrelix/core/revertible_map.hpp"
 #include "ombrelix/core/revertible_ordered_map.hpp"
 #include "ombrelix/core/revertible_vec.hpp"
@@ -39,6 +40,9 @@ static_assert(!std::is_default_constructible_v<TokenSymbol>);
 static_assert(!std::is_default_constructible_v<EthAddress>);
 static_assert(!std::is_default_constructible_v<IdentifierOrAddr>);
 static_assert(!std::is_default_constructible_v<TokenSymbolPair>);
+// Nor has a pair of them (a plain "no", not a compile error); a pair of numbers starts at zero.
+static_assert(!std::is_default_constructible_v<Pair<TokenSymbol>>);
+static_assert(Pair<double>{}.first == 0.0 && Pair<std::uint8_t>{}.second == 0);
 
 TEST(CoreRecords, TextTypesAreBareStringsReadThroughTheirConstructors) {
     EXPECT_EQ(record::to_json(Identifier::create("pool_1").value()).value(), "\"pool_1\"");
