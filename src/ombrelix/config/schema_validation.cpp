@@ -11,9 +11,11 @@
 #include <nlohmann/json.hpp>
 // g++ 12 misreads code inlined from valijson: a string replace of its JSON-pointer code as an overlapping copy
 // (-Wrestrict, at -O3) and std::regex's internal std::function as uninitialized (-Wmaybe-uninitialized, in
-// the sanitizer build). Both are known false positives, silenced for this file only.
+// a g++ sanitizer build). Both are known false positives, silenced for this file only (clang has neither warning).
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wrestrict"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <valijson/adapters/nlohmann_json_adapter.hpp>
 #include <valijson/schema.hpp>
 #include <valijson/schema_parser.hpp>

@@ -65,8 +65,6 @@ public:
     Result<DynField, Error> parse(std::string_view metric, const core::ComposedIdentifier& name) const override;
     Result<void, Error> write_metric_text(const Field& field, std::string& out) const override;
 
-    friend bool operator==(const ConfigFieldParser&, const ConfigFieldParser&) = default;
-
 private:
     Result<ConfigFieldParameterValue, Error> convert(ConfigFieldParameterType type, std::string_view text) const;
     Result<std::optional<std::string>, Error> value_text(const ConfigFieldParameterValue& value) const;

@@ -21,7 +21,7 @@ namespace ombrelix::simulator {
 
 class Observable;
 class SharedStateCtx;
-class SimulationTime;
+struct SimulationTime;
 
 class Protocol {
 public:

@@ -67,7 +67,6 @@ struct TestLoader {
         return rows;
     }
     std::string debug_text() const { return "TestLoader"; }
-    friend bool operator==(const TestLoader&, const TestLoader&) { return true; }
 };
 
 class PrefetchCacheTest : public ::testing::Test {

@@ -129,7 +129,7 @@ std::optional<std::string> action_problem(const std::string& where, const json& 
                                           const std::vector<std::string>& moves, Refreshes& refreshes) {
     if (op.contains("revert")) {
         if (!failure) return where + "\n  succeeded where the chain reverted";
-        if (last_message(*failure) != op.at("revert")) return where + "\n  failed with " + *failure;
+        if (last_message(*failure) != op.at("revert").get<std::string>()) return where + "\n  failed with " + *failure;
         if (!(after == before)) return where + "\n  the failed transaction changed the pool";
         return std::nullopt;
     }

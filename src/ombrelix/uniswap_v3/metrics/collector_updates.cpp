@@ -1,5 +1,8 @@
-// GCC 12 reports the inactive alternatives of the change variant built in place as maybe-uninitialized.
+// GCC 12 reports the inactive alternatives of the change variant built in place as maybe-uninitialized (clang
+// has no such warning).
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include "ombrelix/uniswap_v3/metrics/collector_updates.hpp"
 
