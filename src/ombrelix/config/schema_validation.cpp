@@ -145,8 +145,8 @@ Result<void, Error> validation_report_to_error(const SchemaValidation& outcome) 
         for (const std::string_view part :
              {std::string_view("> error "), std::string_view(e.code), std::string_view(" "), std::string_view(e.title),
               std::string_view(" "), std::string_view(e.path), std::string_view(" "),
-              std::string_view(e.detail ? *e.detail : ""), std::string_view("\n  detail: "), std::string_view(e.dump),
-              std::string_view("\n")})
+              e.detail ? std::string_view(*e.detail) : std::string_view(), std::string_view("\n  detail: "),
+              std::string_view(e.dump), std::string_view("\n")})
             text.append(part);
     }
     for (const std::string& url : outcome.missing) text.append("> missing ").append(url).append("\n");

@@ -122,6 +122,16 @@ TEST(SchemaValidation, ReportFormat) {
     EXPECT_TRUE(validation_report_to_error(SchemaValidation{}).ok());
 }
 
+// A violation's detail is written as it is (once read through a copy that no longer existed).
+TEST(SchemaValidation, ReportKeepsTheDetail) {
+    SchemaValidation outcome;
+    outcome.errors.push_back({"type", "Value type not permitted", "/initial_state",
+                              std::string("a detail longer than any short-string buffer"), "{}"});
+    EXPECT_EQ(validation_report_to_error(outcome).error().message(),
+              "> error type Value type not permitted /initial_state a detail longer than any short-string buffer\n"
+              "  detail: {}\n");
+}
+
 std::atomic<int> compilations{0};
 Value counted_document() {
     ++compilations;
