@@ -10,8 +10,14 @@
 
 namespace ombrelix::expr::testing {
 
-#if defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer pads every stack frame with guard zones; the same depth needs several times the room.
+// AddressSanitizer pads every stack frame with guard zones; the same depth needs several times the room. g++
+// announces it with __SANITIZE_ADDRESS__, clang through __has_feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OMBRELIX_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(OMBRELIX_TEST_ADDRESS_SANITIZER)
 inline constexpr std::size_t kStackScale = 8;
 #else
 inline constexpr std::size_t kStackScale = 1;
