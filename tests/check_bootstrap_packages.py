@@ -103,11 +103,20 @@ def debian_misses(build: pathlib.Path, root: pathlib.Path, tools: list[str], apt
             for package, files in sorted(misses.items())]
 
 
-def imported_modules(root: pathlib.Path, build: pathlib.Path) -> dict[str, str]:
+def built_modules(build: pathlib.Path, ninja: str) -> set[str]:
+    """The module and the test extensions, as the build defines them (the sanitizer build, which builds only the
+    C++ tests, defines them without building them)."""
+    targets = subprocess.run([ninja, "-C", str(build), "-t", "targets", "all"], capture_output=True, text=True,
+                             check=True).stdout
+    outputs = [line.split(":")[0] for line in targets.splitlines()]
+    return {out.split("/")[1].split(".")[0] for out in outputs if out.startswith("python/")}
+
+
+def imported_modules(root: pathlib.Path, build: pathlib.Path, ninja: str) -> dict[str, str]:
     """Top-level modules imported by the repository's Python files, each with one file that imports it."""
     ours = {p.stem for folder in PYTHON_FOLDERS for p in (root / folder).rglob("*.py")}
     ours |= {p.name for folder in PYTHON_FOLDERS for p in (root / folder).rglob("*") if p.is_dir()}
-    ours |= {p.name.split(".")[0] for p in (build / "python").iterdir()}  # the module and test extensions
+    ours |= {p.name.split(".")[0] for p in (build / "python").iterdir()} | built_modules(build, ninja)
     found: dict[str, str] = {}
     for folder in PYTHON_FOLDERS:
         for path in sorted((root / folder).rglob("*.py")):
@@ -125,11 +134,11 @@ def normalized(name: str) -> str:
     return re.sub(r"[-_.]+", "-", name).lower()
 
 
-def python_misses(root: pathlib.Path, build: pathlib.Path, pins: list[str]) -> list[str]:
+def python_misses(root: pathlib.Path, build: pathlib.Path, ninja: str, pins: list[str]) -> list[str]:
     pinned = {normalized(pin.split("==")[0]) for pin in pins}
     distributions = importlib.metadata.packages_distributions()
     misses = []
-    for module, where in sorted(imported_modules(root, build).items()):
+    for module, where in sorted(imported_modules(root, build, ninja).items()):
         providers = {normalized(d) for d in distributions.get(module, [])}
         if not providers & pinned:
             shown = " or ".join(sorted(providers)) or "no installed package"
@@ -141,7 +150,7 @@ def python_misses(root: pathlib.Path, build: pathlib.Path, pins: list[str]) -> l
 def main() -> int:
     build, root = pathlib.Path(sys.argv[1]).resolve(), pathlib.Path(sys.argv[2]).resolve()
     apt, pins = bootstrap_lists(root, [a for a in sys.argv[5:] if a])
-    misses = debian_misses(build, root, sys.argv[3:5], apt) + python_misses(root, build, pins)
+    misses = debian_misses(build, root, sys.argv[3:5], apt) + python_misses(root, build, sys.argv[3], pins)
     for miss in misses:
         print(miss)
     return 1 if misses else 0
