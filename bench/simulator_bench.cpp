@@ -15,9 +15,9 @@
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
 #include "ombrelix/simulator/simulator.hpp"
 #include "ombrelix/simulator/simulator_builder.hpp"
-#include "ombrelix/simulator/uniswap_v3_state_member.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/math/constants.hpp"
+#include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 
 namespace {
 
