@@ -3,6 +3,12 @@
 // tokens and labels are recorded through `expect`: the first pass keeps only the farthest offset, the
 // second collects every item recorded exactly there.
 //
+// A value operand and a boolean atom fail at a position whatever the caller (the depth matters only to the
+// nesting cap, which stops the whole parse), and they are retried there: each precedence level tries again the
+// operator its inner level could not complete, and a boolean atom that is no comparison is tried as a group,
+// whose inside was just tried as a value. So each remembers where it failed and fails there at once: without
+// that, every nested group that fails deep inside multiplied the work (40 of them never ended).
+//
 // Two failures stop the parse at once instead of backtracking: a nesting deeper than kMaxNesting and a
 // number literal that does not convert. Once one is recorded every token fails, so the rules still on the
 // stack unwind without matching anything more.
@@ -145,7 +151,8 @@ std::optional<std::int64_t> to_i64(std::string_view text) {
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : scan_(text) {}
+    explicit Parser(std::string_view text)
+        : scan_(text), failed_operands_(text.size() + 1), failed_atoms_(text.size() + 1) {}
 
     // Second pass: collect the items recorded exactly at `offset`.
     void collect_at(std::size_t offset) {
@@ -203,6 +210,13 @@ private:
 
     std::size_t ws(std::size_t pos) const { return scan_.whitespace(pos); }
 
+    static bool failed_before(const std::vector<bool>& failed, std::size_t pos) {
+        return pos < failed.size() && failed[pos];
+    }
+    static void remember_failure(std::vector<bool>& failed, std::size_t pos) {
+        if (pos < failed.size()) failed[pos] = true;
+    }
+
     // ---- boolean layer ------------------------------------------------------------------------------
 
     // Precedence climbing over OR (level 1) and AND (level 2), both left-associative.
@@ -231,6 +245,7 @@ private:
 
     // Comparisons (tried first), NOT, a parenthesised boolean expression, true, false.
     BooleanParse boolean_atom(std::size_t pos, unsigned depth) {
+        if (failed_before(failed_atoms_, pos)) return {};
         if (BooleanParse comparison = this->comparison(pos, depth)) return comparison;
         if (token(pos, kNot) || token(pos, kNotLower)) {
             if (opens_level(pos, depth)) {
@@ -247,6 +262,7 @@ private:
         }
         if (token(pos, kTrue)) return {truth_node(true), pos + 4, 0};
         if (token(pos, kFalse)) return {truth_node(false), pos + 5, 0};
+        remember_failure(failed_atoms_, pos);
         return {};
     }
 
@@ -303,6 +319,7 @@ private:
 
     // "(" value ")", aggregation, call, metric reference, identifier, number.
     [[gnu::always_inline]] ValueParse operand(std::size_t pos, unsigned depth) {
+        if (failed_before(failed_operands_, pos)) return {};
         if (token(pos, kOpen) && opens_level(pos, depth)) {
             if (ValueParse inner = value_expression(ws(pos + 1), depth + 1)) {
                 const std::size_t close = ws(inner.end);
@@ -315,7 +332,9 @@ private:
                 if (ValueParse call = call_arguments(pos, open, depth)) return call;
             }
         }
-        return leaf_operand(pos);
+        ValueParse leaf = leaf_operand(pos);
+        if (!leaf) remember_failure(failed_operands_, pos);
+        return leaf;
     }
 
     // A metric reference, an identifier or a number.
@@ -560,6 +579,9 @@ private:
     std::size_t farthest_ = 0;
     std::vector<std::string_view> expected_;
     std::optional<Stop> stop_;
+    // By position: where an operand, a boolean atom, failed.
+    std::vector<bool> failed_operands_;
+    std::vector<bool> failed_atoms_;
 };
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -204,6 +206,29 @@ TEST(Grammar, NestingCap) {
               "error at 1:3006: expression nested deeper than 1000 levels");
     EXPECT_EQ(error_text("x > " + repeat("f(", 1001) + "1" + repeat(")", 1001)),
               "error at 1:2006: expression nested deeper than 1000 levels");
+}
+
+// Each precedence level retries the operator its inner level could not complete, and a boolean atom is tried
+// as a comparison and then as a group: an operand that fails deep inside must not be parsed again at every
+// level, or 40 nested failing groups take longer than anyone waits. The file is a text of 594 bytes the fuzzer
+// found, which took 13 s in the fuzz build.
+TEST(Grammar, FailingNestedOperandsAreRefusedAtOnce) {
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"x > " + repeat("1 - 2 * 3 ^(", 40) + "1",
+         "error at 1:486: expected one of \")\", \"*\", \"**\", \"+\", \"-\", \"/\", \"^\""},
+        {repeat("x > 1 OR x > 1 AND (", 40) + "x",
+         "error at 1:802: expected one of \"(\", \")\", \"*\", \"**\", \"+\", \"-\", \"/\", \"<\", \"<=\", "
+         "\"=\", \">\", \">=\", \"^\", \"of\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(error_text(c.text), c.error) << c.text.substr(0, 40);
+
+    std::ifstream in(std::string(OMBRELIX_TEST_DATA_DIR) + "/expr/condition_nested_failing_groups.txt");
+    const std::string found(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(error_text(found),
+              "error at 1:403: expected one of \")\", \"*\", \"**\", \"+\", \",\", \"-\", \"/\", \"^\"");
 }
 
 TEST(Grammar, DeepTextsFailOnASmallStack) {
