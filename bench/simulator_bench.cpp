@@ -16,8 +16,8 @@
 #include "ombrelix/simulator/simulator.hpp"
 #include "ombrelix/simulator/simulator_builder.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
-#include "ombrelix/uniswap_v3/math/constants.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state.hpp"
+#include "usdc_weth_pool.hpp"
 
 namespace {
 
@@ -121,21 +121,9 @@ core::EthAddr add_wallet(AddressBook& book, const char* actor, Wallet wallet) {
 // The pool at price 1 (tick 0) as the factory assembles it (its metrics collector included), with its first
 // observation at the run's start.
 std::unique_ptr<protocols::UniswapV3Native> pool_at_tick_zero(const SimulationTime& time) {
-    auto pool = protocols::add_liquidity_positions(protocols::PoolStart{
-        .id = pool_id(),
-        .tokens = {symbol("USDC"), symbol("WETH")},
-        .decimals = {6, 18},
-        .fee = num::Uint<24>(3000u),
-        .tick_spacing = 60,
-        .sqrt_price_x96 = Q96.truncate<160>(),
-        .liquidity = {},
-        .loaded_tick = std::nullopt,
-        .ticks = {},
-        .start_time = time.timestamp_at(0).value(),
-        .start_block = 0,
-    });
-    if (!pool) throw std::runtime_error(pool.error().full_chain());
-    return protocols::UniswapV3Native::create(std::move(pool).value()).value();
+    return protocols::UniswapV3Native::create(
+               bench::usdc_weth_pool_at_tick_zero(pool_id(), time.timestamp_at(0).value()))
+        .value();
 }
 
 // WETH at 1 USDC, the numeraire.

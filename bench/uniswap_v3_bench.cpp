@@ -28,6 +28,7 @@
 #include "ombrelix/uniswap_v3/pool/modify_position.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state.hpp"
 #include "ombrelix/uniswap_v3/pool/swap.hpp"
+#include "usdc_weth_pool.hpp"
 
 namespace ombrelix::uniswap_v3 {
 namespace {
@@ -113,21 +114,7 @@ simulator::SpotOracle priced_oracle() {
 }
 
 protocols::UniswapV3 pool_record() {
-    auto pool = protocols::add_liquidity_positions(protocols::PoolStart{
-        .id = core::IdentifierOrAddr(name("pool")),
-        .tokens = {symbol("USDC"), symbol("WETH")},
-        .decimals = {6, 18},
-        .fee = num::Uint<24>(3000u),
-        .tick_spacing = 60,
-        .sqrt_price_x96 = Q96.truncate<160>(),
-        .liquidity = {},
-        .loaded_tick = std::nullopt,
-        .ticks = {},
-        .start_time = kTime.timestamp_at(0).value(),
-        .start_block = 0,
-    });
-    if (!pool) throw std::runtime_error(pool.error().full_chain());
-    return std::move(pool).value();
+    return bench::usdc_weth_pool_at_tick_zero(core::IdentifierOrAddr(name("pool")), kTime.timestamp_at(0).value());
 }
 
 // The wallets of the run's actors "trader" and "lp", 10^27 of each token.
