@@ -41,10 +41,7 @@ public:
     void reserve(std::size_t count) {
         entries_.reserve(count);
         hashes_.reserve(count);
-        if (count > kScanned && count * 2 > slots_.size()) {
-            slots_.assign(index_capacity(count), 0);
-            for (std::size_t i = 0; i < entries_.size(); ++i) place(i);
-        }
+        if (count > kScanned && count * 2 > slots_.size()) index_for(count);
     }
     void clear() noexcept {
         entries_.clear();
@@ -137,9 +134,16 @@ private:
     }
 
     void rebuild_index() {
-        slots_.clear();
-        if (entries_.size() <= kScanned) return;
-        slots_.assign(index_capacity(entries_.size()), 0);
+        if (entries_.size() <= kScanned) {
+            slots_.clear();
+        } else {
+            index_for(entries_.size());
+        }
+    }
+
+    // An index sized for `count` entries, holding the entries there are.
+    void index_for(std::size_t count) {
+        slots_.assign(index_capacity(count), 0);
         for (std::size_t i = 0; i < entries_.size(); ++i) place(i);
     }
 

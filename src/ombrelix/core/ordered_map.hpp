@@ -4,6 +4,7 @@
 // values, in any order.
 #include <initializer_list>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "ombrelix/base/internal_fault.hpp"
@@ -36,21 +37,13 @@ public:
     std::pair<iterator, bool> try_emplace(const Key& key, Args&&... args) {
         return try_emplace_hashed(std::hash<Key>{}(key), key, std::forward<Args>(args)...);
     }
-    // The same with the key's hash (std::hash<Key>) given.
-    template <class... Args>
-    std::pair<iterator, bool> try_emplace_hashed(std::size_t hash, const Key& key, Args&&... args) {
+    // The same with the key's hash (std::hash<Key>) given; a key given as an rvalue is moved in when added.
+    template <class K, class... Args>
+        requires std::is_same_v<std::remove_cvref_t<K>, Key>
+    std::pair<iterator, bool> try_emplace_hashed(std::size_t hash, K&& key, Args&&... args) {
         if (const auto at = this->position_of(key, hash))
             return {this->begin() + static_cast<std::ptrdiff_t>(*at), false};
-        return {this->append(hash, std::piecewise_construct, std::forward_as_tuple(key),
-                             std::forward_as_tuple(std::forward<Args>(args)...)),
-                true};
-    }
-    // The same with a key to move in when it is added.
-    template <class... Args>
-    std::pair<iterator, bool> try_emplace_hashed(std::size_t hash, Key&& key, Args&&... args) {
-        if (const auto at = this->position_of(key, hash))
-            return {this->begin() + static_cast<std::ptrdiff_t>(*at), false};
-        return {this->append(hash, std::piecewise_construct, std::forward_as_tuple(std::move(key)),
+        return {this->append(hash, std::piecewise_construct, std::forward_as_tuple(std::forward<K>(key)),
                              std::forward_as_tuple(std::forward<Args>(args)...)),
                 true};
     }
