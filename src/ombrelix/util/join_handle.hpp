@@ -95,13 +95,9 @@ public:
     // interrupted meanwhile (Ctrl-C, see core/blocking_wait.hpp) cancels the task and waits for its end, so
     // that nothing of it outlives the wait.
     Result<T, JoinError> wait() const {
+        // An interrupt stays kept once seen, so a cancelled task is asked again at every check until it ends.
         while (!wait_for(core::kInterruptCheckInterval)) {
-            if (!core::wait_interrupted()) continue;
-            cancel();
-            core::blocking_wait([&] {
-                std::unique_lock lock(state_->mutex);
-                state_->done.wait(lock, [&] { return state_->outcome.has_value(); });
-            });
+            if (core::wait_interrupted()) cancel();
         }
         std::lock_guard lock(state_->mutex);
         return std::move(*state_->outcome);
