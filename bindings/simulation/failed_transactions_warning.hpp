@@ -27,7 +27,6 @@ void warn_failed_transactions_beside_failure(const simulator::FailedTransactions
 // that failed in it, whatever way it ends; an error it returns is raised here, after the warning.
 template <class Call>
 auto warning_of_failed_transactions(simulator::Simulator& simulator, Call&& call) -> std::invoke_result_t<Call&> {
-    (void)simulator.take_failed_transactions();  // left by a call that ended in an internal fault
     auto result = [&] {
         try {
             return call();
