@@ -116,7 +116,7 @@ def imported_modules(root: pathlib.Path, build: pathlib.Path, ninja: str) -> dic
     """Top-level modules imported by the repository's Python files, each with one file that imports it."""
     ours = {p.stem for folder in PYTHON_FOLDERS for p in (root / folder).rglob("*.py")}
     ours |= {p.name for folder in PYTHON_FOLDERS for p in (root / folder).rglob("*") if p.is_dir()}
-    ours |= {p.name.split(".")[0] for p in (build / "python").iterdir()} | built_modules(build, ninja)
+    ours |= built_modules(build, ninja)
     found: dict[str, str] = {}
     for folder in PYTHON_FOLDERS:
         for path in sorted((root / folder).rglob("*.py")):
