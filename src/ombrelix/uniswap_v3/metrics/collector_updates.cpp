@@ -212,7 +212,7 @@ Result<void, Error> advance_pool_lvr(CollectorWriter& w, const core::BlockClock&
 
 // A position's liquidity in whole tokens while its range holds the pool's tick, else 0.
 double active_liquidity(const UniswapV3MetricsCollector& c, const TickRange& range, const U128& liquidity) {
-    const bool in_range = range.lower <= c.last_tick && c.last_tick < range.upper;
+    const bool in_range = range.holds(c.last_tick);
     return in_range ? uint_to_f64(liquidity) * liquidity_scale(c.token_decimals) : 0.0;
 }
 
@@ -267,7 +267,7 @@ Result<void, Error> collector_on_position_change(UniswapV3StateRef& state, const
         const I128 upper = net_at(change.range.upper);
         w.set_tick_net(change.range.lower, change.added ? lower + d : lower - d);
         w.set_tick_net(change.range.upper, change.added ? upper - d : upper + d);
-        if (change.range.lower <= c.last_tick && c.last_tick < change.range.upper) {
+        if (change.range.holds(c.last_tick)) {
             w.set_last_liquidity(OMBRELIX_TRY(add_liquidity_delta(c.last_liquidity, change.amount, change.added)));
         }
     }
@@ -319,8 +319,8 @@ Result<std::vector<std::pair<core::EthAddr, TickRange>>, Error> collector_on_swa
     // now, the others when they are refreshed or next touched.
     auto moved = c.positions_meeting(std::min(old_tick, swap.tick), std::max(old_tick, swap.tick));
     for (const auto& [owner, range] : moved) {
-        const bool held_before = range.lower <= old_tick && old_tick < range.upper;
-        const bool holds_now = range.lower <= swap.tick && swap.tick < range.upper;
+        const bool held_before = range.holds(old_tick);
+        const bool holds_now = range.holds(swap.tick);
         if (held_before != holds_now) settle_position(w, owner, range);
     }
     return moved;

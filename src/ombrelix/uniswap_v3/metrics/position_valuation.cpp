@@ -64,8 +64,7 @@ Result<double, Error> position_value(PositionValue value, const TickRange& range
     const RangeValuation v = m.valuation(in.price);
     const double whole_liquidity = uint_to_f64(m.liquidity) * in.liquidity_scale;
     switch (value) {
-        case PositionValue::ActiveLiquidity:
-            return range.lower <= in.tick && in.tick < range.upper ? whole_liquidity : 0.0;
+        case PositionValue::ActiveLiquidity: return range.holds(in.tick) ? whole_liquidity : 0.0;
         case PositionValue::Token0Amount: return token_amount(false, m, v, whole_liquidity, in.sqrt_price);
         case PositionValue::Token1Amount: return token_amount(true, m, v, whole_liquidity, in.sqrt_price);
         case PositionValue::NetPosition: return v.value_of_unit_at(in.price) * whole_liquidity * in.numeraire;

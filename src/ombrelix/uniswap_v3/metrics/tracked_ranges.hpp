@@ -37,7 +37,7 @@ private:
         bool operator()(const Entry& a, const Entry& b) const;
     };
 
-    bool holds_tick(const Entry& e) const { return e.range.lower <= tick_ && tick_ < e.range.upper; }
+    bool holds_tick(const Entry& e) const { return e.range.holds(tick_); }
     // The entries with a bound in [low, high], each once, ordered.
     std::vector<Entry> with_bound_within(std::int32_t low, std::int32_t high) const;
     void move_to(std::int32_t tick);

@@ -14,6 +14,9 @@ struct TickRange {
     std::int32_t lower = 0;  // i24
     std::int32_t upper = 0;  // i24
 
+    // Whether a pool at `tick` is within the range: the lower tick counts, the upper does not.
+    bool holds(std::int32_t tick) const { return lower <= tick && tick < upper; }
+
     std::string debug_text() const;
 
     friend bool operator==(const TickRange&, const TickRange&) = default;
