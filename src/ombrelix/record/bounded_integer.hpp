@@ -1,6 +1,6 @@
 #pragma once
 // One integer read within bounds, the range check that the integer forms share (num::IntForm, the pool's
-// integer map keys): which tokens count as integers, which texts, and which failure is which.
+// integer map keys, the integer codecs): which tokens count as integers, which texts, and which failure is which.
 #include <optional>
 #include <string_view>
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ombrelix/record/bounded_integer.hpp"
 #include "ombrelix/record/codec.hpp"
 #include "ombrelix/record/float_text.hpp"
 #include "ombrelix/record/utf8.hpp"
@@ -10,47 +11,19 @@
 namespace ombrelix::record {
 namespace {
 
-Status read_unsigned(Reader& r, std::uint64_t& out, std::uint64_t max, std::string_view expected) {
-    const Token t = OMBRELIX_TRY(r.next(Hint::Int));
-    switch (t.kind) {
-        case Kind::U64:
-            if (t.u <= max) return out = t.u, Status{};
-            break;
-        case Kind::I64:
-            if (t.i >= 0 && static_cast<std::uint64_t>(t.i) <= max)
-                return out = static_cast<std::uint64_t>(t.i), Status{};
-            break;
-        case Kind::U128:
-            if (t.wide_u <= max) return out = static_cast<std::uint64_t>(t.wide_u), Status{};
-            break;
-        case Kind::I128:
-            if (t.wide_i >= 0 && static_cast<unsigned __int128>(t.wide_i) <= max)
-                return out = static_cast<std::uint64_t>(t.wide_i), Status{};
-            break;
-        default: return err(r.invalid_type(t, expected));
-    }
-    return err(r.invalid_value(t, expected));
-}
-
-Status read_signed(Reader& r, std::int64_t& out, std::int64_t min, std::int64_t max, std::string_view expected) {
-    const Token t = OMBRELIX_TRY(r.next(Hint::Int));
-    switch (t.kind) {
-        case Kind::U64:
-            if (t.u <= static_cast<std::uint64_t>(max)) return out = static_cast<std::int64_t>(t.u), Status{};
-            break;
-        case Kind::I64:
-            if (t.i >= min && t.i <= max) return out = t.i, Status{};
-            break;
-        case Kind::U128:
-            if (t.wide_u <= static_cast<unsigned __int128>(max))
-                return out = static_cast<std::int64_t>(t.wide_u), Status{};
-            break;
-        case Kind::I128:
-            if (t.wide_i >= min && t.wide_i <= max) return out = static_cast<std::int64_t>(t.wide_i), Status{};
-            break;
-        default: return err(r.invalid_type(t, expected));
-    }
-    return err(r.invalid_value(t, expected));
+// Integer tokens of any width within [min, max]; texts are no integers here.
+template <class Int>
+Status read_integer(Reader& r, Int& out, std::string_view expected) {
+    __int128 v = 0;
+    OMBRELIX_TRY(read_bounded_integer(r,
+                                      {.hint = Hint::Int,
+                                       .min = std::numeric_limits<Int>::min(),
+                                       .max = std::numeric_limits<Int>::max(),
+                                       .expected = expected,
+                                       .wide_tokens = true},
+                                      v));
+    out = static_cast<Int>(v);
+    return {};
 }
 
 Status read_double(Reader& r, double& out, std::string_view expected) {
@@ -65,22 +38,6 @@ Status read_double(Reader& r, double& out, std::string_view expected) {
     }
 }
 
-template <class Int>
-Status read_u(Reader& r, Int& out, std::string_view expected) {
-    std::uint64_t v = 0;
-    OMBRELIX_TRY(read_unsigned(r, v, std::numeric_limits<Int>::max(), expected));
-    out = static_cast<Int>(v);
-    return {};
-}
-
-template <class Int>
-Status read_i(Reader& r, Int& out, std::string_view expected) {
-    std::int64_t v = 0;
-    OMBRELIX_TRY(read_signed(r, v, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max(), expected));
-    out = static_cast<Int>(v);
-    return {};
-}
-
 }  // namespace
 
 Status Codec<bool>::read(Reader& r, bool& out) {
@@ -91,14 +48,14 @@ Status Codec<bool>::read(Reader& r, bool& out) {
 }
 void Codec<bool>::write(Writer& w, const bool& v) { w.boolean(v); }
 
-Status Codec<std::uint8_t>::read(Reader& r, std::uint8_t& out) { return read_u(r, out, "u8"); }
-Status Codec<std::uint16_t>::read(Reader& r, std::uint16_t& out) { return read_u(r, out, "u16"); }
-Status Codec<std::uint32_t>::read(Reader& r, std::uint32_t& out) { return read_u(r, out, "u32"); }
-Status Codec<std::uint64_t>::read(Reader& r, std::uint64_t& out) { return read_u(r, out, "u64"); }
-Status Codec<std::int8_t>::read(Reader& r, std::int8_t& out) { return read_i(r, out, "i8"); }
-Status Codec<std::int16_t>::read(Reader& r, std::int16_t& out) { return read_i(r, out, "i16"); }
-Status Codec<std::int32_t>::read(Reader& r, std::int32_t& out) { return read_i(r, out, "i32"); }
-Status Codec<std::int64_t>::read(Reader& r, std::int64_t& out) { return read_i(r, out, "i64"); }
+Status Codec<std::uint8_t>::read(Reader& r, std::uint8_t& out) { return read_integer(r, out, "u8"); }
+Status Codec<std::uint16_t>::read(Reader& r, std::uint16_t& out) { return read_integer(r, out, "u16"); }
+Status Codec<std::uint32_t>::read(Reader& r, std::uint32_t& out) { return read_integer(r, out, "u32"); }
+Status Codec<std::uint64_t>::read(Reader& r, std::uint64_t& out) { return read_integer(r, out, "u64"); }
+Status Codec<std::int8_t>::read(Reader& r, std::int8_t& out) { return read_integer(r, out, "i8"); }
+Status Codec<std::int16_t>::read(Reader& r, std::int16_t& out) { return read_integer(r, out, "i16"); }
+Status Codec<std::int32_t>::read(Reader& r, std::int32_t& out) { return read_integer(r, out, "i32"); }
+Status Codec<std::int64_t>::read(Reader& r, std::int64_t& out) { return read_integer(r, out, "i64"); }
 void Codec<std::uint8_t>::write(Writer& w, const std::uint8_t& v) { w.u64(v); }
 void Codec<std::uint16_t>::write(Writer& w, const std::uint16_t& v) { w.u64(v); }
 void Codec<std::uint32_t>::write(Writer& w, const std::uint32_t& v) { w.u64(v); }
