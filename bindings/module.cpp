@@ -26,6 +26,7 @@
 #include "bindings/wallet/py_wallet.hpp"
 #include "ombrelix/config/builtin_families.hpp"
 #include "ombrelix/util/log.hpp"
+#include "ombrelix/util/user_warning.hpp"
 
 namespace ombrelix::bindings {
 namespace {
@@ -112,6 +113,7 @@ PyObject* init() {
     }
     if (g_module) return py::Ref::borrow(g_module).release();
     py::install_blocking_wait_hooks();
+    util::open_user_warning_queue();
     // Every open-family member joins its registry before anything is read.
     config::register_builtin_families();
     register_binding_families();

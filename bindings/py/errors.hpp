@@ -7,7 +7,9 @@
 
 #include "bindings/py/interrupt.hpp"
 #include "bindings/py/ref.hpp"
+#include "bindings/py/warn.hpp"
 #include "ombrelix/base/internal_fault.hpp"
+#include "ombrelix/util/user_warning.hpp"
 
 namespace ombrelix::py {
 
@@ -39,13 +41,19 @@ void drop_result(R& result) {
 // Runs one call from Python: C++ failures never unwind into the interpreter. A Python exception already
 // set passes through; an internal fault (or any other C++ exception) becomes the panic exception. An
 // interrupt kept during the call (Ctrl-C in a wait or a long run, interrupt.hpp) is raised in place of
-// whatever the call returned or raised.
+// whatever the call returned or raised. The warnings the engine kept for the caller are issued as the call
+// ends, whichever way (warn.hpp); one that a filter turns into an error takes the place of the call's
+// outcome.
 template <class F>
 auto call_boundary(F&& body, std::invoke_result_t<F> on_error) noexcept -> std::invoke_result_t<F> {
     try {
         try {
             auto result = body();
-            if (!interrupt_kept()) return result;
+            if (!interrupt_kept()) {
+                if (!util::user_warnings_waiting() || issue_kept_user_warnings()) return result;
+                drop_result(result);
+                return on_error;
+            }
             drop_result(result);
         } catch (const PyErrorSet&) {
         } catch (const InternalFault& fault) {
@@ -58,6 +66,7 @@ auto call_boundary(F&& body, std::invoke_result_t<F> on_error) noexcept -> std::
     } catch (...) {
         Py_FatalError("uncaught panic at ffi boundary");
     }
+    issue_kept_user_warnings_beside_failure();
     restore_kept_interrupt();
     return on_error;
 }

@@ -34,6 +34,7 @@
 #include "ombrelix/simulator/simulation_time.hpp"
 #include "ombrelix/simulator/tx_request_form.hpp"
 #include "ombrelix/util/process_runtimes.hpp"
+#include "ombrelix/util/user_warning.hpp"
 
 namespace ombrelix::bindtest {
 namespace {
@@ -392,6 +393,14 @@ Ref generator_call(const Args& a) {
 
 void fault(const Args& a) { panic(a.get<std::string>(0)); }
 
+// keep_warnings(texts, fail=False): keeps each text as the engine keeps a warning for the caller, then raises
+// ValueError("failed") when asked to; the call's end issues them.
+void keep_warnings(const Args& a) {
+    util::open_user_warning_queue();
+    for (std::string& text : a.get<std::vector<std::string>>(0)) util::warn_user("bindtest", std::move(text));
+    if (a.get_or<bool>(1, false)) py::raise_value_error("failed");
+}
+
 // runtime_sleep(ms): a task on the simulator's runtime that waits `ms` milliseconds, or until it is stopped;
 // True when it waited the whole time.
 bool runtime_sleep(const Args& a) {
@@ -579,6 +588,7 @@ PyObject* init() {
     m.add_function(py::function<&debug_of>("debug_of", "(kind, detail)", ""));
     m.add_function(py::function<&timestamp_debug>("timestamp_debug", "(timestamp)", ""));
     m.add_function(py::function<&fault>("fault", "(text)", ""));
+    m.add_function(py::function<&keep_warnings>("keep_warnings", "(texts, fail=False)", ""));
     m.add_function(py::function<&lend>("lend", "(fn)", ""));
     m.add_function(py::function<&runtime_sleep>("runtime_sleep", "(ms)", ""));
     m.add_function(py::function<&nested_block_on>("nested_block_on", "()", ""));

@@ -1,0 +1,71 @@
+#include "bindings/py/warn.hpp"
+
+#include <string>
+
+#include "bindings/py/ref.hpp"
+#include "ombrelix/util/user_warning.hpp"
+
+namespace ombrelix::py {
+namespace {
+
+struct Origin {
+    Ref filename;
+    int line = 1;
+    Ref module;
+};
+
+// Where the innermost Python frame stands; "sys" line 1 outside any (as the warnings module does).
+Origin caller_origin() {
+    Origin origin;
+    if (PyFrameObject* frame = PyEval_GetFrame()) {
+        Ref code = Ref::steal(reinterpret_cast<PyObject*>(PyFrame_GetCode(frame)));
+        origin.filename = Ref::steal(PyObject_GetAttrString(code.get(), "co_filename"));
+        origin.line = PyFrame_GetLineNumber(frame);
+        Ref globals = Ref::steal(PyFrame_GetGlobals(frame));
+        if (PyObject* name = globals ? PyDict_GetItemString(globals.get(), "__name__") : nullptr) {
+            if (PyUnicode_Check(name)) origin.module = Ref::borrow(name);
+        }
+    }
+    PyErr_Clear();  // an attribute that could not be read leaves the fallback
+    if (!origin.filename || !PyUnicode_Check(origin.filename.get())) {
+        origin.filename = Ref::steal(PyUnicode_FromString("sys"));
+        origin.line = 1;
+    }
+    if (!origin.module) origin.module = Ref::steal(PyUnicode_FromString("sys"));
+    return origin;
+}
+
+}  // namespace
+
+bool warn(PyObject* category, std::string_view text) {
+    const Origin origin = caller_origin();
+    Ref message = Ref::steal(PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size())));
+    if (!message || !origin.filename || !origin.module) return false;
+    return PyErr_WarnExplicitObject(category, message.get(), origin.filename.get(), origin.line, origin.module.get(),
+                                    nullptr) == 0;
+}
+
+bool issue_kept_user_warnings() {
+    for (const std::string& text : util::take_user_warnings()) {
+        if (!warn(PyExc_UserWarning, text)) return false;
+    }
+    return true;
+}
+
+void issue_kept_user_warnings_beside_failure() noexcept {
+    if (!util::user_warnings_waiting()) return;
+    PyObject* failure = PyErr_GetRaisedException();
+    try {
+        if (!issue_kept_user_warnings()) {
+            PyObject* warning = PyErr_GetRaisedException();
+            PyException_SetContext(warning, failure);  // steals the failure
+            PyErr_SetRaisedException(warning);
+            return;
+        }
+    } catch (...) {
+        // No memory for the texts: the call's own failure is raised all the same.
+    }
+    PyErr_SetRaisedException(failure);
+}
+
+}  // namespace ombrelix::py

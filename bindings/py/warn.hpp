@@ -1,0 +1,23 @@
+#pragma once
+// The module's one way to issue a Python warning. It is attributed to the Python code that called into the
+// module (its file, line and module name) and given no warning registry: Python's default action then shows
+// the warning of every call (a registry would silence a second call whose text and line are the same, so a
+// sweep over identical configurations would warn once), while "once", "ignore", "always" and "error" keep
+// their meaning.
+#include <Python.h>
+
+#include <string_view>
+
+namespace ombrelix::py {
+
+// False when a filter turned the warning into an error, which is then the raised exception.
+[[nodiscard]] bool warn(PyObject* category, std::string_view text);
+
+// Issues, as UserWarnings, the warnings the engine kept for the caller (ombrelix/util/user_warning.hpp).
+// False when one was turned into an error: it is raised, and the rest are dropped.
+[[nodiscard]] bool issue_kept_user_warnings();
+// The same while the call fails anyway (an exception set): a warning turned into an error came first, so it
+// takes the failure's place, with the failure as its context.
+void issue_kept_user_warnings_beside_failure() noexcept;
+
+}  // namespace ombrelix::py
