@@ -1,5 +1,7 @@
 """Small simulations over synthetic blocks whose Python generator and protocol run a test's callbacks with the
 views the engine lends them."""
+import json
+
 import ombrelix
 
 ADDR = "0x" + "ab" * 20
@@ -87,3 +89,23 @@ def self_sending_simulator(start=0, stop=3):
     builder.add_tx_generator(both)
     builder.add_protocol(both)
     return both, builder.build()
+
+
+
+def pool_builder():
+    """A builder of a run over blocks 0 to 10 holding the native pool "pool" (WETH/USDC 0.05 %, tick spacing 1,
+    1000 USDC at 2000 USDC a WETH)."""
+    spot = ombrelix.SpotOracleBuilder("USDC")
+    spot.add_custom_process("WETH/USDC", [1438269973], [2000])
+    time, shared = ombrelix.SimulationTime.block_range(0, 10, False), ombrelix.SharedStateBuilder(spot)
+    pool, _ = ombrelix.implementations.UniswapV3NativeFactory().build("pool", time, shared, {"Custom": {
+        "symbol_token0": "WETH", "symbol_token1": "USDC", "fee_tier": "0.0005", "decimals0": 18, "decimals1": 6,
+        "initial_balance": {"amount": 1000, "unit": "token1"}}})
+    builder = ombrelix.SimulatorBuilder(time, shared)
+    builder.add_protocol(pool)
+    return builder
+
+
+def pool_document():
+    """The saved document of pool_builder's run, as JSON values."""
+    return json.loads(pool_builder().build().to_json())

@@ -7,7 +7,7 @@ import pytest
 
 import _ombrelix_bindtest as bt
 import ombrelix
-from simulation_run import new_builder, self_sending_simulator
+from simulation_run import new_builder, pool_document, self_sending_simulator
 
 
 @pytest.mark.parametrize("text, message", [
@@ -81,6 +81,32 @@ def test_only_admitted_metadata_bytes_are_unpickled(tmp_path):
     assert bt.engine_wallet_metadata({"x": pickle.dumps(Marker(marker))}, False) == {}
     assert not marker.exists()
     assert bt.engine_wallet_metadata({"d": pickle.dumps({"a": 1})}, True) == {"d": {"a": 1}}
+
+
+def rename_state(states):
+    states["poo1"] = states.pop("pool")
+
+
+def collector_of_another_spacing(states):
+    states["pool"]["UniswapV3State"]["metrics_collector"]["tick_spacing"] = "0"
+
+
+@pytest.mark.parametrize("edit, message", [
+    (rename_state, "invalid protocol states: protocol pool has no state"),
+    (dict.clear, "invalid protocol states: protocol pool has no state"),
+    (lambda states: states.update(pool={"EmptyState": None}),
+     "invalid protocol states: state pool: type EmptyState, expected UniswapV3State"),
+    (collector_of_another_spacing,
+     "invalid protocol states: state pool: metrics_collector.tick_spacing is 0, the pool's tick_spacing is 1"),
+], ids=["key changed", "state removed", "state of another type", "collector disagreeing"])
+def test_from_json_refuses_a_pool_without_its_own_state(edit, message):
+    document = pool_document()
+    ombrelix.Simulator.from_json(json.dumps(document)).run()
+    edit(document["inner"]["shared_state"]["protocol_states"])
+    with pytest.raises(Exception) as raised:
+        ombrelix.Simulator.from_json(json.dumps(document))
+    assert type(raised.value).__name__ == "JsonError"
+    assert str(raised.value).endswith(message)
 
 
 def test_no_constructor():

@@ -6,7 +6,7 @@ import pytest
 
 import ombrelix
 from module_errors import raises_module_error
-from simulation_run import self_sending_simulator
+from simulation_run import pool_builder, pool_document, self_sending_simulator
 
 
 def parts(start=0, stop=10):
@@ -214,14 +214,7 @@ def test_actors_get_wallets_and_handles():
 
 
 def test_native_pools_are_no_python_protocols(capfd):
-    spot = ombrelix.SpotOracleBuilder("USDC")
-    spot.add_custom_process("WETH/USDC", [1438269973], [2000])
-    time, shared = ombrelix.SimulationTime.block_range(0, 10, False), ombrelix.SharedStateBuilder(spot)
-    pool, generators = ombrelix.implementations.UniswapV3NativeFactory().build("pool", time, shared, {"Custom": {
-        "symbol_token0": "WETH", "symbol_token1": "USDC", "fee_tier": "0.0005", "decimals0": 18, "decimals1": 6,
-        "initial_balance": {"amount": 1000, "unit": "token1"}}})
-    builder = ombrelix.SimulatorBuilder(time, shared)
-    builder.add_protocol(pool)
+    builder = pool_builder()
     builder.add_protocol(Proto())
     simulator = builder.build()
     assert sorted(simulator.list_protocols()) == ["p", "pool"]
@@ -232,15 +225,7 @@ def test_native_pools_are_no_python_protocols(capfd):
 
 
 def test_saved_pool_metrics_read_their_tokens_as_symbols():
-    spot = ombrelix.SpotOracleBuilder("USDC")
-    spot.add_custom_process("WETH/USDC", [1438269973], [2000])
-    time, shared = ombrelix.SimulationTime.block_range(0, 10, False), ombrelix.SharedStateBuilder(spot)
-    pool, _ = ombrelix.implementations.UniswapV3NativeFactory().build("pool", time, shared, {"Custom": {
-        "symbol_token0": "WETH", "symbol_token1": "USDC", "fee_tier": "0.0005", "decimals0": 18, "decimals1": 6,
-        "initial_balance": {"amount": 1000, "unit": "token1"}}})
-    builder = ombrelix.SimulatorBuilder(time, shared)
-    builder.add_protocol(pool)
-    document = json.loads(builder.build().to_json())
+    document = pool_document()
 
     def collectors(value):
         if isinstance(value, dict):

@@ -40,6 +40,10 @@ public:
     virtual const core::IdentifierOrAddr& id() const = 0;
     // The state the protocol starts from.
     virtual std::unique_ptr<ProtocolState> new_state() const = 0;
+    // Whether `state`, found under the protocol's id in a saved document, is one the protocol can run on: of
+    // the type of its new_state(), and agreeing with the protocol on what both hold. The error says what
+    // differs. By default the type alone, compared with a new state.
+    virtual Result<void, Error> check_state(const ProtocolState& state) const;
     // A request for this protocol from free-form arguments, or the reader's error.
     virtual Result<TxRequest, Error> build_tx_payload(core::SharedStr source, const core::EthAddr& sender,
                                                       const record::Value& args) const = 0;
@@ -48,5 +52,8 @@ public:
     virtual Result<void, Error> execute_tx(const SimulationTime& time, std::uint64_t block, SharedStateCtx& ctx,
                                            TxRequest&& request) const = 0;
 };
+
+// check_state's refusal of a state of another type: "type <state's tag>, expected <expected>".
+Error state_type_mismatch(const ProtocolState& state, std::string_view expected);
 
 }  // namespace ombrelix::simulator

@@ -166,6 +166,33 @@ Result<void, Error> check_observers(const SimulatorParts& parts) {
     return {};
 }
 
+// Every protocol sits under its own id beside a state it can run on, and every state belongs to a protocol:
+// the step finds a protocol's state by the protocol's id and takes a missing or foreign one for a fault of
+// the engine, so a document that breaks this is refused here, where its place can be named.
+Result<void, Error> check_protocol_states(const SharedStateParts& shared) {
+    for (const auto& [id, protocol] : shared.protocols) {
+        const std::string key(id.text());
+        if (protocol->id() != id) {
+            return err(
+                Error("invalid protocols: protocol " + key + " names itself " + std::string(protocol->id().text())));
+        }
+        const auto state = shared.protocol_states.find(id);
+        if (state == shared.protocol_states.end() || state->second == nullptr) {
+            return err(Error("invalid protocol states: protocol " + key + " has no state"));
+        }
+        auto checked = protocol->check_state(*state->second);
+        if (!checked.ok()) return err(std::move(checked).error().context("invalid protocol states: state " + key));
+    }
+    for (const auto& [id, state] : shared.protocol_states) {
+        if (!shared.protocols.contains(id)) {
+            const std::string key(id.text());
+            return err(Error("invalid protocol states: state " + key + " belongs to protocol " + key +
+                             ", which does not exist"));
+        }
+    }
+    return {};
+}
+
 SharedState assemble(SharedStateParts&& parts) {
     return SharedState(SharedState::Parts{
         .address_book = std::move(parts.address_book),
@@ -213,6 +240,7 @@ Result<Simulator, Error> simulator_from_json(std::string_view text) {
     auto read = record::from_json<PySimulatorParts>(text);
     if (!read.ok()) return err(Error(read.error().text()));
     SimulatorParts& parts = read->inner;
+    OMBRELIX_TRY(check_protocol_states(parts.shared_state));
     OMBRELIX_TRY(check_observers(parts));
     OMBRELIX_TRY(resume_consumers(parts));
     return Simulator(Simulator::Parts{

@@ -23,7 +23,10 @@ namespace ombrelix::simulator {
 
 Result<std::string, Error> simulator_to_json(const Simulator& simulator);
 // A document whose observers name a generator or protocol it does not hold fails with "invalid observable
-// mapping: observer <kind> names <name>, which does not exist". Every observable consumer read is resumed
+// mapping: observer <kind> names <name>, which does not exist". One whose protocols and protocol states do
+// not pair up fails with "invalid protocols: protocol <key> names itself <id>", "invalid protocol states:
+// protocol <id> has no state", "... state <id> belongs to protocol <id>, which does not exist", or "...
+// state <id>: " and what Protocol::check_state finds. Every observable consumer read is resumed
 // (ObservableConsumer::resume) before the simulator is returned; the first failure fails the read.
 Result<Simulator, Error> simulator_from_json(std::string_view text);
 

@@ -6,6 +6,7 @@
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/simulator_form.hpp"
 #include "simulator/simulator_fixture.hpp"
+#include "uniswap_v3_protocol/protocol_fixture.hpp"
 
 namespace ombrelix::simulator {
 namespace {
@@ -177,6 +178,61 @@ TEST(EngineDocument, ObserversMustNameWhatTheDocumentHolds) {
               "invalid observable mapping: observer Protocol names pool, which does not exist");
     Simulator restored = simulator_from_json(observed_by(ObservableOwner::base_field())).value();
     EXPECT_EQ(restored.observable_mapping().at(protocol_id("pool")), std::vector{ObservableOwner::base_field()});
+}
+
+// A run holding the native pool "pool_a", as a document.
+std::string pool_document() {
+    auto b = builder(0, 100);
+    b.add_protocol(protocols::UniswapV3Native::create(protocols::testing::test_pool()).value());
+    return written(Simulator::setup(std::move(b)).value());
+}
+
+// The pool's document, with its protocol states' entries replaced by `states` and its protocols' by `protocols`
+// where given.
+struct PoolDocument {
+    std::string text = pool_document();
+
+    // The text between `open` and `close`, which follow each other in the document.
+    std::string between(std::string_view open, std::string_view close) const {
+        const auto begin = text.find(open) + open.size();
+        return text.substr(begin, text.find(close, begin) - begin);
+    }
+    std::string states() const { return between("\"protocol_states\":{", "},\"protocols\":{"); }
+    std::string protocols() const { return between("\"protocols\":{", "},\"runtime\":"); }
+    std::string with(const std::string& states, std::optional<std::string> protocols = std::nullopt) const {
+        std::string out = edited(text, "\"protocol_states\":{" + this->states(), "\"protocol_states\":{" + states);
+        return protocols ? edited(out, "\"protocols\":{" + this->protocols(), "\"protocols\":{" + *protocols) : out;
+    }
+};
+
+TEST(EngineDocument, ProtocolsAndTheirStatesMustPairUp) {
+    const PoolDocument doc;
+    const std::string state = doc.states();
+    ASSERT_TRUE(state.starts_with("\"pool_a\":{\"UniswapV3State\":")) << state;
+    const std::string pool_state = state.substr(std::string_view("\"pool_a\":").size());
+    const std::string collector = R"("metrics_collector":{"id":"pool_a","fee":"0xbb8","tick_spacing":"60",)";
+    ASSERT_NE(state.find(collector), std::string::npos) << state;
+    const std::string renamed = "\"pool_b\":" + doc.protocols().substr(std::string_view("\"pool_a\":").size());
+
+    const struct {
+        const char* name;
+        std::string document;
+        std::string error;
+    } cases[] = {
+        {"as written", doc.text, "no error"},
+        {"key changed", doc.with("\"pool_b\":" + pool_state), "invalid protocol states: protocol pool_a has no state"},
+        {"state removed", doc.with(""), "invalid protocol states: protocol pool_a has no state"},
+        {"state without a protocol", doc.with(state + ",\"pool_b\":{\"EmptyState\":null}"),
+         "invalid protocol states: state pool_b belongs to protocol pool_b, which does not exist"},
+        {"state of another type", doc.with("\"pool_a\":{\"EmptyState\":null}"),
+         "invalid protocol states: state pool_a: type EmptyState, expected UniswapV3State"},
+        {"collector disagreeing",
+         doc.with(edited(state, collector, R"("metrics_collector":{"id":"pool_a","fee":"0xbb8","tick_spacing":"0",)")),
+         "invalid protocol states: state pool_a: metrics_collector.tick_spacing is 0, the pool's tick_spacing is 60"},
+        {"protocol under another id", doc.with("\"pool_b\":" + pool_state, renamed),
+         "invalid protocols: protocol pool_b names itself pool_a"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_error(c.document), c.error) << c.name;
 }
 
 TEST(EngineDocument, WhatIsNotSavedIsReported) {

@@ -26,14 +26,15 @@ std::string pair_text(const core::Pair<std::uint8_t>& pair) {
 
 // The pool's collector copies the pool's constants when the pool is assembled, and the transitions read
 // them there (the fee replay its tick spacing): one that disagrees with the pool fails every swap, or
-// gives metrics of another pool.
-Result<void, Error> check_metrics_collector(const UniswapV3& pool) {
-    const uniswap_v3::UniswapV3MetricsCollector& collector = pool.initial_state.metrics_collector;
-    const auto differs = [](std::string_view field, const std::string& collector_value, const std::string& pool_value,
-                            std::string_view pool_field) {
-        return Result<void, Error>(
-            err(Error("Invalid pool: initial_state.metrics_collector." + std::string(field) + " is " + collector_value +
-                      ", the pool's " + std::string(pool_field) + " is " + pool_value)));
+// gives metrics of another pool. The first field that differs, as "<place>.<field> is <value>, the pool's
+// <field> is <value>".
+Result<void, Error> check_metrics_collector(const UniswapV3& pool,
+                                            const uniswap_v3::UniswapV3MetricsCollector& collector,
+                                            std::string_view place) {
+    const auto differs = [place](std::string_view field, const std::string& collector_value,
+                                 const std::string& pool_value, std::string_view pool_field) {
+        return Result<void, Error>(err(Error(std::string(place) + "." + std::string(field) + " is " + collector_value +
+                                             ", the pool's " + std::string(pool_field) + " is " + pool_value)));
     };
     if (collector.id.view() != pool.id.text()) {
         return differs("id", std::string(collector.id.view()), std::string(pool.id.text()), "id");
@@ -69,7 +70,8 @@ Result<std::unique_ptr<simulator::Protocol>, record::ReadError> read_uniswap_v3_
 Result<std::unique_ptr<UniswapV3Native>, Error> UniswapV3Native::create(UniswapV3 pool) {
     const uniswap_v3::PoolParameters parameters = pool.parameters();
     OMBRELIX_TRY(uniswap_v3::PoolParameters::check(parameters.fee, parameters.tick_spacing).map_error(pool_error));
-    OMBRELIX_TRY(check_metrics_collector(pool));
+    OMBRELIX_TRY(check_metrics_collector(pool, pool.initial_state.metrics_collector, "initial_state.metrics_collector")
+                     .map_error([](Error e) { return Error("Invalid pool: " + e.message()); }));
     return std::unique_ptr<UniswapV3Native>(new UniswapV3Native(std::move(pool), parameters));
 }
 
@@ -81,6 +83,14 @@ void UniswapV3Native::write_record(record::Writer& w) const { record_write(w, po
 
 std::unique_ptr<simulator::ProtocolState> UniswapV3Native::new_state() const {
     return simulator::make_protocol_state(pool_.initial_state);
+}
+
+Result<void, Error> UniswapV3Native::check_state(const simulator::ProtocolState& state) const {
+    const auto* pool_state = dynamic_cast<const simulator::ProtocolStateOf<uniswap_v3::UniswapV3State>*>(&state);
+    if (pool_state == nullptr) {
+        return err(simulator::state_type_mismatch(state, simulator::type_tag_of<uniswap_v3::UniswapV3State>));
+    }
+    return check_metrics_collector(pool_, pool_state->state().metrics_collector, "metrics_collector");
 }
 
 Result<simulator::TxRequest, Error> UniswapV3Native::build_tx_payload(core::SharedStr source,

@@ -41,6 +41,9 @@ public:
     const core::IdentifierOrAddr& id() const override { return pool_.id; }
     // A new copy of the initial state.
     std::unique_ptr<simulator::ProtocolState> new_state() const override;
+    // A pool state whose metrics collector agrees with the pool as create() requires of the initial state;
+    // else "metrics_collector.<field> is <value>, the pool's <field> is <value>".
+    Result<void, Error> check_state(const simulator::ProtocolState& state) const override;
     // The request (order 0) whose payload is `args` read as UserOrRaw: a raw action, else a user-level one;
     // neither fails with "data did not match any variant of untagged enum UserOrRaw".
     Result<simulator::TxRequest, Error> build_tx_payload(core::SharedStr source, const core::EthAddr& sender,
