@@ -3,6 +3,7 @@
 // gets the same object, and an import in another interpreter fails.
 #include "bindings/actor/py_actor_builder.hpp"
 #include "bindings/binding_families.hpp"
+#include "bindings/exception_pickling.hpp"
 #include "bindings/py/interrupt.hpp"
 #include "bindings/registration.hpp"
 #include "bindings/simulation/py_metric_name.hpp"
@@ -118,6 +119,7 @@ PyObject* init() {
     config::register_builtin_families();
     register_binding_families();
     install_shared_state_views();
+    install_exception_pickling();  // before the start-up makes its first exception type
     py::Ref module = py::Ref::check(PyModule_Create(&g_module_def));
     py::ModuleBuilder builder(module.get(), "ombrelix");
     module_body(builder);

@@ -141,6 +141,14 @@ PyObject* module_error_type(ModuleErrorKind kind) {
     return type;
 }
 
+PyObject* module_error_type_named(std::string_view dotted_name) {
+    for (int i = 0; i < kModuleErrorKinds; ++i) {
+        const auto kind = static_cast<ModuleErrorKind>(i);
+        if (variant(kind).exception.dotted_name() == dotted_name) return module_error_type(kind);
+    }
+    return nullptr;
+}
+
 void raise_error(ModuleError&& error) {
     PyObject* type = module_error_type(error.kind());
     py::Ref message = py::to_py(error.text());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "bindings/py/ref.hpp"
 #include "ombrelix/base/error.hpp"
@@ -75,6 +76,9 @@ std::string exception_text(PyObject* exc);
 
 // The exception type of a variant (borrowed), created on first use.
 PyObject* module_error_type(ModuleErrorKind kind);
+// The exception type (borrowed) of the variant whose type has this dotted name ("ombrelix.YamlError"), created
+// on first use; null when no variant's has it.
+PyObject* module_error_type_named(std::string_view dotted_name);
 // Sets the Python exception for the error (used by the call boundary for Result errors).
 void raise_error(ModuleError&& error);
 

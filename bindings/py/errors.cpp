@@ -41,7 +41,7 @@ std::string str_of(PyObject* obj) {
 }
 
 PyObject* panic_exception_type() {
-    static ExceptionCell cell{"ombrelix.PanicException", PyExc_BaseException};
+    static ExceptionCell cell{kPanicExceptionName, PyExc_BaseException};
     return cell.get();
 }
 

@@ -29,6 +29,7 @@ std::string str_of(PyObject* obj);
 
 // The binding layer's panic exception type: derived from BaseException, so `except Exception` does not
 // swallow a broken internal expectation.
+inline constexpr const char* kPanicExceptionName = "ombrelix.PanicException";
 PyObject* panic_exception_type();
 void set_panic(std::string_view text);
 

@@ -1,13 +1,22 @@
 #include "bindings/py/exception_cell.hpp"
 
 namespace ombrelix::py {
+namespace {
+
+ExceptionTypeHook g_hook = nullptr;
+
+}  // namespace
+
+void set_exception_type_hook(ExceptionTypeHook hook) { g_hook = hook; }
 
 PyObject* ExceptionCell::get() {
     if (type_) return type_;
-    // PyErr_NewException runs no Python code, so no other thread can fill the cell meanwhile.
-    PyObject* created = PyErr_NewException(dotted_name_, base_, nullptr);
+    Ref created = Ref::steal(PyErr_NewException(dotted_name_, base_, nullptr));
     if (!created) return nullptr;
-    type_ = created;  // kept until the process ends
+    if (g_hook) g_hook(created.get());
+    // The hook may run Python code, which lets other threads in: one of them may have filled the cell
+    // meanwhile, and then its type is the one (this one was never handed out).
+    if (!type_) type_ = created.release();  // kept until the process ends
     return type_;
 }
 

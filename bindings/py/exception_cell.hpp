@@ -4,6 +4,12 @@
 
 namespace ombrelix::py {
 
+// Called with every type a cell makes, before any cell hands it out (the module registers its types for
+// pickling). It may run Python code; it must leave no exception set.
+using ExceptionTypeHook = void (*)(PyObject* type);
+// Installs the hook for the types made from now on (none by default).
+void set_exception_type_hook(ExceptionTypeHook hook);
+
 class ExceptionCell {
 public:
     // `dotted_name` is "module.Name"; the type's __module__ is the part before the last dot.
@@ -12,6 +18,7 @@ public:
     // The type (a borrowed reference), created on first use; null with a Python exception set when the
     // interpreter refuses to create it.
     PyObject* get();
+    const char* dotted_name() const { return dotted_name_; }
 
 private:
     const char* dotted_name_;

@@ -19,4 +19,9 @@ std::string doc_with_signature(std::string_view name, std::string_view params, s
     return out;
 }
 
+Ref function_object(const PyMethodDef& def, PyObject* module, PyObject* module_name) {
+    auto* kept = new PyMethodDef(def);  // the definition must outlive the function object
+    return Ref::check(PyCFunction_NewEx(kept, module, module_name));
+}
+
 }  // namespace ombrelix::py

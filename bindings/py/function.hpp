@@ -81,6 +81,10 @@ PyObject* function_noargs(PyObject*, PyObject*) {
     return call_boundary([&]() -> PyObject* { return invoke_to_py([] { return Fn(); }).release(); }, nullptr);
 }
 
+// A builtin function object of `def`, whose definition is kept for the process: bound to `module` and
+// reporting `module_name` as its __module__ (either may be null: a function of no module).
+Ref function_object(const PyMethodDef& def, PyObject* module = nullptr, PyObject* module_name = nullptr);
+
 // The method definition of a module function. `params` is the parenthesised parameter list.
 template <auto Fn>
 PyMethodDef function(const char* name, std::string_view params, std::string_view doc) {

@@ -18,11 +18,8 @@ void ModuleBuilder::add(std::string_view name, Ref value) {
 }
 
 void ModuleBuilder::add_function(const PyMethodDef& def) {
-    // The method definition must outlive the function object.
-    auto* kept = new PyMethodDef(def);
     Ref module_name = function_module_ ? to_py(function_module_) : Ref::check(PyModule_GetNameObject(module_));
-    Ref fn = Ref::check(PyCFunction_NewEx(kept, module_, module_name.get()));
-    add(def.ml_name, std::move(fn));
+    add(def.ml_name, function_object(def, module_, module_name.get()));
 }
 
 Ref new_submodule(const char* name, const char* doc) {

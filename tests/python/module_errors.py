@@ -14,7 +14,7 @@ def raises_module_error(name, match=None):
 
 def failure(call):
     """(type name, message) of what call() raises, None when it raises nothing: for several failures checked at
-    once, and for a child interpreter, whose module exceptions do not cross back to the parent."""
+    once."""
     try:
         call()
     except Exception as error:  # noqa: BLE001 - the type is what is returned

@@ -12,9 +12,13 @@ life of a process), in a working directory of its own that holds the files the s
 blocks in order in one namespace, as cells of one notebook. A section with a block marked `data-service` runs against the loopback data service and node, with
 DALVORIN_CONFIG naming them; every other section runs without any DALVORIN_ variable.
 """
+import concurrent.futures
+import importlib
 import math
+import multiprocessing
 import pathlib
 import re
+import sys
 import tomllib
 
 import pytest
@@ -100,7 +104,7 @@ def run_section(blocks, folder):
             elif language == "yaml":
                 ombrelix.SimulatorConfig.from_yaml(code).build()
     except BaseException:
-        # The module's exception types do not pickle (they are no attributes of the module): send the text.
+        # The text of the whole traceback, so that the parent's report shows the guide's failing line.
         import traceback
 
         raise RuntimeError(traceback.format_exc()) from None
@@ -150,3 +154,25 @@ def test_section_runs(title, tmp_path):
         return
     with DataService(tmp_path) as service, Node(tmp_path) as node:
         run_in_child(run_section, blocks, str(folder), env=service_env(service, node, tmp_path))
+
+
+def test_a_failed_sweep_run_raises_the_workers_error_in_the_parent(tmp_path, monkeypatch):
+    """The sweep section's worker with a configuration that fails: the parent gets the worker's own error, of the
+    type and with the message that the same run raises in the parent itself."""
+    for _, _, words, code, _ in BLOCKS:
+        if words.get("file") in ("market.yaml", "sweep_worker.py"):
+            (tmp_path / words["file"]).write_text(code)
+    monkeypatch.syspath_prepend(str(tmp_path))  # the spawned worker gets this search path too
+    run_one = importlib.import_module("sweep_worker").run_one  # the file this test just saved
+    try:
+        with pytest.raises(Exception) as here:
+            run_one((-0.4, 1))
+        context = multiprocessing.get_context("spawn")
+        with concurrent.futures.ProcessPoolExecutor(max_workers=1, mp_context=context) as pool:
+            with pytest.raises(Exception) as there:
+                pool.submit(run_one, (-0.4, 1)).result()
+    finally:
+        sys.modules.pop("sweep_worker", None)
+    assert type(there.value) is type(here.value) and type(here.value).__name__ == "SimulatorBuilderError"
+    assert str(there.value) == str(here.value) == (
+        "Error when creating builder: [0].spot.spot_list[0].gbm.vol: lower than 0\n")
