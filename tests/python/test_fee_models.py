@@ -1,7 +1,12 @@
-"""The fee and gas-price classes: static constructors, the default fee token and argument errors."""
+"""The fee and gas-price classes: static constructors, the default fee token, argument errors and the units a
+run debits."""
 import pytest
 
+import ombrelix
 from ombrelix import fee
+from simulation_run import new_builder, run_calls
+
+ALICE = "0x1b1B569BC799682257848A97973a27aB021a4CA1"  # the address of the actor "alice"
 
 
 @pytest.mark.parametrize("cls", [fee.FeeModel, fee.GasPriceModel], ids=lambda c: c.__name__)
@@ -36,3 +41,32 @@ def test_static_constructors():
 def test_argument_errors(call, error, message):
     with pytest.raises(error, match=message):
         call()
+
+
+def gas(price, eth_usd_price=2000.0, fee_token="USDC"):
+    return fee.FeeModel.gas(21000, price, eth_usd_price, fee_token)
+
+
+# A gas fee is computed in decimal from its inputs' digits, then rounded up to whole units: 0.84 USDC is
+# 840000 units, where the double product 0.8400000000000001 would take 840001.
+@pytest.mark.parametrize("model, token, units", [
+    (gas(fee.GasPriceModel.constant(20.0)), "USDC", 840_000),
+    (gas(fee.GasPriceModel.eip1559(30.0, 2.5)), "USDC", 1_365_000),
+    (gas(fee.GasPriceModel.constant(0.1), eth_usd_price=2000.5), "USDC", 4_202),  # 4201.05 units
+    (gas(fee.GasPriceModel.constant(0.1), fee_token="WETH"), "WETH", 2_100_000_000_000),
+    (gas(fee.GasPriceModel.eip1559(0.1, 0.2), fee_token="WETH"), "WETH", 6_300_000_000_000),
+    (fee.FeeModel.constant(0.84), "USDC", 840_000),
+    (fee.FeeModel.constant(0.0000063, "WETH"), "WETH", 6_300_000_000_000),
+])
+def test_a_run_debits_the_fee_in_exact_units(model, token, units):
+    builder = new_builder(0, 1)
+    builder.set_fee_model("p", model)
+    alice = ombrelix.ActorBuilder("alice").with_balance("USDC", 10).with_balance("WETH", 1)
+    builder.add_actor(alice).submit_tx(ombrelix.TxRequest("p", "alice", ALICE, None))
+
+    def balance(clock, state, metrics):  # at block 1, after the request of block 0 paid its fee
+        return state.get_wallet(ALICE).get_balance_of(token)
+
+    results, _ = run_calls([1], balance, on_execute=lambda clock, state, tx: None, builder=builder)
+    start = {"USDC": 10 * 10**6, "WETH": 10**18}[token]
+    assert results[1] == start - units

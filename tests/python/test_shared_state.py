@@ -31,8 +31,8 @@ def test_wallets_by_address_in_any_letter_case():
     assert result == ([10_000_000] * 5, None, [ALICE], ALICE, None, None, "MutSharedState")
 
 
-def test_a_fee_is_charged_in_whole_units_rounded_up():
-    # 21000 gas at 20 gwei and 2000 USDC per ether: 0.8400000000000001 USDC, charged as 840001 units.
+def test_a_charged_fee_shows_in_the_wallet_views():
+    # 21000 gas at 20 gwei and 2000 USDC per ether: 0.84 USDC, charged as 840000 units.
     builder = new_builder(0, 1)
     builder.set_fee_model("p", ombrelix.fee.FeeModel.gas(21000, ombrelix.fee.GasPriceModel.constant(20.0), 2000.0))
     builder.add_actor(alice()).submit_tx(ombrelix.TxRequest("p", "alice", ALICE, None))
@@ -42,7 +42,7 @@ def test_a_fee_is_charged_in_whole_units_rounded_up():
         return wallet.get_balance_of("USDC"), wallet.holdings["USDC"], wallet.holdings.items()
 
     results, _ = run_calls([1], reads, on_execute=lambda clock, state, tx: "executed", builder=builder)
-    assert results == ["executed", (9_159_999, 9_159_999, [("USDC", 9_159_999)]), "executed"]
+    assert results == ["executed", (9_160_000, 9_160_000, [("USDC", 9_160_000)]), "executed"]
 
 
 @pytest.mark.parametrize("text", ["0X" + ALICE[2:], ALICE[:-1], ALICE + "0"])

@@ -13,6 +13,7 @@
 
 #include "ombrelix/core/identifier_or_addr.hpp"
 #include "ombrelix/core/token_symbol.hpp"
+#include "ombrelix/num/decimal.hpp"
 #include "ombrelix/simulator/shared_state.hpp"
 #include "ombrelix/simulator/simulation_time.hpp"
 #include "ombrelix/simulator/spot/spot_oracle.hpp"
@@ -70,6 +71,9 @@ struct ExecutionCostModel {
 struct Fee {
     core::TokenSymbol token;
     double amount = 0.0;
+    // The amount in decimal where the model computes it from decimal inputs (a gas fee), without the noise
+    // of the double's arithmetic; otherwise the amount's shortest digits are the fee.
+    std::optional<num::Decimal> exact = std::nullopt;
 };
 
 class FeeModel {

@@ -25,7 +25,7 @@ using GasPriceModel = std::variant<ConstantGasPrice, Eip1559GasPrice>;
 double gas_price_gwei(const GasPriceModel& model);
 
 // price × gas_units × 1e-9 ether, times eth_usd_price unless the fee token is "ETH" or "WETH" itself (the
-// texts exactly: case matters).
+// texts exactly: case matters). Its fee carries the exact decimal too (exact_fee), which the charge debits.
 class GasFee final : public FeeModel {
 public:
     GasFee(GasPriceModel gas_price, core::TokenSymbol fee_token, std::uint64_t gas_units, double eth_usd_price)
@@ -39,6 +39,10 @@ public:
 
     // The one fee, whatever the request.
     double fee() const;
+    // The same fee in decimal arithmetic over each input's shortest digits (20.0 gwei is 20, 0.1 gwei is 0.1):
+    // 0.84 where the double product gives 0.8400000000000001. NaN when an input has no decimal (not finite,
+    // beyond the decimal's range) or the product does not fit.
+    num::Decimal exact_fee() const;
 
 private:
     GasPriceModel gas_price_;

@@ -1,8 +1,8 @@
 // Charging the fees of a request that succeeded: each fee, in the model's order, is debited from the
 // sender's wallet with the reason "fee". Fees of zero or less, senders without a wallet and tokens without
-// metadata are skipped silently; a fee is debited in whole smallest units of its token, rounded up. A fee that
-// has no such amount (not finite, too large) or that the balance does not cover is not charged and is
-// reported.
+// metadata are skipped silently; a fee is debited in whole smallest units of its token, rounded up from its
+// decimal (the model's exact one, else the amount's shortest digits). A fee that has no such amount (not
+// finite, too large) or that the balance does not cover is not charged and is reported.
 #include <cmath>
 
 #include "ombrelix/simulator/float_texts.hpp"
@@ -15,9 +15,9 @@ namespace {
 
 // The positive fee in whole smallest units of the token, or why it has none. A wallet holds only whole units,
 // so a fraction of a unit is rounded up: the payer never pays less than the fee.
-Result<Amount, std::string> fee_amount(double amount, std::uint8_t decimals) {
-    if (!std::isfinite(amount)) return err(std::string("not a finite number"));
-    const num::Decimal whole = num::Decimal::from_f64(amount);
+Result<Amount, std::string> fee_amount(const Fee& fee, std::uint8_t decimals) {
+    if (!std::isfinite(fee.amount)) return err(std::string("not a finite number"));
+    const num::Decimal whole = fee.exact.value_or(num::Decimal::from_f64(fee.amount));
     const auto scale = num::Decimal::pow10(decimals);
     if (whole.is_nan() || !scale) return err(std::string("more than a wallet can hold"));
     const auto units = whole.checked_mul(*scale);
@@ -39,7 +39,7 @@ void Simulator::charge_fees(const core::EthAddr& sender, const std::vector<Fee>&
         const auto metadata = wallet->tokens_metadata.find(fee.token);
         if (metadata == wallet->tokens_metadata.end()) continue;
 
-        auto units = fee_amount(fee.amount, metadata->second.decimals);
+        auto units = fee_amount(fee, metadata->second.decimals);
         std::string reason;
         if (!units.ok()) {
             reason = std::move(units).error();

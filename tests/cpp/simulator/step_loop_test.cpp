@@ -6,6 +6,7 @@
 
 #include "ombrelix/fields/actor_any_protocol_field.hpp"
 #include "ombrelix/simulator/address_from_name.hpp"
+#include "ombrelix/simulator/fee_rules.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/util/eip55.hpp"
 #include "simulator/simulator_fixture.hpp"
@@ -124,9 +125,10 @@ struct Funded {
     core::EthAddr address;
 };
 
-// alice holds 10 USDC and 1 WETH; the protocol "pool" fails on requests whose source is "bad". `extra` is
-// the generator after alice's, if given.
-Funded funded(std::vector<Fee> fees, std::uint64_t stop = 100, std::unique_ptr<TxGenerator> extra = nullptr) {
+// alice holds 10 USDC and 1 WETH; the protocol "pool", whose fee model is `fees`, fails on requests whose
+// source is "bad". `extra` is the generator after alice's, if given.
+Funded funded_with(std::unique_ptr<FeeModel> fees, std::uint64_t stop = 100,
+                   std::unique_ptr<TxGenerator> extra = nullptr) {
     auto b = builder(100, stop);
     b.observe_all_interval = 0;
     NoTokenLookup lookup;
@@ -136,11 +138,16 @@ Funded funded(std::vector<Fee> fees, std::uint64_t stop = 100, std::unique_ptr<T
             if (r.source.view() == "bad") return Result<void, Error>(err(Error("refused")));
             return Result<void, Error>();
         }));
-    b.set_fee_model(protocol_id("pool"), std::make_unique<TestFeeModel>(std::move(fees)));
+    b.set_fee_model(protocol_id("pool"), std::move(fees));
     if (extra) b.add_tx_generator(std::move(extra));
     Simulator simulator = make(std::move(b));
     const core::EthAddr address = *simulator.shared_state().address_book().address_of(ident("alice"));
     return {std::move(simulator), std::move(alice), address};
+}
+
+// The same with a model that gives `fees` as they stand.
+Funded funded(std::vector<Fee> fees, std::uint64_t stop = 100, std::unique_ptr<TxGenerator> extra = nullptr) {
+    return funded_with(std::make_unique<TestFeeModel>(std::move(fees)), stop, std::move(extra));
 }
 
 num::Decimal balance(const Funded& f, std::string_view symbol) {
@@ -208,6 +215,35 @@ TEST(StepLoop, FeesAreChargedInWholeSmallestUnitsRoundedUp) {
     EXPECT_EQ(balance(f, "USDC"), dec("9159999"));
     EXPECT_EQ(balance(f, "WETH"), dec("999999999999999998"));
     EXPECT_EQ(balance(f, "USDC").scale(), 0u);
+}
+
+TEST(StepLoop, GasAndConstantFeesDebitTheirExactUnits) {
+    // A gas fee is the decimal product of its inputs' shortest digits, rounded up to whole units: 20 gwei for
+    // 21000 gas at 2000 USDC per ether is 0.84 USDC, 840000 units, where the double product is
+    // 0.8400000000000001.
+    struct Case {
+        std::unique_ptr<FeeModel> model;
+        std::string_view token;
+        std::string_view left;  // alice's balance after the fee, in smallest units
+    };
+    const auto gas = [](GasPriceModel price, std::string_view symbol, double eth_usd_price) {
+        return std::make_unique<GasFee>(price, token(symbol), 21000, eth_usd_price);
+    };
+    Case cases[] = {
+        {gas(ConstantGasPrice{20.0}, "USDC", 2000.0), "USDC", "9160000"},
+        {gas(Eip1559GasPrice{30.0, 2.5}, "USDC", 2000.0), "USDC", "8635000"},
+        {gas(ConstantGasPrice{0.1}, "USDC", 2000.5), "USDC", "9995798"},  // 4201.05 units: 4202
+        {gas(ConstantGasPrice{0.1}, "WETH", 2000.0), "WETH", "999997900000000000"},
+        {gas(Eip1559GasPrice{0.1, 0.2}, "WETH", 2000.0), "WETH", "999993700000000000"},
+        {std::make_unique<ConstantFee>(token("USDC"), 0.84), "USDC", "9160000"},
+        {std::make_unique<ConstantFee>(token("WETH"), 0.0000063), "WETH", "999993700000000000"},
+    };
+    for (Case& c : cases) {
+        Funded f = funded_with(std::move(c.model));
+        f.alice.submit(request_for("pool", f.address));
+        ASSERT_TRUE(f.simulator.step().ok());
+        EXPECT_EQ(balance(f, c.token), dec(c.left)) << c.token << " " << c.left;
+    }
 }
 
 TEST(StepLoop, FeesThatCannotBeChargedAreReported) {
