@@ -32,24 +32,11 @@ void register_for_pickling(PyObject* type) {
     PyErr_SetRaisedException(pending.release());
 }
 
-// The import made the private module an attribute of the package, whose members are the extension's own.
-void leave_out_of_package() {
-    py::Ref package = py::Ref::steal(PyImport_GetModule(py::to_py(kPackage).get()));
-    if (!package) {
-        if (PyErr_Occurred()) py::throw_error_set();
-        return;
-    }
-    if (PyObject_DelAttrString(package.get(), kPrivateModule) == 0) return;
-    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) py::throw_error_set();
-    PyErr_Clear();
-}
-
 }  // namespace
 
 void install_exception_pickling() {
     if (g_register) return;
     py::Ref module = py::Ref::check(PyImport_ImportModule(fmt::format("{}.{}", kPackage, kPrivateModule).c_str()));
-    leave_out_of_package();
     py::Ref lookup = py::function_object(py::function<&exception_type>("exception_type", "(name)", ""));
     py::Ref::check(PyObject_CallMethod(module.get(), "_install", "O", lookup.get()));
     g_register = py::Ref::check(PyObject_GetAttrString(module.get(), "_register")).release();
