@@ -2,11 +2,13 @@
 // The docstrings and text signatures of the Python module, from the one table bindings/docstrings.inc:
 // `docs::risk_metrics::beta` is the entry of ombrelix.risk_metrics.beta, `docs::Wallet::transfer_to` that of
 // the method Wallet.transfer_to. Register a function with `documented<&fn>(docs::area::name)`, a method with
-// `documented_method<&fn>(docs::Class::name)` (a static method with `documented_static`), and start a class's
-// description with `documented_class(docs::area::Class, module, native_path)`.
+// `documented_method<&fn>(docs::Class::name)` (a static method with `documented_static`), an attribute with
+// `documented_getter<&get>(docs::Class::name)` (a writable one with `documented_property<&get, &set>`), and
+// start a class's description with `documented_class(docs::area::Class, module, native_path)`.
 #include <string>
 
 #include "bindings/py/classes.hpp"
+#include "bindings/py/slots.hpp"
 
 namespace ombrelix::bindings {
 
@@ -48,6 +50,27 @@ PyMethodDef documented_chain(const Doc& doc) {
 template <auto Fn>
 PyMethodDef documented_static(const Doc& doc) {
     return py::static_method<Fn>(doc.name, doc.signature, doc.text, doc.area);
+}
+
+// An attribute's doc: its entry's text, or none at all (`__doc__` None) for an empty one.
+inline const char* attribute_doc(const Doc& doc) { return *doc.text == '\0' ? nullptr : doc.text; }
+
+// A read-only attribute of the class the entry's area names.
+template <auto Get>
+PyGetSetDef documented_getter(const Doc& doc) {
+    return py::getter<Get>(doc.name, attribute_doc(doc));
+}
+
+// A writable attribute (py::property: a conversion error reads "argument 'value': ...").
+template <auto Get, auto Set>
+PyGetSetDef documented_property(const Doc& doc) {
+    return py::property<Get, Set>(doc.name, attribute_doc(doc));
+}
+
+// A writable attribute whose conversion error names the attribute (py::named_property).
+template <auto Get, auto Set>
+PyGetSetDef documented_named_property(const Doc& doc) {
+    return py::named_property<Get, Set>(doc.name, attribute_doc(doc));
 }
 
 // A class's doc text: its text signature line and doc, or the doc alone for a class without a signature.

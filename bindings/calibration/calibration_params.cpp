@@ -38,23 +38,24 @@ ClassDef class_def<CalibrationParams>() {
     ClassDef def = bindings::documented_class(bindings::docs::calibration::CalibrationParams, "ombrelix.calibration",
                                               "ombrelix::stats::CalibrationParams");
     def.frozen = true;
+    namespace doc = bindings::docs::CalibrationParams;
     def.getset = {
-        getter<&field<&CalibrationParams::drift_annual>>("drift_annual"),
-        getter<&field<&CalibrationParams::volatility_annual>>("volatility_annual"),
-        getter<&field<&CalibrationParams::drift_per_obs>>("drift_per_obs"),
-        getter<&field<&CalibrationParams::volatility_per_obs>>("volatility_per_obs"),
-        getter<&field<&CalibrationParams::skewness>>("skewness"),
-        getter<&field<&CalibrationParams::kurtosis>>("kurtosis"),
-        getter<&field<&CalibrationParams::hurst_exponent>>("hurst_exponent"),
-        getter<&field<&CalibrationParams::jarque_bera>>("jarque_bera"),
-        getter<&field<&CalibrationParams::is_normal>>("is_normal"),
-        getter<&field<&CalibrationParams::last_price>>("last_price"),
-        getter<&field<&CalibrationParams::first_price>>("first_price"),
-        getter<&field<&CalibrationParams::num_observations>>("num_observations"),
-        getter<&field<&CalibrationParams::annualization_factor>>("annualization_factor"),
-        getter<&field<&CalibrationParams::historical_return_pct>>("historical_return_pct"),
-        getter<&field<&CalibrationParams::historical_max_dd_pct>>("historical_max_dd_pct"),
-        getter<&field<&CalibrationParams::historical_sharpe>>("historical_sharpe"),
+        bindings::documented_getter<&field<&CalibrationParams::drift_annual>>(doc::drift_annual),
+        bindings::documented_getter<&field<&CalibrationParams::volatility_annual>>(doc::volatility_annual),
+        bindings::documented_getter<&field<&CalibrationParams::drift_per_obs>>(doc::drift_per_obs),
+        bindings::documented_getter<&field<&CalibrationParams::volatility_per_obs>>(doc::volatility_per_obs),
+        bindings::documented_getter<&field<&CalibrationParams::skewness>>(doc::skewness),
+        bindings::documented_getter<&field<&CalibrationParams::kurtosis>>(doc::kurtosis),
+        bindings::documented_getter<&field<&CalibrationParams::hurst_exponent>>(doc::hurst_exponent),
+        bindings::documented_getter<&field<&CalibrationParams::jarque_bera>>(doc::jarque_bera),
+        bindings::documented_getter<&field<&CalibrationParams::is_normal>>(doc::is_normal),
+        bindings::documented_getter<&field<&CalibrationParams::last_price>>(doc::last_price),
+        bindings::documented_getter<&field<&CalibrationParams::first_price>>(doc::first_price),
+        bindings::documented_getter<&field<&CalibrationParams::num_observations>>(doc::num_observations),
+        bindings::documented_getter<&field<&CalibrationParams::annualization_factor>>(doc::annualization_factor),
+        bindings::documented_getter<&field<&CalibrationParams::historical_return_pct>>(doc::historical_return_pct),
+        bindings::documented_getter<&field<&CalibrationParams::historical_max_dd_pct>>(doc::historical_max_dd_pct),
+        bindings::documented_getter<&field<&CalibrationParams::historical_sharpe>>(doc::historical_sharpe),
     };
     def.slots = {unary_slot<&calibration_repr>(Py_tp_repr)};
     return def;

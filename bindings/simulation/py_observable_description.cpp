@@ -31,14 +31,11 @@ ClassDef class_def<bindings::PyObservableDescription>() {
     ClassDef def = documented_class(docs::ombrelix::ObservableDescription, "ombrelix",
                                     "ombrelix::observable_description::ObservableDescription");
     def.getset = {
-        property<&get<&T::protocol_ids>, &set<&T::protocol_ids>>(
-            "protocol_ids", "all the different protocol ids for metrics, should generally be the protocol id"),
-        property<&get<&T::aggregation_targets>, &set<&T::aggregation_targets>>(
-            "aggregation_targets",
-            "all the different exclusively owned fields that are legal to aggregate into, and which algo they should "
-            "use"),
-        property<&get<&T::aggregation_outputs>, &set<&T::aggregation_outputs>>(
-            "aggregation_outputs", "all the different metrics that will be output into aggregations"),
+        documented_property<&get<&T::protocol_ids>, &set<&T::protocol_ids>>(docs::ObservableDescription::protocol_ids),
+        documented_property<&get<&T::aggregation_targets>, &set<&T::aggregation_targets>>(
+            docs::ObservableDescription::aggregation_targets),
+        documented_property<&get<&T::aggregation_outputs>, &set<&T::aggregation_outputs>>(
+            docs::ObservableDescription::aggregation_outputs),
     };
     def.slots = {
         constructor<&make>("ObservableDescription", "(protocol_ids, aggregation_targets, aggregation_outputs)")};

@@ -175,7 +175,7 @@ ClassDef class_def<bindings::PySpotOracleBuilder>() {
     using namespace bindings;
     const Doc& doc = docs::ombrelix::SpotOracleBuilder;
     ClassDef def = documented_class(doc, "ombrelix", "ombrelix::spot_oracle::builder::SpotOracleBuilder");
-    def.getset = {getter<&numeraire>("numeraire")};
+    def.getset = {documented_getter<&numeraire>(docs::SpotOracleBuilder::numeraire)};
     def.methods = {
         documented_method<&add_process<&SpotOracleBuilder::add_gbm_process>>(docs::SpotOracleBuilder::add_gbm_process),
         documented_method<&add_process<&SpotOracleBuilder::add_wgn_process>>(docs::SpotOracleBuilder::add_wgn_process),

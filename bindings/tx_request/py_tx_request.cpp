@@ -78,9 +78,11 @@ ClassDef class_def<bindings::PyTxRequest>() {
         documented_static<&new_with_order>(docs::TxRequest::new_with_order),
     };
     def.getset = {
-        named_property<&protocol, &set_protocol>("protocol"), named_property<&source, &set_source>("source"),
-        named_property<&sender, &set_sender>("sender"),       named_property<&order, &set_order>("order"),
-        named_property<&payload, &set_payload>("payload"),
+        documented_named_property<&protocol, &set_protocol>(docs::TxRequest::protocol),
+        documented_named_property<&source, &set_source>(docs::TxRequest::source),
+        documented_named_property<&sender, &set_sender>(docs::TxRequest::sender),
+        documented_named_property<&order, &set_order>(docs::TxRequest::order),
+        documented_named_property<&payload, &set_payload>(docs::TxRequest::payload),
     };
     def.slots = {constructor<&make>("TxRequest", docs::ombrelix::TxRequest.signature)};
     return def;

@@ -150,7 +150,10 @@ PyObject* holdings_getter(PyObject* self, void*) {
 
 }  // namespace
 
-PyGetSetDef holdings_attribute() { return PyGetSetDef{"holdings", &holdings_getter, nullptr, nullptr, nullptr}; }
+PyGetSetDef holdings_attribute() {
+    const Doc& doc = docs::Wallet::holdings;
+    return PyGetSetDef{doc.name, &holdings_getter, nullptr, attribute_doc(doc), nullptr};
+}
 
 }  // namespace ombrelix::bindings
 

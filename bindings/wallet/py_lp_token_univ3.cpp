@@ -86,19 +86,20 @@ namespace ombrelix::py {
 template <>
 ClassDef class_def<uniswap_v3::LPTokenUniv3>() {
     using namespace bindings;
+    namespace doc = docs::LPTokenUniv3;
     ClassDef def = documented_class(docs::ombrelix::LPTokenUniv3, "ombrelix", "ombrelix::wallet::LPTokenUniv3");
     def.getset = {
-        getter<&get<&T::token_id>>("token_id"),
-        getter<&get<&T::tick_lower>>("tick_lower"),
-        getter<&get<&T::tick_upper>>("tick_upper"),
-        property<&get<&T::liquidity>, &set<&T::liquidity, num::BigUint>>("liquidity"),
-        getter<&get<&T::pool_name>>("pool_name"),
-        property<&get<&T::fee_growth_inside_0_last_x128>, &set<&T::fee_growth_inside_0_last_x128, double>>(
-            "fee_growth_inside_0_last_x128"),
-        property<&get<&T::fee_growth_inside_1_last_x128>, &set<&T::fee_growth_inside_1_last_x128, double>>(
-            "fee_growth_inside_1_last_x128"),
-        property<&get<&T::tokens_owed_0>, &set<&T::tokens_owed_0, num::BigUint>>("tokens_owed_0"),
-        property<&get<&T::tokens_owed_1>, &set<&T::tokens_owed_1, num::BigUint>>("tokens_owed_1"),
+        documented_getter<&get<&T::token_id>>(doc::token_id),
+        documented_getter<&get<&T::tick_lower>>(doc::tick_lower),
+        documented_getter<&get<&T::tick_upper>>(doc::tick_upper),
+        documented_property<&get<&T::liquidity>, &set<&T::liquidity, num::BigUint>>(doc::liquidity),
+        documented_getter<&get<&T::pool_name>>(doc::pool_name),
+        documented_property<&get<&T::fee_growth_inside_0_last_x128>, &set<&T::fee_growth_inside_0_last_x128, double>>(
+            doc::fee_growth_inside_0_last_x128),
+        documented_property<&get<&T::fee_growth_inside_1_last_x128>, &set<&T::fee_growth_inside_1_last_x128, double>>(
+            doc::fee_growth_inside_1_last_x128),
+        documented_property<&get<&T::tokens_owed_0>, &set<&T::tokens_owed_0, num::BigUint>>(doc::tokens_owed_0),
+        documented_property<&get<&T::tokens_owed_1>, &set<&T::tokens_owed_1, num::BigUint>>(doc::tokens_owed_1),
     };
     def.methods = {
         method<&get_state>("__getstate__", "($self)", "", "LPTokenUniv3"),

@@ -34,7 +34,8 @@ ClassDef class_def<bindings::StateERC721>() {
     ClassDef def = documented_class(docs::ombrelix::StateERC721, "ombrelix", "ombrelix::wallet::StateERC721");
     def.subclassable = true;
     def.frozen = true;
-    def.getset = {getter<&token_id>("token_id"), getter<&pool_name>("pool_name")};
+    def.getset = {documented_getter<&token_id>(docs::StateERC721::token_id),
+                  documented_getter<&pool_name>(docs::StateERC721::pool_name)};
     def.slots = {raw_constructor<&make>(), unary_slot<&text_form>(Py_tp_repr), unary_slot<&text_form>(Py_tp_str)};
     return def;
 }

@@ -80,7 +80,9 @@ ClassDef class_def<bindings::PyTokenMetadata>() {
     using namespace bindings;
     ClassDef def = documented_class(docs::ombrelix::TokenMetadata, "ombrelix", "ombrelix::wallet::PyTokenMetadata");
     def.subclassable = true;
-    def.getset = {getter<&name>("name"), getter<&symbol>("symbol"), getter<&decimals>("decimals")};
+    def.getset = {documented_getter<&name>(docs::TokenMetadata::name),
+                  documented_getter<&symbol>(docs::TokenMetadata::symbol),
+                  documented_getter<&decimals>(docs::TokenMetadata::decimals)};
     def.methods = {
         method<&get_state>("__getstate__", "($self)", "", "TokenMetadata"),
         method<&set_state>("__setstate__", "($self, state)", "", "TokenMetadata"),

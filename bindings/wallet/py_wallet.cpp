@@ -182,7 +182,8 @@ ClassDef class_def<bindings::PyWallet>() {
     namespace doc = docs::Wallet;
     ClassDef def = documented_class(docs::ombrelix::Wallet, "ombrelix", "ombrelix::wallet::PyWallet");
     def.subclassable = true;
-    def.getset = {holdings_attribute(), getter<&tokens_metadata>("tokens_metadata"), getter<&actor_name>("actor_name")};
+    def.getset = {holdings_attribute(), documented_getter<&tokens_metadata>(doc::tokens_metadata),
+                  documented_getter<&actor_name>(doc::actor_name)};
     def.methods = {
         documented_method<&is_empty>(doc::is_empty),
         documented_method<&get_state>(doc::get_state),

@@ -1,4 +1,4 @@
-"""Every documented function and class carries its table entry's docstring and signature."""
+"""Every documented function, class, method and attribute carries its table entry's docstring and signature."""
 import pytest
 
 import ombrelix
@@ -45,7 +45,7 @@ def test_entry(area, name, signature, doc):
         assert obj.__doc__ == ""  # the interpreter's doc of a class documented by its signature alone
     else:
         assert obj.__doc__ == (doc or None)
-    assert obj.__text_signature__ == (signature or None)
+    assert getattr(obj, "__text_signature__", None) == (signature or None)  # attributes have none
 
 
 @pytest.mark.parametrize("area", ["calibration", "mc_stats", "risk_metrics", "execution_cost", "fee"])
