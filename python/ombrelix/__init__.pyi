@@ -158,35 +158,67 @@ class ActorBuilder:
 
     def __new__(cls, name: str) -> Self: ...
     def with_balance(self, token: str, amount: _Amount) -> Self:
-        """Set the starting balance of a token in whole tokens; returns the builder."""
+        """Set the actor's starting balance of a token, in whole tokens, and return the builder.
+
+        `token` is the token's symbol ("WETH"); `amount` an int, a float, a `decimal.Decimal` or a text
+        holding a decimal number ("1.5", "2e3"). A later call for the same token replaces the amount.
+        Give the actor every token it may receive, with 0 if need be: its wallet knows the decimals only
+        of the tokens it starts with. Raises `ombrelix.PyWalletError` when `token` is not a token symbol
+        (empty, or holding "/"), and ValueError when `amount` is not a decimal number or is too large to
+        be held exactly (29 digits at most)."""
 
     def get_wallet(self) -> dict[str, Decimal | None]:
-        """The starting balances by token symbol."""
+        """The actor's starting balances: a new dict from token symbol to `decimal.Decimal` whole tokens.
+
+        The amounts are those given to `with_balance`; the order of the tokens carries no meaning."""
 
     def get_name(self) -> str:
-        """The actor's name."""
+        """The actor's name, as given to `ActorBuilder(name)`."""
 
     def require_metric(self, metric: str) -> Self:
-        """Ask for one metric by name; returns the builder."""
+        """Ask for one metric of the simulation by name, and return the builder.
+
+        `metric` is a metric's name as `Simulator.run_to_dict` writes it ("alice.all.net_position"). It
+        is kept as given and read when the simulator is built: `SimulatorBuilder.build` raises
+        `ombrelix.SimulatorBuildError` for a name it cannot read. With
+        `SimulatorBuilder.set_collect_all_observables(False)` only the metrics that actors require, or
+        that generators read, are observed."""
 
     def require_metrics(self, metrics: Sequence[str]) -> Self:
-        """Ask for metrics by name; returns the builder."""
+        """Ask for several metrics of the simulation by name, in order, and return the builder.
+
+        `metrics` is a list (or another sequence) of metric names, each taken as `require_metric` takes
+        one; a single str is refused with TypeError."""
 
 @final
 class ActorHandle:
     """The handle of an actor added to a simulator builder: it submits the actor's transactions."""
 
     def get_name(self) -> str:
-        """The actor's name."""
+        """The name of the actor whose requests this handle submits."""
 
     def submit_tx(self, tx: _TxRequestLike) -> None:
-        """Queue one transaction request of the actor."""
+        """Queue one transaction request; the actor sends it at the next block the simulation works on.
+
+        `tx` is a `TxRequest`, or any object with the attributes `protocol`, `source`, `sender`, `order`
+        and `payload`. The request is checked now, and not queued when it is refused:
+        `ombrelix.ParseError` for a `protocol` that is neither a name nor an address,
+        `ombrelix.ParseAddrError` for a `sender` that is not an address ("0x" and 40 hex digits),
+        `ombrelix.ObjectConversionError` for a dict payload that is not an action such as
+        {"name": "swap", "args": {...}}, TypeError for an attribute of the wrong type, and the object's
+        own AttributeError for a missing one."""
 
     def submit_txs(self, txs: Sequence[_TxRequestLike]) -> None:
-        """Queue transaction requests of the actor, all or none."""
+        """Queue several transaction requests, all or none.
+
+        `txs` is a list (or another sequence) of requests as `submit_tx` takes them; a single str is
+        refused with TypeError. Every request is checked before any is queued: the first one refused
+        raises as in `submit_tx`, and none is queued."""
 
     def pending_tx_count(self) -> int:
-        """The number of requests queued and not yet sent."""
+        """The number of requests queued through this handle and not yet sent.
+
+        The actor sends the whole queue at the next block the simulation works on, which empties it."""
 
 @final
 class MetricName:
@@ -531,7 +563,9 @@ class SpotOracleBuilder:
     def __new__(cls, numeraire: str) -> Self: ...
     @property
     def numeraire(self) -> str:
-        """The token prices are given in."""
+        """The token in which prices are expressed, as given to `SpotOracleBuilder(numeraire)`.
+
+        Raises ValueError once a `SharedStateBuilder` has taken the builder."""
 
     def add_gbm_process(
         self, seed: SupportsIndex, time: SimulationTime, pair: str, s0: float, mean: float, vol: float
@@ -564,11 +598,6 @@ class SpotOracleBuilder:
 class TxRequest:
     """mirror of [`simulator::TxRequest`]"""
 
-    protocol: str
-    source: str
-    sender: str
-    order: float
-    payload: Any
     def __new__(cls, protocol: str, source: str, sender: str, payload: Any) -> Self: ...
     @staticmethod
     def new_random(protocol: str, source: str, payload: Any) -> TxRequest:
@@ -577,6 +606,52 @@ class TxRequest:
     @staticmethod
     def new_with_order(protocol: str, source: str, sender: str, order: float, payload: Any) -> TxRequest:
         """A request with its order within the block."""
+
+    @property
+    def protocol(self) -> str:
+        """The protocol that executes the request: a pool's name, or a protocol's address.
+
+        Assigning takes a str (TypeError otherwise). The text is checked only when the request is handed
+        to the simulation (`ActorHandle.submit_tx`, a generator's `next`)."""
+
+    @protocol.setter
+    def protocol(self, value: str, /) -> None: ...
+    @property
+    def source(self) -> str:
+        """Who made the request: an actor's or a generator's name.
+
+        Assigning takes a str (TypeError otherwise). It is never checked, and changing it leaves
+        `sender` as it is."""
+
+    @source.setter
+    def source(self, value: str, /) -> None: ...
+    @property
+    def sender(self) -> str:
+        """The address whose wallet pays and receives for the request: "0x" and 40 hex digits.
+
+        `TxRequest.new_random` sets the address of the actor named `source`. Assigning takes a str
+        (TypeError otherwise); the address is checked only when the request is handed to the simulation."""
+
+    @sender.setter
+    def sender(self, value: str, /) -> None: ...
+    @property
+    def order(self) -> float:
+        """The request's place among the requests of its block, which run in increasing `order`.
+
+        0.0 unless `TxRequest.new_with_order` gives it. Assigning takes a float or a value that converts
+        to one, such as an int (TypeError otherwise)."""
+
+    @order.setter
+    def order(self, value: float, /) -> None: ...
+    @property
+    def payload(self) -> Any:
+        """What the protocol is asked to do, kept as the very object given.
+
+        For a native pool, an action dict such as {"name": "swap", "args": {"amount1_in": 500}}; for a
+        protocol written in Python, any object its `execute_tx` understands. Assigning takes any object."""
+
+    @payload.setter
+    def payload(self, value: Any, /) -> None: ...
 
 @disjoint_base
 class Wallet:
@@ -778,11 +853,11 @@ class StateERC721:
     def __new__(cls, *, token_id: str, pool_name: str) -> Self: ...
     @property
     def token_id(self) -> str:
-        """The token's id."""
+        """The token's id, a str. Read-only: assigning raises AttributeError."""
 
     @property
     def pool_name(self) -> str:
-        """The name of the token's pool."""
+        """The name of the pool the token belongs to, a str. Read-only: assigning raises AttributeError."""
 
 
 @disjoint_base
