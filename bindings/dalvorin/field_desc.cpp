@@ -1,5 +1,7 @@
 #include "bindings/dalvorin/field_desc.hpp"
 
+#include "bindings/docstrings.hpp"
+
 namespace ombrelix::bindings {
 namespace {
 
@@ -20,7 +22,8 @@ ClassDef class_def<bindings::FieldDesc>() {
     def.module = "ombrelix";
     def.native_path = "ombrelix::dalvorin::FieldDesc";
     def.frozen = true;
-    def.getset = {getter<&name>("name"), getter<&doc>("doc"), getter<&type>("type")};
+    def.getset = {documented_getter<&name>(docs::FieldDesc::name), documented_getter<&doc>(docs::FieldDesc::doc),
+                  documented_getter<&type>(docs::FieldDesc::type)};
     return def;
 }
 

@@ -49,8 +49,10 @@ ClassDef class_def<bindings::PyTokenInfo>() {
     def.module = "ombrelix";
     def.native_path = "ombrelix::dalvorin::TokenInfo";
     def.frozen = true;
-    def.getset = {getter<&address>("address"), getter<&name>("name"), getter<&symbol>("symbol"),
-                  getter<&decimals>("decimals"), getter<&verified>("verified")};
+    namespace doc = docs::TokenInfo;
+    def.getset = {documented_getter<&address>(doc::address), documented_getter<&name>(doc::name),
+                  documented_getter<&symbol>(doc::symbol), documented_getter<&decimals>(doc::decimals),
+                  documented_getter<&verified>(doc::verified)};
     def.methods = {documented_method<&to_dict>(docs::TokenInfo::to_dict)};
     def.slots = {unary_slot<&text>(Py_tp_repr), unary_slot<&text>(Py_tp_str)};
     return def;

@@ -73,16 +73,17 @@ ClassDef class_def<bindings::PyUniswapV3PoolInfo>() {
     def.module = "ombrelix";
     def.native_path = "ombrelix::dalvorin::UniswapV3PoolInfo";
     def.frozen = true;
-    def.getset = {getter<&token0>("token0"),
-                  getter<&token1>("token1"),
-                  getter<&token0_symbol>("token0_symbol"),
-                  getter<&token1_symbol>("token1_symbol"),
-                  getter<&token0_decimals>("token0_decimals"),
-                  getter<&token1_decimals>("token1_decimals"),
-                  getter<&created_at_timestamp>("created_at_timestamp"),
-                  getter<&created_at_block>("created_at_block"),
-                  getter<&fee_tier>("fee_tier"),
-                  getter<&tick_spacing>("tick_spacing")};
+    namespace doc = docs::UniswapV3PoolInfo;
+    def.getset = {documented_getter<&token0>(doc::token0),
+                  documented_getter<&token1>(doc::token1),
+                  documented_getter<&token0_symbol>(doc::token0_symbol),
+                  documented_getter<&token1_symbol>(doc::token1_symbol),
+                  documented_getter<&token0_decimals>(doc::token0_decimals),
+                  documented_getter<&token1_decimals>(doc::token1_decimals),
+                  documented_getter<&created_at_timestamp>(doc::created_at_timestamp),
+                  documented_getter<&created_at_block>(doc::created_at_block),
+                  documented_getter<&fee_tier>(doc::fee_tier),
+                  documented_getter<&tick_spacing>(doc::tick_spacing)};
     def.methods = {documented_method<&to_dict>(docs::UniswapV3PoolInfo::to_dict)};
     def.slots = {unary_slot<&text>(Py_tp_repr), unary_slot<&text>(Py_tp_str)};
     return def;

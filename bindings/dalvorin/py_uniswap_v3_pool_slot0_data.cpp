@@ -50,8 +50,10 @@ ClassDef class_def<bindings::PyUniswapV3PoolSlot0Data>() {
     def.module = "ombrelix";
     def.native_path = "ombrelix::dalvorin::UniswapV3PoolSlot0Data";
     def.frozen = true;
-    def.getset = {getter<&timestamp>("timestamp"), getter<&block_number>("block_number"), getter<&tick>("tick"),
-                  getter<&sqrt_price_ratio_x96>("sqrt_price_ratio_x96")};
+    namespace doc = docs::UniswapV3PoolSlot0Data;
+    def.getset = {documented_getter<&timestamp>(doc::timestamp), documented_getter<&block_number>(doc::block_number),
+                  documented_getter<&tick>(doc::tick),
+                  documented_getter<&sqrt_price_ratio_x96>(doc::sqrt_price_ratio_x96)};
     def.methods = {documented_method<&to_dict>(docs::UniswapV3PoolSlot0Data::to_dict)};
     def.slots = {unary_slot<&text>(Py_tp_repr), unary_slot<&text>(Py_tp_str)};
     return def;

@@ -99,11 +99,20 @@ class BlockNumberOrTimestamp:
 
     @staticmethod
     def block_number(n: SupportsIndex) -> BlockNumberOrTimestamp:
-        """The bound at a block number."""
+        """A query bound at a block number.
+
+        `n` is the block's number, an int from 0 to 2**64 - 1: OverflowError outside that range,
+        TypeError for a value that is not an int. Pass the bound as `begin`, `end` or `date` of the data
+        provider's pool queries."""
 
     @staticmethod
     def timestamp(t: datetime.datetime | int) -> BlockNumberOrTimestamp:
-        """The bound at a UTC datetime or a Unix time in whole seconds."""
+        """A query bound at a moment in time.
+
+        `t` is a `datetime.datetime` in UTC (tzinfo `datetime.timezone.utc`; microseconds are kept) or
+        an int of Unix seconds. Raises TypeError for anything else (a naive datetime, another time zone,
+        a float) and ValueError for an int whose date lies outside the calendar. Pass the bound as
+        `begin`, `end` or `date` of the data provider's pool queries."""
 
     def __eq__(self, other: object, /) -> bool: ...
     def __ne__(self, other: object, /) -> bool: ...
@@ -118,26 +127,26 @@ class TokenInfo:
 
     @property
     def address(self) -> str:
-        """The token's address in lowercase hex."""
+        """The token's address: "0x" and 40 lowercase hex digits."""
 
     @property
     def name(self) -> str:
-        """The token's name."""
+        """The token's name, or "" when none is known."""
 
     @property
     def symbol(self) -> str:
-        """The token's symbol."""
+        """The token's symbol, or "" when none is known."""
 
     @property
     def decimals(self) -> int:
-        """The token's decimals."""
+        """The token's decimals: one whole token is 10**decimals of its smallest units."""
 
     @property
     def verified(self) -> bool:
-        """Whether the token is verified."""
+        """Whether the token is marked as verified."""
 
     def to_dict(self) -> dict[str, Any]:
-        """The five fields as a dict."""
+        """The token as a new dict: address, name, symbol, decimals and verified."""
 
 @final
 @type_check_only
@@ -146,46 +155,46 @@ class UniswapV3PoolInfo:
 
     @property
     def token0(self) -> str:
-        """The address of token0 in lowercase hex."""
+        """The address of the pool's token0: "0x" and 40 lowercase hex digits."""
 
     @property
     def token1(self) -> str:
-        """The address of token1 in lowercase hex."""
+        """The address of the pool's token1: "0x" and 40 lowercase hex digits."""
 
     @property
     def token0_symbol(self) -> str:
-        """The symbol of token0."""
+        """The symbol of token0, or "" when none is known."""
 
     @property
     def token1_symbol(self) -> str:
-        """The symbol of token1."""
+        """The symbol of token1, or "" when none is known."""
 
     @property
     def token0_decimals(self) -> int:
-        """The decimals of token0."""
+        """The decimals of token0: one whole token is 10**decimals of its smallest units."""
 
     @property
     def token1_decimals(self) -> int:
-        """The decimals of token1."""
+        """The decimals of token1: one whole token is 10**decimals of its smallest units."""
 
     @property
     def created_at_timestamp(self) -> datetime.datetime:
-        """The pool's creation time (UTC)."""
+        """When the pool was created, a `datetime.datetime` in UTC."""
 
     @property
     def created_at_block(self) -> int:
-        """The pool's creation block."""
+        """The block at which the pool was created."""
 
     @property
     def fee_tier(self) -> Decimal:
-        """The pool's fee as a fraction (0.0005 for 5 basis points)."""
+        """The pool's fee on the amount a swap puts in, as a `decimal.Decimal` fraction (0.0005 is 0.05 %)."""
 
     @property
     def tick_spacing(self) -> int:
-        """The pool's tick spacing."""
+        """The pool's tick spacing: the ticks that bound a position are multiples of it."""
 
     def to_dict(self) -> dict[str, Any]:
-        """Every field but the creation block, as a dict."""
+        """The pool as a new dict: every attribute in order but `created_at_block`."""
 
 @final
 @type_check_only
@@ -194,22 +203,25 @@ class UniswapV3PoolSlot0Data:
 
     @property
     def timestamp(self) -> int:
-        """The block's time in Unix seconds."""
+        """The time of the block, in Unix seconds."""
 
     @property
     def block_number(self) -> int:
-        """The block."""
+        """The block at which the pool was read."""
 
     @property
     def tick(self) -> int:
-        """The pool's tick."""
+        """The pool's current tick at that block."""
 
     @property
     def sqrt_price_ratio_x96(self) -> int:
-        """The pool's square-root price as a Q64.96 number."""
+        """The pool's square-root price at that block, times 2**96, as an int.
+
+        (sqrt_price_ratio_x96 / 2**96) ** 2 is the price of token0 in token1, both counted in smallest
+        units."""
 
     def to_dict(self) -> dict[str, int]:
-        """The four fields as a dict."""
+        """The values as a new dict: timestamp, block_number, tick and sqrt_price_ratio_x96."""
 
 @final
 @type_check_only
@@ -218,15 +230,15 @@ class FieldDesc:
 
     @property
     def name(self) -> str:
-        """The column's name."""
+        """The column's name, the key of its list in `move_as_dict()`."""
 
     @property
     def doc(self) -> str | None:
-        """The column's doc, or None."""
+        """A description of the column, or None (`describe()` gives None)."""
 
     @property
     def type(self) -> str | None:
-        """The type of the column's values, as a text."""
+        """The type of the column's values as a text, such as "Sequence[int]", or None."""
 
 @final
 @type_check_only

@@ -6,7 +6,7 @@ from docstring_table import entries, names
 
 # Classes made only by a data provider's queries (a provider fixes the process's data source, so they are
 # checked in a child interpreter by test_dalvorin_records and test_dalvorin_columns).
-PROVIDER_RESULTS = {"TokenInfo", "UniswapV3PoolInfo", "UniswapV3PoolSlot0Data", "columns"}
+PROVIDER_RESULTS = {"TokenInfo", "UniswapV3PoolInfo", "UniswapV3PoolSlot0Data", "FieldDesc", "columns"}
 ENTRIES = [e for e in entries() if e[0] not in PROVIDER_RESULTS]
 
 
