@@ -1,5 +1,6 @@
 #include "bindings/simulation/py_single_step_observables.hpp"
 
+#include "bindings/docstrings.hpp"
 #include "bindings/py/classes.hpp"
 
 namespace ombrelix::bindings {
@@ -39,14 +40,12 @@ namespace ombrelix::py {
 template <>
 ClassDef class_def<bindings::PySingleStepObservables>() {
     using namespace bindings;
-    ClassDef def;
-    def.name = "SingleStepObservables";
-    def.module = "ombrelix";
-    // Reached only through a running simulator, so not in the docstring table the tests read.
-    def.doc = "mirror of [`simulator::SingleStepObservables`]";
-    def.native_path = "ombrelix::simulator::SingleStepObservables";
+    namespace doc = docs::SingleStepObservables;
+    ClassDef def = documented_class(docs::ombrelix::SingleStepObservables, "ombrelix",
+                                    "ombrelix::simulator::SingleStepObservables");
     def.frozen = true;
-    def.getset = {getter<&block>("block"), getter<&time>("time"), getter<&observables>("observables")};
+    def.getset = {documented_getter<&block>(doc::block), documented_getter<&time>(doc::time),
+                  documented_getter<&observables>(doc::observables)};
     def.slots = {unary_slot<&text_form>(Py_tp_repr)};
     return def;
 }

@@ -443,15 +443,17 @@ class SingleStepObservables:
 
     @property
     def block(self) -> int:
-        """The block of the step."""
+        """The number of the block this step observed."""
 
     @property
     def time(self) -> datetime.datetime:
-        """The time of the block (UTC)."""
+        """The time of the block, a `datetime.datetime` in UTC."""
 
     @property
     def observables(self) -> dict[str, Decimal | None]:
-        """The values observed at the block, by metric name (None: no value)."""
+        """The values observed at the block: a new dict from metric name to `decimal.Decimal`.
+
+        A value that is not a number is None."""
 
 
 @final
@@ -898,16 +900,29 @@ class HoldingsMap:
 
     def __new__(cls, wallet: Wallet) -> Self: ...
     def get(self, key: str, default: SupportsIndex | None = None) -> int | None:
-        """The balance of a token in its smallest units, or the default."""
+        """The balance of a token in its smallest units, or `default` when the wallet holds none of it.
+
+        `key` is the token's symbol ("USDC"); `default` an int, or None (the default). The map reads the
+        wallet at each call, so it always shows the current balances. Raises `ombrelix.PyWalletError` when
+        `key` is not a token symbol (empty, or holding "/"), and `ombrelix.DecimalConversionError` when the
+        balance is not a whole, non-negative number of units."""
 
     def keys(self) -> list[str]:
-        """The symbols held."""
+        """The symbols of the tokens the wallet holds, as a new list.
+
+        Their order carries no meaning, but `values` and `items` follow it while the wallet does not change."""
 
     def values(self) -> list[int]:
-        """The balances, in the order of keys()."""
+        """The wallet's balances, each in its token's smallest units, as a new list in the order of `keys`.
+
+        Raises `ombrelix.DecimalConversionError` when a balance is not a whole, non-negative number of
+        units."""
 
     def items(self) -> list[tuple[str, int]]:
-        """(symbol, balance) pairs."""
+        """The wallet's (symbol, balance) pairs, balances in smallest units, as a new list.
+
+        In the order of `keys`. Raises `ombrelix.DecimalConversionError` when a balance is not a whole,
+        non-negative number of units."""
 
     def __len__(self) -> int: ...
     def __getitem__(self, key: str, /) -> int: ...

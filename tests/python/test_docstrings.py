@@ -1,4 +1,6 @@
 """Every documented function, class, method and attribute carries its table entry's docstring and signature."""
+import functools
+
 import pytest
 
 import ombrelix
@@ -15,10 +17,14 @@ def test_table_is_read():
     assert ("risk_metrics", "beta", "(returns, benchmark)", "CAPM Beta.") in ENTRIES
 
 
+@functools.cache
 def reached_only_through_values():
     """Classes that are no attribute of the module, by name."""
     holdings = ombrelix.Wallet({}, {}, [], "alice").holdings
-    return {"HoldingsMap": type(holdings), "HoldingsMapIterator": type(iter(holdings))}
+    shared = ombrelix.SharedStateBuilder(ombrelix.SpotOracleBuilder("USDC"))
+    simulator = ombrelix.SimulatorBuilder(ombrelix.SimulationTime.block_range(0, 1, False), shared).build()
+    return {"HoldingsMap": type(holdings), "HoldingsMapIterator": type(iter(holdings)),
+            "SingleStepObservables": type(next(iter(simulator)))}
 
 
 def class_in_submodules(name):
