@@ -247,19 +247,30 @@ class ObservableDescription:
         """all the different protocol ids for metrics, should generally be the protocol id"""
 
     @protocol_ids.setter
-    def protocol_ids(self, value: Sequence[str], /) -> None: ...
+    def protocol_ids(self, value: Sequence[str], /) -> None:
+        """Replace the protocol ids by a sequence of str.
+
+        A single str, or an item that is not a str, raises TypeError."""
+
     @property
     def aggregation_targets(self) -> list[str]:
         """all the different exclusively owned fields that are legal to aggregate into, and which algo they should use"""
 
     @aggregation_targets.setter
-    def aggregation_targets(self, value: Sequence[str], /) -> None: ...
+    def aggregation_targets(self, value: Sequence[str], /) -> None:
+        """Replace the aggregation targets by a sequence of str.
+
+        A single str, or an item that is not a str, raises TypeError."""
+
     @property
     def aggregation_outputs(self) -> list[str]:
         """all the different metrics that will be output into aggregations"""
 
     @aggregation_outputs.setter
-    def aggregation_outputs(self, value: Sequence[str], /) -> None: ...
+    def aggregation_outputs(self, value: Sequence[str], /) -> None:
+        """Replace the aggregation outputs by a sequence of str.
+
+        A single str, or an item that is not a str, raises TypeError."""
 
 @final
 class Metrics:
@@ -617,7 +628,9 @@ class TxRequest:
         to the simulation (`ActorHandle.submit_tx`, a generator's `next`)."""
 
     @protocol.setter
-    def protocol(self, value: str, /) -> None: ...
+    def protocol(self, value: str, /) -> None:
+        """Set the protocol's name or address, a str (TypeError otherwise)."""
+
     @property
     def source(self) -> str:
         """Who made the request: an actor's or a generator's name.
@@ -626,7 +639,9 @@ class TxRequest:
         `sender` as it is."""
 
     @source.setter
-    def source(self, value: str, /) -> None: ...
+    def source(self, value: str, /) -> None:
+        """Set who made the request, a str (TypeError otherwise)."""
+
     @property
     def sender(self) -> str:
         """The address whose wallet pays and receives for the request: "0x" and 40 hex digits.
@@ -635,7 +650,11 @@ class TxRequest:
         (TypeError otherwise); the address is checked only when the request is handed to the simulation."""
 
     @sender.setter
-    def sender(self, value: str, /) -> None: ...
+    def sender(self, value: str, /) -> None:
+        """Set the sender's address, a str (TypeError otherwise).
+
+        The address is checked when the request is handed to the simulation."""
+
     @property
     def order(self) -> float:
         """The request's place among the requests of its block, which run in increasing `order`.
@@ -644,7 +663,11 @@ class TxRequest:
         to one, such as an int (TypeError otherwise)."""
 
     @order.setter
-    def order(self, value: float, /) -> None: ...
+    def order(self, value: float, /) -> None:
+        """Set the request's order within its block: a float, or an int.
+
+        Raises TypeError for a value that does not convert to a float."""
+
     @property
     def payload(self) -> Any:
         """What the protocol is asked to do, kept as the very object given.
@@ -653,7 +676,8 @@ class TxRequest:
         protocol written in Python, any object its `execute_tx` understands. Assigning takes any object."""
 
     @payload.setter
-    def payload(self, value: Any, /) -> None: ...
+    def payload(self, value: Any, /) -> None:
+        """Set the payload: any object, kept as it is."""
 
 @disjoint_base
 class Wallet:
@@ -809,7 +833,11 @@ class LPTokenUniv3:
         """The position's liquidity."""
 
     @liquidity.setter
-    def liquidity(self, value: SupportsIndex, /) -> None: ...
+    def liquidity(self, value: SupportsIndex, /) -> None:
+        """Set the position's liquidity: an int of zero or more, of any size.
+
+        Raises OverflowError for a negative int, and TypeError for a value that is not an int."""
+
     @property
     def pool_name(self) -> str:
         """The name of the position's pool."""
@@ -819,25 +847,41 @@ class LPTokenUniv3:
         """The fee growth of token0 inside the range at the last update (scaled by 2**128, as a float)."""
 
     @fee_growth_inside_0_last_x128.setter
-    def fee_growth_inside_0_last_x128(self, value: float, /) -> None: ...
+    def fee_growth_inside_0_last_x128(self, value: float, /) -> None:
+        """Set token0's fee growth inside the range: a float, or an int.
+
+        Raises TypeError for a value that does not convert to a float."""
+
     @property
     def fee_growth_inside_1_last_x128(self) -> float:
         """The fee growth of token1 inside the range at the last update (scaled by 2**128, as a float)."""
 
     @fee_growth_inside_1_last_x128.setter
-    def fee_growth_inside_1_last_x128(self, value: float, /) -> None: ...
+    def fee_growth_inside_1_last_x128(self, value: float, /) -> None:
+        """Set token1's fee growth inside the range: a float, or an int.
+
+        Raises TypeError for a value that does not convert to a float."""
+
     @property
     def tokens_owed_0(self) -> int:
         """The token0 owed to the position, in smallest units."""
 
     @tokens_owed_0.setter
-    def tokens_owed_0(self, value: SupportsIndex, /) -> None: ...
+    def tokens_owed_0(self, value: SupportsIndex, /) -> None:
+        """Set the amount of token0 owed to the position: an int of zero or more.
+
+        Raises OverflowError for a negative int, and TypeError for a value that is not an int."""
+
     @property
     def tokens_owed_1(self) -> int:
         """The token1 owed to the position, in smallest units."""
 
     @tokens_owed_1.setter
-    def tokens_owed_1(self, value: SupportsIndex, /) -> None: ...
+    def tokens_owed_1(self, value: SupportsIndex, /) -> None:
+        """Set the amount of token1 owed to the position: an int of zero or more.
+
+        Raises OverflowError for a negative int, and TypeError for a value that is not an int."""
+
     def __eq__(self, other: object, /) -> bool: ...
     def __ne__(self, other: object, /) -> bool: ...
     __hash__: ClassVar[None]  # type: ignore[assignment]

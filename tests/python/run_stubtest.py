@@ -123,12 +123,13 @@ def is_setter(node):
 
 
 def documented_nodes(tree):
-    """(path, node) of the classes and the non-special functions, methods and properties of a stub."""
+    """(path, node) of the classes and the non-special functions, methods, properties and property setters of a
+    stub."""
     for node in tree.body:
         if isinstance(node, ast.ClassDef):
             yield [node.name], node
             for member in node.body:
-                if isinstance(member, ast.FunctionDef) and not is_setter(member) and not (
+                if isinstance(member, ast.FunctionDef) and not (
                         member.name.startswith("__") and member.name.endswith("__")):
                     yield [node.name, member.name], member
         elif isinstance(node, ast.FunctionDef):
@@ -136,8 +137,9 @@ def documented_nodes(tree):
 
 
 def docstring_errors(classes):
-    """Every stub class, function, method and property has a docstring; where the module's object has one,
-    the stub's is the same text. Members of stub-only helper classes (Protocols, a TypedDict) are skipped."""
+    """Every stub class, function, method, property and property setter has a docstring; where the module's
+    object has one, the stub's is the same text (a setter's says what an assignment takes: the module's doc of
+    the attribute is the getter's). Members of stub-only helper classes (Protocols, a TypedDict) are skipped."""
     errors = []
     for module_name, module, tree in stub_files():
         if module.__doc__ and ast.get_docstring(tree) != inspect.cleandoc(module.__doc__):
@@ -146,13 +148,13 @@ def docstring_errors(classes):
             owner = getattr(module, path[0], None) or classes.get((module_name, path[0]))
             if owner is None and len(path) > 1:
                 continue
-            name = ".".join([module_name, *path])
+            name = ".".join([module_name, *path]) + (" (setter)" if is_setter(node) else "")
             runtime = owner if len(path) == 1 else getattr(owner, path[1], None)
             stub_doc = ast.get_docstring(node)
             runtime_doc = getattr(runtime, "__doc__", None)
             if not stub_doc:
                 errors.append(f"{name} has no docstring in the stub")
-            elif runtime_doc and stub_doc != inspect.cleandoc(runtime_doc):
+            elif runtime_doc and not is_setter(node) and stub_doc != inspect.cleandoc(runtime_doc):
                 errors.append(f"{name} has another docstring than the module's: {runtime_doc!r}")
     return errors
 
