@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """Fails when a C or C++ file of the repository differs from the layout of .clang-format.
 
-Names every file that differs, with the command that formats it. The files are those git tracks (any
-untracked ones beside them too, unless ignored); outside a git checkout, every C and C++ file below the
-folders that hold sources. Usage: check_format.py <clang-format> <repository root>
+Names every file that differs, with the command that formats it. The files are the sources, the headers and
+the .inc tables that C++ sources include (clang-format reads them as C++), those git tracks (any untracked
+ones beside them too, unless ignored); outside a git checkout, every such file below the folders that hold
+sources. Usage: check_format.py <clang-format> <repository root>
 """
 import concurrent.futures
 import pathlib
 import subprocess
 import sys
 
-SUFFIXES = (".c", ".h", ".cpp", ".hpp")
+SUFFIXES = (".c", ".h", ".cpp", ".hpp", ".inc")
 SOURCE_FOLDERS = ("src", "bindings", "tests", "bench")
 BATCHES = 8
 
