@@ -143,16 +143,20 @@ backtest_environment: {}
 
 
 def build_backtest_with_logs(log_path):
-    """Builds BACKTEST with the log written to log_path (the log goes to standard output)."""
+    """Builds BACKTEST with the log written to log_path (the log goes to standard output); the texts of the
+    build's UserWarnings."""
     import os
     import sys
+    import warnings
 
     sys.stdout.flush()
     with open(log_path, "w") as log:
         os.dup2(log.fileno(), 1)
     ombrelix.activate_log()
-    simulator = ombrelix.SimulatorConfig.from_yaml(BACKTEST).build()
-    return simulator is not None
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("default")
+        assert ombrelix.SimulatorConfig.from_yaml(BACKTEST).build() is not None
+    return [str(w.message) for w in caught if w.category is UserWarning]
 
 
 def test_a_backtest_warns_that_it_gets_no_arbitrageur(tmp_path):
@@ -162,6 +166,7 @@ def test_a_backtest_warns_that_it_gets_no_arbitrageur(tmp_path):
         service.script("GetBlocksByNumber", {"messages": [{"fields": {"number": 99, "timestamp": 1_600_000_000},
                                                            "repeat": 12, "step": {"number": 1, "timestamp": 12}}]})
         env = {"DALVORIN_CONFIG": write_config(tmp_path, service.url), "OMBRELIX_LOG": "warn", "NO_COLOR": "1"}
-        assert run_in_child(build_backtest_with_logs, str(tmp_path / "log.txt"), env=env)
-    log = (tmp_path / "log.txt").read_text()
-    assert "use_arbitrageur has no effect in a back-test: its pools replay their recorded calls" in log
+        issued = run_in_child(build_backtest_with_logs, str(tmp_path / "log.txt"), env=env)
+    warning = "use_arbitrageur has no effect in a back-test: its pools replay their recorded calls"
+    assert issued == [warning]
+    assert warning in (tmp_path / "log.txt").read_text()

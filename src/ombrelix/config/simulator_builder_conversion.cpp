@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include <fmt/format.h>
+
 #include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/config/config_validation.hpp"
 #include "ombrelix/config/configured_actors.hpp"
@@ -11,8 +13,8 @@
 #include "ombrelix/data/wallet_token_lookup.hpp"
 #include "ombrelix/generators/uniswap_v3_arbitrager.hpp"
 #include "ombrelix/simulator/simulator.hpp"
-#include "ombrelix/util/log.hpp"
 #include "ombrelix/util/process_runtimes.hpp"
+#include "ombrelix/util/user_warning.hpp"
 
 namespace ombrelix::config {
 namespace {
@@ -83,6 +85,20 @@ void warn_unused_settings(const ConfigVersion& config) {
     if (variables) warn_unused("custom_variables");
 }
 
+// use_arbitrageur where the arbitrageur cannot trade: a back-test replays the recorded history, arbitrage
+// included.
+void warn_idle_arbitrageur(const ConfigVersion& config) {
+    if (config.common.params().use_arbitrageur && config.simulation_or_backtest_environment.is_backtest())
+        util::warn_user(kTarget, "use_arbitrageur has no effect in a back-test: its pools replay their recorded calls");
+}
+
+// Everything of the configuration that reads in a way the person running it may not expect, said before
+// anything that can fail the build (a missing data source, say) so that it is said in any case.
+void warn_configuration(const ConfigVersion& config) {
+    warn_unused_settings(config);
+    warn_idle_arbitrageur(config);
+}
+
 Result<simulator::SpotOracleBuilder, Error> spot_oracle_builder(const ConfigVersion& config,
                                                                 const simulator::SimulationTime& time) {
     const CommonConfigParams& common = config.common.params();
@@ -123,15 +139,11 @@ Result<generators::UniswapV3Pool, Error> arbitraged_pool(const ArbitragePool& bu
 }
 
 // With use_arbitrageur, one arbitrager "arbitrageur" over every arbitrage pool the factories built. A back-test
-// replays what happened on chain, arbitrage included, so it gets none.
+// replays what happened on chain, arbitrage included, so it gets none (warn_idle_arbitrageur says so).
 Result<void, Error> add_arbitrager(const ConfigVersion& config, const std::vector<ArbitragePool>& pools,
                                    simulator::DeferredParts& parts) {
     const CommonConfigParams& common = config.common.params();
-    if (!common.use_arbitrageur) return {};
-    if (config.simulation_or_backtest_environment.is_backtest()) {
-        OMBRELIX_WARN(kTarget, "use_arbitrageur has no effect in a back-test: its pools replay their recorded calls");
-        return {};
-    }
+    if (!common.use_arbitrageur || config.simulation_or_backtest_environment.is_backtest()) return {};
     generators::UniswapV3ArbitragerSettings settings{
         core::Identifier::create("arbitrageur").value(), {}, common.arbitrage_block_frequency.value};
     for (const ArbitragePool& pool : pools) settings.pools.push_back(OMBRELIX_TRY(arbitraged_pool(pool)));
@@ -192,6 +204,7 @@ Result<simulator::SimulatorBuilder, Error> build_simulator(std::shared_ptr<const
 
 Result<simulator::SimulatorBuilder, Error> into_simulator_builder(std::shared_ptr<const ConfigVersion> config,
                                                                   ProtocolFactories factories) {
+    warn_configuration(*config);
     simulator::SimulationTime time = OMBRELIX_TRY(resolve_time(*config));
     const CommonConfigParams& common = config->common.params();
     const std::uint64_t step = common.block_step_metrics ? common.block_step_metrics->value
@@ -200,7 +213,6 @@ Result<simulator::SimulatorBuilder, Error> into_simulator_builder(std::shared_pt
     simulator::SpotOracleBuilder spot_oracle = OMBRELIX_TRY(spot_oracle_builder(*config, time));
     simulator::SharedStateBuilder shared_state =
         OMBRELIX_TRY(simulator::SharedStateBuilder::create(std::move(spot_oracle)));
-    warn_unused_settings(*config);
 
     simulator::SimulatorBuilder builder(std::move(time), std::move(shared_state));
     builder.observe_all_interval = step;
@@ -212,7 +224,7 @@ Result<simulator::SimulatorBuilder, Error> into_simulator_builder(std::shared_pt
 }
 
 void warn_unused(std::string_view setting) {
-    OMBRELIX_WARN(kTarget, "configuration setting `{}` is read but has no effect", setting);
+    util::warn_user(kTarget, fmt::format("configuration setting `{}` is read but has no effect", setting));
 }
 
 }  // namespace ombrelix::config

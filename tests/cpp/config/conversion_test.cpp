@@ -6,6 +6,7 @@
 #include "ombrelix/generators/uniswap_v3_arbitrager.hpp"
 #include "ombrelix/simulator/address_from_name.hpp"
 #include "ombrelix/simulator/simulator.hpp"
+#include "ombrelix/util/user_warning.hpp"
 #include "support/log_capture.hpp"
 
 namespace ombrelix::config {
@@ -145,6 +146,18 @@ TEST(Conversion, BlocksThatCannotBeLoaded) {
         "simulation_environment:\n  seed: 7\n  protocols_to_simulate: {}\n");
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().message(), "Cannot load the blocks of the simulation");
+}
+
+TEST(Conversion, WarningsComeBeforeAnythingThatFails) {
+    util::open_user_warning_queue();
+    util::take_user_warnings();
+    auto failed = convert(
+        "version: 1.0.0\ncommon:\n  numeraire: USDC\n  block_number_start: 10\n  block_number_end: 20\n"
+        "  save_metrics: true\nsimulation_environment: {}\n");
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().message(), "Cannot load the blocks of the simulation");
+    EXPECT_EQ(util::take_user_warnings(),
+              std::vector<std::string>{"configuration setting `save_metrics` is read but has no effect"});
 }
 
 // A native WETH/USDC pool named `pool_name`, arbitraged or not, in a 100-block synthetic run.

@@ -1,0 +1,57 @@
+"""Configurations that read in a way their writer may not expect warn the person running the script: each
+warning is a UserWarning issued when the call that builds (SimulatorConfig.build, UniswapV3NativeFactory.build
+and build_from_config, SpotOracleBuilder.with_config) returns, failing or not, once per call."""
+import pathlib
+import warnings
+
+import pytest
+
+import ombrelix
+
+EXAMPLE = (pathlib.Path(__file__).parents[2] / "examples" / "arbitrage.yaml").read_text()
+GENERATION = "{pools: [{pool_name: univ3_weth_usdc_500, swap: {frequency: {poisson: {nb_of_users_to_simulate: 3}}}}]}"
+
+
+def edited(*changes):
+    text = EXAMPLE
+    for old, new in changes:
+        assert old in text, old
+        text = text.replace(old, new)
+    return text
+
+
+def user_warnings(call, failure=None):
+    """The texts of the UserWarnings that call() issues; with `failure`, call() must raise an error that says so."""
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("default")
+        if failure is None:
+            call()
+        else:
+            with pytest.raises(Exception, match=failure):
+                call()
+    return [str(w.message) for w in caught if w.category is UserWarning]
+
+
+def test_each_call_issues_its_warnings_once():
+    config = ombrelix.SimulatorConfig.from_yaml(edited(
+        ("  use_arbitrageur: true\n", "  use_arbitrageur: true\n  plot_output: true\n"),
+        ("      initial_state:\n", f"      random_generation_params: {GENERATION}\n      initial_state:\n")))
+    expected = ["configuration setting `plot_output` is read but has no effect",
+                "configuration setting `random_generation_params` is read but has no effect"]
+    assert user_warnings(lambda: [config.build(), config.build()]) == expected * 2
+
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        with pytest.raises(UserWarning, match="plot_output"):
+            config.build()
+
+
+def test_the_factory_warns_once_per_call(capfd):
+    factory = ombrelix.implementations.UniswapV3NativeFactory()
+    time = ombrelix.SimulationTime.block_range(0, 10, False)
+    spot = ombrelix.SpotOracleBuilder("USDC")
+    spot.add_custom_process("WETH/USDC", [1438269973], [2000])
+    generation = {"pools": [{"pool_name": "p", "swap": {"frequency": {"poisson": {"nb_of_users_to_simulate": 3}}}}]}
+    config = {"initial_state": {}, "random_generation_params": generation}
+    assert user_warnings(lambda: factory.build_from_config(time, ombrelix.SharedStateBuilder(spot), config)) == [
+        "configuration setting `random_generation_params` is read but has no effect"]
