@@ -4,6 +4,7 @@
 #include "bindings/py/record_value.hpp"
 #include "bindings/simulation/py_simulation_time.hpp"
 #include "bindings/wallet/wallet_arguments.hpp"
+#include "ombrelix/config/spot_list_warnings.hpp"
 #include "ombrelix/config/spot_processes.hpp"
 #include "ombrelix/core/token_symbol_pair.hpp"
 #include "ombrelix/data/grpc/block_time.hpp"
@@ -100,7 +101,8 @@ Result<void, ModuleError> add_custom_process(PySpotOracleBuilder& self, const py
 }
 
 // The processes of a spot list given as Python objects (None: none), seeded 0, 1, ... in list order,
-// appended after those already added. Its "correlation" has no effect; other keys are skipped unread.
+// appended after those already added. Its "correlation" has no effect; other keys are skipped unread. The
+// entries that read in a way the caller may not expect are warned of before any is made.
 Result<void, ModuleError> with_config(PySpotOracleBuilder& self, const py::Args& a) {
     const auto time = a.get<py::Borrowed<PySimulationTime>>(0);
     PyObject* config = a.raw(1);
@@ -111,6 +113,7 @@ Result<void, ModuleError> with_config(PySpotOracleBuilder& self, const py::Args&
         if (!value) return err(ModuleError(ModuleErrorKind::ObjectConversion, value.error().text()));
         auto spot_list = config::spot_list_from_python(*value);
         if (!spot_list) return err(ModuleError(ModuleErrorKind::ObjectConversion, spot_list.error().text()));
+        config::warn_spot_readings(spot_list->spot_list, "spot_list");
         auto made = config::spot_list_to_processes(spot_list->spot_list, *simulation_time, 0,
                                                    {spot_pool_lookup(), historical_pool_lookup()});
         if (!made) return err(builder_error(made.error().full_chain()));

@@ -7,8 +7,13 @@ import warnings
 import pytest
 
 import ombrelix
+from dalvorin_child import run_in_child
 
 EXAMPLE = (pathlib.Path(__file__).parents[2] / "examples" / "arbitrage.yaml").read_text()
+GBM = "gbm: {s0: 2000, mu: 0, vol: 0.8}"
+NO_DATA_SOURCE = "DALVORIN_CONFIG environment variable not set"
+HISTORICAL = ("spot.spot_list[0] (WETH/USDC) is read as a historical entry, priced from the pair's recorded rates "
+              "through the data service; it ignores ")
 GENERATION = "{pools: [{pool_name: univ3_weth_usdc_500, swap: {frequency: {poisson: {nb_of_users_to_simulate: 3}}}}]}"
 
 
@@ -32,6 +37,33 @@ def user_warnings(call, failure=None):
     return [str(w.message) for w in caught if w.category is UserWarning]
 
 
+def build(text):
+    return lambda: ombrelix.SimulatorConfig.from_yaml(text).build()
+
+
+def misread_entries_offline():
+    """Spot entries whose process does not read are historical: offline their build fails on the missing data
+    source, after the warning."""
+    return [user_warnings(build(edited((GBM, entry))), NO_DATA_SOURCE)
+            for entry in ("gmb: {s0: 2000, mu: 0, vol: 0.8}", "gbm: {s0: 2000, mu: 0, volatility: 0.8}",
+                          "gbm: {s0: 2000, mu: 0, vol: high}")]
+
+
+def test_a_spot_entry_read_as_historical_says_what_it_ignores():
+    assert run_in_child(misread_entries_offline) == [
+        [HISTORICAL + "`gmb`"],
+        [HISTORICAL + "`gbm` (which does not read: unknown field `volatility`, expected one of `s0`, `mu`, `vol`)"],
+        [HISTORICAL + "`gbm` (which does not read: invalid value: string \"high\", expected a Decimal type "
+                      "representing a fixed-point number)"],
+    ]
+
+
+def test_a_process_without_its_volatility_warns_and_builds():
+    got = user_warnings(build(edited((GBM, "gbm: {s0: 2000, mu: 0}"))))
+    assert got == ["spot.spot_list[0] (WETH/USDC): gbm without `vol` takes it as 0"]
+    assert user_warnings(build(edited((GBM, "ou: {s0: 2000, mean: 2000, vol: 0.8}")))) == []
+
+
 def test_each_call_issues_its_warnings_once():
     config = ombrelix.SimulatorConfig.from_yaml(edited(
         ("  use_arbitrageur: true\n", "  use_arbitrageur: true\n  plot_output: true\n"),
@@ -46,7 +78,7 @@ def test_each_call_issues_its_warnings_once():
             config.build()
 
 
-def test_the_factory_warns_once_per_call(capfd):
+def test_the_factory_and_the_spot_oracle_builder_warn_once_per_call(capfd):
     factory = ombrelix.implementations.UniswapV3NativeFactory()
     time = ombrelix.SimulationTime.block_range(0, 10, False)
     spot = ombrelix.SpotOracleBuilder("USDC")
@@ -55,3 +87,9 @@ def test_the_factory_warns_once_per_call(capfd):
     config = {"initial_state": {}, "random_generation_params": generation}
     assert user_warnings(lambda: factory.build_from_config(time, ombrelix.SharedStateBuilder(spot), config)) == [
         "configuration setting `random_generation_params` is read but has no effect"]
+
+    other = ombrelix.SpotOracleBuilder("USDC")
+    entries = {"spot_list": [{"name": "WETH/USDC", "gbm": {"s0": 2000, "vol": 0.8}},
+                             {"name": "WBTC/USDC", "ou": {"s0": 30000, "vol": 0.8}}]}
+    assert user_warnings(lambda: other.with_config(time, entries)) == [
+        "spot_list[1] (WBTC/USDC): ou without `mean` takes it as 0"]

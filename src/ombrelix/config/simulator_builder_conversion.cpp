@@ -7,6 +7,7 @@
 #include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/config/config_validation.hpp"
 #include "ombrelix/config/configured_actors.hpp"
+#include "ombrelix/config/spot_list_warnings.hpp"
 #include "ombrelix/config/spot_processes.hpp"
 #include "ombrelix/data/block_provider_fetch.hpp"
 #include "ombrelix/data/historical_pool_lookup.hpp"
@@ -96,6 +97,7 @@ void warn_idle_arbitrageur(const ConfigVersion& config) {
 // anything that can fail the build (a missing data source, say) so that it is said in any case.
 void warn_configuration(const ConfigVersion& config) {
     warn_unused_settings(config);
+    if (config.spot) warn_spot_readings(config.spot->spot_list, "spot.spot_list");
     warn_idle_arbitrageur(config);
 }
 

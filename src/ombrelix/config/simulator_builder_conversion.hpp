@@ -6,9 +6,9 @@
 //
 // Settings the engine has no use for are read and checked; each that differs from its default is reported
 // by a warning "configuration setting `<name>` is read but has no effect" rather than dropped silently.
-// Those warnings, and the others of a configuration read in a way its user may not expect (an arbitrageur
-// that cannot trade), are the user's (util::warn_user: logged, and issued to the Python caller), given
-// before anything that can fail.
+// Those warnings, and the others of a configuration read in a way its user may not expect (spot entries
+// that read as historical or take a parameter as 0, an arbitrageur that cannot trade), are the user's
+// (util::warn_user: logged, and issued to the Python caller), given before anything that can fail.
 #include <memory>
 #include <string>
 #include <string_view>

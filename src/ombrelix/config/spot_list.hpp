@@ -3,8 +3,9 @@
 // "name" (the pair, base/quote) and one kind key; the kinds are tried in the order wgn, gbm, ou, custom,
 // historical (the kind keys wgn, gbm and ou also in upper case), and the first that reads is the entry's.
 // An entry none reads fails with "data did not match any variant of untagged enum Spot". Other keys of the
-// list and of an entry are skipped.
+// list and of an entry are skipped; an entry of the list keeps what its reading passed over.
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -45,6 +46,24 @@ const record::RecordDesc& describe(record::Tag<OuSpot>);
 const record::RecordDesc& describe(record::Tag<CustomSpotEntry>);
 const record::RecordDesc& describe(record::Tag<HistoricalSpotEntry>);
 
+// What the reading of an entry passed over, for the warnings of a build (spot_list_warnings.hpp): a
+// mistake in an entry often reads as something else without an error.
+struct SpotEntryReading {
+    // A key of an entry read as historical that the historical reading does not take (a misspelt process
+    // key, the key of a process whose record did not read); when it names another kind, why that kind did
+    // not read.
+    struct UnreadKey {
+        std::string key;
+        std::string why;
+        friend bool operator==(const UnreadKey&, const UnreadKey&) = default;
+    };
+    std::vector<UnreadKey> unread_keys;
+    // The parameters a gbm or ou record does not give, in record order: each is taken as 0.
+    std::vector<std::string> absent_parameters;
+
+    friend bool operator==(const SpotEntryReading&, const SpotEntryReading&) = default;
+};
+
 struct Spot : std::variant<WgnSpot, GbmSpot, OuSpot, CustomSpotEntry, HistoricalSpotEntry> {
     using variant::variant;
 
@@ -53,6 +72,14 @@ struct Spot : std::variant<WgnSpot, GbmSpot, OuSpot, CustomSpotEntry, Historical
     }
     // Wgn { name: .., wgn: .. }, Gbm { .. }, Ou { .. }, Custom { .. }, Historical { .. }.
     void write_debug(core::DebugFormatter& f) const;
+
+    // Set when the entry is read as an element of a spot list; not part of the entry's value, which
+    // compares and prints without it.
+    SpotEntryReading reading;
+
+    friend bool operator==(const Spot& a, const Spot& b) {
+        return static_cast<const variant&>(a) == static_cast<const variant&>(b);
+    }
 };
 const record::EnumDesc& describe(record::Tag<Spot>);
 

@@ -375,4 +375,10 @@ void write_record_tagged(Writer& w, const RecordDesc* d, const void* in, std::st
 
 void write_record(Writer& w, const RecordDesc& d, const void* in) { write_record_tagged(w, &d, in, d.name, {}, {}); }
 
+int field_of_key(const RecordDesc& d, const Value& key) {
+    if (text_key(key)) return find_field(d, key.text());
+    if (key.kind() == Kind::U64 && key.as_u64() < d.fields.size()) return static_cast<int>(key.as_u64());
+    return -1;
+}
+
 }  // namespace ombrelix::record

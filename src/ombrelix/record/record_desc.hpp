@@ -90,6 +90,10 @@ Status read_record_slots(Reader& r, const RecordDesc& desc, void* const* slots, 
 // internally tagged enum does; `record_name` names the record to writers.
 void write_record_tagged(Writer& w, const RecordDesc* desc, const void* in, std::string_view record_name,
                          std::string_view tag, std::string_view variant);
+// The field a map key selects when the record is read from a buffered value: the field named by a text key
+// (or one of its aliases), or the field at the position an unsigned integer gives; -1 for a key the
+// record skips or refuses. What a reading passed over, for the warnings of those who read it.
+int field_of_key(const RecordDesc& desc, const Value& key);
 
 // Field options.
 struct DefaultedTag {};

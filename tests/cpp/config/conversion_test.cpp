@@ -153,11 +153,13 @@ TEST(Conversion, WarningsComeBeforeAnythingThatFails) {
     util::take_user_warnings();
     auto failed = convert(
         "version: 1.0.0\ncommon:\n  numeraire: USDC\n  block_number_start: 10\n  block_number_end: 20\n"
-        "  save_metrics: true\nsimulation_environment: {}\n");
+        "  save_metrics: true\nsimulation_environment: {}\nspot: {spot_list: [{name: WETH/USDC, gmb: {}}]}\n");
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().message(), "Cannot load the blocks of the simulation");
     EXPECT_EQ(util::take_user_warnings(),
-              std::vector<std::string>{"configuration setting `save_metrics` is read but has no effect"});
+              (std::vector<std::string>{"configuration setting `save_metrics` is read but has no effect",
+                                        "spot.spot_list[0] (WETH/USDC) is read as a historical entry, priced from "
+                                        "the pair's recorded rates through the data service; it ignores `gmb`"}));
 }
 
 // A native WETH/USDC pool named `pool_name`, arbitraged or not, in a 100-block synthetic run.
