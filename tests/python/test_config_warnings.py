@@ -64,6 +64,38 @@ def test_a_process_without_its_volatility_warns_and_builds():
     assert user_warnings(build(edited((GBM, "ou: {s0: 2000, mean: 2000, vol: 0.8}")))) == []
 
 
+def missing_decimals_offline():
+    """A custom pool that does not give both decimals looks its tokens up: offline that fails, after the
+    warning; on each of the three paths that build pools."""
+    factory = ombrelix.implementations.UniswapV3NativeFactory()
+
+    def world():
+        spot = ombrelix.SpotOracleBuilder("USDC")
+        spot.add_custom_process("WETH/USDC", [1438269973], [2000])
+        return ombrelix.SimulationTime.block_range(0, 10, False), ombrelix.SharedStateBuilder(spot)
+
+    state = {"symbol_token0": "WETH", "symbol_token1": "USDC", "fee_tier": 0.0005, "decimals0": 18,
+             "initial_balance": {"amount": 1000, "unit": "token1"}}
+    pools = {"initial_state": {"custom_state": {"pools": [dict(state, pool_name="pool")]}}}
+    neither = {key: value for key, value in state.items() if key != "decimals0"}
+    return [user_warnings(call, NO_DATA_SOURCE) for call in (
+        build(edited(("              decimals1: 6\n", ""))),
+        lambda: factory.build_from_config(*world(), pools),
+        lambda: factory.build("pool", *world(), {"Custom": neither}),
+    )]
+
+
+def test_a_custom_pool_without_both_decimals_says_they_are_looked_up(capfd):
+    one = ("a custom pool with `decimals0` but without `decimals1` looks both tokens' decimals up through the data "
+           "service; the given `decimals0` is not used")
+    assert run_in_child(missing_decimals_offline) == [
+        ["pool univ3_weth_usdc_500: " + one],
+        ["pool pool: " + one],
+        ["pool pool: a custom pool without `decimals0` and `decimals1` looks both tokens' decimals up through the "
+         "data service"],
+    ]
+
+
 def test_each_call_issues_its_warnings_once():
     config = ombrelix.SimulatorConfig.from_yaml(edited(
         ("  use_arbitrageur: true\n", "  use_arbitrageur: true\n  plot_output: true\n"),

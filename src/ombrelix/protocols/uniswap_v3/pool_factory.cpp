@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/core/debug_string.hpp"
@@ -13,11 +15,14 @@
 #include "ombrelix/simulator/simulation_clock.hpp"
 #include "ombrelix/uniswap_v3/math/tick_math.hpp"
 #include "ombrelix/uniswap_v3/pool/ticks_map.hpp"
+#include "ombrelix/util/user_warning.hpp"
 
 namespace ombrelix::protocols {
 namespace {
 
 using num::U128;
+
+constexpr const char* kTarget = "uniswap_v3_native::factory";
 
 constexpr double kTwo64 = 18446744073709551616.0;
 constexpr double kTwo127 = kTwo64 * kTwo64 / 2.0;
@@ -95,6 +100,25 @@ Result<void, Error> add_historical_pool(BuiltPools& built, const core::Identifie
     return add_protocol(built, std::move(pool));
 }
 
+// A custom pool without both decimals has both tokens looked up through the data service, which its
+// configuration does not show: a lone given value is not used, and offline the build fails on the missing
+// data source. Said before any pool is built.
+void warn_looked_up_decimals(const core::IdentifierOrAddr& name, const UniswapV3CustomState& custom) {
+    if (custom.decimals0 && custom.decimals1) return;
+    std::string text = fmt::format("pool {}: a custom pool ", name.text());
+    if (custom.decimals0 || custom.decimals1) {
+        const char* given = custom.decimals0 ? "decimals0" : "decimals1";
+        const char* missing = custom.decimals0 ? "decimals1" : "decimals0";
+        text += fmt::format(
+            "with `{}` but without `{}` looks both tokens' decimals up through the data service; "
+            "the given `{}` is not used",
+            given, missing, given);
+    } else {
+        text += "without `decimals0` and `decimals1` looks both tokens' decimals up through the data service";
+    }
+    util::warn_user(kTarget, std::move(text));
+}
+
 Result<void, Error> add_custom_pool(BuiltPools& built, const core::IdentifierOrAddr& name,
                                     const UniswapV3CustomState& custom, const simulator::SimulationTime& time,
                                     PoolFactorySources& sources) {
@@ -105,6 +129,7 @@ Result<BuiltPools, Error> create_simulation(const UniswapV3Protocol& protocol, c
                                             PoolFactorySources& sources) {
     BuiltPools built;
     if (const auto& custom = protocol.initial_state.custom_state) {
+        for (const auto& pool : custom->pools) warn_looked_up_decimals(pool.pool_name, pool.state);
         for (const auto& pool : custom->pools) {
             OMBRELIX_TRY(add_custom_pool(built, pool.pool_name, pool.state, time, sources));
         }
@@ -196,14 +221,16 @@ Result<UniswapV3, Error> build_pool_state(const core::IdentifierOrAddr& name, co
 Result<BuiltPools, Error> create_pool(const core::IdentifierOrAddr& name, const simulator::SimulationTime& time,
                                       PoolFactorySources& sources, const InitialState& initial_state) {
     BuiltPools built;
-    OMBRELIX_TRY(std::visit(
-        Overloaded{
-            [&](const UniswapV3CustomState& custom) { return add_custom_pool(built, name, custom, time, sources); },
-            [&](const UniswapV3HistoricalState& historical) {
-                return add_historical_pool(built, name, historical, time, sources, true);
-            },
-        },
-        static_cast<const InitialState::variant&>(initial_state)));
+    OMBRELIX_TRY(std::visit(Overloaded{
+                                [&](const UniswapV3CustomState& custom) {
+                                    warn_looked_up_decimals(name, custom);
+                                    return add_custom_pool(built, name, custom, time, sources);
+                                },
+                                [&](const UniswapV3HistoricalState& historical) {
+                                    return add_historical_pool(built, name, historical, time, sources, true);
+                                },
+                            },
+                            static_cast<const InitialState::variant&>(initial_state)));
     return built;
 }
 

@@ -69,7 +69,8 @@ Result<UniswapV3, Error> build_pool_state(const core::IdentifierOrAddr& name, co
 
 // One pool under `name`: a custom start gives the pool alone; a historical one loads the real pool at the
 // block before the start and adds its replay generator "backtest_<name>" (when the generator fails, its error
-// and nothing built).
+// and nothing built). A custom start without both decimals is warned of (util::warn_user: its tokens are
+// looked up through the data service) before anything is built; so are those of create_from_config.
 Result<BuiltPools, Error> create_pool(const core::IdentifierOrAddr& name, const simulator::SimulationTime& time,
                                       PoolFactorySources& sources, const InitialState& initial_state);
 
