@@ -14,6 +14,8 @@ GBM = "gbm: {s0: 2000, mu: 0, vol: 0.8}"
 NO_DATA_SOURCE = "DALVORIN_CONFIG environment variable not set"
 HISTORICAL = ("spot.spot_list[0] (WETH/USDC) is read as a historical entry, priced from the pair's recorded rates "
               "through the data service; it ignores ")
+DEX = "univ3_weth_usdc_500.dex_spot"
+MARKET = 'common.market_spot:{pair="WETH/USDC"}'
 GENERATION = "{pools: [{pool_name: univ3_weth_usdc_500, swap: {frequency: {poisson: {nb_of_users_to_simulate: 3}}}}]}"
 
 
@@ -94,6 +96,17 @@ def test_a_custom_pool_without_both_decimals_says_they_are_looked_up(capfd):
         ["pool pool: a custom pool without `decimals0` and `decimals1` looks both tokens' decimals up through the "
          "data service"],
     ]
+
+
+def test_an_arbitrageur_without_actors_warns_and_never_trades():
+    text = edited(('actors:\n  - name: alice      # an empty wallet: its core generator observes "common"\n', ""))
+    built = []
+    assert user_warnings(lambda: built.append(ombrelix.SimulatorConfig.from_yaml(text).build())) == [
+        "use_arbitrageur has no effect without an actor: the arbitrageur trades toward the market price, which "
+        "only actors observe (an actor with an empty wallet will do)"]
+    result = built[0].run_to_dict()
+    assert MARKET not in result and len(set(result[DEX]["values"])) == 1
+    assert user_warnings(build(EXAMPLE)) == []
 
 
 def test_each_call_issues_its_warnings_once():

@@ -87,10 +87,17 @@ void warn_unused_settings(const ConfigVersion& config) {
 }
 
 // use_arbitrageur where the arbitrageur cannot trade: a back-test replays the recorded history, arbitrage
-// included.
+// included; and only actors observe the market price it trades toward (their core generator), so
+// without one it never trades.
 void warn_idle_arbitrageur(const ConfigVersion& config) {
-    if (config.common.params().use_arbitrageur && config.simulation_or_backtest_environment.is_backtest())
+    if (!config.common.params().use_arbitrageur) return;
+    if (config.simulation_or_backtest_environment.is_backtest()) {
         util::warn_user(kTarget, "use_arbitrageur has no effect in a back-test: its pools replay their recorded calls");
+    } else if (config.actors.empty()) {
+        util::warn_user(kTarget,
+                        "use_arbitrageur has no effect without an actor: the arbitrageur trades toward the market "
+                        "price, which only actors observe (an actor with an empty wallet will do)");
+    }
 }
 
 // Everything of the configuration that reads in a way the person running it may not expect, said before

@@ -303,9 +303,11 @@ TEST(Conversion, TheNativeFactoryWarnsOfItsSettingsWithoutEffect) {
     ASSERT_TRUE(builder.ok()) << builder.error().full_chain();
     auto simulator = simulator::Simulator::setup(std::move(*builder));
     ASSERT_TRUE(simulator.ok()) << simulator.error().full_chain();
+    // The configuration has no actor: its arbitrageur is warned of too.
     std::vector<std::string> warnings;
     for (const auto& line : logs.take())
-        if (line.target == "simulator_config::conversion") warnings.push_back(line.message);
+        if (line.target == "simulator_config::conversion" && line.message.starts_with("configuration setting"))
+            warnings.push_back(line.message);
     EXPECT_EQ(warnings,
               std::vector<std::string>{"configuration setting `random_generation_params` is read but has no effect"});
 }
