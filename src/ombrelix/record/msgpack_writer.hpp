@@ -37,6 +37,7 @@ public:
     void begin_record(std::string_view name, std::size_t n) override;
     void field(std::string_view name) override;
     void end_record() override {}
+    bool positional_records() const override { return !layout_.named; }
 
 private:
     void put(std::uint8_t b) { out_.push_back(b); }

@@ -114,7 +114,7 @@ Status read_map_form(Reader& r, const RecordDesc& d, const Fields& out) {
 }
 
 Status read_seq_form(Reader& r, const RecordDesc& d, const Fields& out, const RecordNames& names) {
-    const std::size_t n = d.fields.size();
+    const std::size_t n = d.sequence_fields;
     for (std::size_t i = 0; i < n; ++i) {
         if (!OMBRELIX_TRY(r.next_element())) {
             // The sequence ended after i elements: the remaining defaulted fields keep their defaults, and
@@ -253,10 +253,15 @@ Status read_flat_form(Reader& r, const RecordDesc& d, const Fields& out) {
     return {};
 }
 
-std::size_t written_fields(const RecordDesc& d, const void* obj) {
+// Whether a writer leaves a field out: absent and skipped when so, or only in maps and the writer positional.
+bool left_out(const Writer& w, const FieldDesc& f, const void* obj) {
+    return (f.skip_if_absent && f.absent(member_of(obj, f))) || (f.only_in_maps && w.positional_records());
+}
+
+std::size_t written_fields(const Writer& w, const RecordDesc& d, const void* obj) {
     std::size_t n = 0;
     for (const FieldDesc& f : d.fields)
-        if (!(f.skip_if_absent && f.absent(member_of(obj, f)))) ++n;
+        if (!left_out(w, f, obj)) ++n;
     return n;
 }
 
@@ -300,8 +305,14 @@ namespace detail {
 
 void finish_record(RecordDesc& desc) {
     OMBRELIX_CHECK(desc.fields.size() <= 64, "a record description holds at most 64 fields");
+    desc.sequence_fields = 0;
+    for (const FieldDesc& f : desc.fields) {
+        OMBRELIX_CHECK(f.only_in_maps || desc.sequence_fields == static_cast<std::size_t>(&f - desc.fields.data()),
+                       "fields only in maps stand after every field of the sequence form");
+        if (!f.only_in_maps) ++desc.sequence_fields;
+    }
     desc.expecting = "struct " + desc.name;
-    desc.expecting_len = msg::with_elements(desc.expecting, desc.fields.size());
+    desc.expecting_len = msg::with_elements(desc.expecting, desc.sequence_fields);
     for (const FieldDesc& f : desc.fields) desc.has_flatten = desc.has_flatten || f.flatten;
 }
 }  // namespace detail
@@ -357,17 +368,16 @@ void write_record_tagged(Writer& w, const RecordDesc* d, const void* in, std::st
         w.end_map();
         return;
     }
-    w.begin_record(record_name, extra + (d ? written_fields(*d, in) : 0));
+    w.begin_record(record_name, extra + (d ? written_fields(w, *d, in) : 0));
     if (extra) {
         w.field(tag);
         w.str(variant);
     }
     if (d) {
         for (const FieldDesc& f : d->fields) {
-            const void* m = member_of(in, f);
-            if (f.skip_if_absent && f.absent(m)) continue;
+            if (left_out(w, f, in)) continue;
             w.field(f.name);
-            f.write(w, m);
+            f.write(w, member_of(in, f));
         }
     }
     w.end_record();

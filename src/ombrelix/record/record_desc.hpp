@@ -48,6 +48,7 @@ struct FieldDesc {
     Presence presence = Presence::Required;
     bool flatten = false;
     bool skip_if_absent = false;  // written only when present (optional fields) or not empty (containers)
+    bool only_in_maps = false;    // no element of the sequence form (optional, after every element there)
     // Reads into the member of a record filled in, or into the slot (a std::optional of the member's type)
     // of a record built from its fields.
     Status (*read)(Reader&, void* member) = nullptr;
@@ -77,6 +78,7 @@ public:
     bool has_flatten = false;
     bool map_only = false;       // no sequence form: read only from a map, written as a map in every format
     bool full_sequence = false;  // a sequence holds every field but trailing defaulted ones, optional ones included
+    std::size_t sequence_fields = 0;  // the fields of the sequence form: all but those only in maps
     // Records built from their fields: reads the fields, then builds the record into `out`, a
     // std::optional of its type. Null for records filled in.
     Status (*build)(Reader&, const RecordDesc&, void* out, const RecordNames&) = nullptr;
@@ -103,6 +105,11 @@ inline constexpr SkipIfAbsentTag skip_if_absent{};
 // A container field written only when it holds something (read as any other field).
 struct SkipIfEmptyTag {};
 inline constexpr SkipIfEmptyTag skip_if_empty{};
+// An optional field of the map form only, added to a record whose sequence form is fixed: the sequence
+// neither holds nor counts it (its length texts stay), and positional writers leave it out. It stands after
+// every field of the sequence form.
+struct OnlyInMapsTag {};
+inline constexpr OnlyInMapsTag only_in_maps{};
 // A further key that names the field when read: `.field("gbm", &Spot::gbm, record::alias("GBM"))`. The
 // field is still written under its name; its name and its aliases count as one field for duplicates.
 struct Alias {
@@ -242,6 +249,10 @@ public:
         if constexpr ((std::is_same_v<Opts, SkipIfEmptyTag> || ...)) {
             f.absent = &detail::container_empty<M>;
             f.skip_if_absent = true;
+        }
+        if constexpr ((std::is_same_v<Opts, OnlyInMapsTag> || ...)) {
+            static_assert(detail::is_optional<M>::value, "only_in_maps needs a std::optional member");
+            f.only_in_maps = true;
         }
         desc_.fields.push_back(std::move(f));
         return RecordBuilder<T, Ms..., M>(std::move(desc_));

@@ -35,6 +35,8 @@ public:
     virtual void begin_record(std::string_view name, std::size_t n) = 0;
     virtual void field(std::string_view name) = 0;
     virtual void end_record() = 0;
+    // True where records are written as arrays of their values (MessagePack but in its named mode).
+    virtual bool positional_records() const { return false; }
 
     // Fails the whole write with `message` (the first failure is kept): for a value whose own writer cannot
     // make its form, such as a held Python object that does not pickle. The JSON writer reports it through

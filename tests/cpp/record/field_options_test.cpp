@@ -26,6 +26,22 @@ const record::RecordDesc& describe(record::Tag<Kinded>) {
     return desc;
 }
 
+// A record whose sequence form is fixed at two fields, with a later field of its map form.
+struct Grown {
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    std::optional<std::uint64_t> later;
+    friend bool operator==(const Grown&, const Grown&) = default;
+};
+const record::RecordDesc& describe(record::Tag<Grown>) {
+    static const auto desc = record::RecordBuilder<Grown>("Grown")
+                                 .field("a", &Grown::a)
+                                 .field("b", &Grown::b)
+                                 .field("later", &Grown::later, record::skip_if_absent, record::only_in_maps)
+                                 .build();
+    return desc;
+}
+
 }  // namespace rectest
 
 using namespace rectest;
@@ -55,6 +71,18 @@ TEST(FieldOptions, EmptyContainersAreLeftOut) {
     EXPECT_EQ(record::to_json(with).value(), R"({"name":"a","gbm":1,"events":[7],"extra":{}})");
     EXPECT_EQ(record::to_json(Kinded{"a", 1, {}, {}}).value(), R"({"name":"a","gbm":1,"extra":{}})");
     EXPECT_EQ(*record::from_json<Kinded>(record::to_json(with).value()), with);
+}
+
+TEST(FieldOptions, AFieldOnlyInMapsLeavesTheSequenceFormAsItWas) {
+    EXPECT_EQ(*record::from_json<Grown>(R"({"a":1,"b":2,"later":3})"), (Grown{1, 2, 3}));
+    EXPECT_EQ(*record::from_json<Grown>("[1,2]"), (Grown{1, 2, std::nullopt}));
+    EXPECT_EQ(record::from_json<Grown>("[1]").error().text(),
+              "invalid length 1, expected struct Grown with 2 elements at line 1 column 3");
+    EXPECT_EQ(record::from_json<Grown>("[1,2,3]").error().text(), "trailing characters at line 1 column 6");
+    EXPECT_EQ(record::to_json(Grown{1, 2, 3}).value(), R"({"a":1,"b":2,"later":3})");
+    // A positional writer leaves it out, so that what it writes reads back.
+    const Grown grown{1, 2, 3};
+    EXPECT_EQ(*record::from_msgpack<Grown>(record::to_msgpack(grown)), (Grown{1, 2, std::nullopt}));
 }
 
 TEST(FieldOptions, OrderedMapValuesThroughTheirForm) {
