@@ -4,6 +4,7 @@
 #include "bindings/actor/py_actor_builder.hpp"
 #include "bindings/binding_families.hpp"
 #include "bindings/exception_pickling.hpp"
+#include "bindings/object_binding/python_call.hpp"
 #include "bindings/py/interrupt.hpp"
 #include "bindings/registration.hpp"
 #include "bindings/simulation/py_metric_name.hpp"
@@ -115,6 +116,7 @@ PyObject* init() {
     if (g_module) return py::Ref::borrow(g_module).release();
     py::install_blocking_wait_hooks();
     util::open_user_warning_queue();
+    install_caller_interrupted_query();
     // Every open-family member joins its registry before anything is read.
     config::register_builtin_families();
     register_binding_families();

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "bindings/py/errors.hpp"
+#include "bindings/py/interrupt.hpp"
+#include "ombrelix/core/caller_interrupt.hpp"
 
 namespace ombrelix::bindings {
 namespace {
@@ -11,7 +13,6 @@ namespace {
 // threads run their own simulators meanwhile. `g_pending_threads` (the threads holding one) spares the common
 // case, asked after every block, the thread-local lookup.
 thread_local PyObject* t_pending_interrupt = nullptr;
-thread_local std::uint64_t t_interrupts_seen = 0;
 std::uint32_t g_pending_threads = 0;
 
 bool is_interrupt(PyObject* exc) {
@@ -35,20 +36,30 @@ Result<py::Ref, ModuleError> call_method(PyObject* obj, BindingMethod method, st
     return result;
 }
 
-ModuleError error_of_failed_call() {
+namespace {
+
+// Keeps the exception being raised when it is an interrupt (it stays raised).
+void keep_raised_interrupt() {
     PyObject* exc = PyErr_GetRaisedException();
-    if (exc && is_interrupt(exc)) {
-        ++t_interrupts_seen;
-        if (!t_pending_interrupt) {
-            t_pending_interrupt = py::Ref::borrow(exc).release();
-            ++g_pending_threads;
-        }
+    if (exc && is_interrupt(exc) && !t_pending_interrupt) {
+        t_pending_interrupt = py::Ref::borrow(exc).release();
+        ++g_pending_threads;
     }
     PyErr_SetRaisedException(exc);
+}
+
+}  // namespace
+
+ModuleError error_of_failed_call() {
+    keep_raised_interrupt();
     return ModuleError::from_failed_call();
 }
 
-ModuleError error_of_conversion() { return ModuleError::binding_from_raised(); }
+// A conversion may run Python code too (a property of a request-like object), where Ctrl-C can land.
+ModuleError error_of_conversion() {
+    keep_raised_interrupt();
+    return ModuleError::binding_from_raised();
+}
 
 py::Ref take_pending_interrupt() {
     if (!has_pending_interrupt()) return py::Ref();
@@ -65,6 +76,8 @@ void raise_pending_interrupt() {
 
 bool has_pending_interrupt() { return g_pending_threads != 0 && t_pending_interrupt != nullptr; }
 
-std::uint64_t interrupts_seen() { return t_interrupts_seen; }
+void install_caller_interrupted_query() {
+    core::set_caller_interrupted_query([] { return has_pending_interrupt() || py::interrupt_kept(); });
+}
 
 }  // namespace ombrelix::bindings

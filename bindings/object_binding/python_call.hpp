@@ -3,10 +3,10 @@
 // interned name on the held object and called with positional arguments. A Python exception becomes the
 // module error (StackBindingError with the traceback, or BindingError when the traceback cannot be made);
 // an interrupt (KeyboardInterrupt, SystemExit: a BaseException that is no Exception, other than the
-// poisoned-view panic) is also kept, so that the simulator's run raises it once the block is worked.
+// poisoned-view panic) is also kept: the engine, asking core::caller_interrupted, ends its step there, and
+// the simulator's run raises the interrupt.
 #include <Python.h>
 
-#include <cstdint>
 #include <initializer_list>
 
 #include "bindings/module_error.hpp"
@@ -21,7 +21,8 @@ Result<py::Ref, ModuleError> call_method(PyObject* obj, BindingMethod method, st
 
 // The module error of the exception being raised (cleared), keeping it when it is an interrupt.
 ModuleError error_of_failed_call();
-// BindingError of the exception being raised by a result conversion (cleared).
+// BindingError of the exception being raised by a result conversion (cleared), keeping it when it is an
+// interrupt.
 ModuleError error_of_conversion();
 
 // The interrupt raised in a callback since the last call, handed over (null when there was none). The
@@ -32,9 +33,11 @@ py::Ref take_pending_interrupt();
 void raise_pending_interrupt();
 // Whether one is waiting (the run's check after each block).
 bool has_pending_interrupt();
-// How many interrupts callbacks have raised so far: compared around a call, it tells an interrupted call
-// from a failed one (also when an earlier interrupt is still waiting).
-std::uint64_t interrupts_seen();
+
+// Installs the engine's question whether its caller was interrupted (core/caller_interrupt.hpp): an interrupt
+// raised in a callback and not yet raised by the run, or one a signal handler raised in a wait of the call.
+// Called at start-up.
+void install_caller_interrupted_query();
 
 // The engine's error carrying a module error's message.
 inline Error engine_error(const ModuleError& error) { return Error(error.text()); }

@@ -64,14 +64,10 @@ Result<simulator::WithNextBlock<std::vector<simulator::TxRequest>>, simulator::S
             py::Ref clock_view = views.clock(clock.time(), clock.current_block());
             py::Ref state_view = views.mut_shared_state(shared);
             py::Ref metrics_view = views.metrics(metrics);
-            const std::uint64_t interrupts = interrupts_seen();
-            auto called = call_method(fields_.inner.get(), BindingMethod::Next,
-                                      {clock_view.get(), state_view.get(), metrics_view.get()});
-            // Interrupted: no requests, and the block goes on; the run raises the interrupt after it. The
-            // generator is asked again at the next block (a hint at the block counts as the next one).
-            if (!called.ok() && interrupts_seen() != interrupts)
-                return Out{{}, simulator::NextBlock::at(clock.current_block())};
-            returned = OMBRELIX_TRY(std::move(called));
+            // An interrupt is a failure too: the step sees that its caller was interrupted, ends there and
+            // asks this generator again when the run goes on.
+            returned = OMBRELIX_TRY(call_method(fields_.inner.get(), BindingMethod::Next,
+                                                {clock_view.get(), state_view.get(), metrics_view.get()}));
         } catch (const py::PyErrorSet&) {
             return err(error_of_conversion());
         }

@@ -111,3 +111,120 @@ def test_ctrl_c_stops_a_run_without_callbacks_and_the_simulator_goes_on(kind, me
     else:
         assert report["block"] <= then_block < report["block"] + int(kind)
     assert report["then"] == report["uninterrupted"]
+
+
+RESUMED = r"""
+import json, os, random, signal, subprocess, sys, time
+import ombrelix
+
+ADDR = "0x" + "cd" * 20
+LANDED = {"next": 0, "execute_tx": 0}  # where interrupts landed in Python callbacks (kept out of the strategy)
+
+
+def spin():
+    total = 0
+    for i in range(300):
+        total += i * i
+    return total
+
+
+def landing(where, work):
+    try:
+        return work()
+    except KeyboardInterrupt:
+        LANDED[where] += 1
+        raise
+
+
+class Strategy:
+    # A generator whose requests depend only on the block (two per block, every other block) and the protocol
+    # that runs them: it adds each request's payload to a wallet through the revertible state.
+    def id(self):
+        return "p"
+
+    def next(self, clock, state, metrics):
+        block = clock.current_block()
+        landing("next", spin)
+        requests = [ombrelix.TxRequest.new_with_order("p", "s", ADDR, order, block * 10 + order) for order in (1, 0)]
+        return (requests, block + 2)
+
+    def build_tx_payload(self, source, sender, args):
+        return ombrelix.TxRequest("p", source, sender, args)
+
+    def execute_tx(self, clock, state, tx):
+        def work():
+            spin()
+            wallet = state.get_wallet(ADDR) or ombrelix.Wallet({}, {}, [], "tally")
+            wallet.transfer_to("USDC", tx.payload)
+            state.insert_wallet(ADDR, wallet)
+        landing("execute_tx", work)
+
+
+def fresh():
+    time_range = ombrelix.SimulationTime.block_range(0, 600, False)
+    builder = ombrelix.SimulatorBuilder(time_range, ombrelix.SharedStateBuilder(ombrelix.SpotOracleBuilder("USDC")))
+    builder.set_observe_all_interval(50)
+    strategy = Strategy()
+    builder.add_tx_generator(strategy)
+    builder.add_protocol(strategy)
+    return builder.build()
+
+
+def document(sim):
+    return json.loads(sim.to_json())
+
+
+armed = False
+
+
+def on_sigint(signum, frame):
+    global armed
+    if armed:  # only while a run is under way; a signal between runs is dropped
+        armed = False
+        raise KeyboardInterrupt
+
+
+def run_through_interrupts(sim):
+    # Runs to the end, running again after each interrupt; every other time through the saved document.
+    global armed
+    interrupts = 0
+    while True:
+        try:
+            armed = True
+            sim.run()
+            armed = False
+            return sim, interrupts
+        except KeyboardInterrupt:
+            armed = False
+            interrupts += 1
+            if interrupts % 2 == 0:
+                sim = ombrelix.Simulator.from_json(sim.to_json(), allow_pickle=True)
+
+
+reference = fresh()
+reference.run()
+expected = document(reference)
+
+signal.signal(signal.SIGINT, on_sigint)
+SENDER = ("import os, random, signal, sys, time\n"
+          "for _ in range(int(sys.argv[2])):\n"
+          "    time.sleep(random.uniform(0.001, 0.02))\n"
+          "    os.kill(int(sys.argv[1]), signal.SIGINT)\n")
+sender = subprocess.Popen([sys.executable, "-c", SENDER, str(os.getpid()), "400"])
+runs = interrupts = differing = 0
+while sender.poll() is None:
+    sim, n = run_through_interrupts(fresh())
+    runs, interrupts = runs + 1, interrupts + n
+    differing += document(sim) != expected
+print(json.dumps({"runs": runs, "interrupts": interrupts, "differing": differing, "landed": LANDED}))
+"""
+
+
+def test_interrupts_at_random_moments_lose_nothing_and_do_nothing_twice():
+    child = subprocess.run([sys.executable, "-c", RESUMED], capture_output=True, text=True, timeout=300,
+                           env=dict(os.environ))
+    assert child.returncode == 0, child.stderr
+    report = json.loads(child.stdout)
+    assert report["differing"] == 0, report
+    # The signals reached the callbacks as well as the engine between them.
+    assert report["landed"]["next"] > 0 and report["landed"]["execute_tx"] > 0, report

@@ -1,7 +1,7 @@
 """Simulator: reading saved simulators (and refusing pickled objects in untrusted texts)."""
-import contextlib
 import json
 import pickle
+import warnings
 
 import pytest
 
@@ -116,44 +116,55 @@ def test_no_constructor():
 
 class Stopping:
     """A generator asked at every block and a protocol executing one request per block; either raises
-    KeyboardInterrupt at block 5."""
+    KeyboardInterrupt once, at block 5."""
 
     def __init__(self, where):
-        self.where, self.blocks, self.executed = where, [], []
+        self.where, self.blocks, self.executed, self.armed = where, [], [], True
 
     def id(self):
         return "p"
 
+    def interrupt(self, where, block):
+        if self.where == where and block == 5 and self.armed:
+            self.armed = False
+            raise KeyboardInterrupt(where)
+
     def next(self, clock, state, metrics):
         block = clock.current_block()
         self.blocks.append(block)
-        if self.where == "next" and block == 5:
-            raise KeyboardInterrupt("next")
+        self.interrupt("next", block)
         return ([ombrelix.TxRequest("p", "s", "0x" + "ab" * 20, block)], block + 1)
 
     def build_tx_payload(self, source, sender, args):
         return ombrelix.TxRequest("p", source, sender, args)
 
     def execute_tx(self, clock, state, tx):
-        if self.where == "execute_tx" and tx.payload == 5:
-            raise KeyboardInterrupt("execute_tx")
+        self.interrupt("execute_tx", tx.payload)
         self.executed.append(tx.payload)
 
 
 @pytest.mark.parametrize("where", ["next", "execute_tx"])
-def test_an_interrupt_in_a_callback_stops_the_run_after_its_block(where):
+def test_an_interrupt_in_a_callback_ends_the_run_in_its_block_and_the_next_run_takes_it_up(where):
     stopping = Stopping(where)
     builder = ombrelix.SimulatorBuilder(ombrelix.SimulationTime.block_range(0, 200, False),
                                         ombrelix.SharedStateBuilder(ombrelix.SpotOracleBuilder("USDC")))
     builder.add_tx_generator(stopping)
     builder.add_protocol(stopping)
     simulator = builder.build()
-    # Interrupted inside execute_tx, the block's transaction failed (and was undone): the run warns of it.
-    failed = pytest.warns(RuntimeWarning, match="^1 transaction failed at block 5: .*KeyboardInterrupt: execute_tx")
-    with failed if where == "execute_tx" else contextlib.nullcontext():
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")  # an interrupted transaction is no failed one
         with pytest.raises(KeyboardInterrupt, match=f"^{where}$"):
             simulator.run()
     assert stopping.blocks == list(range(6))
     assert stopping.executed == [0, 1, 2, 3, 4]
-    simulator.run()  # the run goes on from the next block
-    assert stopping.blocks[-1] == 200 and 6 in stopping.executed
+    saved = json.loads(simulator.to_json())["inner"]
+    assert saved["current_block"] == 5
+    # Interrupted in execute_tx, the request waits in the mem pool; interrupted in next, the block's
+    # generators are asked again.
+    assert len(saved["mem_pool"]["tx"]) == (1 if where == "execute_tx" else 0)
+    assert saved["block_in_progress"]["stage"] == ("Executing" if where == "execute_tx" else "Loaded")
+
+    simulator.run()  # the run takes the block up where it stopped
+    assert stopping.executed == list(range(201))
+    assert stopping.blocks == list(range(6)) + ([5] if where == "next" else []) + list(range(6, 201))
+    assert "block_in_progress" not in json.loads(simulator.to_json())["inner"]

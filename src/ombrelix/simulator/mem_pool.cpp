@@ -4,17 +4,9 @@
 #include <span>
 #include <utility>
 
+#include "ombrelix/core/caller_interrupt.hpp"
+
 namespace ombrelix::simulator {
-namespace {
-
-struct Ranked {
-    std::uint64_t order_key;
-    std::size_t rank;     // position among its generator's requests
-    std::size_t arrival;  // position among all requests gathered: the last key keeps the sort stable
-    TxRequest request;
-};
-
-}  // namespace
 
 std::string LegacySimulatorMemPool::debug_text() const {
     std::string out = "LegacySimulatorMemPool { tx: [";
@@ -25,9 +17,12 @@ std::string LegacySimulatorMemPool::debug_text() const {
     return out + "] }";
 }
 
-Result<NextBlock, SimulatorError> gather_requests(LegacySimulatorMemPool& pool, const SimulationTime& time,
-                                                  std::uint64_t block, const Metrics& metrics, SharedState& shared,
-                                                  std::vector<std::unique_ptr<TxGenerator>>& generators) {
+Result<std::optional<NextBlock>, SimulatorError> gather_requests(LegacySimulatorMemPool& pool,
+                                                                 const SimulationTime& time, std::uint64_t block,
+                                                                 const Metrics& metrics, SharedState& shared,
+                                                                 std::vector<std::unique_ptr<TxGenerator>>& generators,
+                                                                 GatheringProgress& progress) {
+    using Ranked = GatheringProgress::Ranked;
     pool.tx.clear();
 
     // Generators by id, then by position (std::sort with the position as last key is a stable sort that needs
@@ -42,32 +37,32 @@ Result<NextBlock, SimulatorError> gather_requests(LegacySimulatorMemPool& pool, 
     });
 
     const SimulationClock clock(time, block);
-    NextBlock hint = NextBlock::never();
-    std::vector<SimulatorError> failures;
-    std::vector<Ranked> ranked;
-    for (const auto& [generator, position] : asked) {
+    for (; progress.asked < asked.size(); ++progress.asked) {
+        TxGenerator* generator = asked[progress.asked].first;
         auto answer = generator->next(clock, shared, std::span<const TxRequest>(pool.tx), metrics);
         if (!answer.ok()) {
-            failures.push_back(std::move(answer).error());
+            if (core::caller_interrupted()) return std::optional<NextBlock>();
+            progress.failures.push_back(std::move(answer).error());
             continue;
         }
-        hint = hint.combined(answer->next_block);
+        progress.hint = progress.hint.combined(answer->next_block);
         std::size_t rank = 0;
         for (TxRequest& request : answer->now) {
             const std::uint64_t key = total_order_key(request.order);
-            ranked.push_back(Ranked{key, rank++, ranked.size(), std::move(request)});
+            progress.ranked.push_back(Ranked{key, rank++, progress.ranked.size(), std::move(request)});
         }
     }
 
-    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+    GatheringProgress done = std::exchange(progress, {});
+    std::sort(done.ranked.begin(), done.ranked.end(), [](const Ranked& a, const Ranked& b) {
         if (a.order_key != b.order_key) return a.order_key < b.order_key;
         return a.rank != b.rank ? a.rank < b.rank : a.arrival < b.arrival;
     });
-    pool.tx.reserve(ranked.size());
-    for (Ranked& entry : ranked) pool.tx.push_back(std::move(entry.request));
+    pool.tx.reserve(done.ranked.size());
+    for (Ranked& entry : done.ranked) pool.tx.push_back(std::move(entry.request));
 
-    if (!failures.empty()) return err(SimulatorError::Generics{std::move(failures)});
-    return hint;
+    if (!done.failures.empty()) return err(SimulatorError::Generics{std::move(done.failures)});
+    return std::optional(done.hint);
 }
 
 }  // namespace ombrelix::simulator

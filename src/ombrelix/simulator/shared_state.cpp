@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ombrelix/core/caller_interrupt.hpp"
 #include "ombrelix/util/eip55.hpp"
 #include "ombrelix/util/log.hpp"
 
@@ -64,7 +65,10 @@ Result<void, Error> SharedState::execute_transaction(const SimulationTime& time,
     }
     if (outcome.ok()) return outcome;
 
-    OMBRELIX_ERROR("simulator::shared_state", "Error during transaction: {}", outcome.error().full_chain());
+    // An interrupted request is no error of the transaction: the step puts it back to be run again.
+    if (!core::caller_interrupted()) {
+        OMBRELIX_ERROR("simulator::shared_state", "Error during transaction: {}", outcome.error().full_chain());
+    }
     undo();
     return outcome;
 }

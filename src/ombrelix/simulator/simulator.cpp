@@ -1,9 +1,11 @@
 #include "ombrelix/simulator/simulator.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "ombrelix/base/saturating.hpp"
+#include "ombrelix/core/caller_interrupt.hpp"
 #include "ombrelix/simulator/observable.hpp"
 #include "ombrelix/simulator/simulation_clock.hpp"
 #include "ombrelix/util/log.hpp"
@@ -28,9 +30,10 @@ Simulator::Simulator(Parts parts)
       aggregations_(std::move(parts.aggregations)),
       execution_cost_models_(std::move(parts.execution_cost_models)),
       fee_models_(std::move(parts.fee_models)),
-      rng_(parts.rng) {}
+      rng_(parts.rng),
+      block_in_progress_(std::move(parts.block_in_progress)) {}
 
-Result<std::optional<SingleStepObservables>, Error> Simulator::step(PauseCheck pause) {
+Result<std::optional<SingleStepObservables>, Error> Simulator::step(const PauseCheck& pause) {
     if (stopped_) {
         return err(Error("Simulator stopped after an error at block " + std::to_string(stopped_->first) + ": " +
                          stopped_->second));
@@ -39,52 +42,68 @@ Result<std::optional<SingleStepObservables>, Error> Simulator::step(PauseCheck p
         const std::uint64_t block = current_block_;
         const SimulationClock clock(time_, block);
         if (clock.is_finished()) return std::optional<SingleStepObservables>();
-        // Historical sources load before any process draws: a failure here leaves the block untouched.
-        if (auto loaded = shared_state_.spot_oracle.ensure_loaded_for_block(clock, block); !loaded.ok()) {
-            return err(std::move(loaded).error().into_error());
+        if (!block_in_progress_) {
+            // Historical sources load before any process draws: a failure here leaves the block untouched.
+            if (auto loaded = shared_state_.spot_oracle.ensure_loaded_for_block(clock, block); !loaded.ok()) {
+                return err(std::move(loaded).error().into_error());
+            }
+            block_in_progress_.emplace();
         }
         auto worked = work_block(block);
         if (!worked.ok()) {
+            if (core::caller_interrupted()) return std::optional<SingleStepObservables>();
+            block_in_progress_.reset();
             stopped_.emplace(block, worked.error().full_chain());
             return err(std::move(worked).error());
         }
-        current_block_ = worked->next_block;
-        if (worked->observed) return std::move(worked->observed);
+        if (!*worked) return std::optional<SingleStepObservables>();  // interrupted: the next step goes on
+        block_in_progress_.reset();
+        current_block_ = (*worked)->next_block;
+        if ((*worked)->observed) return std::move((*worked)->observed);
         if (pause && pause()) return std::optional<SingleStepObservables>();
     }
 }
 
-bool Simulator::run_collect(StepCollector& collector) {
-    for (;;) {
-        auto observed = step();
-        if (!observed.ok()) {
-            collector.fail(std::move(observed).error());
-            return true;
-        }
-        if (!*observed) return false;
-        collector.collect(Metrics::from_step(**observed));
+Result<std::optional<Simulator::Worked>, Error> Simulator::work_block(std::uint64_t block) {
+    using Stage = BlockInProgress::Stage;
+    BlockInProgress& progress = *block_in_progress_;
+    if (progress.stage == Stage::Loaded || progress.stage == Stage::Gathering) {
+        if (!OMBRELIX_TRY(gather(block, progress))) return std::optional<Worked>();
     }
+    if (progress.stage == Stage::Executing) {
+        if (!execute_requests(block, progress)) return std::optional<Worked>();
+        if (progress.failed > 0) {
+            OMBRELIX_INFO(kTarget, "{} transaction(s) skipped at block {} (state divergence)", progress.failed, block);
+        }
+        progress.stage = Stage::Executed;
+    }
+    return std::optional(OMBRELIX_TRY(finish_block(block, progress.hint)));
 }
 
-Result<Simulator::Worked, Error> Simulator::work_block(std::uint64_t block) {
-    // The consumers' fields, observed at the block before, are the generators' inputs.
-    const WithNextBlock<const FieldSet*> required = OMBRELIX_TRY(required_fields(block));
+Result<bool, Error> Simulator::gather(std::uint64_t block, BlockInProgress& progress) {
+    if (progress.stage == BlockInProgress::Stage::Loaded) {
+        // The consumers' fields, observed at the block before, are the generators' inputs.
+        const WithNextBlock<const FieldSet*> required = OMBRELIX_TRY(required_fields(block));
+        if (required.now != nullptr) {
+            const std::uint64_t previous = SimulationClock(time_, block).previous_observable_block();
+            OMBRELIX_TRY(observe_planned(plan_for(*required.now), previous, input_values_));
+            inputs_of(input_values_, previous);
+        }
+        progress.hint = required.next_block;
+        progress.inputs_observed = required.now != nullptr;
+        progress.stage = BlockInProgress::Stage::Gathering;
+    }
     const Metrics no_inputs;
-    const Metrics* inputs = &no_inputs;
-    if (required.now != nullptr) {
-        const std::uint64_t previous = SimulationClock(time_, block).previous_observable_block();
-        OMBRELIX_TRY(observe_planned(plan_for(*required.now), previous, input_values_));
-        inputs = &inputs_of(input_values_, previous);
-    }
-
-    auto gathered = gather_requests(mem_pool_, time_, block, *inputs, shared_state_, generators_);
+    const Metrics& inputs = progress.inputs_observed ? inputs_ : no_inputs;
+    auto gathered = gather_requests(mem_pool_, time_, block, inputs, shared_state_, generators_, progress.gathering);
     if (!gathered.ok()) return err(std::move(gathered).error().into_error());
-    const NextBlock hint = required.next_block.combined(*gathered);
+    if (!*gathered) return false;
+    progress.hint = progress.hint.combined(**gathered);
+    progress.stage = BlockInProgress::Stage::Executing;
+    return true;
+}
 
-    if (const std::size_t failed = execute_requests(block); failed > 0) {
-        OMBRELIX_INFO(kTarget, "{} transaction(s) skipped at block {} (state divergence)", failed, block);
-    }
-
+Result<Simulator::Worked, Error> Simulator::finish_block(std::uint64_t block, NextBlock hint) {
     const std::uint64_t interval = observe_all_interval_;
     if (interval == 0) return Worked{next_block_after(block, hint), std::nullopt};
     const std::uint64_t start = time_.start_block.value;
@@ -121,12 +140,14 @@ Result<WithNextBlock<const FieldSet*>, Error> Simulator::required_fields(std::ui
     return required;
 }
 
-std::size_t Simulator::execute_requests(std::uint64_t block) {
+bool Simulator::execute_requests(std::uint64_t block, BlockInProgress& progress) {
     std::vector<TxRequest> requests = std::move(mem_pool_.tx);
     mem_pool_.tx.clear();
-    std::size_t failed = 0;
-    for (TxRequest& request : requests) {
-        if (!execution_cost_models_.empty()) {
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        TxRequest& request = requests[i];
+        // A request put back by an interrupt went through its cost model already (and drew from the rng).
+        const bool adjusted = i == 0 && std::exchange(progress.first_request_adjusted, false);
+        if (!adjusted && !execution_cost_models_.empty()) {
             if (const auto model = execution_cost_models_.find(request.protocol);
                 model != execution_cost_models_.end()) {
                 request = model->second.apply(std::move(request), time_, block, shared_state_, rng_);
@@ -139,16 +160,24 @@ std::size_t Simulator::execute_requests(std::uint64_t block) {
             }
         }
         const core::EthAddr sender = request.sender;
+        TxRequest given = request.clone();  // to be put back as it was if an interrupt undoes it
         auto executed = shared_state_.execute_transaction(time_, block, std::move(request));
         if (!executed.ok()) {
+            if (core::caller_interrupted()) {
+                request = std::move(given);
+                mem_pool_.tx.assign(std::make_move_iterator(requests.begin() + static_cast<std::ptrdiff_t>(i)),
+                                    std::make_move_iterator(requests.end()));
+                progress.first_request_adjusted = true;
+                return false;
+            }
             OMBRELIX_WARN(kTarget, "{}", executed.error().full_chain());
             failed_transactions_.add(block, executed.error());
-            ++failed;
+            ++progress.failed;
             continue;
         }
         if (fees) charge_fees(sender, *fees);
     }
-    return failed;
+    return true;
 }
 
 std::uint64_t Simulator::next_block_after(std::uint64_t block, NextBlock hint) const {

@@ -11,7 +11,13 @@
 // step. Any later failure stops the simulator: the requests of the block may have been taken from their
 // generators and executed in part, so working the block again would not redo it. Every later step fails
 // with "Simulator stopped after an error at block <B>: <the failure>"; the state can still be saved.
+//
+// An interrupt is no failure: a failure while the caller is interrupted (core::caller_interrupted: Ctrl-C in a
+// Python callback or in a wait) ends the step at once, with `current_block` unchanged and the block's progress
+// kept (block_in_progress.hpp), and the next step goes on from there. An interrupted request is undone, not
+// counted as failed, and stays in the mem pool with the requests after it, which the next step executes first.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +27,7 @@
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/simulator/aggregations.hpp"
+#include "ombrelix/simulator/block_in_progress.hpp"
 #include "ombrelix/simulator/cost_models.hpp"
 #include "ombrelix/simulator/failed_transactions.hpp"
 #include "ombrelix/simulator/mem_pool.hpp"
@@ -35,14 +42,6 @@
 namespace ombrelix::simulator {
 
 struct SimulatorBuilder;
-
-// Where a run collects what the steps return (the collector of `run_to_dict`).
-class StepCollector {
-public:
-    virtual ~StepCollector() = default;
-    virtual void collect(Metrics metrics) = 0;
-    virtual void fail(Error error) = 0;
-};
 
 class Simulator {
 public:
@@ -60,6 +59,7 @@ public:
         ExecutionCostModels execution_cost_models{};  // not saved
         FeeModels fee_models{};                       // not saved
         util::PcgRng rng;
+        std::optional<BlockInProgress> block_in_progress{};  // the block at current_block, when a step ended in it
     };
     explicit Simulator(Parts parts);
 
@@ -79,21 +79,20 @@ public:
     const ExecutionCostModels& execution_cost_models() const noexcept { return execution_cost_models_; }
     const FeeModels& fee_models() const noexcept { return fee_models_; }
     const util::PcgRng& rng() const noexcept { return rng_; }
+    const std::optional<BlockInProgress>& block_in_progress() const noexcept { return block_in_progress_; }
 
     // Asked after each worked block that is no observation block; true ends the step there.
-    using PauseCheck = bool (*)();
+    using PauseCheck = std::function<bool()>;
 
     // The observables of the next observation block, or none once the run is over. When `pause` ends the
-    // step early it also returns none, and the next step goes on from the following block: the caller
-    // that paused it tells the two apart (the Python run pauses on an interrupt raised in a callback).
-    Result<std::optional<SingleStepObservables>, Error> step(PauseCheck pause = nullptr);
-    // Steps until the run is over, handing each step's metrics to `collector`; the first error goes to the
-    // collector too and ends the run. True when it stopped on an error.
-    bool run_collect(StepCollector& collector);
+    // step early, or an interrupt ends it inside a block, it also returns none, and the next step goes on
+    // from where it stopped: the caller tells the two apart (the Python run looks for the interrupt).
+    Result<std::optional<SingleStepObservables>, Error> step(const PauseCheck& pause = {});
 
     // The transactions that failed since the last call (none after a build or a reading); the tally starts
     // again empty.
     FailedTransactions take_failed_transactions() noexcept { return std::exchange(failed_transactions_, {}); }
+    bool has_failed_transactions() const noexcept { return failed_transactions_.count != 0; }
 
     // Set when a step failed past the spot oracle: the block and the failure's text.
     const std::optional<std::pair<std::uint64_t, std::string>>& stopped() const noexcept { return stopped_; }
@@ -113,9 +112,13 @@ private:
         std::optional<SingleStepObservables> observed;
     };
 
-    // One block's work once its historical sources are loaded: the required fields, the generators, the
-    // requests, the observation.
-    Result<Worked, Error> work_block(std::uint64_t block);
+    // One block's work once its historical sources are loaded, from the stage `block_in_progress_` holds: the
+    // required fields, the generators, the requests, the observation. None when an interrupt ended it.
+    Result<std::optional<Worked>, Error> work_block(std::uint64_t block);
+    // The generators' inputs and their answers (none when an interrupt ended the gathering).
+    Result<bool, Error> gather(std::uint64_t block, BlockInProgress& progress);
+    // The block's observation once its requests ran, and the block after it.
+    Result<Worked, Error> finish_block(std::uint64_t block, NextBlock hint);
     // The fields the consumers want at `block` (none when they want none; a consumer's own set when it is the
     // only one that wants any, else their union in `required_`) and their combined hint.
     Result<WithNextBlock<const FieldSet*>, Error> required_fields(std::uint64_t block);
@@ -125,8 +128,9 @@ private:
     Result<void, Error> observe_planned(ObservationPlan& plan, std::uint64_t block, ObservedValues& values);
     // The generators' inputs: `values`, observed at `block`, as a one-point series per field.
     const Metrics& inputs_of(const ObservedValues& values, std::uint64_t block);
-    // Executes the mem pool's requests; returns how many failed.
-    std::size_t execute_requests(std::uint64_t block);
+    // Executes the mem pool's requests in order, counting the failed ones in `progress`. False when an
+    // interrupt ended it: the interrupted request, undone, and the ones after it stay in the mem pool.
+    bool execute_requests(std::uint64_t block, BlockInProgress& progress);
     void charge_fees(const core::EthAddr& sender, const std::vector<Fee>& fees);
     // The block after `block`: the earliest hint (one at or before `block` counting as block + 1), never
     // past the stop block + 1.
@@ -144,6 +148,7 @@ private:
     ExecutionCostModels execution_cost_models_;
     FeeModels fee_models_;
     util::PcgRng rng_;
+    std::optional<BlockInProgress> block_in_progress_;
     std::optional<std::pair<std::uint64_t, std::string>> stopped_;
     FailedTransactions failed_transactions_;  // not saved
     // Kept from block to block, not saved: the plan of the fields last required (and room for the fields

@@ -47,6 +47,7 @@ struct SimulatorParts {
     std::uint64_t current_block;
     Aggregations aggregations;
     util::PcgRng rng;
+    std::optional<SavedBlockInProgress> block_in_progress;
 };
 
 struct PySimulatorParts {
@@ -69,18 +70,20 @@ const record::RecordDesc& describe(record::Tag<SharedStateParts>) {
 
 const record::RecordDesc& describe(record::Tag<SimulatorParts>) {
     using T = SimulatorParts;
-    static const auto desc = record::RecordBuilder<T>("Simulator")
-                                 .field("observe_all_interval", &T::observe_all_interval)
-                                 .field("collect_all_observables", &T::collect_all_observables)
-                                 .field("time", &T::time)
-                                 .field("generators", &T::generators, record::with<GeneratorsForm>)
-                                 .field("mem_pool", &T::mem_pool)
-                                 .field("observable_mapping", &T::observable_mapping, record::with<MappingForm>)
-                                 .field("shared_state", &T::shared_state)
-                                 .field("current_block", &T::current_block)
-                                 .field("aggregations", &T::aggregations)
-                                 .field("rng", &T::rng)
-                                 .build();
+    static const auto desc =
+        record::RecordBuilder<T>("Simulator")
+            .field("observe_all_interval", &T::observe_all_interval)
+            .field("collect_all_observables", &T::collect_all_observables)
+            .field("time", &T::time)
+            .field("generators", &T::generators, record::with<GeneratorsForm>)
+            .field("mem_pool", &T::mem_pool)
+            .field("observable_mapping", &T::observable_mapping, record::with<MappingForm>)
+            .field("shared_state", &T::shared_state)
+            .field("current_block", &T::current_block)
+            .field("aggregations", &T::aggregations)
+            .field("rng", &T::rng)
+            .field("block_in_progress", &T::block_in_progress, record::skip_if_absent, record::only_in_maps)
+            .build();
     return desc;
 }
 
@@ -113,7 +116,10 @@ void write_shared_state(record::Writer& w, const SharedState& shared) {
 }
 
 void write_simulator(record::Writer& w, const Simulator& s) {
-    w.begin_record("Simulator", 10);
+    // A simulator between blocks writes its ten parts; one that an interrupt stopped inside a block also says
+    // how far that block went.
+    const auto& in_progress = s.block_in_progress();
+    w.begin_record("Simulator", in_progress ? 11 : 10);
     w.field("observe_all_interval");
     w.u64(s.observe_all_interval());
     w.field("collect_all_observables");
@@ -134,6 +140,10 @@ void write_simulator(record::Writer& w, const Simulator& s) {
     record::write(w, s.aggregations());
     w.field("rng");
     record::write(w, s.rng());
+    if (in_progress) {
+        w.field("block_in_progress");
+        record::write(w, SavedBlockInProgress::of(*in_progress));
+    }
     w.end_record();
 }
 
@@ -254,6 +264,8 @@ Result<Simulator, Error> simulator_from_json(std::string_view text) {
         .current_block = parts.current_block,
         .aggregations = std::move(parts.aggregations),
         .rng = parts.rng,
+        .block_in_progress =
+            parts.block_in_progress ? std::optional(parts.block_in_progress->restored()) : std::nullopt,
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/simulator_form.hpp"
+#include "simulator/document_value.hpp"
 #include "simulator/simulator_fixture.hpp"
 #include "uniswap_v3_protocol/protocol_fixture.hpp"
 
@@ -12,25 +13,6 @@ namespace ombrelix::simulator {
 namespace {
 
 using namespace testing;
-
-// The object keys of a document sorted, recursively: hash maps are written in no fixed order.
-record::Value sorted(const record::Value& value) {
-    if (value.is_seq()) {
-        record::Value out = record::Value::seq();
-        for (const auto& item : value.items()) out.push(sorted(item));
-        return out;
-    }
-    if (!value.is_map()) return value;
-    std::vector<std::pair<std::string, record::Value>> entries;
-    for (std::size_t i = 0; i < value.map_size(); ++i)
-        entries.emplace_back(value.key(i).text(), sorted(value.value(i)));
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    record::Value out = record::Value::map();
-    for (auto& [key, item] : entries) out.push_entry(record::Value::str(key), std::move(item));
-    return out;
-}
-
-record::Value parsed(std::string_view text) { return sorted(record::from_json<record::Value>(text).value()); }
 
 // alice with 10 USDC and a required metric, and `extra` if given, interval 10, stepped to block 5: the
 // observation at block 0, then one block per pause.

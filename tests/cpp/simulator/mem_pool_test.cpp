@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ombrelix/core/caller_interrupt.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/simulator/mem_pool.hpp"
 #include "simulator/engine_fixture.hpp"
@@ -48,13 +49,20 @@ struct Gathered {
     Result<NextBlock, SimulatorError> result;
 };
 
+std::vector<std::string> sources_of(const LegacySimulatorMemPool& pool) {
+    std::vector<std::string> sources;
+    for (const TxRequest& request : pool.tx) sources.emplace_back(request.source.view());
+    return sources;
+}
+
 Gathered gather(std::vector<std::unique_ptr<TxGenerator>> generators, LegacySimulatorMemPool pool = {}) {
     SharedState shared = make_shared_state();
     const SimulationTime time;
-    auto result = gather_requests(pool, time, 100, Metrics{}, shared, generators);
-    std::vector<std::string> sources;
-    for (const TxRequest& request : pool.tx) sources.emplace_back(request.source.view());
-    return {std::move(sources), std::move(result)};
+    GatheringProgress progress;
+    auto result = gather_requests(pool, time, 100, Metrics{}, shared, generators, progress);
+    EXPECT_TRUE(!result.ok() || result->has_value());
+    if (!result.ok()) return {sources_of(pool), err(std::move(result).error())};
+    return {sources_of(pool), **result};
 }
 
 template <class... G>
@@ -113,6 +121,65 @@ TEST(MemPool, FailuresAreReportedTogetherAfterTheOthersRequests) {
     EXPECT_EQ(gathered.sources, (std::vector<std::string>{"b0"}));
     ASSERT_FALSE(gathered.result.ok());
     EXPECT_EQ(gathered.result.error().text(), "Generic errors: [BlockNotFound(100), BlockNotFound(100)]");
+}
+
+// A generator that counts its calls and, while `interrupting` holds, fails as a Python `next` that Ctrl-C
+// interrupted does.
+bool g_interrupted = false;
+
+class CountingGenerator final : public TxGenerator {
+public:
+    CountingGenerator(std::string id, int* calls, bool interrupting = false)
+        : id_(std::move(id)), calls_(calls), interrupting_(interrupting) {}
+
+    std::unique_ptr<TxGenerator> clone() const override { return std::make_unique<CountingGenerator>(*this); }
+    std::string debug_text() const override { return "CountingGenerator"; }
+    void write_record(record::Writer& w) const override { w.null(); }
+    std::string_view type_tag() const override { return "CountingGenerator"; }
+    GeneratorId id() const override { return GeneratorId(id_); }
+    Result<WithNextBlock<std::vector<TxRequest>>, SimulatorError> next(const SimulationClock&, SharedState&,
+                                                                       std::span<const TxRequest>,
+                                                                       const Metrics&) override {
+        ++*calls_;
+        if (interrupting_ && g_interrupted) return err(SimulatorError::generic(Error("KeyboardInterrupt")));
+        std::vector<TxRequest> requests;
+        requests.push_back(request_for("pool", core::EthAddr{}, 0, id_));
+        return WithNextBlock<std::vector<TxRequest>>{std::move(requests), NextBlock::at(100 + *calls_)};
+    }
+
+private:
+    std::string id_;
+    int* calls_;
+    bool interrupting_;
+};
+
+TEST(MemPool, AnInterruptedGatheringGoesOnWithTheInterruptedGenerator) {
+    core::set_caller_interrupted_query([] { return g_interrupted; });
+    int a = 0, b = 0, c = 0;
+    std::vector<std::unique_ptr<TxGenerator>> list;
+    list.push_back(std::make_unique<CountingGenerator>("c", &c));
+    list.push_back(std::make_unique<CountingGenerator>("b", &b, true));
+    list.push_back(std::make_unique<CountingGenerator>("a", &a));
+    SharedState shared = make_shared_state();
+    const SimulationTime time;
+    LegacySimulatorMemPool pool;
+    GatheringProgress progress;
+
+    g_interrupted = true;
+    auto interrupted = gather_requests(pool, time, 100, Metrics{}, shared, list, progress);
+    ASSERT_TRUE(interrupted.ok());
+    EXPECT_FALSE(interrupted->has_value());
+    EXPECT_TRUE(pool.tx.empty());
+    EXPECT_EQ(progress.asked, 1u);
+
+    g_interrupted = false;
+    auto resumed = gather_requests(pool, time, 100, Metrics{}, shared, list, progress);
+    core::set_caller_interrupted_query(nullptr);
+    ASSERT_TRUE(resumed.ok() && resumed->has_value());
+    EXPECT_EQ(**resumed, NextBlock::at(101));
+    EXPECT_EQ(sources_of(pool), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ((std::vector<int>{a, b, c}), (std::vector<int>{1, 2, 1}));
+    EXPECT_EQ(progress.asked, 0u);  // left empty for the next block
 }
 
 TEST(MemPool, DebugTexts) {

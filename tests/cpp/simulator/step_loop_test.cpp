@@ -431,23 +431,5 @@ TEST(StepLoop, AFailureAfterTheOracleStopsTheSimulator) {
     EXPECT_EQ(again.error().message(), "Simulator stopped after an error at block 100: " + text);
 }
 
-class Collector final : public StepCollector {
-public:
-    std::vector<Metrics> collected;
-    std::optional<Error> error;
-    void collect(Metrics metrics) override { collected.push_back(std::move(metrics)); }
-    void fail(Error e) override { error = std::move(e); }
-};
-
-TEST(StepLoop, RunCollectHandsOverEveryStep) {
-    auto b = builder(0, 30);
-    b.observe_all_interval = 10;
-    Simulator simulator = make(std::move(b));
-    Collector collector;
-    EXPECT_FALSE(simulator.run_collect(collector));
-    EXPECT_EQ(collector.collected.size(), 4u);
-    EXPECT_FALSE(collector.error);
-}
-
 }  // namespace
 }  // namespace ombrelix::simulator

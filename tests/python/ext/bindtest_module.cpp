@@ -13,6 +13,7 @@
 #include "bindings/object_binding/adapters.hpp"
 #include "bindings/object_binding/object_bindings.hpp"
 #include "bindings/object_binding/protocol_binding.hpp"
+#include "bindings/object_binding/python_call.hpp"
 #include "bindings/object_binding/tx_generator_binding.hpp"
 #include "bindings/payload/payload.hpp"
 #include "bindings/payload/pickled_object.hpp"
@@ -549,6 +550,7 @@ PyObject* init() {
     using namespace ombrelix;
     using namespace ombrelix::bindtest;
     py::install_blocking_wait_hooks();
+    bindings::install_caller_interrupted_query();
     config::register_builtin_families();
     bindings::register_binding_families();
     py::Ref module = py::Ref::check(PyModule_Create(&g_def));
