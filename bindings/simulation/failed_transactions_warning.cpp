@@ -2,28 +2,54 @@
 
 #include <string>
 
-namespace ombrelix::bindings {
+#include "bindings/py/warn.hpp"
 
-std::string failed_transactions_text(const simulator::FailedTransactions& failed) {
+namespace ombrelix::bindings {
+namespace {
+
+void warn(const std::string& text) {
+    if (!py::warn(PyExc_RuntimeWarning, text)) py::throw_error_set();
+}
+
+}  // namespace
+
+std::string failed_transactions_text(const simulator::FailedTransactions& failed, bool more) {
+    const std::string count = std::to_string(failed.count) + (more ? " more" : "");
     if (failed.count == 1) {
-        return "1 transaction failed at block " + std::to_string(failed.first_block) + ": " + failed.first_error;
+        return count + " transaction failed at block " + std::to_string(failed.first_block) + ": " + failed.first_error;
     }
-    return std::to_string(failed.count) + " transactions failed between blocks " + std::to_string(failed.first_block) +
-           " and " + std::to_string(failed.last_block) +
+    const std::string blocks =
+        failed.first_block == failed.last_block
+            ? "at block " + std::to_string(failed.first_block)
+            : "between blocks " + std::to_string(failed.first_block) + " and " + std::to_string(failed.last_block);
+    return count + " transactions failed " + blocks +
            " (each is logged at the warn level); the first: " + failed.first_error;
 }
 
-void warn_failed_transactions(const simulator::FailedTransactions& failed) {
-    if (failed.count == 0) return;
-    if (PyErr_WarnEx(PyExc_RuntimeWarning, failed_transactions_text(failed).c_str(), 1) < 0) py::throw_error_set();
+void FailedTransactionsWarnings::after_step() {
+    if (!due()) return;
+    first_issued_ = true;
+    warn(failed_transactions_text(simulator_.take_failed_transactions()));
 }
 
-void warn_failed_transactions_beside_failure(const simulator::FailedTransactions& failed) noexcept {
-    if (failed.count == 0) return;
+std::string FailedTransactionsWarnings::remaining_text() {
+    const simulator::FailedTransactions failed = simulator_.take_failed_transactions();
+    if (failed.count == 0) return {};
+    const bool more = first_issued_;
+    first_issued_ = true;
+    return failed_transactions_text(failed, more);
+}
+
+void FailedTransactionsWarnings::at_end() {
+    if (const std::string text = remaining_text(); !text.empty()) warn(text);
+}
+
+void FailedTransactionsWarnings::at_end_beside_failure() noexcept {
     try {
-        const std::string text = failed_transactions_text(failed);
+        const std::string text = remaining_text();
+        if (text.empty()) return;
         PyObject* raised = PyErr_GetRaisedException();
-        if (PyErr_WarnEx(PyExc_RuntimeWarning, text.c_str(), 1) < 0) PyErr_WriteUnraisable(nullptr);
+        if (!py::warn(PyExc_RuntimeWarning, text)) PyErr_WriteUnraisable(nullptr);
         PyErr_SetRaisedException(raised);
     } catch (...) {
         // No text could be made (out of memory): the call's own failure is raised all the same.

@@ -1,10 +1,13 @@
 #pragma once
 // Failed transactions as Python sees them. A step undoes and logs a failed transaction and goes on, and the
 // log is off unless the user turns it on, so a call that steps a simulator (run, run_with_gil, run_to_dict,
-// iteration) ends with one RuntimeWarning when transactions failed in it: their number, the blocks of the
-// first and the last, and the first failure's text. Through the warnings module users filter it or turn it
-// into an error.
+// one step of an iteration) tells of them in RuntimeWarnings: one at the end of the first block that had any
+// (that block's count and first failure), issued while the call runs, so that a filter that turns it into an
+// error stops the call right there (a later call goes on from the next block); and, when later blocks of the
+// call failed too, one more as the call ends, for the rest. Through the warnings module users filter them or
+// turn them into errors.
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "bindings/module_error.hpp"
@@ -13,34 +16,54 @@
 
 namespace ombrelix::bindings {
 
-// "1 transaction failed at block 7: <text>", "3 transactions failed between blocks 7 and 9 (...); the
-// first: <text>".
-std::string failed_transactions_text(const simulator::FailedTransactions& failed);
+// "1 transaction failed at block 7: <text>", "3 transactions failed at block 7 (each is logged at the warn
+// level); the first: <text>", "3 transactions failed between blocks 7 and 9 (...); the first: <text>"; with
+// `more`, "2 more transactions failed ...".
+std::string failed_transactions_text(const simulator::FailedTransactions& failed, bool more = false);
 
-// The warning for `failed` (none when nothing failed). A warning turned into an error is raised (PyErrorSet).
-void warn_failed_transactions(const simulator::FailedTransactions& failed);
-// The same while the call fails anyway (a Python exception set, or a C++ exception on its way): that failure
-// stays the one raised, and a warning turned into an error is reported as unraisable instead.
-void warn_failed_transactions_beside_failure(const simulator::FailedTransactions& failed) noexcept;
+// The warnings of one call that steps `simulator`.
+class FailedTransactionsWarnings {
+public:
+    explicit FailedTransactionsWarnings(simulator::Simulator& simulator) : simulator_(simulator) {}
 
-// Runs `call`, which steps `simulator` and returns a Result<T, ModuleError>, then warns of the transactions
-// that failed in it, whatever way it ends; an error it returns is raised here, after the warning.
+    // Whether the block just worked calls for the call's first warning: the step pauses after it.
+    bool due() const noexcept { return !first_issued_ && simulator_.has_failed_transactions(); }
+    // After a step: the first warning, when due. A warning turned into an error is raised (PyErrorSet).
+    void after_step();
+    // As the call ends: the failures not told yet, in one warning (the first, or one more).
+    void at_end();
+    // The same while the call fails anyway (a Python exception set, or a C++ exception on its way): that
+    // failure stays the one raised, and a warning turned into an error is reported as unraisable instead.
+    void at_end_beside_failure() noexcept;
+
+private:
+    std::string remaining_text();
+
+    simulator::Simulator& simulator_;
+    bool first_issued_ = false;
+};
+
+// Runs `call(warnings)`, which steps the simulator and returns a Result<T, ModuleError>, then warns of the
+// transactions that failed in it and were not told yet, whatever way it ends; an error it returns is raised
+// here, after the warning.
 template <class Call>
-auto warning_of_failed_transactions(simulator::Simulator& simulator, Call&& call) -> std::invoke_result_t<Call&> {
+auto with_failed_transactions_warnings(simulator::Simulator& simulator, Call&& call)
+    -> std::invoke_result_t<Call&, FailedTransactionsWarnings&> {
+    FailedTransactionsWarnings warnings(simulator);
     auto result = [&] {
         try {
-            return call();
+            return call(warnings);
         } catch (...) {
-            warn_failed_transactions_beside_failure(simulator.take_failed_transactions());
+            warnings.at_end_beside_failure();
             throw;
         }
     }();
     if (!result.ok()) {
         raise_error(std::move(result).error());
-        warn_failed_transactions_beside_failure(simulator.take_failed_transactions());
+        warnings.at_end_beside_failure();
         py::throw_error_set();
     }
-    warn_failed_transactions(simulator.take_failed_transactions());
+    warnings.at_end();
     return result;
 }
 

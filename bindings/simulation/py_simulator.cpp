@@ -14,6 +14,7 @@
 #include "bindings/simulation/python_protocol_lookup.hpp"
 #include "bindings/trace_return.hpp"
 #include "ombrelix/record/record.hpp"
+#include "ombrelix/simulator/simulation_clock.hpp"
 #include "ombrelix/simulator/simulator_form.hpp"
 
 namespace ombrelix::bindings {
@@ -43,33 +44,41 @@ ModuleError step_error(const Error& error) {
     return ModuleError(ModuleErrorKind::Simulator, simulator::SimulatorError::generic(error.message()).text());
 }
 
-// Where a step run from Python pauses: after a block in which a callback was interrupted (Ctrl-C in a
-// generator's `next` or a protocol's `execute_tx`), or after a block once a signal handler raised (looked
-// for every few milliseconds of native work, so Ctrl-C also stops a run in which no callback runs).
+// Where a step run from Python pauses: after a block once a signal handler raised (looked for every few
+// milliseconds of native work, so Ctrl-C also stops a run in which no callback runs), and after the first
+// block of the call that had failed transactions, to warn of them there. An interrupt raised in a callback
+// ends the step inside its block by itself.
 bool pause_python_step() { return has_pending_interrupt() || py::poll_interrupt(); }
 
-// One step as Python runs it: the interrupt that paused it, or one kept from a wait of the step, is raised
-// once the block is worked, before anything the step returned. The next step goes on from the next block.
-Result<std::optional<simulator::SingleStepObservables>, Error> python_step(Simulator& simulator) {
-    auto step = simulator.step(&pause_python_step);
-    raise_pending_interrupt();
-    py::raise_kept_interrupt();
-    return step;
+// One step as Python runs it: the interrupt that ended or paused it, or one kept from a wait of the step, is
+// raised before anything the step returned; the next step goes on from where it stopped. A pause for the
+// warning of failed transactions goes on once the warning is issued.
+Result<std::optional<simulator::SingleStepObservables>, Error> python_step(Simulator& simulator,
+                                                                           FailedTransactionsWarnings& warnings) {
+    for (;;) {
+        auto step = simulator.step([&] { return pause_python_step() || warnings.due(); });
+        raise_pending_interrupt();
+        py::raise_kept_interrupt();
+        warnings.after_step();
+        if (!step.ok() || *step) return step;
+        if (simulator::SimulationClock(simulator.time(), simulator.current_block()).is_finished()) return step;
+    }
 }
 
 // A step of the run methods, which look for Ctrl-C between steps too (iteration leaves that to Python's own
 // loop between its steps, so that an interrupt never drops the observables a step returned).
-Result<std::optional<simulator::SingleStepObservables>, Error> run_step(Simulator& simulator) {
-    auto step = python_step(simulator);
+Result<std::optional<simulator::SingleStepObservables>, Error> run_step(Simulator& simulator,
+                                                                        FailedTransactionsWarnings& warnings) {
+    auto step = python_step(simulator, warnings);
     if (step.ok() && *step && py::poll_interrupt()) py::raise_kept_interrupt();
     return step;
 }
 
 // The loop of run and run_with_gil, in the span "run".
-Result<void, ModuleError> run_steps(PySimulator& self) {
+Result<void, ModuleError> run_steps(PySimulator& self, FailedTransactionsWarnings& warnings) {
     return traced("run", [&]() -> Result<void, ModuleError> {
         while (true) {
-            auto step = run_step(self.inner);
+            auto step = run_step(self.inner, warnings);
             if (!step) return err(step_error(step.error()));
             if (!*step) return {};
         }
@@ -77,13 +86,15 @@ Result<void, ModuleError> run_steps(PySimulator& self) {
 }
 
 Result<void, ModuleError> run(PySimulator& self) {
-    return warning_of_failed_transactions(self.inner, [&] { return run_steps(self); });
+    return with_failed_transactions_warnings(self.inner,
+                                             [&](FailedTransactionsWarnings& w) { return run_steps(self, w); });
 }
 
 // The same run in a span of its own: both hold the interpreter lock but while a step waits for data.
 Result<void, ModuleError> run_with_gil(PySimulator& self) {
-    return warning_of_failed_transactions(self.inner,
-                                          [&] { return traced("run_with_gil", [&] { return run_steps(self); }); });
+    return with_failed_transactions_warnings(self.inner, [&](FailedTransactionsWarnings& w) {
+        return traced("run_with_gil", [&] { return run_steps(self, w); });
+    });
 }
 
 // Per field, the (block, value) pairs in step order.
@@ -112,10 +123,10 @@ py::Ref collected_to_py(const Simulator& simulator, const Collected& collected) 
     return result;
 }
 
-Result<py::Ref, ModuleError> collect_steps(PySimulator& self) {
+Result<py::Ref, ModuleError> collect_steps(PySimulator& self, FailedTransactionsWarnings& warnings) {
     Collected collected;
     while (true) {
-        auto step = run_step(self.inner);
+        auto step = run_step(self.inner, warnings);
         if (!step) return err(ModuleError::from_error(ModuleErrorKind::SimulatorRun, step.error()));
         if (!*step) break;
         for (const auto& [field, value] : (*step)->observables)
@@ -125,13 +136,15 @@ Result<py::Ref, ModuleError> collect_steps(PySimulator& self) {
 }
 
 Result<py::Ref, ModuleError> run_to_dict(PySimulator& self) {
-    return warning_of_failed_transactions(self.inner, [&] { return collect_steps(self); });
+    return with_failed_transactions_warnings(self.inner,
+                                             [&](FailedTransactionsWarnings& w) { return collect_steps(self, w); });
 }
 
 std::optional<py::Ref> next(PySimulator& self) {
-    auto step = py::value_or_raise(warning_of_failed_transactions(
-        self.inner, [&]() -> Result<std::optional<simulator::SingleStepObservables>, ModuleError> {
-            auto r = python_step(self.inner);
+    auto step = py::value_or_raise(with_failed_transactions_warnings(
+        self.inner,
+        [&](FailedTransactionsWarnings& w) -> Result<std::optional<simulator::SingleStepObservables>, ModuleError> {
+            auto r = python_step(self.inner, w);
             if (!r) return err(step_error(r.error()));
             return std::move(*r);
         }));

@@ -14,11 +14,13 @@ def new_builder(start=0, stop=10):
 
 class Calls:
     """Generator "calls", asked at the start block and at each of `blocks`: at those blocks `next` calls
-    `on_next(clock, state, metrics)` and queues one request for the protocol "p", whose `execute_tx` calls
-    `on_execute(clock, state, tx)` (a raise there fails the transaction). Results are kept in call order."""
+    `on_next(clock, state, metrics)` and queues `per_block` requests for the protocol "p", whose `execute_tx`
+    calls `on_execute(clock, state, tx)` (a raise there fails the transaction). Results are kept in call
+    order."""
 
-    def __init__(self, blocks, on_next=None, on_execute=None):
+    def __init__(self, blocks, on_next=None, on_execute=None, per_block=1):
         self.blocks, self.on_next, self.on_execute, self.results = sorted(blocks), on_next, on_execute, []
+        self.per_block = per_block
 
     def id(self):
         return "calls"
@@ -30,7 +32,7 @@ class Calls:
             return ([], later[0] if later else None)
         if self.on_next:
             self.results.append(self.on_next(clock, state, metrics))
-        requests = [ombrelix.TxRequest("p", "calls", ADDR, block)] if self.on_execute else []
+        requests = [ombrelix.TxRequest("p", "calls", ADDR, block)] * self.per_block if self.on_execute else []
         return (requests, later[0] if later else None)
 
 

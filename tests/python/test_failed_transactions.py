@@ -1,5 +1,6 @@
-"""Failed transactions reach Python: a call that steps a simulator through failed transactions ends with one
-RuntimeWarning giving their number, the blocks of the first and the last, and the first failure's text."""
+"""Failed transactions reach Python: a call that steps a simulator warns at the end of the first block that had
+failed transactions (their number there and the first failure's text), and once more as it ends when later
+blocks failed too; each call warns of its own (no warning registry silences a repeat)."""
 import re
 import sys
 import warnings
@@ -12,9 +13,9 @@ from simulation_run import Calls, Protocol, new_builder
 FIRST = r"Skipping transaction from 0x[0-9a-fA-F]{40}@p \(state divergence\): .*ValueError: boom at 2"
 
 
-def simulator_failing_at(failing, on_next=None, interval=None):
-    """Blocks 0 to 8, one request per even block; those at a block of `failing` fail. Returns the blocks whose
-    request went through, and the simulator."""
+def simulator_failing_at(failing, on_next=None, interval=None, per_block=1):
+    """Blocks 0 to 8, `per_block` requests per even block; those at a block of `failing` fail. Returns the
+    blocks whose requests went through, and the simulator."""
 
     def execute(clock, state, tx):
         block = clock.current_block()
@@ -22,13 +23,18 @@ def simulator_failing_at(failing, on_next=None, interval=None):
             raise ValueError(f"boom at {block}")
         return block
 
-    calls = Calls(range(0, 9, 2), on_next=on_next, on_execute=execute)
+    calls = Calls(range(0, 9, 2), on_next=on_next, on_execute=execute, per_block=per_block)
     builder = new_builder(0, 8)
     if interval is not None:
         builder.set_observe_all_interval(interval)
     builder.add_tx_generator(calls)
     builder.add_protocol(Protocol(calls))
     return calls.results, builder.build()
+
+
+def head(text):
+    """A warning's text before its first failure."""
+    return text.split(":")[0]
 
 
 def warned(call):
@@ -41,12 +47,13 @@ def warned(call):
 
 
 @pytest.mark.parametrize("method", ["run", "run_with_gil", "run_to_dict"])
-def test_a_run_warns_once_of_its_failed_transactions(method):
+def test_a_run_warns_at_its_first_failing_block_and_once_more_for_the_rest(method):
     executed, simulator = simulator_failing_at({2, 4, 6})
     _, texts = warned(getattr(simulator, method))
-    assert len(texts) == 1
-    assert re.fullmatch(r"3 transactions failed between blocks 2 and 6 \(each is logged at the warn level\); "
-                        r"the first: " + FIRST + ".*", texts[0], re.S), texts[0]
+    assert len(texts) == 2
+    assert re.fullmatch("1 transaction failed at block 2: " + FIRST + ".*", texts[0], re.S), texts[0]
+    assert re.fullmatch(r"2 more transactions failed between blocks 4 and 6 \(each is logged at the warn "
+                        r"level\); the first: .*ValueError: boom at 4.*", texts[1], re.S), texts[1]
     assert executed == [0, 8]  # the run went on past them
     assert warned(getattr(simulator, method))[1] == []  # over: nothing more failed
 
@@ -56,7 +63,7 @@ def test_results_stay_as_they_are():
     _, failing = simulator_failing_at({2, 4, 6})
     expected = quiet.run_to_dict()
     result, texts = warned(failing.run_to_dict)
-    assert result == expected and len(texts) == 1
+    assert result == expected and len(texts) == 2
 
 
 def test_each_step_of_an_iteration_warns_of_its_own():
@@ -66,7 +73,20 @@ def test_each_step_of_an_iteration_warns_of_its_own():
     texts = [texts for _, texts in steps]
     assert texts[0] == texts[3] == []
     assert len(texts[1]) == 1 and re.fullmatch("1 transaction failed at block 2: " + FIRST + ".*", texts[1][0], re.S)
-    assert len(texts[2]) == 1 and texts[2][0].startswith("2 transactions failed between blocks 4 and 6 ")
+    assert [head(text) for text in texts[2]] == ["1 transaction failed at block 4",
+                                                 "1 more transaction failed at block 6"]
+
+
+def test_repeated_calls_each_warn():
+    """The same failure at the same line in two runs: Python's default filter shows both."""
+    texts = []
+    for _ in range(2):
+        _, simulator = simulator_failing_at({2})
+        with warnings.catch_warnings(record=True) as seen:
+            warnings.simplefilter("default")
+            simulator.run()
+        texts += [str(w.message) for w in seen]
+    assert len(texts) == 2 and texts[0] == texts[1]
 
 
 def test_no_failure_no_warning():
@@ -74,19 +94,27 @@ def test_no_failure_no_warning():
     assert warned(simulator.run)[1] == []
 
 
-def test_one_failure_names_its_block():
-    _, simulator = simulator_failing_at({2})
+def test_several_failures_in_one_block_are_counted_there():
+    _, simulator = simulator_failing_at({2}, per_block=3)
     _, texts = warned(simulator.run)
-    assert re.fullmatch("1 transaction failed at block 2: " + FIRST + ".*", texts[0], re.S), texts[0]
+    assert len(texts) == 1
+    assert re.fullmatch(r"3 transactions failed at block 2 \(each is logged at the warn level\); the first: "
+                        + FIRST + ".*", texts[0], re.S), texts[0]
 
 
-def test_the_warning_can_be_turned_into_an_error():
-    executed, simulator = simulator_failing_at({2})
+@pytest.mark.parametrize("method", ["run", "run_to_dict"])
+def test_the_warning_turned_into_an_error_stops_the_call_at_its_block(method):
+    executed, simulator = simulator_failing_at({2, 6})
     with warnings.catch_warnings():
         warnings.simplefilter("error", RuntimeWarning)
         with pytest.raises(RuntimeWarning, match="^1 transaction failed at block 2: "):
-            simulator.run()
-    assert executed == [0, 4, 6, 8]
+            getattr(simulator, method)()
+        assert executed == [0]  # blocks after the failing one were not worked
+        with pytest.raises(RuntimeWarning, match="^1 transaction failed at block 6: "):
+            getattr(simulator, method)()  # a later run goes on from the next block
+        assert executed == [0, 4]
+        getattr(simulator, method)()
+    assert executed == [0, 4, 8]
 
 
 def next_fails_at_6(clock, state, metrics):
@@ -94,20 +122,23 @@ def next_fails_at_6(clock, state, metrics):
         raise ValueError("generator broke")
 
 
-def test_a_run_that_fails_raises_its_own_error_after_the_warning(monkeypatch):
+def test_a_run_that_fails_raises_its_own_error_after_the_warnings(monkeypatch):
     _, simulator = simulator_failing_at({2, 4}, on_next=next_fails_at_6)
     with warnings.catch_warnings(record=True) as seen:
         warnings.simplefilter("always")
         with raises_module_error("SimulatorError"):
             simulator.run()
-    assert [str(w.message)[:45] for w in seen] == ["2 transactions failed between blocks 2 and 4 "]
+    assert [head(str(w.message)) for w in seen] == ["1 transaction failed at block 2",
+                                                    "1 more transaction failed at block 4"]
 
-    # Turned into an error, the warning cannot hide the run's own error: it is reported as unraisable.
+    # Turned into an error, the last warning cannot hide the run's own error: it is reported as unraisable.
     unraisable = []
     monkeypatch.setattr(sys, "unraisablehook", unraisable.append)
     _, simulator = simulator_failing_at({2, 4}, on_next=next_fails_at_6)
-    with warnings.catch_warnings():
-        warnings.simplefilter("error", RuntimeWarning)
+    with warnings.catch_warnings(record=True) as seen:
+        warnings.simplefilter("always")
+        warnings.filterwarnings("error", message="1 more", category=RuntimeWarning)
         with raises_module_error("SimulatorError"):
             simulator.run()
+    assert [head(str(w.message)) for w in seen] == ["1 transaction failed at block 2"]
     assert [type(u.exc_value) for u in unraisable] == [RuntimeWarning]
