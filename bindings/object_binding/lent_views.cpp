@@ -1,10 +1,10 @@
 #include "bindings/object_binding/lent_views.hpp"
 
+#include "bindings/metrics/py_metric_registry.hpp"
+#include "bindings/metrics/py_metrics.hpp"
+#include "bindings/metrics/py_observable_registration.hpp"
 #include "bindings/py/classes.hpp"
-#include "bindings/simulation/py_metric_registry.hpp"
-#include "bindings/simulation/py_metrics.hpp"
-#include "bindings/simulation/py_observable_registration.hpp"
-#include "bindings/simulation/py_simulation_clock.hpp"
+#include "bindings/time/py_simulation_clock.hpp"
 
 namespace ombrelix::bindings {
 namespace {

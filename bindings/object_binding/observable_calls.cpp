@@ -1,10 +1,10 @@
 #include "bindings/object_binding/observable_calls.hpp"
 
+#include "bindings/metrics/py_metric_name.hpp"
+#include "bindings/metrics/py_observable_description.hpp"
 #include "bindings/object_binding/lent_views.hpp"
 #include "bindings/object_binding/python_call.hpp"
 #include "bindings/py/classes.hpp"
-#include "bindings/simulation/py_metric_name.hpp"
-#include "bindings/simulation/py_observable_description.hpp"
 #include "bindings/trace_return.hpp"
 #include "ombrelix/simulator/observable_description_texts.hpp"
 

@@ -1,10 +1,10 @@
 #include "bindings/object_binding/tx_generator_binding.hpp"
 
+#include "bindings/metrics/py_metric_name.hpp"
 #include "bindings/object_binding/lent_views.hpp"
 #include "bindings/object_binding/observable_calls.hpp"
 #include "bindings/object_binding/python_call.hpp"
 #include "bindings/payload/pickled_object.hpp"
-#include "bindings/simulation/py_metric_name.hpp"
 #include "bindings/trace_return.hpp"
 #include "bindings/tx_request/tx_request_conversions.hpp"
 #include "ombrelix/core/debug_formatter.hpp"

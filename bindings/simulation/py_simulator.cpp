@@ -4,12 +4,12 @@
 #include <map>
 
 #include "bindings/docstrings.hpp"
+#include "bindings/metrics/py_metric_name.hpp"
 #include "bindings/module_error.hpp"
 #include "bindings/object_binding/python_call.hpp"
 #include "bindings/py/interrupt.hpp"
 #include "bindings/py/slots.hpp"
 #include "bindings/simulation/failed_transactions_warning.hpp"
-#include "bindings/simulation/py_metric_name.hpp"
 #include "bindings/simulation/py_single_step_observables.hpp"
 #include "bindings/simulation/python_protocol_lookup.hpp"
 #include "bindings/trace_return.hpp"

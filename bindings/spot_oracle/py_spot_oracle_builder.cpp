@@ -2,7 +2,7 @@
 
 #include "bindings/docstrings.hpp"
 #include "bindings/py/record_value.hpp"
-#include "bindings/simulation/py_simulation_time.hpp"
+#include "bindings/time/py_simulation_time.hpp"
 #include "bindings/wallet/wallet_arguments.hpp"
 #include "ombrelix/config/spot_list_warnings.hpp"
 #include "ombrelix/config/spot_processes.hpp"

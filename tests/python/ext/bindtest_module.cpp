@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "bindings/binding_families.hpp"
+#include "bindings/metrics/py_metric_name.hpp"
+#include "bindings/metrics/py_observable_description.hpp"
 #include "bindings/module_error.hpp"
 #include "bindings/object_binding/adapters.hpp"
 #include "bindings/object_binding/object_bindings.hpp"
@@ -20,8 +22,6 @@
 #include "bindings/py/interrupt.hpp"
 #include "bindings/py/module.hpp"
 #include "bindings/py/record_value.hpp"
-#include "bindings/simulation/py_metric_name.hpp"
-#include "bindings/simulation/py_observable_description.hpp"
 #include "bindings/simulation/wallet_exchange.hpp"
 #include "bindings/tx_request/py_actor_handle.hpp"
 #include "bindings/tx_request/tx_request_conversions.hpp"

@@ -1,8 +1,8 @@
-#include "bindings/simulation/py_simulation_clock.hpp"
+#include "bindings/time/py_simulation_clock.hpp"
 
 #include "bindings/docstrings.hpp"
-#include "bindings/simulation/py_ref_simulation_time.hpp"
-#include "bindings/simulation/simulator_result.hpp"
+#include "bindings/simulator_result.hpp"
+#include "bindings/time/py_ref_simulation_time.hpp"
 #include "bindings/trace_return.hpp"
 #include "ombrelix/core/signed_duration.hpp"
 

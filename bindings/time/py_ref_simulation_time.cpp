@@ -1,7 +1,7 @@
-#include "bindings/simulation/py_ref_simulation_time.hpp"
+#include "bindings/time/py_ref_simulation_time.hpp"
 
 #include "bindings/docstrings.hpp"
-#include "bindings/simulation/simulator_result.hpp"
+#include "bindings/simulator_result.hpp"
 #include "bindings/trace_return.hpp"
 
 namespace ombrelix::bindings {

@@ -1,8 +1,8 @@
-#include "bindings/simulation/py_metric_registry.hpp"
+#include "bindings/metrics/py_metric_registry.hpp"
 
 #include "bindings/docstrings.hpp"
+#include "bindings/metrics/py_metric_name.hpp"
 #include "bindings/module_error.hpp"
-#include "bindings/simulation/py_metric_name.hpp"
 
 namespace ombrelix::bindings {
 namespace {

@@ -2,7 +2,7 @@
 // The Python class RefSimulationTime: a read-only view of the simulation time lent for one call into
 // Python code (SimulationClock.simulation_time gives it). Every read fails once the lending has ended.
 #include "bindings/py/classes.hpp"
-#include "bindings/simulation/py_simulation_clock.hpp"
+#include "bindings/time/py_simulation_clock.hpp"
 
 namespace ombrelix::bindings {
 

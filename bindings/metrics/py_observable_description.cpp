@@ -1,4 +1,4 @@
-#include "bindings/simulation/py_observable_description.hpp"
+#include "bindings/metrics/py_observable_description.hpp"
 
 #include "bindings/docstrings.hpp"
 #include "bindings/py/slots.hpp"

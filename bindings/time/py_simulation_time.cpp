@@ -1,4 +1,4 @@
-#include "bindings/simulation/py_simulation_time.hpp"
+#include "bindings/time/py_simulation_time.hpp"
 
 #include "bindings/docstrings.hpp"
 #include "bindings/trace_return.hpp"

@@ -1,7 +1,7 @@
-#include "bindings/simulation/py_metrics.hpp"
+#include "bindings/metrics/py_metrics.hpp"
 
 #include "bindings/docstrings.hpp"
-#include "bindings/simulation/py_metric_name.hpp"
+#include "bindings/metrics/py_metric_name.hpp"
 
 namespace ombrelix::bindings {
 namespace {

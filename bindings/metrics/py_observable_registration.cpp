@@ -1,4 +1,4 @@
-#include "bindings/simulation/py_observable_registration.hpp"
+#include "bindings/metrics/py_observable_registration.hpp"
 
 #include "bindings/docstrings.hpp"
 #include "bindings/module_error.hpp"

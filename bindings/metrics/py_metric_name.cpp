@@ -1,9 +1,9 @@
-#include "bindings/simulation/py_metric_name.hpp"
+#include "bindings/metrics/py_metric_name.hpp"
 
 #include "bindings/docstrings.hpp"
+#include "bindings/metrics/py_metric_registry.hpp"
 #include "bindings/module_error.hpp"
 #include "bindings/py/slots.hpp"
-#include "bindings/simulation/py_metric_registry.hpp"
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/util/siphash13.hpp"
 
