@@ -2,21 +2,18 @@
 // PyInit__ombrelix fills the module once per process: a later import (after the module left sys.modules)
 // gets the same object, and an import in another interpreter fails.
 #include "bindings/actor/py_actor_builder.hpp"
-#include "bindings/binding_families.hpp"
-#include "bindings/exception_pickling.hpp"
 #include "bindings/metrics/py_metric_name.hpp"
 #include "bindings/metrics/py_metric_registry.hpp"
 #include "bindings/metrics/py_metrics.hpp"
 #include "bindings/metrics/py_observable_description.hpp"
 #include "bindings/metrics/py_observable_registration.hpp"
-#include "bindings/object_binding/python_call.hpp"
-#include "bindings/py/interrupt.hpp"
 #include "bindings/registration.hpp"
 #include "bindings/simulation/py_shared_state_views.hpp"
 #include "bindings/simulation/py_simulator.hpp"
 #include "bindings/simulation/py_simulator_builder.hpp"
 #include "bindings/simulation/py_simulator_config.hpp"
 #include "bindings/spot_oracle/py_spot_oracle_builder.hpp"
+#include "bindings/start_up.hpp"
 #include "bindings/time/py_ref_simulation_time.hpp"
 #include "bindings/time/py_simulation_clock.hpp"
 #include "bindings/time/py_simulation_time.hpp"
@@ -26,9 +23,7 @@
 #include "bindings/wallet/py_state_erc721.hpp"
 #include "bindings/wallet/py_token_metadata.hpp"
 #include "bindings/wallet/py_wallet.hpp"
-#include "ombrelix/config/builtin_families.hpp"
 #include "ombrelix/util/log.hpp"
-#include "ombrelix/util/user_warning.hpp"
 
 namespace ombrelix::bindings {
 namespace {
@@ -114,14 +109,7 @@ PyObject* init() {
         return nullptr;
     }
     if (g_module) return py::Ref::borrow(g_module).release();
-    py::install_blocking_wait_hooks();
-    util::open_user_warning_queue();
-    install_caller_interrupted_query();
-    // Every open-family member joins its registry before anything is read.
-    config::register_builtin_families();
-    register_binding_families();
-    install_shared_state_views();
-    install_exception_pickling();  // before the start-up makes its first exception type
+    start_up(StartUp::Module);
     py::Ref module = py::Ref::check(PyModule_Create(&g_module_def));
     py::ModuleBuilder builder(module.get(), "ombrelix");
     module_body(builder);

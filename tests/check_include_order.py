@@ -40,7 +40,7 @@ BINDING_LEVELS = [
     ["start-up"],
 ]
 # The files directly in bindings/ that make the module's start-up; every other file there is shared.
-START_UP = {"module.cpp", "binding_families.hpp", "binding_families.cpp"}
+START_UP = {"module.cpp", "start_up.hpp", "start_up.cpp", "binding_families.hpp", "binding_families.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]*)"')
 SOURCES = (".hpp", ".cpp", ".h", ".inc")
 

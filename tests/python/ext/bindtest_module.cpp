@@ -8,24 +8,21 @@
 #include <mutex>
 #include <optional>
 
-#include "bindings/binding_families.hpp"
 #include "bindings/metrics/py_metric_name.hpp"
 #include "bindings/metrics/py_observable_description.hpp"
 #include "bindings/module_error.hpp"
 #include "bindings/object_binding/adapters.hpp"
 #include "bindings/object_binding/object_bindings.hpp"
 #include "bindings/object_binding/protocol_binding.hpp"
-#include "bindings/object_binding/python_call.hpp"
 #include "bindings/object_binding/tx_generator_binding.hpp"
 #include "bindings/payload/payload.hpp"
 #include "bindings/payload/pickled_object.hpp"
-#include "bindings/py/interrupt.hpp"
 #include "bindings/py/module.hpp"
 #include "bindings/py/record_value.hpp"
 #include "bindings/simulation/wallet_exchange.hpp"
+#include "bindings/start_up.hpp"
 #include "bindings/tx_request/py_actor_handle.hpp"
 #include "bindings/tx_request/tx_request_conversions.hpp"
-#include "ombrelix/config/builtin_families.hpp"
 #include "ombrelix/core/owned_ref.hpp"
 #include "ombrelix/data/engine_queries/block_queries.hpp"
 #include "ombrelix/fields/metric_registry.hpp"
@@ -549,10 +546,7 @@ PyModuleDef g_def = {
 PyObject* init() {
     using namespace ombrelix;
     using namespace ombrelix::bindtest;
-    py::install_blocking_wait_hooks();
-    bindings::install_caller_interrupted_query();
-    config::register_builtin_families();
-    bindings::register_binding_families();
+    bindings::start_up(bindings::StartUp::TestExtension);
     py::Ref module = py::Ref::check(PyModule_Create(&g_def));
     py::ModuleBuilder m(module.get());
     m.add_function(py::function<&echo_str>("echo_str", "(text)", ""));
