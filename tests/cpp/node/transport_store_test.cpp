@@ -119,6 +119,33 @@ TEST(CanonicalJson, SortsObjectMembersAtEveryDepth) {
     EXPECT_EQ(compact_json(json(R"({"b":1, "a":[true]})")), R"({"b":1,"a":[true]})");
 }
 
+// Members compare in the order canonical_json writes them: by key, the repeats of a key in their own order.
+TEST(CanonicalJson, ComparesValuesAsJson) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {R"({"a":1,"a":2})",              R"({"a":1,"a":2})",              true},
+        {R"([{"x":{"k":[1],"k":null}}])", R"([{"x":{"k":[1],"k":null}}])", true},
+        {R"({"b":1,"a":{"d":2,"c":3}})",  R"({"a":{"c":3,"d":2},"b":1})",  true},
+        {R"({"a":1,"b":2,"a":3})",        R"({"b":2,"a":1,"a":3})",        true},
+        {R"({"a":1,"a":2})",              R"({"a":2,"a":1})",              false},
+        {R"({"a":1,"a":1})",              R"({"a":1,"b":1})",              false},
+        {R"({"a":1})",                    R"({"a":1,"a":1})",              false},
+        {R"({"a":1})",                    R"({"a":1.0})",                  false},
+        {R"({"a":1,"b":2})",              R"({"a":1,"c":2})",              false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(json_values_equal(json(c.a), json(c.b)), c.equal) << c.a << " vs " << c.b;
+        EXPECT_EQ(json_values_equal(json(c.b), json(c.a)), c.equal) << c.b << " vs " << c.a;
+        EXPECT_TRUE(json_values_equal(json(c.a), json(c.a))) << c.a;
+    }
+}
+
 TEST(CacheDataRecord, ConvertsResponsesBothWays) {
     RpcResponse twelve{record::Value::u64(1), std::string("12")};
     const CacheData data = response_to_cache_data(ResponsePacket(twelve)).value();

@@ -27,6 +27,17 @@ void new_line(std::string& out, const Layout& layout, int depth) {
     out.append(2 * static_cast<std::size_t>(depth), ' ');
 }
 
+// The positions of an object's members in the order they are written: by key byte by byte (std::string
+// compares as unsigned bytes, a prefix first), the repeats of a key in their own order; or as they stand.
+std::vector<std::size_t> member_order(const Value& object, bool sorted) {
+    std::vector<std::size_t> order(object.map_size());
+    std::iota(order.begin(), order.end(), 0);
+    if (sorted)
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return object.key(a).text() < object.key(b).text(); });
+    return order;
+}
+
 void append_json(std::string& out, const Value& v, const Layout& layout, int depth) {
     switch (v.kind()) {
         case Kind::Null: out += "null"; return;
@@ -57,12 +68,7 @@ void append_json(std::string& out, const Value& v, const Layout& layout, int dep
             return;
         }
         case Kind::Map: {
-            std::vector<std::size_t> order(v.map_size());
-            std::iota(order.begin(), order.end(), 0);
-            // std::string compares as unsigned bytes, a prefix first.
-            if (layout.sorted)
-                std::stable_sort(order.begin(), order.end(),
-                                 [&](std::size_t a, std::size_t b) { return v.key(a).text() < v.key(b).text(); });
+            const std::vector<std::size_t> order = member_order(v, layout.sorted);
             out += '{';
             for (std::size_t i = 0; i < order.size(); ++i) {
                 if (i > 0) out += ',';
@@ -109,10 +115,18 @@ Sort sort_of(const Value& v) {
 unsigned __int128 wide_unsigned(const Value& v) { return v.kind() == Kind::U64 ? v.as_u64() : v.as_u128(); }
 __int128 wide_signed(const Value& v) { return v.kind() == Kind::I64 ? v.as_i64() : v.as_i128(); }
 
-const Value* member(const Value& object, const std::string& key) {
-    for (std::size_t i = 0; i < object.map_size(); ++i)
-        if (object.key(i).text() == key) return &object.value(i);
-    return nullptr;
+// Members compare pairwise in their canonical order, so an object equals itself even with a repeated key (a
+// lookup by key would find the first repeat for every later one) and two objects are equal when their
+// canonical texts are.
+bool members_equal(const Value& a, const Value& b) {
+    if (a.map_size() != b.map_size()) return false;
+    const std::vector<std::size_t> in_a = member_order(a, true);
+    const std::vector<std::size_t> in_b = member_order(b, true);
+    for (std::size_t i = 0; i < in_a.size(); ++i) {
+        if (a.key(in_a[i]).text() != b.key(in_b[i]).text()) return false;
+        if (!json_values_equal(a.value(in_a[i]), b.value(in_b[i]))) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -136,14 +150,7 @@ bool json_values_equal(const Value& a, const Value& b) {
         case Sort::Array:
             return a.items().size() == b.items().size() &&
                    std::equal(a.items().begin(), a.items().end(), b.items().begin(), json_values_equal);
-        case Sort::Object: {
-            if (a.map_size() != b.map_size()) return false;
-            for (std::size_t i = 0; i < a.map_size(); ++i) {
-                const Value* other = member(b, a.key(i).text());
-                if (other == nullptr || !json_values_equal(a.value(i), *other)) return false;
-            }
-            return true;
-        }
+        case Sort::Object: return members_equal(a, b);
     }
     return false;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // JSON values of the node's requests and answers: the canonical text (object members sorted by their keys
 // byte by byte at every depth, no blanks; the text the transport cache hashes into its keys), the compact
-// text in the members' own order, and the comparison of two values as JSON (member order aside; integers
-// never equal floating values).
+// text in the members' own order, and the comparison of two values as JSON (member order aside, but the
+// repeats of a key compare in their own order, as the canonical text writes them; integers never equal
+// floating values).
 #include <string>
 #include <string_view>
 
