@@ -191,10 +191,11 @@ simulator::DeferredStep actor_step(std::shared_ptr<const ConfigVersion> config, 
     return [config = std::move(config), built = std::move(built)](
                const simulator::SimulationTime& time,
                simulator::SharedStateBuilder& shared_state) -> Result<simulator::DeferredParts, Error> {
-        const core::ValidationReport report = validate_action_protocols(config->actors, *built);
-        if (!report.empty()) return err(Error::from_source(report, report.text()));
         data::WalletTokenLookup tokens;
         auto generators = OMBRELIX_TRY(build_configured_actors(config->actors, shared_state, time, tokens));
+        // After the actors: an action whose call is no request payload fails as such, whatever it addresses.
+        const core::ValidationReport report = validate_action_protocols(config->actors, *built);
+        if (!report.empty()) return err(Error::from_source(report, report.text()));
         return simulator::DeferredParts{{}, std::move(generators)};
     };
 }

@@ -199,12 +199,13 @@ TEST(Conversion, UseArbitrageurAddsOneArbitragerOverTheNativePools) {
 }
 
 TEST(Conversion, EventActionsMustAddressABuiltProtocol) {
-    const auto set_up = [](std::string_view timed, std::string_view continuous) {
+    const auto set_up = [](std::string_view timed, std::string_view continuous,
+                           std::string_view timed_call = "name: x, args: {}") {
         const std::string actors =
             "actors:\n  - name: alice\n    strategy:\n      timed_events:\n"
             "        - {block_number: 5, name: t, actions: [{action_name: a, protocol_id: " +
-            std::string(timed) +
-            ", name: x, args: {}}]}\n      continuous_events:\n"
+            std::string(timed) + ", " + std::string(timed_call) +
+            "}]}\n      continuous_events:\n"
             "        - {block_number: 5, name: c, frequency: 2, actions: [{action_name: a, "
             "protocol_id: univ3_weth_usdc_500, name: x, args: {}}, {action_name: b, "
             "protocol_id: " +
@@ -222,6 +223,15 @@ TEST(Conversion, EventActionsMustAddressABuiltProtocol) {
               "`univ3_weth_usdc_3000`, expected `univ3_weth_usdc_500`\n"
               "[0].actors[0].strategy.continuous_events[0].event.actions[1].protocol_id: unknown protocol "
               "`0x00000000000000000000000000000000000000aa`, expected `univ3_weth_usdc_500`\n");
+
+    // A call that is no request payload fails as such, whichever protocol it addresses: the protocols are
+    // checked once every action's payload was read.
+    for (std::string_view protocol : {"univ3_weth_usdc_500", "p"}) {
+        const auto no_payload = set_up(protocol, "univ3_weth_usdc_500", "comment: x");
+        ASSERT_FALSE(no_payload.ok()) << protocol;
+        EXPECT_EQ(no_payload.error().full_chain(), "Generic request payload could not be parsed: missing field `name`")
+            << protocol;
+    }
 
     // Without any protocol built.
     auto bare = convert(config_text(kBlocks1000To1500,
