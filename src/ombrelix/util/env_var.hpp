@@ -1,9 +1,10 @@
 #pragma once
-// Environment lookups with their three outcomes: not set, a UTF-8 value, or a value that is not UTF-8.
+// Environment lookups with their three outcomes: not set, a UTF-8 value, or a value that is not UTF-8; and
+// the readers of the settings that count something (milliseconds, bytes).
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <string_view>
 
 #include "ombrelix/base/result.hpp"
 
@@ -31,8 +32,16 @@ struct EnvVarError {
 // The variable's value when it is set and valid UTF-8.
 Result<std::string, EnvVarError> env_var(const char* name);
 
-// A duration setting in milliseconds: the variable's value when it is a positive whole number of
-// milliseconds, else none (not set, or anything else), which leaves the caller's default.
-std::optional<std::chrono::milliseconds> env_milliseconds(const char* name);
+// A setting that counts `unit`s: the variable's value when it is a whole number from 1 to `maximum` written
+// in ASCII digits alone, else `fallback`. Unset or empty, the fallback is taken silently; any other value that
+// cannot be used is told once per process and variable through `warn_user` (a script's author set it and
+// must learn that it is not in force), naming the variable, the value and the number used:
+// `OMBRELIX_RPC_TIMEOUT_MS="300ms" is not a positive whole number of milliseconds; using 60000`, or
+// `... is more than 1000000000000 milliseconds; using 60000`.
+std::uint64_t env_count(const char* name, std::string_view unit, std::uint64_t fallback, std::uint64_t maximum);
+
+// A duration setting in milliseconds (`env_count`): at most 10^12 ms (about 31 years), which keeps any
+// deadline made from it within the clocks' range.
+std::chrono::milliseconds env_milliseconds(const char* name, std::chrono::milliseconds fallback);
 
 }  // namespace ombrelix::util

@@ -23,7 +23,7 @@ GrpcStatus idle_status(std::string_view path, std::chrono::milliseconds idle) {
 }
 
 std::chrono::milliseconds idle_limit_setting() {
-    return util::env_milliseconds(kIdleLimitVariable).value_or(std::chrono::milliseconds(60'000));
+    return util::env_milliseconds(kIdleLimitVariable, std::chrono::milliseconds(60'000));
 }
 
 Result<void, GrpcStatus> AuthenticatedChannel::check_api_key() const {

@@ -34,8 +34,8 @@ GrpcStatus cancelled_status();
 GrpcStatus deadline_status();
 GrpcStatus idle_status(std::string_view path, std::chrono::milliseconds idle);
 
-// The idle limit of the queries' calls: OMBRELIX_GRPC_IDLE_TIMEOUT_MS (a positive number of milliseconds),
-// else 60 s.
+// The idle limit of the queries' calls: OMBRELIX_GRPC_IDLE_TIMEOUT_MS (a positive whole number of
+// milliseconds), else 60 s; a value that cannot be used keeps 60 s, with a warning (`util::env_count`).
 std::chrono::milliseconds idle_limit_setting();
 
 // The largest response message accepted, decoded: 4 MiB.

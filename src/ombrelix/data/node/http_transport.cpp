@@ -104,7 +104,7 @@ struct HttpTransport::Handle {
 
 HttpSettings HttpSettings::from_env() {
     HttpSettings settings;
-    if (auto attempt = util::env_milliseconds("OMBRELIX_RPC_TIMEOUT_MS")) settings.attempt_timeout = *attempt;
+    settings.attempt_timeout = util::env_milliseconds("OMBRELIX_RPC_TIMEOUT_MS", settings.attempt_timeout);
     return settings;
 }
 

@@ -18,7 +18,8 @@ struct HttpSettings {
     std::chrono::milliseconds connect_timeout{10'000};
     std::chrono::milliseconds attempt_timeout{60'000};
 
-    // The defaults, with OMBRELIX_RPC_TIMEOUT_MS (a positive number of milliseconds) for the attempt.
+    // The defaults, with OMBRELIX_RPC_TIMEOUT_MS (a positive whole number of milliseconds) for the attempt; a
+    // value that cannot be used keeps the default, with a warning (`util::env_count`).
     static HttpSettings from_env();
 };
 
