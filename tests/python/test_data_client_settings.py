@@ -9,7 +9,9 @@ USDC_WETH_005 = "0x88e6a0c2ddd26feeb64f039a2c41296fcb3f5640"
 # Each setting, its unit, its default and the largest value it takes.
 SETTINGS = {
     "OMBRELIX_RPC_TIMEOUT_MS": ("milliseconds", 60000, 10**12),
+    "OMBRELIX_RPC_MAX_BODY_BYTES": ("bytes", 256 * 2**20, 2**64 - 1),
     "OMBRELIX_GRPC_IDLE_TIMEOUT_MS": ("milliseconds", 60000, 10**12),
+    "OMBRELIX_GRPC_MAX_MESSAGE_BYTES": ("bytes", 4 * 2**20, 2**31 - 1),
 }
 
 

@@ -14,6 +14,7 @@
 #include "ombrelix/data/grpc/block_service_calls.hpp"
 #include "ombrelix/data/grpc/grpc_data_client.hpp"
 #include "ombrelix/data/grpc/tls_roots.hpp"
+#include "ombrelix/data/io/client_source.hpp"
 #include "support/log_capture.hpp"
 
 namespace ombrelix::data {
@@ -83,6 +84,33 @@ TEST_F(ClientTest, AcceptsMessagesUpTo4MiBDecoded) {
     EXPECT_EQ(status.code, StatusCode::OutOfRange);
     EXPECT_EQ(status.message,
               "Error, decoded message length too large: found 4194305 bytes, the limit is: 4194304 bytes");
+}
+
+// OMBRELIX_GRPC_MAX_MESSAGE_BYTES replaces the 4 MiB limit, with the status of the default limit. The channel
+// enforces it: a message that only grows beyond it when inflated is refused too, and one far beyond it is cut
+// off as it arrives, its length still unknown.
+TEST_F(ClientTest, AMessageBeyondTheSettingIsRefused) {
+    ::setenv("OMBRELIX_GRPC_MAX_MESSAGE_BYTES", "1048576", 1);
+    const ClientSource source = connect(EndpointDescriptor{service().url(), std::nullopt, true});
+    ::unsetenv("OMBRELIX_GRPC_MAX_MESSAGE_BYTES");
+    const UniswapV3ServiceClient client = source.shared_grpc_client().value()->uniswap_v3_service_client().value();
+    const auto answer = [&](std::size_t size, bool gzip) {
+        service().script("GetPoolPositions", R"({"messages": [{"fields": {}, "size": )" + std::to_string(size) + "}]" +
+                                                 (gzip ? R"(, "compression": "gzip"})" : "}"));
+        const auto positions = client.get_pool_positions({});
+        if (positions) return std::string("ok");
+        EXPECT_EQ(positions.error().code, StatusCode::OutOfRange);
+        return positions.error().message;
+    };
+    for (const bool gzip : {false, true}) {
+        EXPECT_EQ(answer(1048576, gzip), "ok");
+        EXPECT_EQ(answer(1048577, gzip),
+                  "Error, decoded message length too large: found 1048577 bytes, the limit is: 1048576 bytes "
+                  "(OMBRELIX_GRPC_MAX_MESSAGE_BYTES)");
+    }
+    EXPECT_EQ(answer(16 << 20, false),
+              "Error, decoded message length too large: beyond the limit of 1048576 bytes "
+              "(OMBRELIX_GRPC_MAX_MESSAGE_BYTES)");
 }
 
 int closed_port() {

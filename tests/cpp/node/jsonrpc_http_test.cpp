@@ -94,6 +94,21 @@ TEST_F(JsonRpcHttpTest, AKeyTheNodeEchoesIsScrubbed) {
     EXPECT_NE(lines[0].find("-> Failure(error code -32602: cannot serve /echo/"), std::string::npos) << lines[0];
 }
 
+TEST_F(JsonRpcHttpTest, AnAnswerBeyondTheSizeLimitEndsTheTransfer) {
+    HttpSettings limited;
+    limited.max_body_bytes = 1 << 20;
+    for (const std::string scenario : {"big", "bigzip"}) {  // as sent, or inflated from 1 KiB of gzip
+        EXPECT_EQ(failure(unique(scenario + "/1048576"), limited).substr(0, 9), "(answered") << scenario;
+        auto node = client(unique(scenario + "/1048600"), limited);
+        const Error refused = node->rpc().request("eth_blockNumber", std::nullopt).error();
+        EXPECT_EQ(refused.message(), "the node's answer exceeds 1048576 bytes (OMBRELIX_RPC_MAX_BODY_BYTES)");
+        EXPECT_EQ(refused.source<RpcError>()->transport_kind, TransportError::Kind::TooLarge);
+    }
+    env_.set("OMBRELIX_RPC_MAX_BODY_BYTES", "1048576");
+    EXPECT_EQ(HttpSettings::from_env().max_body_bytes, 1u << 20);
+    env_.unset("OMBRELIX_RPC_MAX_BODY_BYTES");
+}
+
 // A loopback socket that listens and tells whether anybody connected.
 class Listener {
 public:

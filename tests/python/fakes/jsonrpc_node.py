@@ -23,9 +23,12 @@ the URL chooses a behaviour, so each test points its endpoint at the scenario it
                                read at each call); a block it lacks gets the fixture's slot0
     /header/<timestamp>        eth_getBlockByNumber answers a header of that "timestamp" (a hex quantity),
                                or null for "null"
+    /big/<n>                   an answer of exactly n bytes (its result a string of zeros); /bigzip/<n> the same
+                               answer gzip-compressed (Content-Encoding: gzip)
 """
 
 import argparse
+import gzip
 import json
 import sys
 import threading
@@ -194,6 +197,12 @@ def make_handler(node):
             elif scenario == "header" and method == "eth_getBlockByNumber":
                 header = None if parts[1] == "null" else dict(block_header(int(params[0], 16)), timestamp=parts[1])
                 return self.answer(rid, result=header)
+            elif scenario in ("big", "bigzip"):
+                prefix = '{"jsonrpc":"2.0","id":%s,"result":"' % json.dumps(rid)
+                answer = (prefix + "0" * (int(parts[1]) - len(prefix) - 2) + '"}').encode()
+                if scenario == "big":
+                    return self.send(200, answer)
+                return self.send(200, gzip.compress(answer), [("Content-Encoding", "gzip")])
             elif scenario == "cut":
                 self.send_response(200)
                 self.send_header("Content-Length", "1000")

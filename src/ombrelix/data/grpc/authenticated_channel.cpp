@@ -1,5 +1,7 @@
 #include "ombrelix/data/grpc/authenticated_channel.hpp"
 
+#include <limits>
+
 #include <fmt/format.h>
 
 #include "ombrelix/util/env_var.hpp"
@@ -8,6 +10,7 @@ namespace ombrelix::data {
 namespace {
 
 constexpr const char* kIdleLimitVariable = "OMBRELIX_GRPC_IDLE_TIMEOUT_MS";
+constexpr const char* kMaxMessageVariable = "OMBRELIX_GRPC_MAX_MESSAGE_BYTES";
 
 }  // namespace
 
@@ -24,6 +27,22 @@ GrpcStatus idle_status(std::string_view path, std::chrono::milliseconds idle) {
 
 std::chrono::milliseconds idle_limit_setting() {
     return util::env_milliseconds(kIdleLimitVariable, std::chrono::milliseconds(60'000));
+}
+
+std::size_t max_message_setting() {
+    return util::env_count(kMaxMessageVariable, "bytes", kMaxResponseMessage, std::numeric_limits<int>::max());
+}
+
+GrpcStatus message_too_large_status(std::optional<std::size_t> length, std::size_t limit) {
+    if (!length)
+        return {StatusCode::OutOfRange,
+                fmt::format("Error, decoded message length too large: beyond the limit of {} bytes ({})", limit,
+                            kMaxMessageVariable),
+                {}};
+    std::string text =
+        fmt::format("Error, decoded message length too large: found {} bytes, the limit is: {} bytes", *length, limit);
+    if (limit != kMaxResponseMessage) text += fmt::format(" ({})", kMaxMessageVariable);
+    return {StatusCode::OutOfRange, std::move(text), {}};
 }
 
 Result<void, GrpcStatus> AuthenticatedChannel::check_api_key() const {

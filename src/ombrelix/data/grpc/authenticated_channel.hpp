@@ -21,10 +21,12 @@ namespace ombrelix::data {
 // 1, Cancelled), the deadline (status 4, DeadlineExceeded), or a service silent for longer than `idle` within
 // a call (from the request to the first message, between messages, before the final status: status 4 with
 // `idle_status`'s text). None is set by default: no wait is limited (queries set `idle`, see `connect`).
+// And the largest response message accepted, decoded (none: `kMaxResponseMessage`; queries set the setting's).
 struct CallLimits {
     std::stop_token stop;
     std::optional<std::chrono::system_clock::time_point> deadline;
     std::optional<std::chrono::milliseconds> idle;
+    std::optional<std::size_t> max_message = std::nullopt;
 };
 
 // The statuses of a wait stopped by its limits. The idle one names the call's method path and the limit:
@@ -38,8 +40,18 @@ GrpcStatus idle_status(std::string_view path, std::chrono::milliseconds idle);
 // milliseconds), else 60 s; a value that cannot be used keeps 60 s, with a warning (`util::env_count`).
 std::chrono::milliseconds idle_limit_setting();
 
-// The largest response message accepted, decoded: 4 MiB.
+// The largest response message accepted, decoded, unless OMBRELIX_GRPC_MAX_MESSAGE_BYTES says otherwise:
+// 4 MiB.
 inline constexpr std::size_t kMaxResponseMessage = 4 * 1024 * 1024;
+// The limit of the queries' calls: OMBRELIX_GRPC_MAX_MESSAGE_BYTES (a positive whole number of bytes, at most
+// 2^31 - 1, the most the transport can be given), else `kMaxResponseMessage`; a value that cannot be used
+// keeps the default, with a warning.
+std::size_t max_message_setting();
+// The refusal of a message of `length` bytes beyond `limit`: status 11 "Error, decoded message length too
+// large: found 4194305 bytes, the limit is: 4194304 bytes", followed by " (OMBRELIX_GRPC_MAX_MESSAGE_BYTES)"
+// for a limit other than the default. A message cut off before its length was known: "Error, decoded message
+// length too large: beyond the limit of 4194304 bytes (OMBRELIX_GRPC_MAX_MESSAGE_BYTES)".
+GrpcStatus message_too_large_status(std::optional<std::size_t> length, std::size_t limit);
 
 class AuthenticatedChannel {
 public:

@@ -3,6 +3,8 @@
 #include <grpcpp/generic/generic_stub.h>
 #include <grpcpp/grpcpp.h>
 
+#include <charconv>
+
 #include <fmt/format.h>
 
 namespace ombrelix::data {
@@ -16,6 +18,25 @@ struct CancelCall {
     grpc::ClientContext* context;
     void operator()() const { context->TryCancel(); }
 };
+
+// The channel enforces the client's limit (grpc_data_client.cpp) with status 8: "Received message larger than
+// max (N vs. L)" for a message it received whole (and inflated), "Buffers full" for one that outgrew the
+// connection's memory as it arrived, with a length still unknown. Both are the client's own refusal, told with
+// its status and text.
+std::optional<GrpcStatus> own_limit_refusal(const grpc::Status& status, std::size_t limit) {
+    if (status.error_code() != grpc::StatusCode::RESOURCE_EXHAUSTED) return std::nullopt;
+    const std::string message = status.error_message();
+    if (message == "Buffers full") return message_too_large_status(std::nullopt, limit);
+    constexpr std::string_view kPrefix = "Received message larger than max (";
+    const std::string suffix = fmt::format(" vs. {})", limit);
+    std::string_view text = message;
+    if (!text.starts_with(kPrefix) || !text.ends_with(suffix)) return std::nullopt;
+    text = text.substr(kPrefix.size(), text.size() - kPrefix.size() - suffix.size());
+    std::size_t length = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), length);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return message_too_large_status(length, limit);
+}
 
 }  // namespace
 
@@ -32,6 +53,7 @@ struct RawCall::State {
     std::optional<GrpcStatus> end;  // set once the call is over: an OK status for a complete answer
     std::string path;
     std::optional<std::chrono::milliseconds> idle;  // the longest the service may stay silent
+    std::size_t max_message = kMaxResponseMessage;
     bool idle_expired = false;
 
     ~State() {
@@ -75,7 +97,12 @@ struct RawCall::State {
             if (key == "grpc-status-details-bin") continue;
             out.metadata.push_back({std::string(key.data(), key.size()), std::string(value.data(), value.size())});
         }
-        end = idle_expired ? idle_status(path, *idle) : without_api_key(std::move(out), api_key);
+        if (idle_expired)
+            end = idle_status(path, *idle);
+        else if (auto refusal = own_limit_refusal(status, max_message))
+            end = std::move(*refusal);
+        else
+            end = without_api_key(std::move(out), api_key);
         return *end;
     }
 };
@@ -96,6 +123,7 @@ Result<RawCall, GrpcStatus> RawCall::start(const AuthenticatedChannel& channel, 
     state->api_key = channel.api_key();
     state->path = path;
     state->idle = limits.idle;
+    state->max_message = limits.max_message.value_or(kMaxResponseMessage);
     if (limits.deadline) state->context.set_deadline(*limits.deadline);
     if (channel.api_key()) state->context.AddMetadata("x-api-key", *channel.api_key());
     if (channel.compression()) state->context.set_compression_algorithm(GRPC_COMPRESS_GZIP);
@@ -128,11 +156,7 @@ Result<std::optional<std::span<const std::uint8_t>>, GrpcStatus> RawCall::next()
         return err(status);
     }
     const std::size_t length = s.buffer.Length();
-    if (length > kMaxResponseMessage)
-        return err(fail({StatusCode::OutOfRange,
-                         fmt::format("Error, decoded message length too large: found {} bytes, the limit is: {} bytes",
-                                     length, kMaxResponseMessage),
-                         {}}));
+    if (length > s.max_message) return err(fail(message_too_large_status(length, s.max_message)));
     if (s.buffer.TrySingleSlice(&s.slice).ok())
         return std::optional<std::span<const std::uint8_t>>(std::span(s.slice.begin(), s.slice.size()));
     std::vector<grpc::Slice> slices;

@@ -2,8 +2,9 @@
 // Calls of the data service. Every method, unary too, is one generic streaming call: the request goes out
 // as one message and the answer is read message by message to its end, so that an answer of two messages
 // or of none is seen for what it is. Messages are decoded by our codec; a decode failure ends the call with
-// status 13 and the decoder's text, a message above 4 MiB with status 11, a service silent for longer than
-// the limits' idle limit with status 4 (`idle_status`).
+// status 13 and the decoder's text, a message above the limits' message limit (4 MiB unless set) with status
+// 11 (`message_too_large_status`), a service silent for longer than the limits' idle limit with status 4
+// (`idle_status`).
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "ombrelix/data/grpc/grpc_data_client.hpp"
 
 #include <grpcpp/grpcpp.h>
+#include <grpcpp/resource_quota.h>
 
 #include <algorithm>
 
@@ -15,17 +16,24 @@ using Clock = std::chrono::system_clock;
 
 // How long one wait for a change of the connection's state lasts before a stop request is looked at again.
 constexpr auto kConnectSlice = std::chrono::milliseconds(50);
+// What a connection may hold besides its messages: its buffers of frames and headers.
+constexpr std::size_t kQuotaMargin = 4 * 1024 * 1024;
 
 DataIoError transport_failure(std::string cause) {
     return DataIoError::Transport{TransportError::transport(std::move(cause))};
 }
 
-grpc::ChannelArguments channel_arguments(bool compression) {
+grpc::ChannelArguments channel_arguments(bool compression, std::size_t max_message) {
     grpc::ChannelArguments args;
     // One connection per channel: without a pool of its own, channels to one target share a connection.
     args.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
-    // The size limit is ours (its status is 11 with our text); the library's would answer 8.
-    args.SetMaxReceiveMessageSize(-1);
+    // The library refuses a longer message itself, but only once it holds it whole (a message's length may be
+    // up to 4 GiB): the memory the connection may hold is bounded too, to room for two messages and a margin,
+    // and a message beyond that is cut off as it arrives. Both refusals are told as the client's (`RawCall`).
+    args.SetMaxReceiveMessageSize(static_cast<int>(max_message));
+    grpc::ResourceQuota quota;
+    quota.Resize(2 * max_message + kQuotaMargin);
+    args.SetResourceQuota(quota);
     args.SetMaxSendMessageSize(-1);
     // Nothing is retried, and no proxy taken from the environment.
     args.SetInt(GRPC_ARG_ENABLE_RETRIES, 0);
@@ -97,7 +105,9 @@ Result<AuthenticatedChannel, DataIoError> GrpcDataClient::connect_channel() cons
     } else {
         credentials = grpc::InsecureChannelCredentials();
     }
-    auto channel = grpc::CreateCustomChannel(endpoint_.target(), credentials, channel_arguments(enable_compression_));
+    auto channel = grpc::CreateCustomChannel(
+        endpoint_.target(), credentials,
+        channel_arguments(enable_compression_, limits_.max_message.value_or(kMaxResponseMessage)));
     if (!channel) return err(transport_failure("the channel to " + endpoint_.target() + " could not be made"));
     if (auto ready = wait_connected(*channel, endpoint_, limits_); !ready) return err(std::move(ready).error());
     return AuthenticatedChannel(std::move(channel), api_key_, enable_compression_, limits_);

@@ -41,11 +41,13 @@ private:
     mutable std::atomic<bool> built_{false};
 };
 
-// A new client source for one query call; opens nothing and never fails. Its calls get the idle limit of
-// the setting (`idle_limit_setting`) unless `limits` has one: a service that stalls never holds a query for
-// ever.
+// A new client source for one query call; opens nothing and never fails. Its calls get the idle limit and
+// the message limit of the settings (`idle_limit_setting`, `max_message_setting`) unless `limits` has them: a
+// service that stalls never holds a query for ever, and one that sends too much is refused before it fills the
+// memory.
 inline ClientSource connect(const EndpointDescriptor& endpoint, CallLimits limits = {}) {
     if (!limits.idle) limits.idle = idle_limit_setting();
+    if (!limits.max_message) limits.max_message = max_message_setting();
     return ClientSource(endpoint, std::move(limits));
 }
 

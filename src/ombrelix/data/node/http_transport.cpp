@@ -1,7 +1,9 @@
 #include "ombrelix/data/node/http_transport.hpp"
 
 #include <charconv>
+#include <limits>
 #include <mutex>
+#include <new>
 
 #include <curl/curl.h>
 #include <fmt/format.h>
@@ -19,15 +21,34 @@ void init_curl_once() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+constexpr const char* kMaxBodyVariable = "OMBRELIX_RPC_MAX_BODY_BYTES";
+
 struct Exchange {
     std::string body;
+    std::size_t max_body = 0;
+    bool over_limit = false;     // the answer grew beyond `max_body`
+    bool out_of_memory = false;  // the answer could not be held
     std::optional<std::uint32_t> retry_after;
     const std::stop_token* stop = nullptr;
 };
 
+// The body as it arrives, inflated when the node compressed it. Refusing a piece (returning less than its
+// size) ends the transfer at once, so an answer beyond the limit is never held whole; nothing may be thrown
+// through curl.
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<Exchange*>(user)->body.append(data, size * count);
-    return size * count;
+    auto& exchange = *static_cast<Exchange*>(user);
+    const std::size_t length = size * count;
+    if (length > exchange.max_body - exchange.body.size()) {
+        exchange.over_limit = true;
+        return 0;
+    }
+    try {
+        exchange.body.append(data, length);
+    } catch (const std::bad_alloc&) {
+        exchange.out_of_memory = true;
+        return 0;
+    }
+    return length;
 }
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -105,6 +126,8 @@ struct HttpTransport::Handle {
 HttpSettings HttpSettings::from_env() {
     HttpSettings settings;
     settings.attempt_timeout = util::env_milliseconds("OMBRELIX_RPC_TIMEOUT_MS", settings.attempt_timeout);
+    settings.max_body_bytes =
+        util::env_count(kMaxBodyVariable, "bytes", settings.max_body_bytes, std::numeric_limits<std::size_t>::max());
     return settings;
 }
 
@@ -142,6 +165,7 @@ Result<ResponsePacket, TransportError> HttpTransport::call(const RequestPacket& 
     CURL* curl = handle->curl;
     curl_easy_reset(curl);
     Exchange exchange;
+    exchange.max_body = settings_.max_body_bytes;
     exchange.stop = &stop;
     curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
     // The node speaks HTTP: no other protocol is ever attempted, neither for the URL nor for a redirect.
@@ -178,6 +202,10 @@ Result<ResponsePacket, TransportError> HttpTransport::call(const RequestPacket& 
         return err(TransportError::make(
             Kind::Timeout, fmt::format("HTTP request timed out after {} ms", settings_.attempt_timeout.count())));
     }
+    if (exchange.over_limit)
+        return err(TransportError::make(Kind::TooLarge, fmt::format("the node's answer exceeds {} bytes ({})",
+                                                                    exchange.max_body, kMaxBodyVariable)));
+    if (exchange.out_of_memory) return err(TransportError::make(Kind::Connection, "out of memory"));
     if (code == CURLE_UNSUPPORTED_PROTOCOL)
         return err(TransportError::make(Kind::Refused, unsupported_scheme_text(scheme_of(url_))));
     if (code != CURLE_OK) return err(TransportError::make(Kind::Connection, curl_easy_strerror(code)));

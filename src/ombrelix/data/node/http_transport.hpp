@@ -1,9 +1,11 @@
 #pragma once
 // The bottom of the node client's stack: each request packet is one HTTP POST of its JSON to the node's
-// URL (libcurl; the system's TLS and certificate store for https). A connection must be made within 10 s
-// and an attempt must end within 60 s (OMBRELIX_RPC_TIMEOUT_MS overrides the latter). The texts of its
-// errors never hold the URL or the API key.
+// URL (libcurl; the system's TLS and certificate store for https). A connection must be made within 10 s,
+// an attempt must end within 60 s (OMBRELIX_RPC_TIMEOUT_MS overrides it) and an answer may hold at most
+// 256 MiB, counted after inflation (OMBRELIX_RPC_MAX_BODY_BYTES overrides it; the transfer ends as soon as
+// the answer goes beyond it). The texts of its errors never hold the URL or the API key.
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,9 +19,11 @@ namespace ombrelix::data::node {
 struct HttpSettings {
     std::chrono::milliseconds connect_timeout{10'000};
     std::chrono::milliseconds attempt_timeout{60'000};
+    std::size_t max_body_bytes = 256 * 1024 * 1024;  // beyond it: "the node's answer exceeds N bytes (...)"
 
-    // The defaults, with OMBRELIX_RPC_TIMEOUT_MS (a positive whole number of milliseconds) for the attempt; a
-    // value that cannot be used keeps the default, with a warning (`util::env_count`).
+    // The defaults, with OMBRELIX_RPC_TIMEOUT_MS (a positive whole number of milliseconds) for the attempt and
+    // OMBRELIX_RPC_MAX_BODY_BYTES (a positive whole number of bytes) for the answer; a value that cannot be
+    // used keeps the default, with a warning (`util::env_count`).
     static HttpSettings from_env();
 };
 

@@ -17,6 +17,7 @@ struct TransportError {
         Connection,  // the node could not be reached or the transfer broke off
         Timeout,
         HttpStatus,       // an HTTP status other than 2xx
+        TooLarge,         // an answer beyond the size limit (OMBRELIX_RPC_MAX_BODY_BYTES)
         Deserialization,  // an answer that is no JSON-RPC response
         Refused,          // a request this client does not send (a batch), or a cache failure of Read/Verify
         RetriesExceeded,
