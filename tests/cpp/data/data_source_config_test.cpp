@@ -62,11 +62,15 @@ TEST(DataSourceToml, RefusesWithTheRecordReadersMessages) {
     EXPECT_NE(toml_failure("[grpc]\nurl = \"a\"\nurl = \"b\""), "loaded");  // a key defined twice
 }
 
-TEST(DataSource, DebugFormHidesTheApiKey) {
+TEST(DataSource, DebugFormHidesTheApiKeyAndTheNodeUrlsSecrets) {
     const DataSource source{EndpointDescriptor{"https://a", "secret", true}, std::nullopt};
     EXPECT_EQ(source.debug_text(),
               "DataSource { grpc: Some(EndpointDescriptor { url: \"https://a\", api_key: Some(\"<redacted>\"), "
               "enable_compression: true }), eth_rpc: None }");
+    const DataSource hosted{std::nullopt, EndpointDescriptor{"https://node.example/v3/0123456789abcdef", {}, false}};
+    EXPECT_EQ(hosted.debug_text(),
+              "DataSource { grpc: None, eth_rpc: Some(EndpointDescriptor { url: \"https://node.example/<redacted>\", "
+              "api_key: None, enable_compression: false }) }");
 }
 
 class ConfigFiles : public ::testing::Test {

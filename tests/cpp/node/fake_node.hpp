@@ -22,6 +22,7 @@ public:
           process_(OMBRELIX_TEST_PYTHON, OMBRELIX_FAKE_NODE, {"--record", record_path_}) {}
 
     bool running() const { return process_.running(); }
+    int port() const { return process_.port(); }
     std::string url(const std::string& scenario) const {
         return "http://127.0.0.1:" + std::to_string(process_.port()) + "/" + scenario;
     }

@@ -86,12 +86,50 @@ TEST_F(JsonRpcHttpTest, EachFailureHasItsText) {
 TEST_F(JsonRpcHttpTest, AKeyTheNodeEchoesIsScrubbed) {
     // The message holds the request's path and query, the data the decoded key with its "/" escaped.
     const std::string text = failure(unique("echo"));
-    EXPECT_EQ(text.substr(0, 38), "error code -32602: cannot serve /echo/");
-    EXPECT_NE(text.find(R"(?api-key=<redacted>, data: {"query":{"api-key":["<redacted>"]}})"), std::string::npos)
-        << text;
+    EXPECT_EQ(text, R"(error code -32602: cannot serve <redacted>, data: {"query":{"api-key":["<redacted>"]}})");
     const auto lines = log_lines();  // each checked for the key
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("-> Failure(error code -32602: cannot serve /echo/"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("-> Failure(error code -32602: cannot serve <redacted>, data: "), std::string::npos)
+        << lines[0];
+}
+
+// Hosted nodes carry their key in the URL's path, userinfo or query. A node that echoes the request (its line,
+// headers and body) in an HTTP 401 body or in a JSON-RPC error shows no form of it: not the path and query, not
+// a long segment or value, as written or decoded, not the userinfo nor its Basic credentials.
+TEST_F(JsonRpcHttpTest, NoKeyInTheUrlShowsWhateverTheNodeEchoes) {
+    const std::string host = "127.0.0.1:" + std::to_string(fake_node().port());
+    struct Case {
+        std::string url;                   // "{form}" stands for the echo's form
+        std::vector<std::string> secrets;  // besides any text holding "SECRET" (the fixture checks those)
+    };
+    const Case cases[] = {
+        {"http://" + host + "/mirror/{form}/v3/0123456789SECRETabcdef", {"/mirror/{form}/v3/"}},
+        {"http://alice:p%40ssSECRET0123456789@" + host + "/mirror/{form}",
+         {"YWxpY2U6cEBzc1NFQ1JFVDAxMjM0NTY3ODk="}},  // base64 of "alice:p@ssSECRET0123456789"
+        {"http://" + host + "/mirror/{form}?apikey=SECRET0123456789%2Fab&key=0123456789%2BSECRET", {"/mirror/{form}?"}},
+    };
+    for (const Case& c : cases) {
+        for (const std::string form : {"401", "rpc"}) {
+            const auto with_form = [&](std::string text) {
+                const std::size_t at = text.find("{form}");
+                return at == std::string::npos ? text : text.replace(at, 6, form);
+            };
+            const std::string url = with_form(c.url);
+            NodeClient node(node_url({url, std::string(kTestKey), false}), std::string(kTestKey), uncached());
+            EXPECT_EQ(node.debug_text(), "NodeClient { url: \"http://" + host + "/<redacted>\" }");
+            const std::string text = node.rpc().request("eth_blockNumber", std::nullopt).error().message();
+            EXPECT_TRUE(text.starts_with(form == "401" ? "HTTP error 401: POST <redacted> HTTP/1.1"
+                                                       : "error code -32000: POST <redacted> HTTP/1.1"))
+                << text;
+            expect_no_key(text);
+            const auto lines = log_lines();  // each checked for the key
+            for (const std::string& secret : c.secrets) {
+                EXPECT_EQ(text.find(with_form(secret)), std::string::npos) << text;
+                for (const std::string& line : lines)
+                    EXPECT_EQ(line.find(with_form(secret)), std::string::npos) << line;
+            }
+        }
+    }
 }
 
 TEST_F(JsonRpcHttpTest, AnAnswerBeyondTheSizeLimitEndsTheTransfer) {

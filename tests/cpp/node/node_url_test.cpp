@@ -31,11 +31,31 @@ TEST(NodeUrl, OnlyAbsoluteUrlsParse) {
               "unsupported URL scheme \"file\": a node URL must use http or https");
 }
 
-TEST(NodeUrl, TheKeyIsNeverShown) {
-    const std::string url = node_url(endpoint("https://node.example/v1?a=1", kTestKey));
-    EXPECT_EQ(redacted_url(url), "https://node.example/v1?a=1&api-key=<redacted>");
-    EXPECT_EQ(scrub_api_key(std::string("x ") + kTestKey + " y", std::string(kTestKey)), "x <redacted> y");
-    EXPECT_EQ(scrub_api_key("in " + url, std::string(kTestKey)), "in https://node.example/v1?a=1&api-key=<redacted>");
+TEST(NodeUrl, NoPartOfTheUrlThatMayHoldAKeyIsShown) {
+    const std::string url = node_url(endpoint(
+        "https://alice:p%40ss0123456789abcdef@node.example:8545/v3/0123456789abcdef0123?a=1&apikey=abcdefghijklmnop",
+        kTestKey));
+    EXPECT_EQ(redacted_url(url), "https://node.example:8545/<redacted>");
+    EXPECT_EQ(redacted_url("http://127.0.0.1:8545"), "http://127.0.0.1:8545");
+    EXPECT_EQ(redacted_url("http://127.0.0.1:8545/"), "http://127.0.0.1:8545/");
+    EXPECT_EQ(redacted_url("http://127.0.0.1:8545?k"), "http://127.0.0.1:8545/<redacted>");
+
+    const EndpointSecrets secrets = EndpointSecrets::of_url(url, std::string(kTestKey));
+    const std::pair<std::string, std::string> cases[] = {
+        {"in " + url, "in https://<redacted>@node.example:8545<redacted>"},
+        {"POST /v3/0123456789abcdef0123 HTTP/1.1", "POST <redacted> HTTP/1.1"},  // the path alone
+        {"key 0123456789abcdef0123.", "key <redacted>."},                        // a long segment
+        {"v3, a=1 and apikey stay", "v3, a=1 and apikey stay"},                  // short ones are words
+        {"{\"apikey\": [\"abcdefghijklmnop\"]}", "{\"apikey\": [\"<redacted>\"]}"},
+        {"Authorization: Basic YWxpY2U6cEBzczAxMjM0NTY3ODlhYmNkZWY=", "Authorization: Basic <redacted>"},
+        {"p@ss0123456789abcdef or p%40ss0123456789abcdef", "<redacted> or <redacted>"},
+        {"alice:p@ss0123456789abcdef", "<redacted>"},
+        {std::string("x ") + kTestKey + " y k3y-ombrelix%2F7f3a%2BSECRET", "x <redacted> y <redacted>"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(secrets.scrub(text), shown) << text;
+    // The first bytes of a text, a key that begins among them replaced whole.
+    EXPECT_EQ(secrets.scrub_prefix("at 0123456789abcdef0123 and more", 4), "at <redacted>");
+    EXPECT_EQ(EndpointSecrets(std::string()).scrub("an empty key hides nothing"), "an empty key hides nothing");
 }
 
 }  // namespace

@@ -25,9 +25,14 @@ the URL chooses a behaviour, so each test points its endpoint at the scenario it
                                or null for "null"
     /big/<n>                   an answer of exactly n bytes (its result a string of zeros); /bigzip/<n> the same
                                answer gzip-compressed (Content-Encoding: gzip)
+    /mirror/401/...            HTTP 401 whose body is the request as received: request line, headers, body
+    /mirror/rpc/...            a JSON-RPC error whose message is that text and whose data holds the request line,
+                               the headers, the body, the decoded path, the decoded query values and the decoded
+                               Basic credentials, written with every "/" escaped as "\\/"
 """
 
 import argparse
+import base64
 import gzip
 import json
 import sys
@@ -139,6 +144,18 @@ def make_handler(node):
         def answer(self, request_id, **member):
             self.send(200, json.dumps({"jsonrpc": "2.0", "id": request_id, **member}))
 
+        def mirror(self, form, url, raw, rid):
+            text = "%s\n%s\n%s" % (self.requestline, self.headers, raw.decode(errors="replace"))
+            if form == "401":
+                return self.send(401, text)
+            authorization = self.headers.get("Authorization", "")
+            basic = authorization.startswith("Basic ") and base64.b64decode(authorization[6:]).decode(errors="replace")
+            data = {"line": self.requestline, "headers": dict(self.headers), "body": raw.decode(errors="replace"),
+                    "path": unquote(url.path), "query": parse_qs(url.query), "basic": basic}
+            error = '{"code": -32000, "message": %s, "data": %s}' % (json.dumps(text),
+                                                                       json.dumps(data).replace("/", "\\/"))
+            return self.send(200, '{"jsonrpc": "2.0", "id": %s, "error": %s}' % (json.dumps(rid), error))
+
         def do_POST(self):
             url = urlsplit(self.path)
             raw = self.rfile.read(int(self.headers.get("Content-Length", 0)))
@@ -203,6 +220,8 @@ def make_handler(node):
                 if scenario == "big":
                     return self.send(200, answer)
                 return self.send(200, gzip.compress(answer), [("Content-Encoding", "gzip")])
+            elif scenario == "mirror":
+                return self.mirror(parts[1], url, raw, rid)
             elif scenario == "cut":
                 self.send_response(200)
                 self.send_header("Content-Length", "1000")

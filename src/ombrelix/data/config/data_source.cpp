@@ -1,6 +1,7 @@
 #include "ombrelix/data/config/data_source.hpp"
 
 #include "ombrelix/core/debug_string.hpp"
+#include "ombrelix/data/config/endpoint_secrets.hpp"
 #include "ombrelix/record/toml.hpp"
 
 namespace ombrelix::data {
@@ -44,9 +45,10 @@ Result<const EndpointDescriptor*, Error> DataSource::eth_rpc_endpoint() const {
 
 namespace {
 
-std::string endpoint_debug_text(const std::optional<EndpointDescriptor>& endpoint) {
+// A node's URL may carry its key (`redacted_url`); the data service's carries none.
+std::string endpoint_debug_text(const std::optional<EndpointDescriptor>& endpoint, bool node) {
     if (!endpoint) return "None";
-    return "Some(EndpointDescriptor { url: " + core::debug_quoted(endpoint->url) +
+    return "Some(EndpointDescriptor { url: " + core::debug_quoted(node ? redacted_url(endpoint->url) : endpoint->url) +
            ", api_key: " + (endpoint->api_key ? "Some(\"<redacted>\")" : "None") +
            ", enable_compression: " + (endpoint->enable_compression ? "true" : "false") + " })";
 }
@@ -54,7 +56,8 @@ std::string endpoint_debug_text(const std::optional<EndpointDescriptor>& endpoin
 }  // namespace
 
 std::string DataSource::debug_text() const {
-    return "DataSource { grpc: " + endpoint_debug_text(grpc) + ", eth_rpc: " + endpoint_debug_text(eth_rpc) + " }";
+    return "DataSource { grpc: " + endpoint_debug_text(grpc, false) +
+           ", eth_rpc: " + endpoint_debug_text(eth_rpc, true) + " }";
 }
 
 }  // namespace ombrelix::data

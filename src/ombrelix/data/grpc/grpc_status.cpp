@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "ombrelix/core/debug_string.hpp"
-#include "ombrelix/data/config/api_key_text.hpp"
+#include "ombrelix/data/config/endpoint_secrets.hpp"
 
 namespace ombrelix::data {
 
@@ -81,9 +81,10 @@ std::string GrpcStatus::debug_text() const {
 }
 
 GrpcStatus without_api_key(GrpcStatus status, const std::optional<std::string>& api_key) {
-    status.message = scrub_api_key(std::move(status.message), api_key);
+    const EndpointSecrets secrets(api_key);
+    status.message = secrets.scrub(status.message);
     for (MetadataEntry& entry : status.metadata)
-        if (!is_binary_key(entry.key)) entry.value = scrub_api_key(std::move(entry.value), api_key);
+        if (!is_binary_key(entry.key)) entry.value = secrets.scrub(entry.value);
     return status;
 }
 

@@ -22,6 +22,8 @@ void init_curl_once() {
 }
 
 constexpr const char* kMaxBodyVariable = "OMBRELIX_RPC_MAX_BODY_BYTES";
+// How much of an HTTP error's body its text shows.
+constexpr std::size_t kExcerpt = 200;
 
 struct Exchange {
     std::string body;
@@ -73,35 +75,33 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return stop != nullptr && stop->stop_requested() ? 1 : 0;
 }
 
-std::string excerpt(std::string_view body) { return std::string(body.substr(0, 200)); }
-
-// Every string of `value`, member names too, scrubbed of the key; whether any changed.
-bool scrub_strings(record::Value& value, const std::optional<std::string>& api_key) {
+// Every string of `value`, member names too, scrubbed; whether any changed.
+bool scrub_strings(record::Value& value, const EndpointSecrets& secrets) {
     bool changed = false;
     if (value.is_str()) {
-        std::string scrubbed = scrub_api_key(value.text(), api_key);
+        std::string scrubbed = secrets.scrub(value.text());
         if (scrubbed != value.text()) {
             value = record::Value::str(std::move(scrubbed));
             changed = true;
         }
     }
-    for (record::Value& child : value.children()) changed = scrub_strings(child, api_key) || changed;
+    for (record::Value& child : value.children()) changed = scrub_strings(child, secrets) || changed;
     return changed;
 }
 
 // A node's error answer may echo the request (its URL holds the key): its message and its data are kept
-// only without the key. The data is raw JSON, whose strings may write the key with any escapes: it is
-// read, and written anew when one of its strings held the key.
-void scrub_error_answer(RpcResponse& response, const std::optional<std::string>& api_key) {
+// only without the URL's secrets. The data is raw JSON, whose strings may write them with any escapes: it is
+// read, and written anew when one of its strings held one.
+void scrub_error_answer(RpcResponse& response, const EndpointSecrets& secrets) {
     if (response.ok()) return;
     auto& error = std::get<RpcErrorPayload>(response.outcome);
-    error.message = scrub_api_key(std::move(error.message), api_key);
+    error.message = secrets.scrub(error.message);
     if (!error.data) return;
     auto data = parse_json(*error.data);
-    if (data && scrub_strings(*data, api_key))
+    if (data && scrub_strings(*data, secrets))
         error.data = compact_json(*data);
     else
-        error.data = scrub_api_key(std::move(*error.data), api_key);
+        error.data = secrets.scrub(*error.data);
 }
 
 // The scheme of `url` in lower case (the text before its first colon; empty without one).
@@ -131,8 +131,8 @@ HttpSettings HttpSettings::from_env() {
     return settings;
 }
 
-HttpTransport::HttpTransport(std::string url, std::optional<std::string> api_key, HttpSettings settings)
-    : url_(std::move(url)), api_key_(std::move(api_key)), settings_(settings) {
+HttpTransport::HttpTransport(std::string url, const std::optional<std::string>& api_key, HttpSettings settings)
+    : url_(std::move(url)), secrets_(EndpointSecrets::of_url(url_, api_key)), settings_(settings) {
     init_curl_once();
 }
 
@@ -211,17 +211,16 @@ Result<ResponsePacket, TransportError> HttpTransport::call(const RequestPacket& 
     if (code != CURLE_OK) return err(TransportError::make(Kind::Connection, curl_easy_strerror(code)));
     if (status < 200 || status > 299) {
         TransportError e = TransportError::make(
-            Kind::HttpStatus, fmt::format("HTTP error {}: {}", status, excerpt(scrub_api_key(exchange.body, api_key_))),
+            Kind::HttpStatus, fmt::format("HTTP error {}: {}", status, secrets_.scrub_prefix(exchange.body, kExcerpt)),
             static_cast<int>(status));
         if (status == 429) e.retry_after_seconds = exchange.retry_after;
         return err(std::move(e));
     }
     auto packet = parse_response_body(exchange.body);
-    if (!packet)
-        return err(TransportError::make(Kind::Deserialization, scrub_api_key(std::move(packet).error(), api_key_)));
-    std::visit(Overloaded{[&](RpcResponse& single) { scrub_error_answer(single, api_key_); },
+    if (!packet) return err(TransportError::make(Kind::Deserialization, secrets_.scrub(packet.error())));
+    std::visit(Overloaded{[&](RpcResponse& single) { scrub_error_answer(single, secrets_); },
                           [&](std::vector<RpcResponse>& batch) {
-                              for (RpcResponse& r : batch) scrub_error_answer(r, api_key_);
+                              for (RpcResponse& r : batch) scrub_error_answer(r, secrets_);
                           }},
                *packet);
     return std::move(packet).value();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ombrelix/data/config/endpoint_secrets.hpp"
 #include "ombrelix/data/node/transport.hpp"
 
 namespace ombrelix::data::node {
@@ -29,8 +30,8 @@ struct HttpSettings {
 
 class HttpTransport final : public Transport {
 public:
-    // `api_key` is the key inside `url`, kept only to scrub it from error texts.
-    HttpTransport(std::string url, std::optional<std::string> api_key, HttpSettings settings = {});
+    // `api_key` is the key inside `url`; both serve only to scrub error texts (`EndpointSecrets::of_url`).
+    HttpTransport(std::string url, const std::optional<std::string>& api_key, HttpSettings settings = {});
     ~HttpTransport() override;
 
     Result<ResponsePacket, TransportError> call(const RequestPacket& request, std::stop_token stop = {}) override;
@@ -41,7 +42,7 @@ private:
     void give_back(std::unique_ptr<Handle> handle);
 
     std::string url_;
-    std::optional<std::string> api_key_;
+    EndpointSecrets secrets_;
     HttpSettings settings_;
     std::mutex idle_mutex_;
     std::vector<std::unique_ptr<Handle>> idle_;  // easy handles kept for their open connections

@@ -20,7 +20,7 @@ std::shared_ptr<Transport> transport_stack(std::string url, std::optional<std::s
 
 NodeClient::NodeClient(std::string url, std::optional<std::string> api_key, std::shared_ptr<const CacheStore> store,
                        HttpSettings http, RetrySettings retry)
-    : display_url_(scrub_api_key(redacted_url(url), api_key)),
+    : display_url_(redacted_url(url)),
       store_(store),
       rpc_(transport_stack(std::move(url), std::move(api_key), std::move(store), http, retry)) {}
 
@@ -29,7 +29,7 @@ std::string NodeClient::debug_text() const { return "NodeClient { url: " + core:
 Result<SharedNodeClient, Error> node_client_from_endpoint(const EndpointDescriptor& endpoint) {
     std::string url = node_url(endpoint);
     auto parsed = parse_absolute_url(url);
-    if (!parsed) return err(Error(scrub_api_key(parsed.error().message(), endpoint.api_key)));
+    if (!parsed) return err(Error(EndpointSecrets::of_url(url, endpoint.api_key).scrub(parsed.error().message())));
     return std::make_shared<NodeClient>(std::move(url), endpoint.api_key, transport_cache_store_from_env());
 }
 

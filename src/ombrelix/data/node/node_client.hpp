@@ -22,13 +22,14 @@ namespace ombrelix::data::node {
 
 class NodeClient {
 public:
-    // `url` holds the API key `api_key` (kept out of every text this client shows).
+    // `url` holds the API key `api_key`; neither the key nor the URL's path, query and userinfo shows in any text
+    // of this client.
     NodeClient(std::string url, std::optional<std::string> api_key, std::shared_ptr<const CacheStore> store,
                HttpSettings http = HttpSettings::from_env(), RetrySettings retry = {});
 
     JsonRpcClient& rpc() { return rpc_; }
     const std::shared_ptr<const CacheStore>& store() const { return store_; }
-    // The node's URL with the API key shown as "<redacted>".
+    // The node's URL as it may be shown (`redacted_url`): "https://host/<redacted>".
     const std::string& display_url() const { return display_url_; }
     std::string debug_text() const;
 

@@ -1,14 +1,15 @@
 #pragma once
 // The address of the Ethereum node: the "eth-rpc" url with the API key as the query parameter "api-key".
-// The key never appears in a message: `redacted_url` and `scrub_api_key` replace it by "<redacted>".
+// Neither the key nor the URL's path, query or userinfo appears in a message: texts show the URL as
+// `redacted_url` and go through `EndpointSecrets::of_url(url, key).scrub` (endpoint_secrets.hpp).
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
-#include "ombrelix/data/config/api_key_text.hpp"
 #include "ombrelix/data/config/data_source.hpp"
+#include "ombrelix/data/config/endpoint_secrets.hpp"
 
 namespace ombrelix::data::node {
 
@@ -26,9 +27,5 @@ struct ParsedUrl {
 Result<ParsedUrl, Error> parse_absolute_url(std::string_view text);
 // The refusal of a URL whose scheme is `scheme` (lower case).
 std::string unsupported_scheme_text(std::string_view scheme);
-
-// The url with the value of its "api-key" parameter shown as "<redacted>". Texts that may hold the key
-// otherwise go through `scrub_api_key` (api_key_text.hpp).
-std::string redacted_url(std::string_view url);
 
 }  // namespace ombrelix::data::node
