@@ -147,6 +147,12 @@ TEST_F(JsonRpcHttpTest, AnAnswerBeyondTheSizeLimitEndsTheTransfer) {
     env_.unset("OMBRELIX_RPC_MAX_BODY_BYTES");
 }
 
+TEST_F(JsonRpcHttpTest, AnAnswerThatIsNotHttpIsToldAsSuch) {
+    const std::string scenario = unique("nothttp");
+    EXPECT_EQ(failure(scenario), "the node's answer is not HTTP");
+    EXPECT_EQ(hits(scenario), 1);
+}
+
 // A loopback socket that listens and tells whether anybody connected.
 class Listener {
 public:

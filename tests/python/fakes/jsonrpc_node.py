@@ -25,6 +25,7 @@ the URL chooses a behaviour, so each test points its endpoint at the scenario it
                                or null for "null"
     /big/<n>                   an answer of exactly n bytes (its result a string of zeros); /bigzip/<n> the same
                                answer gzip-compressed (Content-Encoding: gzip)
+    /nothttp                   a line that is not HTTP, then the connection closes
     /mirror/401/...            HTTP 401 whose body is the request as received: request line, headers, body
     /mirror/rpc/...            a JSON-RPC error whose message is that text and whose data holds the request line,
                                the headers, the body, the decoded path, the decoded query values and the decoded
@@ -220,6 +221,10 @@ def make_handler(node):
                 if scenario == "big":
                     return self.send(200, answer)
                 return self.send(200, gzip.compress(answer), [("Content-Encoding", "gzip")])
+            elif scenario == "nothttp":
+                self.wfile.write(b"this is no HTTP\r\n")
+                self.close_connection = True
+                return
             elif scenario == "mirror":
                 return self.mirror(parts[1], url, raw, rid)
             elif scenario == "cut":

@@ -206,8 +206,13 @@ Result<ResponsePacket, TransportError> HttpTransport::call(const RequestPacket& 
         return err(TransportError::make(Kind::TooLarge, fmt::format("the node's answer exceeds {} bytes ({})",
                                                                     exchange.max_body, kMaxBodyVariable)));
     if (exchange.out_of_memory) return err(TransportError::make(Kind::Connection, "out of memory"));
-    if (code == CURLE_UNSUPPORTED_PROTOCOL)
-        return err(TransportError::make(Kind::Refused, unsupported_scheme_text(scheme_of(url_))));
+    // curl reports an answer in no protocol it speaks (taken for HTTP/0.9, which it refuses) with the code of an
+    // unsupported scheme: only a URL of another scheme is told as one.
+    const std::string scheme = scheme_of(url_);
+    if (code == CURLE_UNSUPPORTED_PROTOCOL && scheme != "http" && scheme != "https")
+        return err(TransportError::make(Kind::Refused, unsupported_scheme_text(scheme)));
+    if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_WEIRD_SERVER_REPLY)
+        return err(TransportError::make(Kind::Deserialization, "the node's answer is not HTTP"));
     if (code != CURLE_OK) return err(TransportError::make(Kind::Connection, curl_easy_strerror(code)));
     if (status < 200 || status > 299) {
         TransportError e = TransportError::make(

@@ -18,7 +18,7 @@ struct TransportError {
         Timeout,
         HttpStatus,       // an HTTP status other than 2xx
         TooLarge,         // an answer beyond the size limit (OMBRELIX_RPC_MAX_BODY_BYTES)
-        Deserialization,  // an answer that is no JSON-RPC response
+        Deserialization,  // an answer that is no JSON-RPC response (or not even HTTP)
         Refused,          // a request this client does not send (a batch), or a cache failure of Read/Verify
         RetriesExceeded,
         Cancelled,
