@@ -5,9 +5,10 @@
 namespace ombrelix::simulator {
 
 Result<void, Error> Protocol::check_state(const ProtocolState& state) const {
-    const std::unique_ptr<ProtocolState> expected = new_state();
-    if (typeid(state) == typeid(*expected)) return {};
-    return err(state_type_mismatch(state, expected->type_tag()));
+    const std::unique_ptr<ProtocolState> made = new_state();
+    const ProtocolState& expected = *made;
+    if (typeid(state) == typeid(expected)) return {};
+    return err(state_type_mismatch(state, expected.type_tag()));
 }
 
 Error state_type_mismatch(const ProtocolState& state, std::string_view expected) {
