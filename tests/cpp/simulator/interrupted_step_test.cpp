@@ -41,8 +41,9 @@ struct ScriptedRun {
 };
 
 // Blocks 100 to 104, observed every 2 blocks, priced by a white-noise process; generators "a" and "b" send one
-// request each per block to the protocol "pool" (b's first in the block); an observable generator publishes
-// nothing. `landing`, when given, interrupts its callback once.
+// request each per block to the protocol "pool" (b's first in the block), whose cost model draws from the
+// simulator's generator; an observable generator publishes nothing. `landing`, when given, interrupts its
+// callback once.
 ScriptedRun run_of(std::optional<Landing> landing) {
     auto armed = std::make_shared<bool>(landing.has_value());
     const auto interrupt_here = [armed, landing](std::string_view callback, std::uint64_t block) {
@@ -61,17 +62,22 @@ ScriptedRun run_of(std::optional<Landing> landing) {
     b.observe_all_interval = 2;
 
     auto executed = std::make_shared<std::vector<std::string>>();
-    b.add_protocol(std::make_unique<ScriptedProtocol>(
-        "pool", [=](const ScriptedProtocol& self, SharedStateCtx& ctx, TxRequest&& r) -> Result<void, Error> {
-            auto state = ctx.get_protocol_mut<CounterState>(self);
-            state.set_field<&lift_counter_value>(&CounterState::value, state.get().value + 1);
-            const std::uint64_t block = std::stoull(std::string(r.source.view().substr(0, 3)));
-            if (r.source.view().ends_with("a") && interrupt_here("execute", block)) {
-                return err(Error("KeyboardInterrupt"));
-            }
-            executed->push_back(std::string(r.source.view()));
-            return {};
-        }));
+    // Each request's cost draws from the simulator's generator: a request whose cost were drawn again after an
+    // interrupt would leave the generator elsewhere.
+    b.add_protocol_with_cost_model(
+        std::make_unique<ScriptedProtocol>(
+            "pool",
+            [=](const ScriptedProtocol& self, SharedStateCtx& ctx, TxRequest&& r) -> Result<void, Error> {
+                auto state = ctx.get_protocol_mut<CounterState>(self);
+                state.set_field<&lift_counter_value>(&CounterState::value, state.get().value + 1);
+                const std::uint64_t block = std::stoull(std::string(r.source.view().substr(0, 3)));
+                if (r.source.view().ends_with("a") && interrupt_here("execute", block)) {
+                    return err(Error("KeyboardInterrupt"));
+                }
+                executed->push_back(std::string(r.source.view()));
+                return {};
+            }),
+        ExecutionCostModel(std::make_unique<DrawingEstimator>(), std::make_unique<OrderTransformer>()));
     std::shared_ptr<std::vector<std::uint64_t>> asked_a;
     for (const std::string_view id : {"a", "b"}) {
         auto generator = std::make_unique<TestGenerator>(std::string(id));

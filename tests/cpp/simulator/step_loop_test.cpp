@@ -267,28 +267,6 @@ TEST(StepLoop, FeesThatCannotBeChargedAreReported) {
                   "Fee of 2 WETH" + to + "balance too low"}));
 }
 
-// A cost model that writes the estimate, drawn from the simulator's generator, into the request's order.
-class OrderTransformer final : public ExecutionCostTransformer {
-public:
-    std::unique_ptr<ExecutionCostTransformer> clone() const override { return std::make_unique<OrderTransformer>(); }
-    std::optional<ExecutionCostInputs> inputs(const TxRequest& request, const SharedStateRef&) const override {
-        if (request.source.view() == "untouched") return std::nullopt;
-        return ExecutionCostInputs{true};
-    }
-    TxRequest apply(TxRequest&& request, double cost, const SimulationTime&, std::uint64_t,
-                    const SharedStateRef&) const override {
-        request.order = cost;
-        return std::move(request);
-    }
-};
-class DrawingEstimator final : public ExecutionCostEstimator {
-public:
-    std::unique_ptr<ExecutionCostEstimator> clone() const override { return std::make_unique<DrawingEstimator>(); }
-    double estimate(const ExecutionCostInputs&, const SpotOracle&, util::PcgRng& rng) const override {
-        return rng.next_f64();
-    }
-};
-
 TEST(StepLoop, ExecutionCostsAdjustRequestsWithTheSimulatorsGenerator) {
     auto b = builder(100, 100);
     b.observe_all_interval = 0;
