@@ -44,15 +44,15 @@ ModuleError step_error(const Error& error) {
     return ModuleError(ModuleErrorKind::Simulator, simulator::SimulatorError::generic(error.message()).text());
 }
 
-// Where a step run from Python pauses: after a block once a signal handler raised (looked for every few
-// milliseconds of native work, so Ctrl-C also stops a run in which no callback runs), and after the first
-// block of the call that had failed transactions, to warn of them there. An interrupt raised in a callback
-// ends the step inside its block by itself.
+// Where a step run from Python pauses for Ctrl-C: after a block once a signal handler raised (looked for every
+// few milliseconds of native work, so Ctrl-C also stops a run in which no callback runs). An interrupt raised
+// in a callback ends the step inside its block by itself.
 bool pause_python_step() { return has_pending_interrupt() || py::poll_interrupt(); }
 
 // One step as Python runs it: the interrupt that ended or paused it, or one kept from a wait of the step, is
-// raised before anything the step returned; the next step goes on from where it stopped. A pause for the
-// warning of failed transactions goes on once the warning is issued.
+// raised before anything the step returned; the next step goes on from where it stopped. The step also pauses
+// after the call's first block with failed transactions, to warn of them there, and goes on once the warning
+// is issued.
 Result<std::optional<simulator::SingleStepObservables>, Error> python_step(Simulator& simulator,
                                                                            FailedTransactionsWarnings& warnings) {
     for (;;) {
