@@ -4,6 +4,7 @@
 
 #include "bindings/py/convert.hpp"
 #include "bindings/py/exception_cell.hpp"
+#include "bindings/py/interrupt.hpp"
 #include "ombrelix/core/debug_formatter.hpp"
 
 namespace ombrelix::bindings {
@@ -63,7 +64,7 @@ std::string exception_text(PyObject* exc) {
     try {
         text += py::str_of(exc);
     } catch (const py::PyErrorSet&) {
-        PyErr_Clear();
+        py::clear_raised_exception();
         text += "<exception str() failed>";
     }
     return text;
@@ -103,14 +104,16 @@ ModuleError ModuleError::invalid_timestamp(std::int64_t timestamp) {
 }
 
 ModuleError ModuleError::binding_from_raised() {
-    py::Ref exc = py::Ref::steal(PyErr_GetRaisedException());
+    py::Ref exc = py::take_raised_exception();
     if (!exc) return ModuleError(ModuleErrorKind::Binding, "SystemError: no exception was raised");
     return ModuleError(ModuleErrorKind::Binding, exception_text(exc.get()));
 }
 
 ModuleError ModuleError::from_failed_call() {
-    py::Ref exc = py::Ref::steal(PyErr_GetRaisedException());
+    py::Ref exc = py::take_raised_exception();
     if (!exc) return ModuleError(ModuleErrorKind::Binding, "SystemError: no exception was raised");
+    // The call boundary raises a kept interrupt in place of this error: its traceback would go unread.
+    if (py::interrupt_kept()) return ModuleError(ModuleErrorKind::Binding, exception_text(exc.get()));
     auto traceback = format_traceback(exc.get());
     if (!traceback.ok()) return std::move(traceback).error();
     return ModuleError(ModuleErrorKind::StackBinding, exception_text(exc.get()) + "\n" + traceback.value());

@@ -55,10 +55,11 @@ public:
     // A general error value: its full cause chain (only its own message for ProtocolFactory).
     static ModuleError from_error(ModuleErrorKind kind, const Error& error);
     static ModuleError invalid_timestamp(std::int64_t timestamp);
-    // Variant Binding for the Python exception currently raised (which is cleared).
+    // Variant Binding for the Python exception currently raised (which is cleared). An interrupt among them is
+    // kept for the call boundary, which raises it in place of this error (bindings/py/interrupt.hpp).
     static ModuleError binding_from_raised();
     // A failed call into user Python code: StackBinding with the formatted traceback of the raised
-    // exception, or Binding when the traceback cannot be produced.
+    // exception, or Binding when the traceback cannot be produced; an interrupt is kept as above.
     static ModuleError from_failed_call();
 
     ModuleErrorKind kind() const { return kind_; }

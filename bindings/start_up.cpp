@@ -2,7 +2,6 @@
 
 #include "bindings/binding_families.hpp"
 #include "bindings/exception_pickling.hpp"
-#include "bindings/object_binding/python_call.hpp"
 #include "bindings/py/interrupt.hpp"
 #include "bindings/simulation/py_shared_state_views.hpp"
 #include "ombrelix/config/builtin_families.hpp"
@@ -12,8 +11,7 @@ namespace ombrelix::bindings {
 
 void start_up(StartUp extension) {
     const bool module = extension == StartUp::Module;
-    py::install_blocking_wait_hooks();
-    install_caller_interrupted_query();
+    py::install_interrupt_hooks();
     // The test extension keeps warnings only in the tests that read them, so that its other calls issue none.
     if (module) util::open_user_warning_queue();
     // Every open-family member joins its registry before anything is read.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "bindings/docstrings.hpp"
+#include "bindings/py/interrupt.hpp"
 #include "bindings/py/slots.hpp"
 
 namespace ombrelix::bindings {
@@ -22,7 +23,7 @@ py::Ref timestamp(const py::Args& a) {
     try {
         return py::wrap(Bound{py::utc_datetime_of(t)});
     } catch (const py::PyErrorSet&) {
-        PyErr_Clear();
+        py::clear_raised_exception();
     }
     if (!PyLong_Check(t)) py::raise_type_error("Expected datetime.datetime or int");
     int overflow = 0;

@@ -5,6 +5,7 @@
 #include "bindings/docstrings.hpp"
 #include "bindings/implementations/pool_config_reading.hpp"
 #include "bindings/object_binding/adapters.hpp"
+#include "bindings/py/interrupt.hpp"
 #include "bindings/spot_oracle/py_spot_oracle_builder.hpp"
 #include "bindings/time/py_simulation_time.hpp"
 #include "ombrelix/base/internal_fault.hpp"
@@ -38,7 +39,7 @@ void dump(std::string_view heading, PyObject* value) {
     py::Ref text = pformat ? py::Ref::steal(PyObject_CallOneArg(pformat.get(), value)) : py::Ref();
     const char* utf8 = text && PyUnicode_Check(text.get()) ? PyUnicode_AsUTF8(text.get()) : nullptr;
     if (utf8 == nullptr) {
-        PyErr_Clear();
+        py::clear_raised_exception();
         return;
     }
     write_stdout(std::string(heading) + utf8 + "\n");

@@ -59,7 +59,7 @@ Result<std::optional<fields::ObservableRegistration>, Error> call_register(PyObj
             try {
                 view = views.registration(registration);
             } catch (const py::PyErrorSet&) {
-                return err(engine_error(error_of_conversion()));
+                return err(engine_error(ModuleError::binding_from_raised()));
             }
             auto called = call_method(inner, BindingMethod::Register, {view.get()});
             if (!called.ok()) return err(engine_error(called.error()));
@@ -89,7 +89,7 @@ Result<fields::ObservableDescription, Error> call_describe(PyObject* inner, cons
             if (!called.ok()) return err(engine_error(called.error()));
             texts = *py::Borrowed<PyObservableDescription>(called.value().get());
         } catch (const py::PyErrorSet&) {
-            return err(engine_error(error_of_conversion()));
+            return err(engine_error(ModuleError::binding_from_raised()));
         }
         return simulator::observable_description_from_texts(texts.protocol_ids, texts.aggregation_targets,
                                                             texts.aggregation_outputs, registry);
@@ -119,7 +119,7 @@ Result<simulator::ObservedValues, Error> call_observe(PyObject* inner,
             if (!called.ok()) return err(engine_error(called.error()));
             return observed_values(called.value().get());
         } catch (const py::PyErrorSet&) {
-            return err(engine_error(error_of_conversion()));
+            return err(engine_error(ModuleError::binding_from_raised()));
         }
     }();
     trace_return(target, [&] {

@@ -4,6 +4,7 @@
 #include "bindings/object_binding/observable_calls.hpp"
 #include "bindings/object_binding/python_call.hpp"
 #include "bindings/payload/pickled_object.hpp"
+#include "bindings/py/interrupt.hpp"
 #include "bindings/py/record_value.hpp"
 #include "bindings/trace_return.hpp"
 #include "bindings/tx_request/sender_text.hpp"
@@ -63,14 +64,14 @@ Result<simulator::TxRequest, Error> ProtocolBinding::build_tx_payload(core::Shar
             returned = OMBRELIX_TRY(call_method(fields_.inner.get(), BindingMethod::BuildTxPayload,
                                                 {source_text.get(), sender_py.get(), arguments.get()}));
         } catch (const py::PyErrorSet&) {
-            return err(ModuleError(ModuleErrorKind::ObjectConversion,
-                                   exception_text(py::Ref::steal(PyErr_GetRaisedException()).get())));
+            return err(
+                ModuleError(ModuleErrorKind::ObjectConversion, exception_text(py::take_raised_exception().get())));
         }
         PyTxRequest request;
         try {
             request = extract_py_tx_request(returned.get());
         } catch (const py::PyErrorSet&) {
-            return err(error_of_conversion());
+            return err(ModuleError::binding_from_raised());
         }
         return try_into(std::move(request));
     }();
@@ -97,7 +98,7 @@ Result<void, Error> ProtocolBinding::execute_tx(const simulator::SimulationTime&
             OMBRELIX_TRY(call_method(fields_.inner.get(), BindingMethod::ExecuteTx,
                                      {clock_view.get(), state_view.get(), request_object.get()}));
         } catch (const py::PyErrorSet&) {
-            return err(error_of_conversion());
+            return err(ModuleError::binding_from_raised());
         }
         return {};
     }();

@@ -69,13 +69,13 @@ Result<simulator::WithNextBlock<std::vector<simulator::TxRequest>>, simulator::S
             returned = OMBRELIX_TRY(call_method(fields_.inner.get(), BindingMethod::Next,
                                                 {clock_view.get(), state_view.get(), metrics_view.get()}));
         } catch (const py::PyErrorSet&) {
-            return err(error_of_conversion());
+            return err(ModuleError::binding_from_raised());
         }
         std::pair<std::vector<PyTxRequest>, std::optional<std::uint64_t>> read;
         try {
             read = read_next_result(returned.get());
         } catch (const py::PyErrorSet&) {
-            return err(error_of_conversion());
+            return err(ModuleError::binding_from_raised());
         }
         std::vector<simulator::TxRequest> requests = OMBRELIX_TRY(collect_engine_requests(std::move(read.first)));
         return Out{std::move(requests), next_block_of(read.second)};
@@ -116,7 +116,7 @@ Result<void, Error> TxGeneratorBinding::initialize(const fields::SimulatorRegist
             auto called = call_method(fields_.inner.get(), BindingMethod::Initialize, {view.get()});
             if (!called.ok()) return err(engine_error(called.error()));
         } catch (const py::PyErrorSet&) {
-            return err(engine_error(error_of_conversion()));
+            return err(engine_error(ModuleError::binding_from_raised()));
         }
         return {};
     }();
@@ -142,7 +142,7 @@ Result<simulator::WithNextBlock<simulator::FieldSet>, Error> TxGeneratorBinding:
                 called.value().get(), [](PyObject* item) { return py::Borrowed<PyMetricName>(item)->field; });
             return Out{simulator::FieldSet(names.begin(), names.end()), next_block_of(block)};
         } catch (const py::PyErrorSet&) {
-            return err(engine_error(error_of_conversion()));
+            return err(engine_error(ModuleError::binding_from_raised()));
         }
     }();
     trace_return(kTarget, [&] {

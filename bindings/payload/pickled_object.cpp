@@ -4,6 +4,7 @@
 
 #include "bindings/module_error.hpp"
 #include "bindings/py/convert.hpp"
+#include "bindings/py/interrupt.hpp"
 #include "ombrelix/record/codec.hpp"
 
 namespace ombrelix::bindings {
@@ -13,7 +14,7 @@ thread_local DeepCopyScope* t_deep_copy = nullptr;
 
 // The text of the Python exception being raised (cleared).
 std::string raised_text() {
-    py::Ref exc = py::Ref::steal(PyErr_GetRaisedException());
+    py::Ref exc = py::take_raised_exception();
     return exc ? exception_text(exc.get()) : std::string("SystemError: no exception was raised");
 }
 

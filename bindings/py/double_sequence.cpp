@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "bindings/py/interrupt.hpp"
+
 namespace ombrelix::py {
 namespace {
 
@@ -34,7 +36,7 @@ std::optional<DoubleSequence> DoubleSequence::shared_buffer(PyObject* obj) {
     if (!PyObject_CheckBuffer(obj)) return std::nullopt;
     auto view = std::make_unique<Py_buffer>();
     if (PyObject_GetBuffer(obj, view.get(), PyBUF_C_CONTIGUOUS | PyBUF_FORMAT) != 0) {
-        PyErr_Clear();  // not contiguous, or refused: read item by item
+        clear_raised_exception();  // not contiguous, or refused: read item by item
         return std::nullopt;
     }
     DoubleSequence out;

@@ -6,9 +6,9 @@
 #include "bindings/docstrings.hpp"
 #include "bindings/metrics/py_metric_name.hpp"
 #include "bindings/module_error.hpp"
-#include "bindings/object_binding/python_call.hpp"
 #include "bindings/py/interrupt.hpp"
 #include "bindings/py/slots.hpp"
+#include "bindings/py/warn.hpp"
 #include "bindings/simulation/failed_transactions_warning.hpp"
 #include "bindings/simulation/py_single_step_observables.hpp"
 #include "bindings/simulation/python_protocol_lookup.hpp"
@@ -44,41 +44,42 @@ ModuleError step_error(const Error& error) {
     return ModuleError(ModuleErrorKind::Simulator, simulator::SimulatorError::generic(error.message()).text());
 }
 
-// Where a step run from Python pauses for Ctrl-C: after a block once a signal handler raised (looked for every
-// few milliseconds of native work, so Ctrl-C also stops a run in which no callback runs). An interrupt raised
-// in a callback ends the step inside its block by itself.
-bool pause_python_step() { return has_pending_interrupt() || py::poll_interrupt(); }
-
-// One step as Python runs it: the interrupt that ended or paused it, or one kept from a wait of the step, is
-// raised before anything the step returned; the next step goes on from where it stopped. The step also pauses
-// after the call's first block with failed transactions, to warn of them there, and goes on once the warning
-// is issued.
-Result<std::optional<simulator::SingleStepObservables>, Error> python_step(Simulator& simulator,
-                                                                           FailedTransactionsWarnings& warnings) {
+// One step as Python runs it: steps until an observation (true) or the end (false). The observation goes to
+// `keep` before anything can raise: the interrupt that ended or paused the step, or one kept from a wait of it,
+// and the warning of the call's first block with failed transactions, which a filter may turn into an error,
+// raise after it. The step pauses after a block once a signal handler raised (looked for every few
+// milliseconds of native work, so Ctrl-C also stops a run in which no callback runs) and after the call's first
+// block with failed transactions, to warn of them there; it goes on once the warning is issued.
+template <class Keep>
+Result<bool, Error> python_step(Simulator& simulator, FailedTransactionsWarnings& warnings, const Keep& keep) {
     for (;;) {
-        auto step = simulator.step([&] { return pause_python_step() || warnings.due(); });
-        raise_pending_interrupt();
+        auto step = simulator.step([&] { return py::poll_interrupt() || warnings.due(); });
+        const bool observed = step.ok() && step->has_value();
+        if (observed) keep(std::move(**step));
         py::raise_kept_interrupt();
         warnings.after_step();
-        if (!step.ok() || *step) return step;
-        if (simulator::SimulationClock(simulator.time(), simulator.current_block()).is_finished()) return step;
+        if (!step.ok()) return err(std::move(step).error());
+        if (observed) return true;
+        if (simulator::SimulationClock(simulator.time(), simulator.current_block()).is_finished()) return false;
     }
 }
 
 // A step of the run methods, which look for Ctrl-C between steps too (iteration leaves that to Python's own
-// loop between its steps, so that an interrupt never drops the observables a step returned).
-Result<std::optional<simulator::SingleStepObservables>, Error> run_step(Simulator& simulator,
-                                                                        FailedTransactionsWarnings& warnings) {
-    auto step = python_step(simulator, warnings);
-    if (step.ok() && *step && py::poll_interrupt()) py::raise_kept_interrupt();
-    return step;
+// loop between its steps).
+template <class Keep>
+Result<bool, Error> run_step(Simulator& simulator, FailedTransactionsWarnings& warnings, const Keep& keep) {
+    auto stepped = python_step(simulator, warnings, keep);
+    if (stepped.ok() && *stepped && py::poll_interrupt()) py::raise_kept_interrupt();
+    return stepped;
 }
 
-// The loop of run and run_with_gil, in the span "run".
+// The loop of run and run_with_gil, in the span "run": their observations go.
 Result<void, ModuleError> run_steps(PySimulator& self, FailedTransactionsWarnings& warnings) {
     return traced("run", [&]() -> Result<void, ModuleError> {
+        self.unreturned = {};
+        const auto drop = [](simulator::SingleStepObservables&&) {};
         while (true) {
-            auto step = run_step(self.inner, warnings);
+            auto step = run_step(self.inner, warnings, drop);
             if (!step) return err(step_error(step.error()));
             if (!*step) return {};
         }
@@ -97,10 +98,7 @@ Result<void, ModuleError> run_with_gil(PySimulator& self) {
     });
 }
 
-// Per field, the (block, value) pairs in step order.
-using Collected = std::unordered_map<fields::SimulationField, std::vector<std::pair<std::uint64_t, double>>>;
-
-py::Ref collected_to_py(const Simulator& simulator, const Collected& collected) {
+py::Ref collected_to_py(const Simulator& simulator, const UnreturnedObservations::Collected& collected) {
     py::Ref result = py::Ref::check(PyDict_New());
     for (const auto& [field, series] : collected) {
         auto name = simulator.shared_state().registry.metric_name(field);
@@ -123,35 +121,40 @@ py::Ref collected_to_py(const Simulator& simulator, const Collected& collected) 
     return result;
 }
 
+// What a call hands back stays unreturned until nothing can raise in its place any more: the configuration's
+// warnings, which the call boundary would otherwise issue after it, go first.
+void issue_warnings_before_returning() {
+    if (!py::issue_kept_user_warnings()) py::throw_error_set();
+}
+
+// Collects the observations of the steps to the end after those an earlier run_to_dict could not return.
 Result<py::Ref, ModuleError> collect_steps(PySimulator& self, FailedTransactionsWarnings& warnings) {
-    Collected collected;
+    UnreturnedObservations::Collected& collected = self.unreturned.run_to_dict;
+    const auto keep = [&](simulator::SingleStepObservables&& step) {
+        for (const auto& [field, value] : step.observables)
+            if (value) collected[field].emplace_back(step.block, value->to_f64());
+    };
     while (true) {
-        auto step = run_step(self.inner, warnings);
+        auto step = run_step(self.inner, warnings, keep);
         if (!step) return err(ModuleError::from_error(ModuleErrorKind::SimulatorRun, step.error()));
         if (!*step) break;
-        for (const auto& [field, value] : (*step)->observables)
-            if (value) collected[field].emplace_back((*step)->block, value->to_f64());
     }
     return collected_to_py(self.inner, collected);
 }
 
 Result<py::Ref, ModuleError> run_to_dict(PySimulator& self) {
-    return with_failed_transactions_warnings(self.inner,
-                                             [&](FailedTransactionsWarnings& w) { return collect_steps(self, w); });
+    self.unreturned.next.reset();
+    py::Ref collected = py::value_or_raise(with_failed_transactions_warnings(
+        self.inner, [&](FailedTransactionsWarnings& w) { return collect_steps(self, w); }));
+    issue_warnings_before_returning();
+    self.unreturned.run_to_dict.clear();
+    return collected;
 }
 
-std::optional<py::Ref> next(PySimulator& self) {
-    auto step = py::value_or_raise(with_failed_transactions_warnings(
-        self.inner,
-        [&](FailedTransactionsWarnings& w) -> Result<std::optional<simulator::SingleStepObservables>, ModuleError> {
-            auto r = python_step(self.inner, w);
-            if (!r) return err(step_error(r.error()));
-            return std::move(*r);
-        }));
-    if (!step) return std::nullopt;
-    PySingleStepObservables observables{step->block, step->time, {}};
-    for (const auto& [field, value] : step->observables) {
-        auto name = self.inner.shared_state().registry.metric_name(field);
+py::Ref observables_to_py(const Simulator& simulator, const simulator::SingleStepObservables& step) {
+    PySingleStepObservables observables{step.block, step.time, {}};
+    for (const auto& [field, value] : step.observables) {
+        auto name = simulator.shared_state().registry.metric_name(field);
         if (!name) {
             raise_error(ModuleError::from_error(ModuleErrorKind::Simulator, name.error()));
             py::throw_error_set();
@@ -159,6 +162,26 @@ std::optional<py::Ref> next(PySimulator& self) {
         observables.observables.emplace_back(std::move(*name), value);
     }
     return py::wrap(std::move(observables));
+}
+
+// One step of an iteration, or the observation an earlier one could not return.
+std::optional<py::Ref> next(PySimulator& self) {
+    self.unreturned.run_to_dict.clear();
+    std::optional<simulator::SingleStepObservables>& observed = self.unreturned.next;
+    if (!observed) {
+        const auto keep = [&](simulator::SingleStepObservables&& step) { observed = std::move(step); };
+        py::value_or_raise(with_failed_transactions_warnings(
+            self.inner, [&](FailedTransactionsWarnings& w) -> Result<bool, ModuleError> {
+                auto stepped = python_step(self.inner, w, keep);
+                if (!stepped) return err(step_error(stepped.error()));
+                return *stepped;
+            }));
+    }
+    if (!observed) return std::nullopt;
+    py::Ref observables = observables_to_py(self.inner, *observed);
+    issue_warnings_before_returning();
+    observed.reset();
+    return observables;
 }
 
 Result<std::string, ModuleError> to_json(const PySimulator& self) {

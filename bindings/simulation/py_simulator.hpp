@@ -5,12 +5,14 @@
 
 #include "bindings/module_error.hpp"
 #include "bindings/py/classes.hpp"
+#include "bindings/simulation/unreturned_observations.hpp"
 #include "ombrelix/simulator/simulator.hpp"
 
 namespace ombrelix::bindings {
 
 struct PySimulator {
     simulator::Simulator inner;
+    UnreturnedObservations unreturned{};
 };
 
 // The "return" text of an operation that makes a Python Simulator: "Ok(Simulator)" (the engine record is not

@@ -186,7 +186,6 @@ Result<py::Ref, ModuleError> build(PySimulatorBuilder& self) {
 
 Result<py::Ref, ModuleError> set_up_simulator(simulator::SimulatorBuilder builder) {
     auto simulator = simulator::Simulator::setup(std::move(builder));
-    raise_pending_interrupt();
     if (!simulator) return err(ModuleError::from_error(ModuleErrorKind::SimulatorBuild, simulator.error()));
     return py::wrap(PySimulator{std::move(*simulator)});
 }

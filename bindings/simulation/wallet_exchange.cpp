@@ -1,5 +1,7 @@
 #include "bindings/simulation/wallet_exchange.hpp"
 
+#include "bindings/py/interrupt.hpp"
+
 #include "ombrelix/simulator/pickle_reading.hpp"
 #include "ombrelix/util/log.hpp"
 
@@ -12,13 +14,13 @@ void drop_metadata(const std::string& key, const std::string& why) {
 
 // Clears the raised exception and warns that the entry's object is left out.
 void drop_metadata(const std::string& key) {
-    py::Ref raised = py::Ref::steal(PyErr_GetRaisedException());
+    py::Ref raised = py::take_raised_exception();
     std::string text = "unknown error";
     if (raised.get()) {
         try {
             text = py::type_qualname(raised.get()) + ": " + py::str_of(raised.get());
         } catch (const py::PyErrorSet&) {
-            PyErr_Clear();
+            py::clear_raised_exception();
         }
     }
     drop_metadata(key, text);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bindings/payload/payload.hpp"
+#include "bindings/py/interrupt.hpp"
 #include "bindings/py/record_value.hpp"
 #include "bindings/trace_return.hpp"
 #include "bindings/tx_request/sender_text.hpp"
@@ -31,7 +32,7 @@ PyObject* field_name(Field field) {
 
 // Replaces the TypeError being raised by "failed to extract field PyTxRequest.<name>", caused by it.
 [[noreturn]] void raise_field_error(Field field) {
-    py::Ref cause = py::Ref::steal(PyErr_GetRaisedException());
+    py::Ref cause = py::take_raised_exception();
     const std::string message = std::string("failed to extract field PyTxRequest.") + kFieldNames[field];
     PyErr_SetString(PyExc_TypeError, message.c_str());
     py::Ref error = py::Ref::steal(PyErr_GetRaisedException());

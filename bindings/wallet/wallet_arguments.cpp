@@ -1,5 +1,7 @@
 #include "bindings/wallet/wallet_arguments.hpp"
 
+#include "bindings/py/interrupt.hpp"
+
 #include "ombrelix/num/u128_conversion.hpp"
 
 namespace ombrelix::bindings {
@@ -22,7 +24,7 @@ num::Decimal parse_amount(PyObject* obj) {
             const long long value = PyLong_AsLongLongAndOverflow(index.get(), &overflow);
             if (!overflow && !(value == -1 && PyErr_Occurred())) return num::Decimal::from_i64(value);
         }
-        PyErr_Clear();  // beyond 64 bits, or an __index__ that failed: read its text
+        py::clear_raised_exception();  // beyond 64 bits, or an __index__ that failed: read its text
     }
     const std::string text = py::str_of(obj);
     auto amount = num::Decimal::from_str(text);

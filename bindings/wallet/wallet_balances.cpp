@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bindings/docstrings.hpp"
+#include "bindings/py/interrupt.hpp"
 #include "bindings/wallet/py_wallet.hpp"
 #include "bindings/wallet/wallet_arguments.hpp"
 
@@ -78,7 +79,7 @@ std::vector<std::string> tokens_of_state(const PyWallet& w, const char* class_na
     std::vector<std::string> tokens;
     for (const auto& [symbol, object] : w.py_metadata_objects) {
         const int is_instance = PyObject_IsInstance(object.get(), cls.get());
-        if (is_instance < 0) PyErr_Clear();
+        if (is_instance < 0) py::clear_raised_exception();
         if (is_instance == 1) tokens.push_back(symbol);
     }
     return tokens;

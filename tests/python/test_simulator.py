@@ -159,10 +159,11 @@ def test_an_interrupt_in_a_callback_ends_the_run_in_its_block_and_the_next_run_t
     assert stopping.executed == [0, 1, 2, 3, 4]
     saved = json.loads(simulator.to_json())["inner"]
     assert saved["current_block"] == 5
-    # Interrupted in execute_tx, the request waits in the mem pool; interrupted in next, the block's
-    # generators are asked again.
+    # Interrupted in execute_tx, the request waits in the mem pool; interrupted in next, the generator is
+    # asked again (none had answered).
     assert len(saved["mem_pool"]["tx"]) == (1 if where == "execute_tx" else 0)
-    assert saved["block_in_progress"]["stage"] == ("Executing" if where == "execute_tx" else "Loaded")
+    gathering = {"Gathering": {"asked": 0, "next_block": None, "answers": [], "failures": [], "inputs": None}}
+    assert saved["block_in_progress"]["stage"] == ("Executing" if where == "execute_tx" else gathering)
 
     simulator.run()  # the run takes the block up where it stopped
     assert stopping.executed == list(range(201))

@@ -1,30 +1,115 @@
 #include "ombrelix/simulator/block_in_progress.hpp"
 
-#include "ombrelix/record/enum_desc.hpp"
+#include "ombrelix/base/overloaded.hpp"
 #include "ombrelix/record/record.hpp"
+#include "ombrelix/simulator/tx_request_form.hpp"
 
 namespace ombrelix::simulator {
+namespace {
 
-SavedBlockInProgress SavedBlockInProgress::of(const BlockInProgress& progress) {
-    using Stage = BlockInProgress::Stage;
-    // Answers gathered so far are not written: the block is taken up from the generators' first.
-    if (progress.stage == Stage::Gathering || progress.stage == Stage::Loaded) return {Stage::Loaded, std::nullopt};
-    return {progress.stage, progress.hint.block()};
+using BlockStage = BlockInProgress::Stage;
+
+std::optional<std::uint64_t> block_of(NextBlock hint) { return hint.block(); }
+NextBlock hint_of(std::optional<std::uint64_t> block) { return block ? NextBlock::at(*block) : NextBlock::never(); }
+
+SavedGathering saved_gathering(const GatheringProgress& gathering, const ObservedValues* inputs) {
+    SavedGathering saved{gathering.asked, block_of(gathering.hint), {}, {}, std::nullopt};
+    saved.answers.reserve(gathering.ranked.size());
+    for (const GatheringProgress::Ranked& entry : gathering.ranked) {
+        saved.answers.push_back(SavedAnswer{entry.rank, entry.request.clone()});
+    }
+    for (const SimulatorError& failure : gathering.failures) saved.failures.push_back(failure.debug_text());
+    if (inputs != nullptr) {
+        saved.inputs.emplace();
+        for (const auto& [field, value] : *inputs) saved.inputs->push_back(SavedInput{field, value});
+    }
+    return saved;
 }
 
-BlockInProgress SavedBlockInProgress::restored() const {
+GatheringProgress restored_gathering(const SavedGathering& saved) {
+    GatheringProgress gathering;
+    gathering.asked = saved.asked;
+    gathering.hint = hint_of(saved.next_block);
+    for (const std::string& failure : saved.failures) gathering.failures.push_back(SimulatorError::Recorded{failure});
+    for (const SavedAnswer& answer : saved.answers) gathering.add_request(answer.rank, answer.request.clone());
+    return gathering;
+}
+
+}  // namespace
+
+SavedBlockInProgress SavedBlockInProgress::of(const BlockInProgress& progress, const ObservedValues& inputs) {
+    const std::optional<std::uint64_t> next_block = block_of(progress.hint);
+    switch (progress.stage) {
+        case BlockStage::Loaded: return {Loaded{}, next_block};
+        // Every generator answered: a simulator read back queues their requests at once.
+        case BlockStage::Gathering:
+        case BlockStage::Gathered:
+            return {saved_gathering(progress.gathering, progress.inputs_observed ? &inputs : nullptr), next_block};
+        case BlockStage::Executing: return {Executing{}, next_block};
+        case BlockStage::Executed: return {Executed{}, next_block};
+    }
+    return {Loaded{}, next_block};
+}
+
+BlockInProgress SavedBlockInProgress::restored(ObservedValues& inputs) const {
     BlockInProgress progress;
-    progress.stage = stage;
-    progress.hint = next_block ? NextBlock::at(*next_block) : NextBlock::never();
+    progress.hint = hint_of(next_block);
+    std::visit(Overloaded{
+                   [&](const Loaded&) { progress.stage = BlockStage::Loaded; },
+                   [&](const SavedGathering& saved) {
+                       progress.stage = BlockStage::Gathering;
+                       progress.gathering = restored_gathering(saved);
+                       progress.inputs_observed = saved.inputs.has_value();
+                       inputs.clear();
+                       if (saved.inputs) {
+                           for (const SavedInput& input : *saved.inputs)
+                               inputs.insert_or_assign(input.field, input.value);
+                       }
+                   },
+                   [&](const Executing&) { progress.stage = BlockStage::Executing; },
+                   [&](const Executed&) { progress.stage = BlockStage::Executed; },
+               },
+               static_cast<const Stage::variant&>(stage));
     return progress;
 }
 
-const record::EnumDesc& describe(record::Tag<BlockInProgress::Stage>) {
-    using Stage = BlockInProgress::Stage;
-    static const auto desc = record::EnumBuilder<Stage>("Stage")
-                                 .unit("Loaded", Stage::Loaded)
-                                 .unit("Executing", Stage::Executing)
-                                 .unit("Executed", Stage::Executed)
+std::uint64_t SavedBlockInProgress::asked() const {
+    const auto* gathering = std::get_if<SavedGathering>(&stage);
+    return gathering != nullptr ? gathering->asked : 0;
+}
+
+const record::RecordDesc& describe(record::Tag<SavedInput>) {
+    using T = SavedInput;
+    static const auto desc =
+        record::RecordBuilder<T>("Input").field("field", &T::field).field("value", &T::value).build();
+    return desc;
+}
+
+const record::RecordDesc& describe(record::Tag<SavedAnswer>) {
+    using T = SavedAnswer;
+    static const auto desc =
+        record::RecordBuilder<T>("Answer").field("rank", &T::rank).field("request", &T::request).build();
+    return desc;
+}
+
+const record::RecordDesc& describe(record::Tag<SavedGathering>) {
+    using T = SavedGathering;
+    static const auto desc = record::RecordBuilder<T>("Gathering")
+                                 .field("asked", &T::asked)
+                                 .field("next_block", &T::next_block)
+                                 .field("answers", &T::answers)
+                                 .field("failures", &T::failures)
+                                 .field("inputs", &T::inputs)
+                                 .build();
+    return desc;
+}
+
+const record::EnumDesc& describe(record::Tag<SavedBlockInProgress::Stage>) {
+    static const auto desc = record::EnumBuilder<SavedBlockInProgress::Stage>("Stage")
+                                 .unit<0>("Loaded")
+                                 .struct_variant<1>("Gathering")
+                                 .unit<2>("Executing")
+                                 .unit<3>("Executed")
                                  .build();
     return desc;
 }

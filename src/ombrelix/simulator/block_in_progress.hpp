@@ -1,46 +1,83 @@
 #pragma once
-// How far the work of the current block went when a step ended inside it. An interrupt (Ctrl-C inside a
-// Python callback, or in a wait of the step) ends a step at once, and the next step goes on from where it
-// stopped rather than working the block again, so that nothing is lost and nothing done twice: the spot
-// oracle is not moved again, a generator that answered is not asked again, an executed request is not
+// How far the work of the current block went. The step works a block stage by stage; an interrupt (Ctrl-C
+// inside a Python callback, or in a wait of the step) ends a step at once, and the next step goes on from the
+// stage it stopped at rather than working the block again, so that nothing is lost and nothing done twice: the
+// spot oracle is not moved again, a generator that answered is not asked again, an executed request is not
 // executed again.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
+#include "ombrelix/record/enum_desc.hpp"
 #include "ombrelix/record/record_desc.hpp"
 #include "ombrelix/simulator/mem_pool.hpp"
 #include "ombrelix/simulator/next_block.hpp"
+#include "ombrelix/simulator/observed_values.hpp"
 
 namespace ombrelix::simulator {
 
 struct BlockInProgress {
     enum class Stage : std::uint8_t {
-        Loaded,     // the spot oracle is at the block; the generators are still to be asked
-        Gathering,  // some generators answered: `gathering`
-        Executing,  // the mem pool holds the requests not yet executed, in order
-        Executed,   // every request ran; the observation is left
+        Loaded,     // the spot oracle is at the block; the generators' inputs are still to be observed
+        Gathering,  // the generators are being asked, in turn: `gathering`
+        Gathered,   // every generator answered; their requests are still to be queued in the mem pool
+        Executing,  // the mem pool holds the block's requests in order; the first `executed` of them went
+        Executed,   // every request went; the observation is left
     };
     Stage stage = Stage::Loaded;
-    // From Gathering on: the consumers' hint, combined with the generators' once they all answered.
+    // The consumers' hint, combined with the generators' once their requests are queued.
     NextBlock hint = NextBlock::never();
-    bool inputs_observed = false;         // from Gathering on: the generators' inputs are the step's last observed
-    GatheringProgress gathering;          // Gathering: the answers so far
-    bool first_request_adjusted = false;  // Executing: the mem pool's first request went through its cost model
-    std::size_t failed = 0;               // requests of the block that failed so far
+    bool inputs_observed = false;  // from Gathering on: the generators' inputs are the step's last observed
+    GatheringProgress gathering;
+    std::size_t executed = 0;  // Executing: requests of the mem pool that ran, or failed
+    bool next_costed = false;  // Executing: the next request went through its cost model (and drew from the rng)
+    std::size_t failed = 0;    // requests of the block that failed so far
 };
 
-// What an engine document keeps of it: the stage and the hint. Answers gathered so far are not written (a
-// document read back asks every generator again), nor are the counts.
+// What an engine document keeps of it: the stage and the hint, and while the generators are being asked, what
+// they answered (their requests with their ranks, their failures by their debug texts, their hint) and the
+// inputs they were given, so that a simulator read back goes on as the one that wrote it would have. The counts
+// are not kept.
+struct SavedInput {
+    fields::SimulationField field;
+    std::optional<num::Decimal> value;
+};
+struct SavedAnswer {
+    std::uint64_t rank = 0;
+    TxRequest request;
+};
+struct SavedGathering {
+    std::uint64_t asked = 0;
+    std::optional<std::uint64_t> next_block;
+    std::vector<SavedAnswer> answers;
+    std::vector<std::string> failures;
+    std::optional<std::vector<SavedInput>> inputs;
+};
 struct SavedBlockInProgress {
-    BlockInProgress::Stage stage = BlockInProgress::Stage::Loaded;
+    struct Loaded {};
+    struct Executing {};
+    struct Executed {};
+    struct Stage : std::variant<Loaded, SavedGathering, Executing, Executed> {
+        using variant::variant;
+    };
+    Stage stage;
     std::optional<std::uint64_t> next_block;
 
-    static SavedBlockInProgress of(const BlockInProgress& progress);
-    BlockInProgress restored() const;
+    // `inputs` are the generators' inputs when the block's progress says they were observed.
+    static SavedBlockInProgress of(const BlockInProgress& progress, const ObservedValues& inputs);
+    // The progress, and the generators' inputs when they were observed.
+    BlockInProgress restored(ObservedValues& inputs) const;
+    // How many generators the record says were asked.
+    std::uint64_t asked() const;
 };
 
-const record::EnumDesc& describe(record::Tag<BlockInProgress::Stage>);
+const record::RecordDesc& describe(record::Tag<SavedInput>);
+const record::RecordDesc& describe(record::Tag<SavedAnswer>);
+const record::RecordDesc& describe(record::Tag<SavedGathering>);
+const record::EnumDesc& describe(record::Tag<SavedBlockInProgress::Stage>);
 const record::RecordDesc& describe(record::Tag<SavedBlockInProgress>);
 
 }  // namespace ombrelix::simulator

@@ -1,12 +1,27 @@
 #include "ombrelix/simulator/mem_pool.hpp"
 
 #include <algorithm>
-#include <span>
 #include <utility>
 
-#include "ombrelix/core/caller_interrupt.hpp"
-
 namespace ombrelix::simulator {
+namespace {
+
+// Generators by id, then by position (std::sort with the position as last key is a stable sort that needs no
+// buffer: this runs at every block).
+std::vector<std::size_t> asking_order(const std::vector<std::unique_ptr<TxGenerator>>& generators) {
+    std::vector<std::pair<GeneratorId, std::size_t>> keyed;
+    keyed.reserve(generators.size());
+    for (std::size_t i = 0; i < generators.size(); ++i) keyed.emplace_back(generators[i]->id(), i);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return a.first.view() != b.first.view() ? a.first.view() < b.first.view() : a.second < b.second;
+    });
+    std::vector<std::size_t> order;
+    order.reserve(keyed.size());
+    for (const auto& entry : keyed) order.push_back(entry.second);
+    return order;
+}
+
+}  // namespace
 
 std::string LegacySimulatorMemPool::debug_text() const {
     std::string out = "LegacySimulatorMemPool { tx: [";
@@ -17,52 +32,47 @@ std::string LegacySimulatorMemPool::debug_text() const {
     return out + "] }";
 }
 
-Result<std::optional<NextBlock>, SimulatorError> gather_requests(LegacySimulatorMemPool& pool,
-                                                                 const SimulationTime& time, std::uint64_t block,
-                                                                 const Metrics& metrics, SharedState& shared,
-                                                                 std::vector<std::unique_ptr<TxGenerator>>& generators,
-                                                                 GatheringProgress& progress) {
-    using Ranked = GatheringProgress::Ranked;
-    pool.tx.clear();
+void GatheringProgress::add_answer(WithNextBlock<std::vector<TxRequest>> answer) {
+    hint = hint.combined(answer.next_block);
+    std::size_t rank = 0;
+    for (TxRequest& request : answer.now) add_request(rank++, std::move(request));
+    ++asked;
+}
 
-    // Generators by id, then by position (std::sort with the position as last key is a stable sort that needs
-    // no buffer: this runs at every block).
-    std::vector<std::pair<TxGenerator*, std::size_t>> asked;
-    asked.reserve(generators.size());
-    for (std::size_t i = 0; i < generators.size(); ++i) asked.emplace_back(generators[i].get(), i);
-    std::sort(asked.begin(), asked.end(), [](const auto& a, const auto& b) {
-        const GeneratorId id_a = a.first->id();
-        const GeneratorId id_b = b.first->id();
-        return id_a.view() != id_b.view() ? id_a.view() < id_b.view() : a.second < b.second;
-    });
+void GatheringProgress::add_request(std::size_t rank, TxRequest request) {
+    ranked.push_back(Ranked{total_order_key(request.order), rank, ranked.size(), std::move(request)});
+}
 
-    const SimulationClock clock(time, block);
-    for (; progress.asked < asked.size(); ++progress.asked) {
-        TxGenerator* generator = asked[progress.asked].first;
-        auto answer = generator->next(clock, shared, std::span<const TxRequest>(pool.tx), metrics);
-        if (!answer.ok()) {
-            if (core::caller_interrupted()) return std::optional<NextBlock>();
-            progress.failures.push_back(std::move(answer).error());
-            continue;
-        }
-        progress.hint = progress.hint.combined(answer->next_block);
-        std::size_t rank = 0;
-        for (TxRequest& request : answer->now) {
-            const std::uint64_t key = total_order_key(request.order);
-            progress.ranked.push_back(Ranked{key, rank++, progress.ranked.size(), std::move(request)});
-        }
+void GatheringProgress::add_failure(SimulatorError failure) {
+    failures.push_back(std::move(failure));
+    ++asked;
+}
+
+Result<void, SimulatorError> ask_generators(GatheringProgress& progress,
+                                            std::vector<std::unique_ptr<TxGenerator>>& generators,
+                                            const SimulationClock& clock, SharedState& shared, const Metrics& metrics) {
+    if (progress.order.size() != generators.size()) progress.order = asking_order(generators);
+    while (progress.asked < progress.order.size()) {
+        TxGenerator& generator = *generators[progress.order[progress.asked]];
+        auto answer = OMBRELIX_TRY(generator.next(clock, shared, std::span<const TxRequest>(), metrics));
+        progress.add_answer(std::move(answer));
     }
+    return {};
+}
 
-    GatheringProgress done = std::exchange(progress, {});
-    std::sort(done.ranked.begin(), done.ranked.end(), [](const Ranked& a, const Ranked& b) {
+Result<NextBlock, SimulatorError> queue_requests(LegacySimulatorMemPool& pool, GatheringProgress& progress) {
+    std::sort(progress.ranked.begin(), progress.ranked.end(), [](const auto& a, const auto& b) {
         if (a.order_key != b.order_key) return a.order_key < b.order_key;
         return a.rank != b.rank ? a.rank < b.rank : a.arrival < b.arrival;
     });
-    pool.tx.reserve(done.ranked.size());
-    for (Ranked& entry : done.ranked) pool.tx.push_back(std::move(entry.request));
-
-    if (!done.failures.empty()) return err(SimulatorError::Generics{std::move(done.failures)});
-    return std::optional(done.hint);
+    pool.tx.clear();
+    pool.tx.reserve(progress.ranked.size());
+    if (!progress.failures.empty()) {
+        for (const auto& entry : progress.ranked) pool.tx.push_back(entry.request.clone());
+        return err(SimulatorError::Generics{progress.failures});
+    }
+    for (auto& entry : progress.ranked) pool.tx.push_back(std::move(entry.request));
+    return std::exchange(progress, {}).hint;
 }
 
 }  // namespace ombrelix::simulator

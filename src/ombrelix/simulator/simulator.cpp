@@ -30,8 +30,19 @@ Simulator::Simulator(Parts parts)
       aggregations_(std::move(parts.aggregations)),
       execution_cost_models_(std::move(parts.execution_cost_models)),
       fee_models_(std::move(parts.fee_models)),
-      rng_(parts.rng),
-      block_in_progress_(std::move(parts.block_in_progress)) {}
+      rng_(parts.rng) {
+    if (parts.block_in_progress) {
+        block_in_progress_ = parts.block_in_progress->restored(input_values_);
+        if (block_in_progress_->inputs_observed) {
+            inputs_of(input_values_, SimulationClock(time_, current_block_).previous_observable_block());
+        }
+    }
+}
+
+std::optional<SavedBlockInProgress> Simulator::saved_block_in_progress() const {
+    if (!block_in_progress_) return std::nullopt;
+    return SavedBlockInProgress::of(*block_in_progress_, input_values_);
+}
 
 Result<std::optional<SingleStepObservables>, Error> Simulator::step(const PauseCheck& pause) {
     if (stopped_) {
@@ -49,9 +60,8 @@ Result<std::optional<SingleStepObservables>, Error> Simulator::step(const PauseC
             }
             block_in_progress_.emplace();
         }
-        auto worked = work_block(block);
+        auto worked = work_block(block, *block_in_progress_);
         if (!worked.ok()) {
-            if (core::caller_interrupted()) return std::optional<SingleStepObservables>();
             block_in_progress_.reset();
             stopped_.emplace(block, worked.error().full_chain());
             return err(std::move(worked).error());
@@ -64,43 +74,118 @@ Result<std::optional<SingleStepObservables>, Error> Simulator::step(const PauseC
     }
 }
 
-Result<std::optional<Simulator::Worked>, Error> Simulator::work_block(std::uint64_t block) {
-    using Stage = BlockInProgress::Stage;
-    BlockInProgress& progress = *block_in_progress_;
-    if (progress.stage == Stage::Loaded || progress.stage == Stage::Gathering) {
-        if (!OMBRELIX_TRY(gather(block, progress))) return std::optional<Worked>();
-    }
-    if (progress.stage == Stage::Executing) {
-        if (!execute_requests(block, progress)) return std::optional<Worked>();
-        if (progress.failed > 0) {
-            OMBRELIX_INFO(kTarget, "{} transaction(s) skipped at block {} (state divergence)", progress.failed, block);
+Result<std::optional<Simulator::Worked>, Error> Simulator::work_block(std::uint64_t block, BlockInProgress& progress) {
+    for (;;) {
+        auto worked = work_stage(block, progress);
+        if (worked.ok()) {
+            if (*worked) return worked;
+            continue;
         }
-        progress.stage = Stage::Executed;
+        // The one place an interrupt is told from a failure: the stage stays where the failure left it.
+        if (core::caller_interrupted()) {
+            // What executed is gone from the mem pool: it holds the interrupted request and those after it.
+            const auto executed = static_cast<std::ptrdiff_t>(std::exchange(progress.executed, 0));
+            mem_pool_.tx.erase(mem_pool_.tx.begin(), mem_pool_.tx.begin() + executed);
+            return std::optional<Worked>();
+        }
+        OMBRELIX_TRY(carry_failure(block, progress, std::move(worked).error()));
     }
-    return std::optional(OMBRELIX_TRY(finish_block(block, progress.hint)));
 }
 
-Result<bool, Error> Simulator::gather(std::uint64_t block, BlockInProgress& progress) {
-    if (progress.stage == BlockInProgress::Stage::Loaded) {
-        // The consumers' fields, observed at the block before, are the generators' inputs.
-        const WithNextBlock<const FieldSet*> required = OMBRELIX_TRY(required_fields(block));
-        if (required.now != nullptr) {
-            const std::uint64_t previous = SimulationClock(time_, block).previous_observable_block();
-            OMBRELIX_TRY(observe_planned(plan_for(*required.now), previous, input_values_));
-            inputs_of(input_values_, previous);
-        }
-        progress.hint = required.next_block;
-        progress.inputs_observed = required.now != nullptr;
-        progress.stage = BlockInProgress::Stage::Gathering;
+Result<std::optional<Simulator::Worked>, Error> Simulator::work_stage(std::uint64_t block, BlockInProgress& progress) {
+    using Stage = BlockInProgress::Stage;
+    switch (progress.stage) {
+        case Stage::Loaded: OMBRELIX_TRY(observe_inputs(block, progress)); break;
+        case Stage::Gathering: OMBRELIX_TRY(ask_generators(block, progress)); break;
+        case Stage::Gathered: OMBRELIX_TRY(queue_requests(progress)); break;
+        case Stage::Executing: OMBRELIX_TRY(execute_requests(block, progress)); break;
+        case Stage::Executed: return std::optional(OMBRELIX_TRY(finish_block(block, progress.hint)));
     }
-    const Metrics no_inputs;
+    return std::optional<Worked>();
+}
+
+Result<void, Error> Simulator::carry_failure(std::uint64_t block, BlockInProgress& progress, Error failure) {
+    switch (progress.stage) {
+        case BlockInProgress::Stage::Gathering: {
+            const SimulatorError* own = SimulatorError::from_error(failure);
+            progress.gathering.add_failure(own != nullptr ? *own : SimulatorError::generic(std::move(failure)));
+            return {};
+        }
+        case BlockInProgress::Stage::Executing:
+            OMBRELIX_WARN(kTarget, "{}", failure.full_chain());
+            failed_transactions_.add(block, failure);
+            ++progress.failed;
+            ++progress.executed;
+            progress.next_costed = false;
+            return {};
+        default: return err(std::move(failure));
+    }
+}
+
+Result<void, Error> Simulator::observe_inputs(std::uint64_t block, BlockInProgress& progress) {
+    const WithNextBlock<const FieldSet*> required = OMBRELIX_TRY(required_fields(block));
+    if (required.now != nullptr) {
+        const std::uint64_t previous = SimulationClock(time_, block).previous_observable_block();
+        OMBRELIX_TRY(observe_planned(plan_for(*required.now), previous, input_values_));
+        inputs_of(input_values_, previous);
+    }
+    progress.hint = required.next_block;
+    progress.inputs_observed = required.now != nullptr;
+    progress.stage = BlockInProgress::Stage::Gathering;
+    return {};
+}
+
+Result<void, Error> Simulator::ask_generators(std::uint64_t block, BlockInProgress& progress) {
+    static const Metrics no_inputs;
     const Metrics& inputs = progress.inputs_observed ? inputs_ : no_inputs;
-    auto gathered = gather_requests(mem_pool_, time_, block, inputs, shared_state_, generators_, progress.gathering);
-    if (!gathered.ok()) return err(std::move(gathered).error().into_error());
-    if (!*gathered) return false;
-    progress.hint = progress.hint.combined(**gathered);
+    auto asked = simulator::ask_generators(progress.gathering, generators_, SimulationClock(time_, block),
+                                           shared_state_, inputs);
+    if (!asked.ok()) return err(std::move(asked).error().into_error());
+    progress.stage = BlockInProgress::Stage::Gathered;
+    return {};
+}
+
+Result<void, Error> Simulator::queue_requests(BlockInProgress& progress) {
+    auto hint = simulator::queue_requests(mem_pool_, progress.gathering);
+    if (!hint.ok()) return err(std::move(hint).error().into_error());
+    progress.hint = progress.hint.combined(*hint);
     progress.stage = BlockInProgress::Stage::Executing;
-    return true;
+    return {};
+}
+
+Result<void, Error> Simulator::execute_requests(std::uint64_t block, BlockInProgress& progress) {
+    for (; progress.executed < mem_pool_.tx.size(); ++progress.executed) {
+        TxRequest& request = mem_pool_.tx[progress.executed];
+        // A request put back by an interrupt went through its cost model already (and drew from the rng).
+        if (!std::exchange(progress.next_costed, true) && !execution_cost_models_.empty()) {
+            if (const auto model = execution_cost_models_.find(request.protocol);
+                model != execution_cost_models_.end()) {
+                request = model->second.apply(std::move(request), time_, block, shared_state_, rng_);
+            }
+        }
+        std::optional<std::vector<Fee>> fees;
+        if (!fee_models_.empty()) {
+            if (const auto model = fee_models_.find(request.protocol); model != fee_models_.end()) {
+                fees = model->second->fees(request, shared_state_);
+            }
+        }
+        const core::EthAddr sender = request.sender;
+        TxRequest given = request.clone();  // left in its place, as it was, for the step to tell what became of it
+        auto executed = shared_state_.execute_transaction(time_, block, std::move(request));
+        if (!executed.ok()) {
+            request = std::move(given);
+            return err(std::move(executed).error());
+        }
+        progress.next_costed = false;
+        if (fees) charge_fees(sender, *fees);
+    }
+    mem_pool_.tx.clear();
+    progress.executed = 0;
+    if (progress.failed > 0) {
+        OMBRELIX_INFO(kTarget, "{} transaction(s) skipped at block {} (state divergence)", progress.failed, block);
+    }
+    progress.stage = BlockInProgress::Stage::Executed;
+    return {};
 }
 
 Result<Simulator::Worked, Error> Simulator::finish_block(std::uint64_t block, NextBlock hint) {
@@ -138,46 +223,6 @@ Result<WithNextBlock<const FieldSet*>, Error> Simulator::required_fields(std::ui
         required.next_block = required.next_block.combined(wanted.next_block);
     }
     return required;
-}
-
-bool Simulator::execute_requests(std::uint64_t block, BlockInProgress& progress) {
-    std::vector<TxRequest> requests = std::move(mem_pool_.tx);
-    mem_pool_.tx.clear();
-    for (std::size_t i = 0; i < requests.size(); ++i) {
-        TxRequest& request = requests[i];
-        // A request put back by an interrupt went through its cost model already (and drew from the rng).
-        const bool adjusted = i == 0 && std::exchange(progress.first_request_adjusted, false);
-        if (!adjusted && !execution_cost_models_.empty()) {
-            if (const auto model = execution_cost_models_.find(request.protocol);
-                model != execution_cost_models_.end()) {
-                request = model->second.apply(std::move(request), time_, block, shared_state_, rng_);
-            }
-        }
-        std::optional<std::vector<Fee>> fees;
-        if (!fee_models_.empty()) {
-            if (const auto model = fee_models_.find(request.protocol); model != fee_models_.end()) {
-                fees = model->second->fees(request, shared_state_);
-            }
-        }
-        const core::EthAddr sender = request.sender;
-        TxRequest given = request.clone();  // to be put back as it was if an interrupt undoes it
-        auto executed = shared_state_.execute_transaction(time_, block, std::move(request));
-        if (!executed.ok()) {
-            if (core::caller_interrupted()) {
-                request = std::move(given);
-                mem_pool_.tx.assign(std::make_move_iterator(requests.begin() + static_cast<std::ptrdiff_t>(i)),
-                                    std::make_move_iterator(requests.end()));
-                progress.first_request_adjusted = true;
-                return false;
-            }
-            OMBRELIX_WARN(kTarget, "{}", executed.error().full_chain());
-            failed_transactions_.add(block, executed.error());
-            ++progress.failed;
-            continue;
-        }
-        if (fees) charge_fees(sender, *fees);
-    }
-    return true;
 }
 
 std::uint64_t Simulator::next_block_after(std::uint64_t block, NextBlock hint) const {

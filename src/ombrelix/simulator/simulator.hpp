@@ -12,6 +12,9 @@
 // generators and executed in part, so working the block again would not redo it. Every later step fails
 // with "Simulator stopped after an error at block <B>: <the failure>"; the state can still be saved.
 //
+// Failures inside a block that the block goes on past: a generator's (its requests are missing; the block
+// fails once every generator answered) and a request's (undone, counted and warned of; the next one runs).
+//
 // An interrupt is no failure: a failure while the caller is interrupted (core::caller_interrupted: Ctrl-C in a
 // Python callback or in a wait) ends the step at once, with `current_block` unchanged and the block's progress
 // kept (block_in_progress.hpp), and the next step goes on from there. An interrupted request is undone, not
@@ -59,7 +62,8 @@ public:
         ExecutionCostModels execution_cost_models{};  // not saved
         FeeModels fee_models{};                       // not saved
         util::PcgRng rng;
-        std::optional<BlockInProgress> block_in_progress{};  // the block at current_block, when a step ended in it
+        // The block at current_block, when a step ended in it, as a document keeps it.
+        std::optional<SavedBlockInProgress> block_in_progress{};
     };
     explicit Simulator(Parts parts);
 
@@ -80,6 +84,8 @@ public:
     const FeeModels& fee_models() const noexcept { return fee_models_; }
     const util::PcgRng& rng() const noexcept { return rng_; }
     const std::optional<BlockInProgress>& block_in_progress() const noexcept { return block_in_progress_; }
+    // The same as a document keeps it.
+    std::optional<SavedBlockInProgress> saved_block_in_progress() const;
 
     // Asked after each worked block that is no observation block; true ends the step there.
     using PauseCheck = std::function<bool()>;
@@ -112,11 +118,20 @@ private:
         std::optional<SingleStepObservables> observed;
     };
 
-    // One block's work once its historical sources are loaded, from the stage `block_in_progress_` holds: the
-    // required fields, the generators, the requests, the observation. None when an interrupt ended it.
-    Result<std::optional<Worked>, Error> work_block(std::uint64_t block);
-    // The generators' inputs and their answers (none when an interrupt ended the gathering).
-    Result<bool, Error> gather(std::uint64_t block, BlockInProgress& progress);
+    // The block's work, stage by stage, from the stage `progress` holds. None when an interrupt ended it.
+    Result<std::optional<Worked>, Error> work_block(std::uint64_t block, BlockInProgress& progress);
+    // One stage of it, which moves `progress.stage` on; the block's outcome once its observation is made.
+    Result<std::optional<Worked>, Error> work_stage(std::uint64_t block, BlockInProgress& progress);
+    // A failure the block goes on past (a generator's or a request's), taken into `progress`; any other is
+    // given back.
+    Result<void, Error> carry_failure(std::uint64_t block, BlockInProgress& progress, Error failure);
+    // The stages. Loaded: the fields the consumers want, observed at the block before, are the generators'
+    // inputs. Gathering: the generators not yet asked. Gathered: their requests into the mem pool. Executing:
+    // the requests not yet executed, in order; each gets its cost and fees from its protocol's models.
+    Result<void, Error> observe_inputs(std::uint64_t block, BlockInProgress& progress);
+    Result<void, Error> ask_generators(std::uint64_t block, BlockInProgress& progress);
+    Result<void, Error> queue_requests(BlockInProgress& progress);
+    Result<void, Error> execute_requests(std::uint64_t block, BlockInProgress& progress);
     // The block's observation once its requests ran, and the block after it.
     Result<Worked, Error> finish_block(std::uint64_t block, NextBlock hint);
     // The fields the consumers want at `block` (none when they want none; a consumer's own set when it is the
@@ -128,9 +143,6 @@ private:
     Result<void, Error> observe_planned(ObservationPlan& plan, std::uint64_t block, ObservedValues& values);
     // The generators' inputs: `values`, observed at `block`, as a one-point series per field.
     const Metrics& inputs_of(const ObservedValues& values, std::uint64_t block);
-    // Executes the mem pool's requests in order, counting the failed ones in `progress`. False when an
-    // interrupt ended it: the interrupted request, undone, and the ones after it stay in the mem pool.
-    bool execute_requests(std::uint64_t block, BlockInProgress& progress);
     void charge_fees(const core::EthAddr& sender, const std::vector<Fee>& fees);
     // The block after `block`: the earliest hint (one at or before `block` counting as block + 1), never
     // past the stop block + 1.

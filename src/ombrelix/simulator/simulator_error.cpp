@@ -41,6 +41,7 @@ std::string SimulatorError::text() const {
                 return "Contract " + e.asset.debug_text() + " not found at block " + std::to_string(e.block);
             },
             [](const E::BlockNotFound& e) { return "Block not found: " + std::to_string(e.block); },
+            [](const E::Recorded& e) { return e.debug_text; },
         },
         kind());
 }
@@ -73,6 +74,7 @@ void SimulatorError::write_debug(core::DebugFormatter& f) const {
                        f.tuple("ContractNotFoundAtBlock").field(e.asset).field(e.block).finish();
                    },
                    [&](const E::BlockNotFound& e) { one("BlockNotFound", e.block); },
+                   [&](const E::Recorded& e) { f.write(DebugRaw{e.debug_text}); },
                },
                kind());
 }

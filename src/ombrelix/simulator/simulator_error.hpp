@@ -87,10 +87,16 @@ struct SimulatorErrorKinds {
     struct BlockNotFound {
         std::uint64_t block;
     };
+    // A generator's failure read back from an engine document (a block whose gathering an interrupt stopped):
+    // only its debug text is kept, which is all that the block's failure shows of it.
+    struct Recorded {
+        std::string debug_text;
+    };
 
-    using Kind = std::variant<EnvironmentVariable, UnderRangeBlockRetrieve, PoolNotFound, IO, Async, Connection,
-                              Generic, Generics, Dalvorin, UnvalidatedField, Proxy, Json, Spot, UnknownActor,
-                              InvalidTimeStamp, MismatchedBlockIntervalBounds, ContractNotFoundAtBlock, BlockNotFound>;
+    using Kind =
+        std::variant<EnvironmentVariable, UnderRangeBlockRetrieve, PoolNotFound, IO, Async, Connection, Generic,
+                     Generics, Dalvorin, UnvalidatedField, Proxy, Json, Spot, UnknownActor, InvalidTimeStamp,
+                     MismatchedBlockIntervalBounds, ContractNotFoundAtBlock, BlockNotFound, Recorded>;
 };
 
 class SimulatorError : public VariantError<SimulatorErrorKinds> {

@@ -118,7 +118,7 @@ void write_shared_state(record::Writer& w, const SharedState& shared) {
 void write_simulator(record::Writer& w, const Simulator& s) {
     // A simulator between blocks writes its ten parts; one that an interrupt stopped inside a block also says
     // how far that block went.
-    const auto& in_progress = s.block_in_progress();
+    const std::optional<SavedBlockInProgress> in_progress = s.saved_block_in_progress();
     w.begin_record("Simulator", in_progress ? 11 : 10);
     w.field("observe_all_interval");
     w.u64(s.observe_all_interval());
@@ -142,7 +142,7 @@ void write_simulator(record::Writer& w, const Simulator& s) {
     record::write(w, s.rng());
     if (in_progress) {
         w.field("block_in_progress");
-        record::write(w, SavedBlockInProgress::of(*in_progress));
+        record::write(w, *in_progress);
     }
     w.end_record();
 }
@@ -174,6 +174,15 @@ Result<void, Error> check_observers(const SimulatorParts& parts) {
         }
     }
     return {};
+}
+
+// A block stopped while its generators were asked names no more of them than the document holds.
+Result<void, Error> check_block_in_progress(const SimulatorParts& parts) {
+    if (!parts.block_in_progress) return {};
+    const std::uint64_t asked = parts.block_in_progress->asked();
+    if (asked <= parts.generators.size()) return {};
+    return err(Error("invalid block_in_progress: " + std::to_string(asked) + " generators asked, the document holds " +
+                     std::to_string(parts.generators.size())));
 }
 
 // Every protocol sits under its own id beside a state it can run on, and every state belongs to a protocol:
@@ -252,6 +261,7 @@ Result<Simulator, Error> simulator_from_json(std::string_view text) {
     SimulatorParts& parts = read->inner;
     OMBRELIX_TRY(check_protocol_states(parts.shared_state));
     OMBRELIX_TRY(check_observers(parts));
+    OMBRELIX_TRY(check_block_in_progress(parts));
     OMBRELIX_TRY(resume_consumers(parts));
     return Simulator(Simulator::Parts{
         .observe_all_interval = parts.observe_all_interval,
@@ -264,8 +274,7 @@ Result<Simulator, Error> simulator_from_json(std::string_view text) {
         .current_block = parts.current_block,
         .aggregations = std::move(parts.aggregations),
         .rng = parts.rng,
-        .block_in_progress =
-            parts.block_in_progress ? std::optional(parts.block_in_progress->restored()) : std::nullopt,
+        .block_in_progress = std::move(parts.block_in_progress),
     });
 }
 

@@ -2,7 +2,8 @@
 // The engine-state document: a whole simulator as one compact JSON text {"inner": simulator} and back. The
 // simulator is written with its ten saved parts (observe_all_interval, collect_all_observables, time,
 // generators, mem_pool, observable_mapping, shared_state, current_block, aggregations, rng; and, only for a
-// simulator that an interrupt stopped inside a block, block_in_progress: {"stage", "next_block"}), the shared
+// simulator that an interrupt stopped inside a block, block_in_progress: {"stage", "next_block"}, the stage
+// {"Gathering": {...}} with the generators' answers while they were being asked), the shared
 // state with its seven (address_book, protocol_states, protocols, runtime, dalvorin_client, registry,
 // spot_oracle) and the address book with its two (actor_addrs, wallets); open families in their type-tag
 // envelopes, the process-wide services as their marker texts. Fee models, execution-cost models and the

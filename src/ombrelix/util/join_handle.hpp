@@ -15,6 +15,7 @@
 
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/core/blocking_wait.hpp"
+#include "ombrelix/core/caller_interrupt.hpp"
 
 namespace ombrelix::util {
 
@@ -92,12 +93,12 @@ public:
     }
 
     // Waits for the task's end: its output, or the JoinError. The output is moved out: wait once. A caller
-    // interrupted meanwhile (Ctrl-C, see core/blocking_wait.hpp) cancels the task and waits for its end, so
+    // interrupted meanwhile (Ctrl-C, see core/caller_interrupt.hpp) cancels the task and waits for its end, so
     // that nothing of it outlives the wait.
     Result<T, JoinError> wait() const {
         // An interrupt stays kept once seen, so a cancelled task is asked again at every check until it ends.
         while (!wait_for(core::kInterruptCheckInterval)) {
-            if (core::wait_interrupted()) cancel();
+            if (core::caller_interrupted()) cancel();
         }
         std::lock_guard lock(state_->mutex);
         return std::move(*state_->outcome);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ombrelix/core/caller_interrupt.hpp"
+#include "ombrelix/fields/global_field.hpp"
+#include "ombrelix/record/record.hpp"
+#include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/simulator/simulator_form.hpp"
 #include "ombrelix/simulator/spot/spot_pool_lookup.hpp"
 #include "simulator/document_value.hpp"
@@ -30,7 +33,8 @@ protected:
 
 // Where the one interrupt of a run lands: the callback, the block, and how many times it has been met there.
 struct Landing {
-    std::string_view callback;  // "next", "execute" (the second request of the block) or "observe"
+    // "next", "execute a" (the block's second request), "execute b" (its first) or "observe"
+    std::string_view callback;
     std::uint64_t block;
 };
 
@@ -71,7 +75,7 @@ ScriptedRun run_of(std::optional<Landing> landing) {
                 auto state = ctx.get_protocol_mut<CounterState>(self);
                 state.set_field<&lift_counter_value>(&CounterState::value, state.get().value + 1);
                 const std::uint64_t block = std::stoull(std::string(r.source.view().substr(0, 3)));
-                if (r.source.view().ends_with("a") && interrupt_here("execute", block)) {
+                if (interrupt_here("execute " + std::string(r.source.view().substr(3)), block)) {
                     return err(Error("KeyboardInterrupt"));
                 }
                 executed->push_back(std::string(r.source.view()));
@@ -127,8 +131,8 @@ TEST_F(InterruptQuery, AnInterruptedRunEndsAsTheRunThatWasNotInterrupted) {
     ScriptedRun clean = run_of(std::nullopt);
     const std::vector<std::uint64_t> clean_observed = observed_to_the_end(clean.simulator);
     ASSERT_EQ(clean_observed, (std::vector<std::uint64_t>{100, 102, 104}));
-    for (const Landing landing : {Landing{"next", 101}, Landing{"execute", 101}, Landing{"execute", 102},
-                                  Landing{"observe", 102}, Landing{"next", 100}}) {
+    for (const Landing landing : {Landing{"next", 101}, Landing{"execute a", 101}, Landing{"execute a", 102},
+                                  Landing{"execute b", 103}, Landing{"observe", 102}, Landing{"next", 100}}) {
         SCOPED_TRACE(std::string(landing.callback) + " at block " + std::to_string(landing.block));
         ScriptedRun run = run_of(landing);
         EXPECT_EQ(observed_to_the_end(run.simulator), clean_observed);
@@ -140,21 +144,70 @@ TEST_F(InterruptQuery, AnInterruptedRunEndsAsTheRunThatWasNotInterrupted) {
 }
 
 TEST_F(InterruptQuery, TheInterruptedStepLeavesTheBlockWhereItStopped) {
-    ScriptedRun run = run_of(Landing{"execute", 101});
-    ASSERT_EQ(run.simulator.step().value()->block, 100u);
-    auto interrupted = run.simulator.step();
-    ASSERT_TRUE(interrupted.ok());
-    EXPECT_FALSE(interrupted->has_value());
-    EXPECT_EQ(run.simulator.current_block(), 101u);
-    ASSERT_TRUE(run.simulator.block_in_progress());
-    EXPECT_EQ(run.simulator.block_in_progress()->stage, Stage::Executing);
-    EXPECT_EQ(run.simulator.block_in_progress()->hint, NextBlock::at(102));
-    // The interrupted request, undone, and the one after it wait in the mem pool, in order.
-    std::vector<std::string> pending;
-    for (const TxRequest& request : run.simulator.mem_pool().tx) pending.emplace_back(request.source.view());
-    EXPECT_EQ(pending, (std::vector<std::string>{"101a"}));
-    EXPECT_EQ(*run.executed, (std::vector<std::string>{"100b", "100a", "101b"}));
-    EXPECT_EQ(run.simulator.take_failed_transactions().count, 0u);
+    struct Case {
+        std::string_view callback;
+        std::vector<std::string> pending;  // the interrupted request, undone, and those after it, in order
+        std::vector<std::string> executed;
+    };
+    for (const Case& c : {Case{"execute a", {"101a"}, {"100b", "100a", "101b"}},
+                          Case{"execute b", {"101b", "101a"}, {"100b", "100a"}}}) {
+        SCOPED_TRACE(c.callback);
+        ScriptedRun run = run_of(Landing{c.callback, 101});
+        ASSERT_EQ(run.simulator.step().value()->block, 100u);
+        auto interrupted = run.simulator.step();
+        ASSERT_TRUE(interrupted.ok());
+        EXPECT_FALSE(interrupted->has_value());
+        EXPECT_EQ(run.simulator.current_block(), 101u);
+        ASSERT_TRUE(run.simulator.block_in_progress());
+        EXPECT_EQ(run.simulator.block_in_progress()->stage, Stage::Executing);
+        EXPECT_EQ(run.simulator.block_in_progress()->hint, NextBlock::at(102));
+        std::vector<std::string> pending;
+        for (const TxRequest& request : run.simulator.mem_pool().tx) pending.emplace_back(request.source.view());
+        EXPECT_EQ(pending, c.pending);
+        EXPECT_EQ(*run.executed, c.executed);
+        EXPECT_EQ(run.simulator.take_failed_transactions().count, 0u);
+    }
+}
+
+// What a document keeps of a block whose generators were being asked reads back as it was: the answers with
+// their ranks, the failures as the block's failure shows them, the hint and the inputs.
+TEST(BlockInProgressRecord, AGatheringReadsBackAsItWasWritten) {
+    BlockInProgress progress;
+    progress.stage = Stage::Gathering;
+    progress.hint = NextBlock::at(7);
+    progress.inputs_observed = true;
+    progress.gathering.add_failure(SimulatorError::BlockNotFound{5});
+    std::vector<TxRequest> answer;
+    for (const auto& [order, source] : {std::pair{2.0, "late"}, std::pair{1.0, "early"}}) {
+        answer.push_back(request_for("pool", core::EthAddr{}, order, source));
+        answer.back().payload = make_payload(GenericPayload{ident("swap"), {}});
+    }
+    progress.gathering.add_answer({std::move(answer), NextBlock::at(9)});
+    const fields::SimulationField global(fields::BaseField{fields::DynField::make(fields::GlobalField{})});
+    const ObservedValues inputs{{global, num::Decimal::from_i64(3)}};
+
+    const std::string text = record::to_json(SavedBlockInProgress::of(progress, inputs)).value();
+    const auto saved = record::from_json<SavedBlockInProgress>(text);
+    ASSERT_TRUE(saved.ok()) << saved.error().text();
+    EXPECT_EQ(record::to_json(*saved).value(), text);
+    ObservedValues read_inputs;
+    BlockInProgress read = saved->restored(read_inputs);
+    EXPECT_EQ(read.stage, Stage::Gathering);
+    EXPECT_EQ(read.hint, NextBlock::at(7));
+    EXPECT_TRUE(read.inputs_observed);
+    EXPECT_EQ(read_inputs, inputs);
+    EXPECT_EQ(read.gathering.asked, 2u);
+    EXPECT_EQ(read.gathering.hint, NextBlock::at(9));
+
+    LegacySimulatorMemPool pool;
+    const auto written = queue_requests(pool, progress.gathering);
+    const auto restored = queue_requests(pool, read.gathering);
+    ASSERT_FALSE(restored.ok());
+    EXPECT_EQ(restored.error().text(), written.error().text());
+    EXPECT_EQ(restored.error().text(), "Generic errors: [BlockNotFound(5)]");
+    std::vector<std::string> queued;
+    for (const TxRequest& request : pool.tx) queued.emplace_back(request.source.view());
+    EXPECT_EQ(queued, (std::vector<std::string>{"early", "late"}));
 }
 
 }  // namespace

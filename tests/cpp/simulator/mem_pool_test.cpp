@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ombrelix/core/caller_interrupt.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/simulator/mem_pool.hpp"
 #include "simulator/engine_fixture.hpp"
@@ -59,10 +58,14 @@ Gathered gather(std::vector<std::unique_ptr<TxGenerator>> generators, LegacySimu
     SharedState shared = make_shared_state();
     const SimulationTime time;
     GatheringProgress progress;
-    auto result = gather_requests(pool, time, 100, Metrics{}, shared, generators, progress);
-    EXPECT_TRUE(!result.ok() || result->has_value());
-    if (!result.ok()) return {sources_of(pool), err(std::move(result).error())};
-    return {sources_of(pool), **result};
+    // As the step does: a generator's failure is kept and the next one asked.
+    while (true) {
+        auto asked = ask_generators(progress, generators, SimulationClock(time, 100), shared, Metrics{});
+        if (asked.ok()) break;
+        progress.add_failure(std::move(asked).error());
+    }
+    auto result = queue_requests(pool, progress);
+    return {sources_of(pool), std::move(result)};
 }
 
 template <class... G>
@@ -123,14 +126,11 @@ TEST(MemPool, FailuresAreReportedTogetherAfterTheOthersRequests) {
     EXPECT_EQ(gathered.result.error().text(), "Generic errors: [BlockNotFound(100), BlockNotFound(100)]");
 }
 
-// A generator that counts its calls and, while `interrupting` holds, fails as a Python `next` that Ctrl-C
-// interrupted does.
-bool g_interrupted = false;
-
+// A generator that counts its calls and fails the first time when `fails_once`.
 class CountingGenerator final : public TxGenerator {
 public:
-    CountingGenerator(std::string id, int* calls, bool interrupting = false)
-        : id_(std::move(id)), calls_(calls), interrupting_(interrupting) {}
+    CountingGenerator(std::string id, int* calls, bool fails_once = false)
+        : id_(std::move(id)), calls_(calls), fails_once_(fails_once) {}
 
     std::unique_ptr<TxGenerator> clone() const override { return std::make_unique<CountingGenerator>(*this); }
     std::string debug_text() const override { return "CountingGenerator"; }
@@ -140,8 +140,7 @@ public:
     Result<WithNextBlock<std::vector<TxRequest>>, SimulatorError> next(const SimulationClock&, SharedState&,
                                                                        std::span<const TxRequest>,
                                                                        const Metrics&) override {
-        ++*calls_;
-        if (interrupting_ && g_interrupted) return err(SimulatorError::generic(Error("KeyboardInterrupt")));
+        if (++*calls_ == 1 && fails_once_) return err(SimulatorError::generic(Error("KeyboardInterrupt")));
         std::vector<TxRequest> requests;
         requests.push_back(request_for("pool", core::EthAddr{}, 0, id_));
         return WithNextBlock<std::vector<TxRequest>>{std::move(requests), NextBlock::at(100 + *calls_)};
@@ -150,33 +149,27 @@ public:
 private:
     std::string id_;
     int* calls_;
-    bool interrupting_;
+    bool fails_once_;
 };
 
-TEST(MemPool, AnInterruptedGatheringGoesOnWithTheInterruptedGenerator) {
-    core::set_caller_interrupted_query([] { return g_interrupted; });
+// The step asks again after an interrupt: the generators that answered are not asked twice.
+TEST(MemPool, AGatheringStoppedByAFailureGoesOnWithTheGeneratorThatFailed) {
     int a = 0, b = 0, c = 0;
     std::vector<std::unique_ptr<TxGenerator>> list;
     list.push_back(std::make_unique<CountingGenerator>("c", &c));
     list.push_back(std::make_unique<CountingGenerator>("b", &b, true));
     list.push_back(std::make_unique<CountingGenerator>("a", &a));
     SharedState shared = make_shared_state();
-    const SimulationTime time;
+    const SimulationClock clock(SimulationTime(), 100);
     LegacySimulatorMemPool pool;
     GatheringProgress progress;
 
-    g_interrupted = true;
-    auto interrupted = gather_requests(pool, time, 100, Metrics{}, shared, list, progress);
-    ASSERT_TRUE(interrupted.ok());
-    EXPECT_FALSE(interrupted->has_value());
-    EXPECT_TRUE(pool.tx.empty());
+    EXPECT_FALSE(ask_generators(progress, list, clock, shared, Metrics{}).ok());
     EXPECT_EQ(progress.asked, 1u);
-
-    g_interrupted = false;
-    auto resumed = gather_requests(pool, time, 100, Metrics{}, shared, list, progress);
-    core::set_caller_interrupted_query(nullptr);
-    ASSERT_TRUE(resumed.ok() && resumed->has_value());
-    EXPECT_EQ(**resumed, NextBlock::at(101));
+    ASSERT_TRUE(ask_generators(progress, list, clock, shared, Metrics{}).ok());
+    auto queued = queue_requests(pool, progress);
+    ASSERT_TRUE(queued.ok());
+    EXPECT_EQ(*queued, NextBlock::at(101));
     EXPECT_EQ(sources_of(pool), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ((std::vector<int>{a, b, c}), (std::vector<int>{1, 2, 1}));
     EXPECT_EQ(progress.asked, 0u);  // left empty for the next block

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "ombrelix/core/blocking_wait.hpp"
+#include "ombrelix/core/caller_interrupt.hpp"
 #include "ombrelix/util/process_runtimes.hpp"
 #include "ombrelix/util/runtime_cell.hpp"
 
@@ -122,11 +123,11 @@ TEST(AsyncRuntime, WaitsRunThroughTheHookAndEndOnAnInterrupt) {
                 ++hooked;
                 wait(context);
             });
-            core::set_interrupt_check([] { return interrupted.load(); });
+            core::set_caller_interrupted_query([] { return interrupted.load(); });
         }
         ~Hooks() {
             core::set_blocking_wait_hook(nullptr);
-            core::set_interrupt_check(nullptr);
+            core::set_caller_interrupted_query(nullptr);
         }
     } hooks;
     auto runtime = runtime_of(1);

@@ -1,0 +1,177 @@
+"""A call that steps a simulator and raises before it can return (Ctrl-C in a callback, a warning of failed
+transactions turned into an error) loses nothing: the observations it made come back from the next call of its
+kind. Every call raises an interrupt as itself, and a document written while a block was under way goes on as
+the simulator that wrote it would have."""
+import json
+import warnings
+
+import pytest
+
+import ombrelix
+from simulation_run import ADDR, new_builder
+
+USDC = 'alice.all.wallet_holdings:{token="USDC"}'
+
+
+class Market:
+    """Generator and protocol "p": at every block one request that pays alice `block` USDC. `next` raises
+    KeyboardInterrupt once at each block of `interrupt_at`; the requests of the blocks of `fail_at` fail."""
+
+    def __init__(self, interrupt_at=(), fail_at=()):
+        self.interrupt_at, self.fail_at = set(interrupt_at), set(fail_at)
+
+    def id(self):
+        return "p"
+
+    def next(self, clock, state, metrics):
+        block = clock.current_block()
+        if block in self.interrupt_at:
+            self.interrupt_at.discard(block)
+            raise KeyboardInterrupt(f"at {block}")
+        return ([ombrelix.TxRequest("p", "s", ADDR, block)], block + 1)
+
+    def build_tx_payload(self, source, sender, args):
+        return ombrelix.TxRequest("p", source, sender, args)
+
+    def execute_tx(self, clock, state, tx):
+        if tx.payload in self.fail_at:
+            raise ValueError(f"refused at {tx.payload}")
+        alice = state.actor_name_to_addr("alice")
+        wallet = state.get_wallet(alice)
+        wallet.transfer_to("USDC", tx.payload)
+        state.insert_wallet(alice, wallet)
+
+
+def simulator(market, stop=60, interval=3):
+    builder = new_builder(0, stop)
+    builder.set_observe_all_interval(interval)
+    handle = builder.add_actor(ombrelix.ActorBuilder("alice").with_balance("USDC", 100))
+    builder.add_tx_generator(market)
+    builder.add_protocol(market)
+    return builder.build(), handle
+
+
+def quietly(call):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        return call()
+
+
+def observations(sim):
+    return [(step.block, {str(name): value for name, value in step.observables.items()}) for step in sim]
+
+
+@pytest.mark.parametrize("market, raised", [
+    (dict(interrupt_at={31}), KeyboardInterrupt),
+    (dict(fail_at={10, 20, 40}), RuntimeWarning),
+])
+def test_a_run_to_dict_that_raised_returns_its_observations_from_the_next(market, raised):
+    expected = quietly(simulator(Market(fail_at=market.get("fail_at", ())))[0].run_to_dict)
+    assert len(expected[USDC]["values"]) == 21
+    sim, _ = simulator(Market(**market))
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", RuntimeWarning)
+        results = []
+        while not results:
+            try:
+                results.append(sim.run_to_dict())
+            except raised:
+                pass
+    assert results == [expected]
+
+
+def test_a_call_of_another_kind_drops_what_run_to_dict_could_not_return():
+    expected = simulator(Market())[0].run_to_dict()[USDC]["values"]
+    sim, _ = simulator(Market(interrupt_at={31}))
+    with pytest.raises(KeyboardInterrupt):
+        sim.run_to_dict()
+    assert next(sim).block == 33  # from where the simulator stands
+    assert sim.run_to_dict()[USDC]["values"] == expected[12:]  # blocks 36 to 60
+
+
+def test_an_iteration_that_raised_returns_its_observation_from_the_next_step():
+    fails = dict(fail_at={4, 5, 9})
+    expected = quietly(lambda: observations(simulator(Market(**fails), stop=12, interval=1)[0]))
+    sim, _ = simulator(Market(**fails), stop=12, interval=1)
+    seen, warned = [], []
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", RuntimeWarning)
+        while True:
+            try:
+                step = next(sim, None)
+            except RuntimeWarning as warning:
+                warned.append(str(warning).split(":")[0])
+                continue
+            if step is None:
+                break
+            seen.append((step.block, {str(name): value for name, value in step.observables.items()}))
+    assert warned == [f"1 transaction failed at block {b}" for b in (4, 5, 9)]
+    assert seen == expected
+
+
+def test_a_document_written_mid_block_keeps_the_answers_gathered_so_far():
+    # The actors' generator is asked before "p": it answered for block 0 with alice's queued request when
+    # Ctrl-C reached "p".
+    def run(market):
+        sim, alice = simulator(market, stop=6)
+        alice.submit_tx(ombrelix.TxRequest("p", "alice", ADDR, 1000))
+        return sim
+
+    uninterrupted = run(Market())
+    uninterrupted.run()
+    sim = run(Market(interrupt_at={0}))
+    with pytest.raises(KeyboardInterrupt):
+        sim.run()
+    saved = json.loads(sim.to_json())["inner"]["block_in_progress"]["stage"]["Gathering"]
+    assert saved["asked"] == 1 and [a["request"]["source"] for a in saved["answers"]] == ["alice"]
+    restored = ombrelix.Simulator.from_json(sim.to_json(), allow_pickle=True)
+    restored.run()
+    assert json.loads(restored.to_json()) == json.loads(uninterrupted.to_json())
+
+
+def raise_on_restore(kind):
+    raise kind("restoring")
+
+
+class RaisesWhenPickled(Market):
+    def __init__(self, kind):
+        super().__init__()
+        self.kind = kind
+
+    def __reduce__(self):
+        raise self.kind("pickling")
+
+
+class RaisesWhenUnpickled(Market):
+    def __init__(self, kind):
+        super().__init__()
+        self.kind = kind
+
+    def __reduce__(self):
+        return (raise_on_restore, (self.kind,))
+
+
+class RaisesInId(Market):
+    def __init__(self, kind):
+        super().__init__()
+        self.kind = kind
+
+    def id(self):
+        raise self.kind("id")
+
+
+@pytest.mark.parametrize("kind", [KeyboardInterrupt, SystemExit])
+def test_an_interrupt_in_python_code_that_a_call_runs_is_raised_as_itself(kind):
+    builder = new_builder(0, 5)
+    with pytest.raises(kind, match="^id$"):
+        builder.add_tx_generator(RaisesInId(kind))
+    with pytest.raises(kind, match="^id$"):
+        builder.add_protocol(RaisesInId(kind))
+
+    sim, _ = simulator(RaisesWhenPickled(kind))
+    with pytest.raises(kind, match="^pickling$"):
+        sim.to_json()
+
+    text = simulator(RaisesWhenUnpickled(kind))[0].to_json()
+    with pytest.raises(kind, match="^restoring$"):
+        ombrelix.Simulator.from_json(text, allow_pickle=True)
