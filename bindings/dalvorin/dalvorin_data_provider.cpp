@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "bindings/docstrings.hpp"
+#include "bindings/py/warn.hpp"
 #include "ombrelix/data/address_parse_error.hpp"
 #include "ombrelix/data/config/data_source_config.hpp"
 #include "ombrelix/util/process_runtimes.hpp"
@@ -19,7 +20,7 @@ void warn_if_other_source(const std::string& config_path) {
     if (!read || *read == config_path) return;
     const std::string text =
         fmt::format("DalvorinDataProvider: config_path '{}' ignored: this process reads '{}'", config_path, *read);
-    if (PyErr_WarnEx(PyExc_UserWarning, text.c_str(), 1) < 0) py::throw_error_set();
+    if (!py::warn(PyExc_UserWarning, text)) py::throw_error_set();
 }
 
 Result<DalvorinDataProvider, ModuleError> make_provider(const py::Args& a) {

@@ -35,6 +35,18 @@ Origin caller_origin() {
     return origin;
 }
 
+// The last exception of `exc`'s chain of contexts (`exc` itself when it has none). A chain is short; the bound
+// only guards against a cycle, which Python's own raising never makes.
+PyObject* last_context(PyObject* exc) {
+    PyObject* last = exc;
+    for (int depth = 0; depth < 1000; ++depth) {
+        Ref context = Ref::steal(PyException_GetContext(last));
+        if (!context) break;
+        last = context.get();  // still held by the exception before it
+    }
+    return last;
+}
+
 }  // namespace
 
 bool warn(PyObject* category, std::string_view text) {
@@ -52,20 +64,35 @@ bool issue_kept_user_warnings() {
     return true;
 }
 
+bool warn_beside_failure(PyObject* category, std::string_view text) noexcept {
+    PyObject* failure = PyErr_GetRaisedException();
+    bool issued = true;
+    try {
+        issued = warn(category, text);
+    } catch (...) {
+        // No memory for the warning: the call's own failure is raised all the same.
+    }
+    if (!issued) {
+        PyObject* warning = PyErr_GetRaisedException();
+        if (failure == nullptr) {
+            failure = warning;
+        } else if (warning != nullptr) {
+            PyException_SetContext(last_context(failure), warning);  // steals the warning
+        }
+    }
+    PyErr_SetRaisedException(failure);
+    return issued;
+}
+
 void issue_kept_user_warnings_beside_failure() noexcept {
     if (!util::user_warnings_waiting()) return;
-    PyObject* failure = PyErr_GetRaisedException();
     try {
-        if (!issue_kept_user_warnings()) {
-            PyObject* warning = PyErr_GetRaisedException();
-            PyException_SetContext(warning, failure);  // steals the failure
-            PyErr_SetRaisedException(warning);
-            return;
+        for (const std::string& text : util::take_user_warnings()) {
+            if (!warn_beside_failure(PyExc_UserWarning, text)) return;
         }
     } catch (...) {
         // No memory for the texts: the call's own failure is raised all the same.
     }
-    PyErr_SetRaisedException(failure);
 }
 
 }  // namespace ombrelix::py

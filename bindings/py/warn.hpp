@@ -13,11 +13,16 @@ namespace ombrelix::py {
 // False when a filter turned the warning into an error, which is then the raised exception.
 [[nodiscard]] bool warn(PyObject* category, std::string_view text);
 
+// The same while the call fails anyway (an exception set). The failure stays the raised exception (an interrupt
+// stays an interrupt, an error the error the call reports); a warning that a filter turns into an error is
+// chained to it, as the context at the end of its chain of contexts, so that the traceback shows both. False
+// when the warning was turned into an error.
+bool warn_beside_failure(PyObject* category, std::string_view text) noexcept;
+
 // Issues, as UserWarnings, the warnings the engine kept for the caller (ombrelix/util/user_warning.hpp).
 // False when one was turned into an error: it is raised, and the rest are dropped.
 [[nodiscard]] bool issue_kept_user_warnings();
-// The same while the call fails anyway (an exception set): a warning turned into an error came first, so it
-// takes the failure's place, with the failure as its context.
+// The same while the call fails anyway, by the rule of warn_beside_failure.
 void issue_kept_user_warnings_beside_failure() noexcept;
 
 }  // namespace ombrelix::py

@@ -47,10 +47,7 @@ void FailedTransactionsWarnings::at_end() {
 void FailedTransactionsWarnings::at_end_beside_failure() noexcept {
     try {
         const std::string text = remaining_text();
-        if (text.empty()) return;
-        PyObject* raised = PyErr_GetRaisedException();
-        if (!py::warn(PyExc_RuntimeWarning, text)) PyErr_WriteUnraisable(nullptr);
-        PyErr_SetRaisedException(raised);
+        if (!text.empty()) py::warn_beside_failure(PyExc_RuntimeWarning, text);
     } catch (...) {
         // No text could be made (out of memory): the call's own failure is raised all the same.
     }

@@ -33,7 +33,7 @@ public:
     // As the call ends: the failures not told yet, in one warning (the first, or one more).
     void at_end();
     // The same while the call fails anyway (a Python exception set, or a C++ exception on its way): that
-    // failure stays the one raised, and a warning turned into an error is reported as unraisable instead.
+    // failure stays the one raised, and a warning turned into an error is chained to it (py::warn_beside_failure).
     void at_end_beside_failure() noexcept;
 
 private:

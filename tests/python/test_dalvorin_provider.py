@@ -62,16 +62,16 @@ def test_config_path_must_be_a_str(tmp_path):
 def construct_twice(first, second):
     provider(first)
     with warnings.catch_warnings(record=True) as caught:
-        warnings.simplefilter("always")
-        provider(second)
-        provider(first)
+        warnings.simplefilter("default")  # each call warns, even from the same line
+        for path in (second, second, first):
+            provider(path)
     return [str(w.message) for w in caught if w.category is UserWarning]
 
 
 def test_the_first_source_wins_and_another_path_warns(tmp_path):
     first = write_config(tmp_path, name="a.toml")
     second = str(tmp_path / "never-read.toml")
-    assert run_in_child(construct_twice, first, second) == [
+    assert run_in_child(construct_twice, first, second) == 2 * [
         f"DalvorinDataProvider: config_path '{second}' ignored: this process reads '{first}'"]
 
 

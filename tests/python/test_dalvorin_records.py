@@ -152,9 +152,17 @@ def edited_pool_info(cache_dir, created_at, token1_symbol):
     edit_cache_body(cache_dir, "uniswap_v3_pool_info", edit)
     pool = provider.uniswap_v3_pool_info(USDC_WETH_005)
     with warnings.catch_warnings(record=True) as caught:
-        warnings.simplefilter("always")
-        created = pool.created_at_timestamp
-    return repr(pool), created, pool.to_dict()["fee_tier"], [str(w.message) for w in caught]
+        warnings.simplefilter("default")  # each read warns, even from the same line
+        for _ in range(2):
+            created = pool.created_at_timestamp
+    texts = [str(w.message) for w in caught]
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        try:
+            pool.created_at_timestamp
+        except UserWarning as error:  # turned into an error, the warning is raised
+            texts.append(str(error))
+    return repr(pool), created, pool.to_dict()["fee_tier"], texts
 
 
 @pytest.mark.parametrize("created_at, symbol, shown, created, warned", [
@@ -162,7 +170,7 @@ def edited_pool_info(cache_dir, created_at, token1_symbol):
      datetime.datetime(2021, 5, 5, 21, 42, 11, 123456, tzinfo=UTC), []),
     ("2016-12-31T23:59:60.5Z", "WETH", "2016-12-31 23:59:60.500 UTC",
      datetime.datetime(2016, 12, 31, 23, 59, 59, 500000, tzinfo=UTC),
-     ["ignored leap-second, `datetime` does not support leap-seconds"]),
+     3 * ["ignored leap-second, `datetime` does not support leap-seconds"]),
 ])
 def test_pool_info_values_the_table_never_holds(tmp_path, created_at, symbol, shown, created, warned):
     cache = tmp_path / "cache"

@@ -2,7 +2,6 @@
 failed transactions (their number there and the first failure's text), and once more as it ends when later
 blocks failed too; each call warns of its own (no warning registry silences a repeat)."""
 import re
-import sys
 import warnings
 
 import pytest
@@ -122,7 +121,7 @@ def next_fails_at_6(clock, state, metrics):
         raise ValueError("generator broke")
 
 
-def test_a_run_that_fails_raises_its_own_error_after_the_warnings(monkeypatch):
+def test_a_run_that_fails_raises_its_own_error_after_the_warnings():
     _, simulator = simulator_failing_at({2, 4}, on_next=next_fails_at_6)
     with warnings.catch_warnings(record=True) as seen:
         warnings.simplefilter("always")
@@ -131,14 +130,13 @@ def test_a_run_that_fails_raises_its_own_error_after_the_warnings(monkeypatch):
     assert [head(str(w.message)) for w in seen] == ["1 transaction failed at block 2",
                                                     "1 more transaction failed at block 4"]
 
-    # Turned into an error, the last warning cannot hide the run's own error: it is reported as unraisable.
-    unraisable = []
-    monkeypatch.setattr(sys, "unraisablehook", unraisable.append)
+    # Turned into an error, the last warning cannot hide the run's own error: it is chained to it.
     _, simulator = simulator_failing_at({2, 4}, on_next=next_fails_at_6)
     with warnings.catch_warnings(record=True) as seen:
         warnings.simplefilter("always")
         warnings.filterwarnings("error", message="1 more", category=RuntimeWarning)
-        with raises_module_error("SimulatorError"):
+        with raises_module_error("SimulatorError") as raised:
             simulator.run()
     assert [head(str(w.message)) for w in seen] == ["1 transaction failed at block 2"]
-    assert [type(u.exc_value) for u in unraisable] == [RuntimeWarning]
+    assert isinstance(raised.value.__context__, RuntimeWarning)
+    assert head(str(raised.value.__context__)) == "1 more transaction failed at block 4"

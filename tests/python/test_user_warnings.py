@@ -48,8 +48,10 @@ def test_a_failing_call_issues_its_warnings_too():
             bt.keep_warnings(["came first"], True)
     assert [str(w.message) for w in caught] == ["came first"]
 
+    # Turned into an error, the warning is chained to the call's own failure, which stays the one raised.
     with warnings.catch_warnings():
         warnings.simplefilter("error")
-        with pytest.raises(UserWarning, match="came first") as raised:
+        with pytest.raises(ValueError, match="failed") as raised:
             bt.keep_warnings(["came first"], True)
-    assert isinstance(raised.value.__context__, ValueError)
+    assert isinstance(raised.value.__context__, UserWarning)
+    assert str(raised.value.__context__) == "came first"
