@@ -41,9 +41,19 @@ TEST_F(PositionActions, TickChecksComeFirst) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(PositionActions, NoOpMintsChangeNothing) {
-    EXPECT_FALSE(mint(ref(), kPool, kAlice, {60, 60}, U128(5u), kTime)->has_value());
+TEST_F(PositionActions, AMintOfNothingChangesNothing) {
     EXPECT_FALSE(mint(ref(), kPool, kAlice, {-60, 60}, U128(), kTime)->has_value());
+    EXPECT_EQ(state, fresh_pool());
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PositionActions, ARangeThatIsNotAscendingIsRefusedWhateverTheAmount) {
+    for (const TickRange range : {TickRange{60, 60}, TickRange{60, -60}}) {
+        for (const U128& amount : {U128(5u), U128()}) {
+            EXPECT_EQ(mint(ref(), kPool, kAlice, range, amount, kTime).error().text(), "TLU");
+            EXPECT_EQ(burn(ref(), kPool, kAlice, range, amount, kTime).error().text(), "TLU");
+        }
+    }
     EXPECT_EQ(state, fresh_pool());
     EXPECT_TRUE(log.empty());
 }

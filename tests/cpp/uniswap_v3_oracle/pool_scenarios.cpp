@@ -109,8 +109,8 @@ std::string last_message(const std::string& chain) {
 bool is_native_action(const json& op) {
     const std::string kind = op.at("kind");
     const std::string revert = revert_of(op);
-    return (kind == "mint" && revert != "TLU") || (kind == "burn" && revert != "NP") ||
-           (kind == "swap" && !revert.empty()) || kind == "collect";
+    return kind == "mint" || (kind == "burn" && revert != "NP") || (kind == "swap" && !revert.empty()) ||
+           kind == "collect";
 }
 
 bool beyond_a_wallet(const json& op) {

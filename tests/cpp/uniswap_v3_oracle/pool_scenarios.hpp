@@ -40,9 +40,8 @@ struct NativeRefreshes {
 using Refreshes = std::map<uniswap_v3::TickRange, NativeRefreshes>;
 
 // True when the op is a pool action the native protocol executes: every mint, burn, swap and collect but
-// those it does not offer or treats as a successful no-op (a mint the contract refused with "TLU", a burn
-// refused with "NP", a swap refused without a reason). The others a replay applies to the state
-// directly or leaves out.
+// those it does not offer or treats as a successful no-op (a burn refused with "NP", a swap refused without
+// a reason). The others a replay applies to the state directly or leaves out.
 bool is_native_action(const nlohmann::json& op);
 // True when a result of the pool action reaches 2^95: its owner holds 2^95 of each token before each
 // operation, and a wallet's balance cannot hold twice that, so a replay ends before it.

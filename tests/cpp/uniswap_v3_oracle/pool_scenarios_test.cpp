@@ -5,7 +5,8 @@
 // - observe, cardinality: the native pool offers neither (and never grows the oracle ring): skipped.
 // - fee_protocol: not a native operation; when the contract accepted it, it is applied to slot0 directly.
 // - collect_protocol: not a native operation; its result is subtracted from the protocol fees.
-// - mint reverting "TLU" and burn reverting "NP": no-ops that succeed in the native pool: skipped.
+// - burn reverting "NP": the native pool has no such check (a zero burn of a position without liquidity
+//   succeeds): skipped.
 // - swaps reverting with an empty reason: runs the reference could not finish (fee-100 pools): skipped.
 // - an operation whose amounts reach 2^128 where the contract truncates silently (tokens owed of a burn,
 //   a swap's protocol fee): the native pool refuses it with "Uint conversion error"; the scenario ends
@@ -66,7 +67,6 @@ Applied apply(UniswapV3StateRef state, const PoolParameters& pool, const json& o
     const std::string revert = op.contains("revert") ? op.at("revert").get<std::string>() : "-";
     const std::int64_t time = to_i64(op.at("timestamp"));
     if (kind == "mint") {
-        if (revert == "TLU") return Applied::skip();
         auto r = mint(state, pool, kOwner, range_of(args), to_uint<128>(args.at("amount")), time);
         if (!r) return error_or(r, {});
         return {false, {(*r)->amount0.to_string(), (*r)->amount1.to_string()}, std::nullopt};

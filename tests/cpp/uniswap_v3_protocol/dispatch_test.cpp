@@ -124,8 +124,8 @@ TEST_F(Dispatch, TicksBeyondTheTwentyFourBitRange) {
         const char* error;  // nullptr: succeeds without change
     };
     const Case cases[] = {
-        {raw_mint(16777211, 100, "1000"), nullptr},  // lower >= upper on the 32-bit values
-        {raw_burn(16777211, 100, "0"), nullptr},         {raw_mint(-8388609, 0, "0"), nullptr},  // a mint of nothing
+        {raw_mint(16777211, 100, "1000"), "TLU"},  // lower >= upper on the 32-bit values
+        {raw_burn(16777211, 100, "0"), "TLU"},           {raw_mint(-8388609, 0, "0"), nullptr},  // a mint of nothing
         {raw_mint(-8388609, 0, "1000"), "TLM"},          {raw_burn(-8388609, 0, "0"), "TLM"},
         {raw_mint(0, 8388608, "1000"), "TUM"},           {raw_burn(0, 8388608, "0"), "TUM"},
         {raw_mint(16777211, 16777300, "1000"), "TUM"},  // no truncation onto the range (-5, 84)

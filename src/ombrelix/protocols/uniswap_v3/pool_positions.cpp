@@ -37,13 +37,13 @@ Result<U128, Error> owed_to_pool(const num::U256& amount) {
 
 Result<void, Error> handle_mint(PoolTransaction& tx, const core::EthAddr& owner, const uniswap_v3::RawMint& action) {
     const TickRange range = range_of(action.tick);
-    const U128& amount = action.amount.value;
-    if (range.lower >= range.upper || amount.is_zero()) return {};
     const std::optional<core::EthAddr> position_holder = position_owner(tx, owner);
     auto state = tx.state();
-    const auto minted = OMBRELIX_TRY(
-        uniswap_v3::mint(state, tx.parameters, position_holder, range, amount, tx.block_time).map_error(pool_error));
-    const uniswap_v3::MintResult& result = *minted;  // a mint that reaches the pool always gives a result
+    const auto minted =
+        OMBRELIX_TRY(uniswap_v3::mint(state, tx.parameters, position_holder, range, action.amount.value, tx.block_time)
+                         .map_error(pool_error));
+    if (!minted) return {};  // a zero amount, as when a user's minimums were not met
+    const uniswap_v3::MintResult& result = *minted;
     OMBRELIX_TRY(after_position_change(state, result, true, position_after(state, position_holder, range),
                                        action.token_id, tx.time, tx.block, tx.pool.token.second,
                                        tx.shared.spot_oracle));
@@ -55,7 +55,6 @@ Result<void, Error> handle_mint(PoolTransaction& tx, const core::EthAddr& owner,
 Result<void, Error> handle_burn(PoolTransaction& tx, const core::EthAddr& owner, const uniswap_v3::RawBurn& action) {
     const TickRange range = range_of(action.tick);
     // A zero amount still burns: it brings the position's tokens owed up to date.
-    if (range.lower >= range.upper) return {};
     const std::optional<core::EthAddr> position_holder = position_owner(tx, owner);
     auto state = tx.state();
     const uniswap_v3::BurnResult burned =

@@ -32,8 +32,8 @@ struct PoolTransaction {
 
 // The swap (state transition, metrics hook, settlement, refresh of the positions the hook names).
 Result<void, Error> handle_swap(PoolTransaction& tx, const core::EthAddr& owner, const uniswap_v3::RawSwap& action);
-// Ticks stay 32-bit: a range whose lower tick is not below its upper tick does nothing, as does a mint of
-// zero liquidity; the pool's own bounds refuse every tick beyond the 24-bit range ("TLM", "TUM").
+// Ticks stay 32-bit: a range whose lower tick is not below its upper tick fails with "TLU", and the pool's own
+// bounds refuse every tick beyond the 24-bit range ("TLM", "TUM"); a mint of zero liquidity does nothing.
 Result<void, Error> handle_mint(PoolTransaction& tx, const core::EthAddr& owner, const uniswap_v3::RawMint& action);
 Result<void, Error> handle_burn(PoolTransaction& tx, const core::EthAddr& owner, const uniswap_v3::RawBurn& action);
 // A tick beyond the 24-bit range names no position, so such a collect changes nothing.

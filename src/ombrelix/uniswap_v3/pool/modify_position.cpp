@@ -9,8 +9,13 @@
 namespace ombrelix::uniswap_v3 {
 namespace {
 
-Result<void, PoolError> check_ticks(const TickRange& range) {
+Result<void, PoolError> check_tick_order(const TickRange& range) {
     if (range.lower >= range.upper) return err(PoolError::code("TLU"));
+    return {};
+}
+
+Result<void, PoolError> check_ticks(const TickRange& range) {
+    OMBRELIX_TRY(check_tick_order(range));
     if (range.lower < MIN_TICK) return err(PoolError::code("TLM"));
     if (range.upper > MAX_TICK) return err(PoolError::code("TUM"));
     return {};
@@ -129,7 +134,10 @@ Result<void, PoolError> update_position(core::RevertibleRef<Positions>& position
 Result<std::optional<MintResult>, PoolError> mint(UniswapV3StateRef state, const PoolParameters& pool,
                                                   const std::optional<core::EthAddr>& owner, const TickRange& range,
                                                   const U128& amount, std::int64_t block_time) {
-    if (range.lower >= range.upper || amount.is_zero()) return std::optional<MintResult>();
+    // A range that can hold no position is refused even when the amount is zero: the amount may be zero only
+    // because a user's minimums were not met, and the range is the caller's mistake whatever the amount.
+    OMBRELIX_TRY(check_tick_order(range));
+    if (amount.is_zero()) return std::optional<MintResult>();
     if (amount >= U128::power_of_two(127)) return err(PoolError::message("Cannot convert u128 to i128"));
     const core::Pair<I256> amounts =
         OMBRELIX_TRY(modify_position(state, pool, owner, range, I128::from_bits(amount), block_time));

@@ -40,8 +40,9 @@ Result<void, PoolError> update_position(core::RevertibleRef<Positions>& position
                                         const TickRange& range, const I128& liquidity_delta,
                                         const core::Pair<U256>& fee_growth_inside_x128);
 
-// Adds `amount` of liquidity. A range whose lower tick is not below its upper tick, or a zero amount, does
-// nothing and gives no result. An amount of 2^127 or more fails with "Cannot convert u128 to i128".
+// Adds `amount` of liquidity. A range whose lower tick is not below its upper tick fails with "TLU", also for
+// a zero amount; a zero amount over any other range does nothing and gives no result. An amount of 2^127 or
+// more fails with "Cannot convert u128 to i128".
 Result<std::optional<MintResult>, PoolError> mint(UniswapV3StateRef state, const PoolParameters& pool,
                                                   const std::optional<core::EthAddr>& owner, const TickRange& range,
                                                   const U128& amount, std::int64_t block_time);
