@@ -51,12 +51,14 @@ spot:
 
 def configured_run(payloads):
     """The configuration's run, alice's event sending the payloads in order."""
-    actions = "".join(f"\n            - {{action_name: a{i}, protocol_id: {POOL}, name: {p['name']}, args: {p['args']}}}"
-                      for i, p in enumerate(payloads))
+    actions = "".join(f"\n            - {{action_name: a{i}, protocol_id: {POOL}, name: {p['name']}, "
+                      f"args: {p['args']}}}" for i, p in enumerate(payloads))
     return ombrelix.SimulatorConfig.from_yaml(CONFIG.replace(" actions: []", " actions:" + actions)).build()
 
 
 class Script:
+    """Sends alice's payloads, in order, at her block."""
+
     def __init__(self, payloads):
         self.payloads = payloads
 
@@ -105,10 +107,8 @@ def turned(args):
 
 def warned_of_tlu(warned, count=1):
     """Whether the run warned once, of `count` failures at alice's block, the first with "TLU"."""
-    head = ("1 transaction failed" if count == 1
-            else f"{count} transactions failed") + f" at block {BLOCK}"
-    if count > 1:
-        head += r" \(each is logged at the warn level\); the first"
+    head = f"1 transaction failed at block {BLOCK}" if count == 1 else (
+        f"{count} transactions failed at block {BLOCK} \\(each is logged at the warn level\\); the first")
     return (len(warned) == 1 and warned[0][0] is RuntimeWarning
             and re.fullmatch(head + r": Skipping .*\(state divergence\): TLU", warned[0][1]) is not None)
 
@@ -145,7 +145,9 @@ def test_a_burn_over_a_reversed_range_fails_with_tlu_and_leaves_the_position(bui
 
 
 @BUILDS
-def test_a_mint_whose_minimums_are_not_met_still_does_nothing_quietly(build):
+def test_a_mint_whose_minimums_are_not_met_does_nothing_quietly_unless_its_range_is_reversed(build):
     unmet = {"name": "mint", "args": {"tick_lower": -202000, "tick_upper": -198000, "amount0_desired": 1,
                                       "amount1_desired": 2000, "amount0_min": 2, "amount1_min": 0, "token_id": "band"}}
     assert outcome(build, [unmet]) == (0, [])
+    band, warned = outcome(build, [{**unmet, "args": turned(unmet["args"])}])
+    assert band == 0 and warned_of_tlu(warned), warned
