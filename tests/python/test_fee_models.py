@@ -57,6 +57,12 @@ def gas(price, eth_usd_price=2000.0, fee_token="USDC"):
     (gas(fee.GasPriceModel.eip1559(0.1, 0.2), fee_token="WETH"), "WETH", 6_300_000_000_000),
     (fee.FeeModel.constant(0.84), "USDC", 840_000),
     (fee.FeeModel.constant(0.0000063, "WETH"), "WETH", 6_300_000_000_000),
+    # A positive fee below the decimal's resolution still costs one unit; a fee of zero costs nothing.
+    (fee.FeeModel.constant(1e-29), "USDC", 1),
+    (fee.FeeModel.constant(5e-324, "WETH"), "WETH", 1),
+    (fee.FeeModel.constant(1e-300, "WETH"), "WETH", 1),
+    (gas(fee.GasPriceModel.constant(1e-20), eth_usd_price=1e-5), "USDC", 1),
+    (fee.FeeModel.constant(0.0), "USDC", 0),
 ])
 def test_a_run_debits_the_fee_in_exact_units(model, token, units):
     builder = new_builder(0, 1)

@@ -237,6 +237,15 @@ TEST(StepLoop, GasAndConstantFeesDebitTheirExactUnits) {
         {gas(Eip1559GasPrice{0.1, 0.2}, "WETH", 2000.0), "WETH", "999993700000000000"},
         {std::make_unique<ConstantFee>(token("USDC"), 0.84), "USDC", "9160000"},
         {std::make_unique<ConstantFee>(token("WETH"), 0.0000063), "WETH", "999993700000000000"},
+        // Below the decimal's resolution, in an input or in the product, a positive fee still costs one unit.
+        {std::make_unique<ConstantFee>(token("USDC"), 1e-29), "USDC", "9999999"},
+        {std::make_unique<ConstantFee>(token("WETH"), 1e-300), "WETH", "999999999999999999"},
+        {std::make_unique<ConstantFee>(token("WETH"), 5e-324), "WETH", "999999999999999999"},
+        {gas(ConstantGasPrice{1e-30}, "WETH", 2000.0), "WETH", "999999999999999999"},
+        {gas(ConstantGasPrice{1e-20}, "USDC", 1e-5), "USDC", "9999999"},  // 2.1e-30 USDC
+        // A fee of zero costs nothing.
+        {std::make_unique<ConstantFee>(token("USDC"), 0.0), "USDC", "10000000"},
+        {gas(ConstantGasPrice{0.0}, "WETH", 2000.0), "WETH", "1000000000000000000"},
     };
     for (Case& c : cases) {
         Funded f = funded_with(std::move(c.model));
