@@ -95,7 +95,8 @@ TEST_F(JsonRpcHttpTest, AKeyTheNodeEchoesIsScrubbed) {
 
 // Hosted nodes carry their key in the URL's path, userinfo or query. A node that echoes the request (its line,
 // headers and body) in an HTTP 401 body or in a JSON-RPC error shows no form of it: not the path and query, not
-// a long segment or value, as written or decoded, not the userinfo nor its Basic credentials.
+// a long segment or value, as written or decoded, with its escapes' hex digits in another case ("%2F" echoed
+// as "%2f", "%BA" as "%bA"), not the userinfo nor its Basic credentials.
 TEST_F(JsonRpcHttpTest, NoKeyInTheUrlShowsWhateverTheNodeEchoes) {
     const std::string host = "127.0.0.1:" + std::to_string(fake_node().port());
     struct Case {
@@ -106,10 +107,12 @@ TEST_F(JsonRpcHttpTest, NoKeyInTheUrlShowsWhateverTheNodeEchoes) {
         {"http://" + host + "/mirror/{form}/v3/0123456789SECRETabcdef", {"/mirror/{form}/v3/"}},
         {"http://alice:p%40ssSECRET0123456789@" + host + "/mirror/{form}",
          {"YWxpY2U6cEBzc1NFQ1JFVDAxMjM0NTY3ODk="}},  // base64 of "alice:p@ssSECRET0123456789"
-        {"http://" + host + "/mirror/{form}?apikey=SECRET0123456789%2Fab&key=0123456789%2BSECRET", {"/mirror/{form}?"}},
+        {"http://" + host +
+             "/mirror/{form}?apikey=SECRET0123456789%2Fab&key=0123456789%2BSECRET&n=%C3%BASECRET0123456789",
+         {"/mirror/{form}?"}},
     };
     for (const Case& c : cases) {
-        for (const std::string form : {"401", "rpc"}) {
+        for (const std::string form : {"401", "rpc", "recased"}) {
             const auto with_form = [&](std::string text) {
                 const std::size_t at = text.find("{form}");
                 return at == std::string::npos ? text : text.replace(at, 6, form);
@@ -118,8 +121,8 @@ TEST_F(JsonRpcHttpTest, NoKeyInTheUrlShowsWhateverTheNodeEchoes) {
             NodeClient node(node_url({url, std::string(kTestKey), false}), std::string(kTestKey), uncached());
             EXPECT_EQ(node.debug_text(), "NodeClient { url: \"http://" + host + "/<redacted>\" }");
             const std::string text = node.rpc().request("eth_blockNumber", std::nullopt).error().message();
-            EXPECT_TRUE(text.starts_with(form == "401" ? "HTTP error 401: POST <redacted> HTTP/1.1"
-                                                       : "error code -32000: POST <redacted> HTTP/1.1"))
+            EXPECT_TRUE(text.starts_with(form == "rpc" ? "error code -32000: POST <redacted> HTTP/1.1"
+                                                       : "HTTP error 401: POST <redacted> HTTP/1.1"))
                 << text;
             expect_no_key(text);
             const auto lines = log_lines();  // each checked for the key

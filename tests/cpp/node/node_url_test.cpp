@@ -51,6 +51,8 @@ TEST(NodeUrl, NoPartOfTheUrlThatMayHoldAKeyIsShown) {
         {"p@ss0123456789abcdef or p%40ss0123456789abcdef", "<redacted> or <redacted>"},
         {"alice:p@ss0123456789abcdef", "<redacted>"},
         {std::string("x ") + kTestKey + " y k3y-ombrelix%2F7f3a%2BSECRET", "x <redacted> y <redacted>"},
+        {"k3y-ombrelix%2f7f3a%2bSECRET, p%40ss0123456789ABCDEF",
+         "<redacted>, p%40ss0123456789ABCDEF"},  // escapes in any case, the rest as written
     };
     for (const auto& [text, shown] : cases) EXPECT_EQ(secrets.scrub(text), shown) << text;
     // The first bytes of a text, a key that begins among them replaced whole.

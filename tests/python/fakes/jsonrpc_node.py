@@ -27,6 +27,8 @@ the URL chooses a behaviour, so each test points its endpoint at the scenario it
                                answer gzip-compressed (Content-Encoding: gzip)
     /nothttp                   a line that is not HTTP, then the connection closes
     /mirror/401/...            HTTP 401 whose body is the request as received: request line, headers, body
+    /mirror/recased/...        the same, with the first hex letter of each percent-escape in lower case, as a
+                               node that re-encodes may echo it ("%2F" as "%2f", "%BA" as "%bA")
     /mirror/rpc/...            a JSON-RPC error whose message is that text and whose data holds the request line,
                                the headers, the body, the decoded path, the decoded query values and the decoded
                                Basic credentials, written with every "/" escaped as "\\/"
@@ -36,6 +38,7 @@ import argparse
 import base64
 import gzip
 import json
+import re
 import sys
 import threading
 import time
@@ -149,6 +152,8 @@ def make_handler(node):
             text = "%s\n%s\n%s" % (self.requestline, self.headers, raw.decode(errors="replace"))
             if form == "401":
                 return self.send(401, text)
+            if form == "recased":
+                return self.send(401, re.sub(r"(%[0-9]?)([A-F])", lambda m: m[1] + m[2].lower(), text))
             authorization = self.headers.get("Authorization", "")
             basic = authorization.startswith("Basic ") and base64.b64decode(authorization[6:]).decode(errors="replace")
             data = {"line": self.requestline, "headers": dict(self.headers), "body": raw.decode(errors="replace"),

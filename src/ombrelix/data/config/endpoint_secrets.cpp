@@ -69,6 +69,22 @@ void for_each_piece(std::string_view text, char separator, F each) {
     }
 }
 
+// Whether `text` begins with `form`, the hex digits of the form's "%XX" escapes read in either case: a node
+// may echo a "%2F" of the request as "%2f" (or "%C3%BA" as "%c3%Ba").
+bool begins_with_form(std::string_view text, std::string_view form) {
+    if (text.size() < form.size()) return false;
+    std::size_t escape_end = 0;  // the end of the escape whose digits are being read
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        if (form[i] == '%' && i + 2 < form.size() && ascii::is_hex_digit(form[i + 1]) &&
+            ascii::is_hex_digit(form[i + 2]))
+            escape_end = i + 3;
+        const bool same = i < escape_end && form[i] != '%' ? ascii::hex_value(text[i]) == ascii::hex_value(form[i])
+                                                           : text[i] == form[i];
+        if (!same) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 EndpointSecrets::EndpointSecrets(const std::optional<std::string>& api_key) {
@@ -134,7 +150,7 @@ std::string EndpointSecrets::scrub_prefix(std::string_view text, std::size_t len
         if (next == end) break;
         const std::string_view rest = text.substr(next);
         const auto form =
-            std::find_if(forms_.begin(), forms_.end(), [&](const std::string& f) { return rest.starts_with(f); });
+            std::find_if(forms_.begin(), forms_.end(), [&](const std::string& f) { return begins_with_form(rest, f); });
         if (form == forms_.end()) {
             out += text[next];
             at = next + 1;

@@ -27,8 +27,8 @@ public:
     static EndpointSecrets of_url(std::string_view url, const std::optional<std::string>& api_key);
 
     // `text` with every secret replaced by "<redacted>": each as written, percent-decoded, percent-encoded, as
-    // it stands inside a JSON string, and the userinfo as its Basic credentials in base64. Where two overlap,
-    // the longer is replaced.
+    // it stands inside a JSON string, and the userinfo as its Basic credentials in base64; the hex digits of a
+    // "%XX" escape in any case ("%2F", "%2f"). Where two overlap, the longer is replaced.
     std::string scrub(std::string_view text) const { return scrub_prefix(text, text.size()); }
     // The scrubbed text of `text`'s first `length` bytes; a secret that begins within them is replaced whole.
     std::string scrub_prefix(std::string_view text, std::size_t length) const;
