@@ -51,9 +51,14 @@ Result<std::string, EnvVarError> env_var(const char* name) {
 }
 
 std::uint64_t env_count(const char* name, std::string_view unit, std::uint64_t fallback, std::uint64_t maximum) {
+    return env_count_if_set(name, unit, fallback, maximum).value_or(fallback);
+}
+
+std::optional<std::uint64_t> env_count_if_set(const char* name, std::string_view unit, std::uint64_t fallback,
+                                              std::uint64_t maximum) {
     const char* raw = std::getenv(name);
     const std::string_view value = raw == nullptr ? std::string_view() : std::string_view(raw);
-    if (value.empty()) return fallback;
+    if (value.empty()) return std::nullopt;
     // Digits alone: no sign, no space, no exponent, no unit.
     const bool digits = std::all_of(value.begin(), value.end(), ascii::is_digit);
     std::uint64_t count = 0;
@@ -66,7 +71,7 @@ std::uint64_t env_count(const char* name, std::string_view unit, std::uint64_t f
         warn_user(kSettingsTarget,
                   fmt::format("{}={} {}; using {}", name, core::debug_quoted(value), problem, fallback));
     }
-    return fallback;
+    return std::nullopt;
 }
 
 std::chrono::milliseconds env_milliseconds(const char* name, std::chrono::milliseconds fallback) {

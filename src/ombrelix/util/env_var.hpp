@@ -3,6 +3,7 @@
 // the readers of the settings that count something (milliseconds, bytes).
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,10 @@ Result<std::string, EnvVarError> env_var(const char* name);
 // `OMBRELIX_RPC_TIMEOUT_MS="300ms" is not a positive whole number of milliseconds; using 60000`, or
 // `... is more than 1000000000000 milliseconds; using 60000`.
 std::uint64_t env_count(const char* name, std::string_view unit, std::uint64_t fallback, std::uint64_t maximum);
+// The same, for a caller that tells the user whether the setting is in force: the variable's value when it can
+// be used, else nothing (the warning still names `fallback`).
+std::optional<std::uint64_t> env_count_if_set(const char* name, std::string_view unit, std::uint64_t fallback,
+                                              std::uint64_t maximum);
 
 // A duration setting in milliseconds (`env_count`): at most 10^12 ms (about 31 years), which keeps any
 // deadline made from it within the clocks' range.

@@ -86,31 +86,47 @@ TEST_F(ClientTest, AcceptsMessagesUpTo4MiBDecoded) {
               "Error, decoded message length too large: found 4194305 bytes, the limit is: 4194304 bytes");
 }
 
-// OMBRELIX_GRPC_MAX_MESSAGE_BYTES replaces the 4 MiB limit, with the status of the default limit. The channel
-// enforces it: a message that only grows beyond it when inflated is refused too, and one far beyond it is cut
-// off as it arrives, its length still unknown.
-TEST_F(ClientTest, AMessageBeyondTheSettingIsRefused) {
-    ::setenv("OMBRELIX_GRPC_MAX_MESSAGE_BYTES", "1048576", 1);
-    const ClientSource source = connect(EndpointDescriptor{service().url(), std::nullopt, true});
+// The message of a GetPoolPositions answer of one message of `size` bytes (gzip-compressed if asked) through
+// a client source connected with OMBRELIX_GRPC_MAX_MESSAGE_BYTES at `setting` (none: unset): "ok", or the
+// status message of the refusal.
+std::string positions_answer(test::ScriptedPeer& service, const char* setting, std::size_t size, bool gzip = false) {
+    if (setting != nullptr) ::setenv("OMBRELIX_GRPC_MAX_MESSAGE_BYTES", setting, 1);
+    const ClientSource source = connect(EndpointDescriptor{service.url(), std::nullopt, true});
     ::unsetenv("OMBRELIX_GRPC_MAX_MESSAGE_BYTES");
     const UniswapV3ServiceClient client = source.shared_grpc_client().value()->uniswap_v3_service_client().value();
-    const auto answer = [&](std::size_t size, bool gzip) {
-        service().script("GetPoolPositions", R"({"messages": [{"fields": {}, "size": )" + std::to_string(size) + "}]" +
-                                                 (gzip ? R"(, "compression": "gzip"})" : "}"));
-        const auto positions = client.get_pool_positions({});
-        if (positions) return std::string("ok");
-        EXPECT_EQ(positions.error().code, StatusCode::OutOfRange);
-        return positions.error().message;
-    };
+    service.script("GetPoolPositions", R"({"messages": [{"fields": {}, "size": )" + std::to_string(size) + "}]" +
+                                           (gzip ? R"(, "compression": "gzip"})" : "}"));
+    const auto positions = client.get_pool_positions({});
+    if (positions) return "ok";
+    EXPECT_EQ(positions.error().code, StatusCode::OutOfRange);
+    return positions.error().message;
+}
+
+// OMBRELIX_GRPC_MAX_MESSAGE_BYTES replaces the 4 MiB limit, with the status of the default limit. The channel
+// enforces it: a message that only grows beyond it when inflated is refused too, and one far beyond it is cut
+// off as it arrives, its length known only to be beyond the limit.
+TEST_F(ClientTest, AMessageBeyondTheSettingIsRefused) {
     for (const bool gzip : {false, true}) {
-        EXPECT_EQ(answer(1048576, gzip), "ok");
-        EXPECT_EQ(answer(1048577, gzip),
+        EXPECT_EQ(positions_answer(service(), "1048576", 1048576, gzip), "ok");
+        EXPECT_EQ(positions_answer(service(), "1048576", 1048577, gzip),
                   "Error, decoded message length too large: found 1048577 bytes, the limit is: 1048576 bytes "
                   "(OMBRELIX_GRPC_MAX_MESSAGE_BYTES)");
     }
-    EXPECT_EQ(answer(16 << 20, false),
-              "Error, decoded message length too large: beyond the limit of 1048576 bytes "
+    EXPECT_EQ(positions_answer(service(), "1048576", 16 << 20),
+              "Error, decoded message length too large: found more than 1048576 bytes, the limit is: 1048576 bytes "
               "(OMBRELIX_GRPC_MAX_MESSAGE_BYTES)");
+}
+
+// A refusal names the variable only when the variable set the limit: also when it says 4 MiB, but not when it
+// is unset or cannot be used (the default is in force then, and a warning says so).
+TEST_F(ClientTest, ARefusalNamesTheSettingOnlyWhenItSetTheLimit) {
+    const std::string beyond =
+        "Error, decoded message length too large: found 4194305 bytes, the limit is: 4194304 bytes";
+    EXPECT_EQ(positions_answer(service(), nullptr, 4194305), beyond);
+    EXPECT_EQ(positions_answer(service(), "4MiB", 4194305), beyond);
+    EXPECT_EQ(positions_answer(service(), "4194304", 4194305), beyond + " (OMBRELIX_GRPC_MAX_MESSAGE_BYTES)");
+    EXPECT_EQ(positions_answer(service(), nullptr, 16 << 20),
+              "Error, decoded message length too large: found more than 4194304 bytes, the limit is: 4194304 bytes");
 }
 
 int closed_port() {

@@ -29,19 +29,18 @@ std::chrono::milliseconds idle_limit_setting() {
     return util::env_milliseconds(kIdleLimitVariable, std::chrono::milliseconds(60'000));
 }
 
-std::size_t max_message_setting() {
-    return util::env_count(kMaxMessageVariable, "bytes", kMaxResponseMessage, std::numeric_limits<int>::max());
+MessageLimit max_message_setting() {
+    const auto bytes =
+        util::env_count_if_set(kMaxMessageVariable, "bytes", kMaxResponseMessage, std::numeric_limits<int>::max());
+    if (!bytes) return MessageLimit{};
+    return MessageLimit{*bytes, true};
 }
 
-GrpcStatus message_too_large_status(std::optional<std::size_t> length, std::size_t limit) {
-    if (!length)
-        return {StatusCode::OutOfRange,
-                fmt::format("Error, decoded message length too large: beyond the limit of {} bytes ({})", limit,
-                            kMaxMessageVariable),
-                {}};
-    std::string text =
-        fmt::format("Error, decoded message length too large: found {} bytes, the limit is: {} bytes", *length, limit);
-    if (limit != kMaxResponseMessage) text += fmt::format(" ({})", kMaxMessageVariable);
+GrpcStatus message_too_large_status(std::optional<std::size_t> length, MessageLimit limit) {
+    const std::string found = length ? std::to_string(*length) : fmt::format("more than {}", limit.bytes);
+    std::string text = fmt::format("Error, decoded message length too large: found {} bytes, the limit is: {} bytes",
+                                   found, limit.bytes);
+    if (limit.from_setting) text += fmt::format(" ({})", kMaxMessageVariable);
     return {StatusCode::OutOfRange, std::move(text), {}};
 }
 

@@ -17,6 +17,17 @@ class Channel;
 
 namespace ombrelix::data {
 
+// The largest response message accepted, decoded, unless OMBRELIX_GRPC_MAX_MESSAGE_BYTES says otherwise:
+// 4 MiB.
+inline constexpr std::size_t kMaxResponseMessage = 4 * 1024 * 1024;
+
+// A limit on the response messages, and whether the user's OMBRELIX_GRPC_MAX_MESSAGE_BYTES set it (a refusal
+// then names the variable: a person who never set it would look for it in vain).
+struct MessageLimit {
+    std::size_t bytes = kMaxResponseMessage;
+    bool from_setting = false;
+};
+
 // What stops a wait of the client: a stop requested from another thread through the token's source (status
 // 1, Cancelled), the deadline (status 4, DeadlineExceeded), or a service silent for longer than `idle` within
 // a call (from the request to the first message, between messages, before the final status: status 4 with
@@ -26,7 +37,7 @@ struct CallLimits {
     std::stop_token stop;
     std::optional<std::chrono::system_clock::time_point> deadline;
     std::optional<std::chrono::milliseconds> idle;
-    std::optional<std::size_t> max_message = std::nullopt;
+    std::optional<MessageLimit> max_message = std::nullopt;
 };
 
 // The statuses of a wait stopped by its limits. The idle one names the call's method path and the limit:
@@ -40,18 +51,15 @@ GrpcStatus idle_status(std::string_view path, std::chrono::milliseconds idle);
 // milliseconds), else 60 s; a value that cannot be used keeps 60 s, with a warning (`util::env_count`).
 std::chrono::milliseconds idle_limit_setting();
 
-// The largest response message accepted, decoded, unless OMBRELIX_GRPC_MAX_MESSAGE_BYTES says otherwise:
-// 4 MiB.
-inline constexpr std::size_t kMaxResponseMessage = 4 * 1024 * 1024;
 // The limit of the queries' calls: OMBRELIX_GRPC_MAX_MESSAGE_BYTES (a positive whole number of bytes, at most
 // 2^31 - 1, the most the transport can be given), else `kMaxResponseMessage`; a value that cannot be used
-// keeps the default, with a warning.
-std::size_t max_message_setting();
+// keeps the default, with a warning, and leaves the variable unnamed in refusals.
+MessageLimit max_message_setting();
 // The refusal of a message of `length` bytes beyond `limit`: status 11 "Error, decoded message length too
-// large: found 4194305 bytes, the limit is: 4194304 bytes", followed by " (OMBRELIX_GRPC_MAX_MESSAGE_BYTES)"
-// for a limit other than the default. A message cut off before its length was known: "Error, decoded message
-// length too large: beyond the limit of 4194304 bytes (OMBRELIX_GRPC_MAX_MESSAGE_BYTES)".
-GrpcStatus message_too_large_status(std::optional<std::size_t> length, std::size_t limit);
+// large: found 4194305 bytes, the limit is: 4194304 bytes". A message cut off as it arrived, before its length
+// was known, is only known to be longer than the limit: "... found more than 4194304 bytes, the limit is:
+// 4194304 bytes". Either is followed by " (OMBRELIX_GRPC_MAX_MESSAGE_BYTES)" when that variable set the limit.
+GrpcStatus message_too_large_status(std::optional<std::size_t> length, MessageLimit limit);
 
 class AuthenticatedChannel {
 public:

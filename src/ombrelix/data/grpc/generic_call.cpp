@@ -23,12 +23,12 @@ struct CancelCall {
 // max (N vs. L)" for a message it received whole (and inflated), "Buffers full" for one that outgrew the
 // connection's memory as it arrived, with a length still unknown. Both are the client's own refusal, told with
 // its status and text.
-std::optional<GrpcStatus> own_limit_refusal(const grpc::Status& status, std::size_t limit) {
+std::optional<GrpcStatus> own_limit_refusal(const grpc::Status& status, MessageLimit limit) {
     if (status.error_code() != grpc::StatusCode::RESOURCE_EXHAUSTED) return std::nullopt;
     const std::string message = status.error_message();
     if (message == "Buffers full") return message_too_large_status(std::nullopt, limit);
     constexpr std::string_view kPrefix = "Received message larger than max (";
-    const std::string suffix = fmt::format(" vs. {})", limit);
+    const std::string suffix = fmt::format(" vs. {})", limit.bytes);
     std::string_view text = message;
     if (!text.starts_with(kPrefix) || !text.ends_with(suffix)) return std::nullopt;
     text = text.substr(kPrefix.size(), text.size() - kPrefix.size() - suffix.size());
@@ -53,7 +53,7 @@ struct RawCall::State {
     std::optional<GrpcStatus> end;  // set once the call is over: an OK status for a complete answer
     std::string path;
     std::optional<std::chrono::milliseconds> idle;  // the longest the service may stay silent
-    std::size_t max_message = kMaxResponseMessage;
+    MessageLimit max_message;
     bool idle_expired = false;
 
     ~State() {
@@ -123,7 +123,7 @@ Result<RawCall, GrpcStatus> RawCall::start(const AuthenticatedChannel& channel, 
     state->api_key = channel.api_key();
     state->path = path;
     state->idle = limits.idle;
-    state->max_message = limits.max_message.value_or(kMaxResponseMessage);
+    state->max_message = limits.max_message.value_or(MessageLimit{});
     if (limits.deadline) state->context.set_deadline(*limits.deadline);
     if (channel.api_key()) state->context.AddMetadata("x-api-key", *channel.api_key());
     if (channel.compression()) state->context.set_compression_algorithm(GRPC_COMPRESS_GZIP);
@@ -156,7 +156,7 @@ Result<std::optional<std::span<const std::uint8_t>>, GrpcStatus> RawCall::next()
         return err(status);
     }
     const std::size_t length = s.buffer.Length();
-    if (length > s.max_message) return err(fail(message_too_large_status(length, s.max_message)));
+    if (length > s.max_message.bytes) return err(fail(message_too_large_status(length, s.max_message)));
     if (s.buffer.TrySingleSlice(&s.slice).ok())
         return std::optional<std::span<const std::uint8_t>>(std::span(s.slice.begin(), s.slice.size()));
     std::vector<grpc::Slice> slices;

@@ -107,7 +107,7 @@ Result<AuthenticatedChannel, DataIoError> GrpcDataClient::connect_channel() cons
     }
     auto channel = grpc::CreateCustomChannel(
         endpoint_.target(), credentials,
-        channel_arguments(enable_compression_, limits_.max_message.value_or(kMaxResponseMessage)));
+        channel_arguments(enable_compression_, limits_.max_message.value_or(MessageLimit{}).bytes));
     if (!channel) return err(transport_failure("the channel to " + endpoint_.target() + " could not be made"));
     if (auto ready = wait_connected(*channel, endpoint_, limits_); !ready) return err(std::move(ready).error());
     return AuthenticatedChannel(std::move(channel), api_key_, enable_compression_, limits_);
