@@ -262,7 +262,7 @@ def wait(context, seconds):
     while time.monotonic() < end:
         if not context.is_active():
             return False
-        time.sleep(min(0.01, end - time.monotonic()))
+        time.sleep(max(0.0, min(0.01, end - time.monotonic())))  # the end may pass between the check and here
     return True
 
 
