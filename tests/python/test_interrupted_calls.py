@@ -133,29 +133,25 @@ def raise_on_restore(kind):
     raise kind("restoring")
 
 
-class RaisesWhenPickled(Market):
+class Raising(Market):
+    """A market whose Python code that a call runs raises `kind` (the subclasses say where)."""
+
     def __init__(self, kind):
         super().__init__()
         self.kind = kind
 
+
+class RaisesWhenPickled(Raising):
     def __reduce__(self):
         raise self.kind("pickling")
 
 
-class RaisesWhenUnpickled(Market):
-    def __init__(self, kind):
-        super().__init__()
-        self.kind = kind
-
+class RaisesWhenUnpickled(Raising):
     def __reduce__(self):
         return (raise_on_restore, (self.kind,))
 
 
-class RaisesInId(Market):
-    def __init__(self, kind):
-        super().__init__()
-        self.kind = kind
-
+class RaisesInId(Raising):
     def id(self):
         raise self.kind("id")
 
