@@ -46,7 +46,9 @@ SavedBlockInProgress SavedBlockInProgress::of(const BlockInProgress& progress, c
         case BlockStage::Gathered:
             return {saved_gathering(progress.gathering, progress.inputs_observed ? &inputs : nullptr), next_block};
         case BlockStage::Executing: return {Executing{}, next_block};
-        case BlockStage::Executed: return {Executed{}, next_block};
+        // A step never ends with the block done: it takes the outcome and leaves the block.
+        case BlockStage::Executed:
+        case BlockStage::Done: return {Executed{}, next_block};
     }
     return {Loaded{}, next_block};
 }

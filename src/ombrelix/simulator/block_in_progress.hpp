@@ -14,6 +14,7 @@
 #include "ombrelix/record/enum_desc.hpp"
 #include "ombrelix/record/record_desc.hpp"
 #include "ombrelix/simulator/mem_pool.hpp"
+#include "ombrelix/simulator/metrics.hpp"
 #include "ombrelix/simulator/next_block.hpp"
 #include "ombrelix/simulator/observed_values.hpp"
 
@@ -26,6 +27,7 @@ struct BlockInProgress {
         Gathered,   // every generator answered; their requests are still to be queued in the mem pool
         Executing,  // the mem pool holds the block's requests in order; the first `executed` of them went
         Executed,   // every request went; the observation is left
+        Done,       // `next_block` and `observed` are the block's outcome
     };
     Stage stage = Stage::Loaded;
     // The consumers' hint, combined with the generators' once their requests are queued.
@@ -35,6 +37,8 @@ struct BlockInProgress {
     std::size_t executed = 0;  // Executing: requests of the mem pool that ran, or failed
     bool next_costed = false;  // Executing: the next request went through its cost model (and drew from the rng)
     std::size_t failed = 0;    // requests of the block that failed so far
+    std::uint64_t next_block = 0;
+    std::optional<SingleStepObservables> observed;  // Done, at an observation block
 };
 
 // What an engine document keeps of it: the stage and the hint, and while the generators are being asked, what

@@ -4,10 +4,17 @@
 #include <utility>
 
 namespace ombrelix::simulator {
-namespace {
 
-// Generators by id, then by position (std::sort with the position as last key is a stable sort that needs no
-// buffer: this runs at every block).
+std::string LegacySimulatorMemPool::debug_text() const {
+    std::string out = "LegacySimulatorMemPool { tx: [";
+    for (std::size_t i = 0; i < tx.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += tx[i].debug_text();
+    }
+    return out + "] }";
+}
+
+// By id, then by position (std::sort with the position as last key is a stable sort that needs no buffer).
 std::vector<std::size_t> asking_order(const std::vector<std::unique_ptr<TxGenerator>>& generators) {
     std::vector<std::pair<GeneratorId, std::size_t>> keyed;
     keyed.reserve(generators.size());
@@ -19,17 +26,6 @@ std::vector<std::size_t> asking_order(const std::vector<std::unique_ptr<TxGenera
     order.reserve(keyed.size());
     for (const auto& entry : keyed) order.push_back(entry.second);
     return order;
-}
-
-}  // namespace
-
-std::string LegacySimulatorMemPool::debug_text() const {
-    std::string out = "LegacySimulatorMemPool { tx: [";
-    for (std::size_t i = 0; i < tx.size(); ++i) {
-        if (i > 0) out += ", ";
-        out += tx[i].debug_text();
-    }
-    return out + "] }";
 }
 
 void GatheringProgress::add_answer(WithNextBlock<std::vector<TxRequest>> answer) {
@@ -48,12 +44,11 @@ void GatheringProgress::add_failure(SimulatorError failure) {
     ++asked;
 }
 
-Result<void, SimulatorError> ask_generators(GatheringProgress& progress,
+Result<void, SimulatorError> ask_generators(GatheringProgress& progress, std::span<const std::size_t> order,
                                             std::vector<std::unique_ptr<TxGenerator>>& generators,
                                             const SimulationClock& clock, SharedState& shared, const Metrics& metrics) {
-    if (progress.order.size() != generators.size()) progress.order = asking_order(generators);
-    while (progress.asked < progress.order.size()) {
-        TxGenerator& generator = *generators[progress.order[progress.asked]];
+    while (progress.asked < order.size()) {
+        TxGenerator& generator = *generators[order[progress.asked]];
         auto answer = OMBRELIX_TRY(generator.next(clock, shared, std::span<const TxRequest>(), metrics));
         progress.add_answer(std::move(answer));
     }
@@ -72,7 +67,11 @@ Result<NextBlock, SimulatorError> queue_requests(LegacySimulatorMemPool& pool, G
         return err(SimulatorError::Generics{progress.failures});
     }
     for (auto& entry : progress.ranked) pool.tx.push_back(std::move(entry.request));
-    return std::exchange(progress, {}).hint;
+    const NextBlock hint = progress.hint;
+    progress.ranked.clear();
+    progress.asked = 0;
+    progress.hint = NextBlock::never();
+    return hint;
 }
 
 }  // namespace ombrelix::simulator

@@ -10,6 +10,7 @@
 // twice for a block it answered, and no answer is lost.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,6 @@ struct GatheringProgress {
         std::size_t arrival;  // position among all requests gathered: the last key keeps the sort stable
         TxRequest request;
     };
-    std::vector<std::size_t> order;  // the generators' positions in the order they are asked, made on demand
     std::size_t asked = 0;
     NextBlock hint = NextBlock::never();
     std::vector<SimulatorError> failures;
@@ -60,9 +60,12 @@ struct GatheringProgress {
     void add_failure(SimulatorError failure);
 };
 
-// Asks the generators not yet asked for the clock's block, in order, keeping their answers in `progress`. The
+// The generators' positions in the order they are asked: by id, then by position.
+std::vector<std::size_t> asking_order(const std::vector<std::unique_ptr<TxGenerator>>& generators);
+
+// Asks the generators not yet asked for the clock's block, in `order`, keeping their answers in `progress`. The
 // first that fails ends it with its failure, `progress.asked` still at that generator.
-Result<void, SimulatorError> ask_generators(GatheringProgress& progress,
+Result<void, SimulatorError> ask_generators(GatheringProgress& progress, std::span<const std::size_t> order,
                                             std::vector<std::unique_ptr<TxGenerator>>& generators,
                                             const SimulationClock& clock, SharedState& shared, const Metrics& metrics);
 

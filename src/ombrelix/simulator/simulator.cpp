@@ -60,48 +60,49 @@ Result<std::optional<SingleStepObservables>, Error> Simulator::step(const PauseC
             }
             block_in_progress_.emplace();
         }
-        auto worked = work_block(block, *block_in_progress_);
+        BlockInProgress& progress = *block_in_progress_;
+        auto worked = work_block(block, progress);
         if (!worked.ok()) {
             block_in_progress_.reset();
             stopped_.emplace(block, worked.error().full_chain());
             return err(std::move(worked).error());
         }
         if (!*worked) return std::optional<SingleStepObservables>();  // interrupted: the next step goes on
+        current_block_ = progress.next_block;
+        std::optional<SingleStepObservables> observed = std::move(progress.observed);
         block_in_progress_.reset();
-        current_block_ = (*worked)->next_block;
-        if ((*worked)->observed) return std::move((*worked)->observed);
+        if (observed) return observed;
         if (pause && pause()) return std::optional<SingleStepObservables>();
     }
 }
 
-Result<std::optional<Simulator::Worked>, Error> Simulator::work_block(std::uint64_t block, BlockInProgress& progress) {
+Result<bool, Error> Simulator::work_block(std::uint64_t block, BlockInProgress& progress) {
     for (;;) {
-        auto worked = work_stage(block, progress);
-        if (worked.ok()) {
-            if (*worked) return worked;
-            continue;
-        }
+        auto worked = work_stages(block, progress);
+        if (worked.ok()) return true;
         // The one place an interrupt is told from a failure: the stage stays where the failure left it.
         if (core::caller_interrupted()) {
             // What executed is gone from the mem pool: it holds the interrupted request and those after it.
             const auto executed = static_cast<std::ptrdiff_t>(std::exchange(progress.executed, 0));
             mem_pool_.tx.erase(mem_pool_.tx.begin(), mem_pool_.tx.begin() + executed);
-            return std::optional<Worked>();
+            return false;
         }
         OMBRELIX_TRY(carry_failure(block, progress, std::move(worked).error()));
     }
 }
 
-Result<std::optional<Simulator::Worked>, Error> Simulator::work_stage(std::uint64_t block, BlockInProgress& progress) {
+Result<void, Error> Simulator::work_stages(std::uint64_t block, BlockInProgress& progress) {
     using Stage = BlockInProgress::Stage;
+    // One pass falls through every stage left, so that a block without failures takes one branch here.
     switch (progress.stage) {
-        case Stage::Loaded: OMBRELIX_TRY(observe_inputs(block, progress)); break;
-        case Stage::Gathering: OMBRELIX_TRY(ask_generators(block, progress)); break;
-        case Stage::Gathered: OMBRELIX_TRY(queue_requests(progress)); break;
-        case Stage::Executing: OMBRELIX_TRY(execute_requests(block, progress)); break;
-        case Stage::Executed: return std::optional(OMBRELIX_TRY(finish_block(block, progress.hint)));
+        case Stage::Loaded: OMBRELIX_TRY(observe_inputs(block, progress)); [[fallthrough]];
+        case Stage::Gathering: OMBRELIX_TRY(ask_generators(block, progress)); [[fallthrough]];
+        case Stage::Gathered: OMBRELIX_TRY(queue_requests(progress)); [[fallthrough]];
+        case Stage::Executing: OMBRELIX_TRY(execute_requests(block, progress)); [[fallthrough]];
+        case Stage::Executed: OMBRELIX_TRY(finish_block(block, progress)); [[fallthrough]];
+        case Stage::Done: break;
     }
-    return std::optional<Worked>();
+    return {};
 }
 
 Result<void, Error> Simulator::carry_failure(std::uint64_t block, BlockInProgress& progress, Error failure) {
@@ -122,7 +123,8 @@ Result<void, Error> Simulator::carry_failure(std::uint64_t block, BlockInProgres
     }
 }
 
-Result<void, Error> Simulator::observe_inputs(std::uint64_t block, BlockInProgress& progress) {
+// The stages are inline: work_stages is their one caller, and an idle block passes through every one of them.
+inline Result<void, Error> Simulator::observe_inputs(std::uint64_t block, BlockInProgress& progress) {
     const WithNextBlock<const FieldSet*> required = OMBRELIX_TRY(required_fields(block));
     if (required.now != nullptr) {
         const std::uint64_t previous = SimulationClock(time_, block).previous_observable_block();
@@ -135,17 +137,19 @@ Result<void, Error> Simulator::observe_inputs(std::uint64_t block, BlockInProgre
     return {};
 }
 
-Result<void, Error> Simulator::ask_generators(std::uint64_t block, BlockInProgress& progress) {
+inline Result<void, Error> Simulator::ask_generators(std::uint64_t block, BlockInProgress& progress) {
     static const Metrics no_inputs;
     const Metrics& inputs = progress.inputs_observed ? inputs_ : no_inputs;
-    auto asked = simulator::ask_generators(progress.gathering, generators_, SimulationClock(time_, block),
-                                           shared_state_, inputs);
+    // The generators and their ids stay as they are for the simulator's life.
+    if (asking_order_.size() != generators_.size()) asking_order_ = asking_order(generators_);
+    auto asked = simulator::ask_generators(progress.gathering, asking_order_, generators_,
+                                           SimulationClock(time_, block), shared_state_, inputs);
     if (!asked.ok()) return err(std::move(asked).error().into_error());
     progress.stage = BlockInProgress::Stage::Gathered;
     return {};
 }
 
-Result<void, Error> Simulator::queue_requests(BlockInProgress& progress) {
+inline Result<void, Error> Simulator::queue_requests(BlockInProgress& progress) {
     auto hint = simulator::queue_requests(mem_pool_, progress.gathering);
     if (!hint.ok()) return err(std::move(hint).error().into_error());
     progress.hint = progress.hint.combined(*hint);
@@ -153,7 +157,7 @@ Result<void, Error> Simulator::queue_requests(BlockInProgress& progress) {
     return {};
 }
 
-Result<void, Error> Simulator::execute_requests(std::uint64_t block, BlockInProgress& progress) {
+inline Result<void, Error> Simulator::execute_requests(std::uint64_t block, BlockInProgress& progress) {
     for (; progress.executed < mem_pool_.tx.size(); ++progress.executed) {
         TxRequest& request = mem_pool_.tx[progress.executed];
         // A request put back by an interrupt went through its cost model already (and drew from the rng).
@@ -188,18 +192,23 @@ Result<void, Error> Simulator::execute_requests(std::uint64_t block, BlockInProg
     return {};
 }
 
-Result<Simulator::Worked, Error> Simulator::finish_block(std::uint64_t block, NextBlock hint) {
+inline Result<void, Error> Simulator::finish_block(std::uint64_t block, BlockInProgress& progress) {
     const std::uint64_t interval = observe_all_interval_;
-    if (interval == 0) return Worked{next_block_after(block, hint), std::nullopt};
     const std::uint64_t start = time_.start_block.value;
-    const std::uint64_t offset = (block >= start ? block - start : start - block) % interval;
-    const NextBlock with_observation = hint.combined(NextBlock::at(saturating_add(block, interval - offset)));
-    const std::uint64_t next = next_block_after(block, with_observation);
-    if (offset != 0) return Worked{next, std::nullopt};
-
-    if (collect_all_observables_) return Worked{next, OMBRELIX_TRY(observe_all(block))};
-    const WithNextBlock<const FieldSet*> wanted = OMBRELIX_TRY(required_fields(block));
-    return Worked{next, OMBRELIX_TRY(observe_plan(wanted.now != nullptr ? *wanted.now : FieldSet(), block))};
+    const std::uint64_t offset = interval == 0 ? 1 : (block >= start ? block - start : start - block) % interval;
+    NextBlock next = progress.hint;
+    if (interval != 0) next = next.combined(NextBlock::at(saturating_add(block, interval - offset)));
+    if (offset == 0) {
+        if (collect_all_observables_) {
+            progress.observed = OMBRELIX_TRY(observe_all(block));
+        } else {
+            const WithNextBlock<const FieldSet*> wanted = OMBRELIX_TRY(required_fields(block));
+            progress.observed = OMBRELIX_TRY(observe_plan(wanted.now != nullptr ? *wanted.now : FieldSet(), block));
+        }
+    }
+    progress.next_block = next_block_after(block, next);
+    progress.stage = BlockInProgress::Stage::Done;
+    return {};
 }
 
 Result<WithNextBlock<const FieldSet*>, Error> Simulator::required_fields(std::uint64_t block) {

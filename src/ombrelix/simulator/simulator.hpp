@@ -113,27 +113,24 @@ public:
     std::string debug_text() const;
 
 private:
-    struct Worked {
-        std::uint64_t next_block;
-        std::optional<SingleStepObservables> observed;
-    };
-
-    // The block's work, stage by stage, from the stage `progress` holds. None when an interrupt ended it.
-    Result<std::optional<Worked>, Error> work_block(std::uint64_t block, BlockInProgress& progress);
-    // One stage of it, which moves `progress.stage` on; the block's outcome once its observation is made.
-    Result<std::optional<Worked>, Error> work_stage(std::uint64_t block, BlockInProgress& progress);
+    // The block's work, stage by stage, from the stage `progress` holds, until it is done (true) or an
+    // interrupt ends it (false).
+    Result<bool, Error> work_block(std::uint64_t block, BlockInProgress& progress);
+    // The stages from the one `progress` holds to the block's end, each moving `progress.stage` on; the first
+    // failure stops them.
+    Result<void, Error> work_stages(std::uint64_t block, BlockInProgress& progress);
     // A failure the block goes on past (a generator's or a request's), taken into `progress`; any other is
     // given back.
     Result<void, Error> carry_failure(std::uint64_t block, BlockInProgress& progress, Error failure);
     // The stages. Loaded: the fields the consumers want, observed at the block before, are the generators'
     // inputs. Gathering: the generators not yet asked. Gathered: their requests into the mem pool. Executing:
     // the requests not yet executed, in order; each gets its cost and fees from its protocol's models.
+    // Executed: the block's observation, when it is an observation block, and the block after it.
     Result<void, Error> observe_inputs(std::uint64_t block, BlockInProgress& progress);
     Result<void, Error> ask_generators(std::uint64_t block, BlockInProgress& progress);
     Result<void, Error> queue_requests(BlockInProgress& progress);
     Result<void, Error> execute_requests(std::uint64_t block, BlockInProgress& progress);
-    // The block's observation once its requests ran, and the block after it.
-    Result<Worked, Error> finish_block(std::uint64_t block, NextBlock hint);
+    Result<void, Error> finish_block(std::uint64_t block, BlockInProgress& progress);
     // The fields the consumers want at `block` (none when they want none; a consumer's own set when it is the
     // only one that wants any, else their union in `required_`) and their combined hint.
     Result<WithNextBlock<const FieldSet*>, Error> required_fields(std::uint64_t block);
@@ -169,6 +166,7 @@ private:
     // (protocols in the protocol map's order, then generators).
     std::optional<ObservationPlan> plan_;
     std::vector<FieldSet> consumer_scratch_;  // a place for each generator's required fields
+    std::vector<std::size_t> asking_order_;   // the generators' positions in the order they are asked
     FieldSet required_;
     ObservedValues input_values_;
     Metrics inputs_;

@@ -60,7 +60,8 @@ Gathered gather(std::vector<std::unique_ptr<TxGenerator>> generators, LegacySimu
     GatheringProgress progress;
     // As the step does: a generator's failure is kept and the next one asked.
     while (true) {
-        auto asked = ask_generators(progress, generators, SimulationClock(time, 100), shared, Metrics{});
+        auto asked = ask_generators(progress, asking_order(generators), generators, SimulationClock(time, 100), shared,
+                                    Metrics{});
         if (asked.ok()) break;
         progress.add_failure(std::move(asked).error());
     }
@@ -164,9 +165,10 @@ TEST(MemPool, AGatheringStoppedByAFailureGoesOnWithTheGeneratorThatFailed) {
     LegacySimulatorMemPool pool;
     GatheringProgress progress;
 
-    EXPECT_FALSE(ask_generators(progress, list, clock, shared, Metrics{}).ok());
+    const std::vector<std::size_t> order = asking_order(list);
+    EXPECT_FALSE(ask_generators(progress, order, list, clock, shared, Metrics{}).ok());
     EXPECT_EQ(progress.asked, 1u);
-    ASSERT_TRUE(ask_generators(progress, list, clock, shared, Metrics{}).ok());
+    ASSERT_TRUE(ask_generators(progress, order, list, clock, shared, Metrics{}).ok());
     auto queued = queue_requests(pool, progress);
     ASSERT_TRUE(queued.ok());
     EXPECT_EQ(*queued, NextBlock::at(101));
