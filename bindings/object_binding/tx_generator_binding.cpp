@@ -16,10 +16,6 @@ namespace {
 
 constexpr std::string_view kTarget = "ombrelix::object_binding::tx_generator_binding";
 
-simulator::NextBlock next_block_of(std::optional<std::uint64_t> block) {
-    return block ? simulator::NextBlock::at(*block) : simulator::NextBlock::never();
-}
-
 std::string error_text(const Error& e) { return e.debug_text(); }
 
 }  // namespace
@@ -78,7 +74,7 @@ Result<simulator::WithNextBlock<std::vector<simulator::TxRequest>>, simulator::S
             return err(ModuleError::binding_from_raised());
         }
         std::vector<simulator::TxRequest> requests = OMBRELIX_TRY(collect_engine_requests(std::move(read.first)));
-        return Out{std::move(requests), next_block_of(read.second)};
+        return Out{std::move(requests), simulator::NextBlock::of(read.second)};
     }();
     trace_return(kTarget, [&] {
         return result_debug_text(
@@ -140,7 +136,7 @@ Result<simulator::WithNextBlock<simulator::FieldSet>, Error> TxGeneratorBinding:
             if (!called.ok()) return err(engine_error(called.error()));
             auto [names, block] = read_sequence_pair<fields::SimulationField>(
                 called.value().get(), [](PyObject* item) { return py::Borrowed<PyMetricName>(item)->field; });
-            return Out{simulator::FieldSet(names.begin(), names.end()), next_block_of(block)};
+            return Out{simulator::FieldSet(names.begin(), names.end()), simulator::NextBlock::of(block)};
         } catch (const py::PyErrorSet&) {
             return err(engine_error(ModuleError::binding_from_raised()));
         }

@@ -9,11 +9,8 @@ namespace {
 
 using BlockStage = BlockInProgress::Stage;
 
-std::optional<std::uint64_t> block_of(NextBlock hint) { return hint.block(); }
-NextBlock hint_of(std::optional<std::uint64_t> block) { return block ? NextBlock::at(*block) : NextBlock::never(); }
-
 SavedGathering saved_gathering(const GatheringProgress& gathering, const ObservedValues* inputs) {
-    SavedGathering saved{gathering.asked, block_of(gathering.hint), {}, {}, std::nullopt};
+    SavedGathering saved{gathering.asked, gathering.hint.block(), {}, {}, std::nullopt};
     saved.answers.reserve(gathering.ranked.size());
     for (const GatheringProgress::Ranked& entry : gathering.ranked) {
         saved.answers.push_back(SavedAnswer{entry.rank, entry.request.clone()});
@@ -29,7 +26,7 @@ SavedGathering saved_gathering(const GatheringProgress& gathering, const Observe
 GatheringProgress restored_gathering(const SavedGathering& saved) {
     GatheringProgress gathering;
     gathering.asked = saved.asked;
-    gathering.hint = hint_of(saved.next_block);
+    gathering.hint = NextBlock::of(saved.next_block);
     for (const std::string& failure : saved.failures) gathering.failures.push_back(SimulatorError::Recorded{failure});
     for (const SavedAnswer& answer : saved.answers) gathering.add_request(answer.rank, answer.request.clone());
     return gathering;
@@ -38,7 +35,7 @@ GatheringProgress restored_gathering(const SavedGathering& saved) {
 }  // namespace
 
 SavedBlockInProgress SavedBlockInProgress::of(const BlockInProgress& progress, const ObservedValues& inputs) {
-    const std::optional<std::uint64_t> next_block = block_of(progress.hint);
+    const std::optional<std::uint64_t> next_block = progress.hint.block();
     switch (progress.stage) {
         case BlockStage::Loaded: return {Loaded{}, next_block};
         // Every generator answered: a simulator read back queues their requests at once.
@@ -55,7 +52,7 @@ SavedBlockInProgress SavedBlockInProgress::of(const BlockInProgress& progress, c
 
 BlockInProgress SavedBlockInProgress::restored(ObservedValues& inputs) const {
     BlockInProgress progress;
-    progress.hint = hint_of(next_block);
+    progress.hint = NextBlock::of(next_block);
     std::visit(Overloaded{
                    [&](const Loaded&) { progress.stage = BlockStage::Loaded; },
                    [&](const SavedGathering& saved) {

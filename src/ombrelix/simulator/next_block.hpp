@@ -12,6 +12,10 @@ class NextBlock {
 public:
     static constexpr NextBlock never() noexcept { return NextBlock(); }
     static constexpr NextBlock at(std::uint64_t block) noexcept { return NextBlock(block); }
+    // At `block`, or never when there is none: the inverse of block().
+    static constexpr NextBlock of(std::optional<std::uint64_t> block) noexcept {
+        return block ? NextBlock(*block) : NextBlock();
+    }
 
     constexpr bool is_never() const noexcept { return !block_.has_value(); }
     constexpr std::optional<std::uint64_t> block() const noexcept { return block_; }

@@ -194,14 +194,14 @@ inline Result<void, Error> Simulator::execute_requests(std::uint64_t block, Bloc
 
 inline Result<void, Error> Simulator::finish_block(std::uint64_t block, BlockInProgress& progress) {
     const std::uint64_t interval = observe_all_interval_;
-    const std::uint64_t start = time_.start_block.value;
-    const std::uint64_t offset = interval == 0 ? 1 : (block >= start ? block - start : start - block) % interval;
     NextBlock next = progress.hint;
-    if (interval != 0) next = next.combined(NextBlock::at(saturating_add(block, interval - offset)));
-    if (offset == 0) {
-        if (collect_all_observables_) {
+    if (interval != 0) {
+        const std::uint64_t start = time_.start_block.value;
+        const std::uint64_t offset = (block >= start ? block - start : start - block) % interval;
+        next = next.combined(NextBlock::at(saturating_add(block, interval - offset)));
+        if (offset == 0 && collect_all_observables_) {
             progress.observed = OMBRELIX_TRY(observe_all(block));
-        } else {
+        } else if (offset == 0) {
             const WithNextBlock<const FieldSet*> wanted = OMBRELIX_TRY(required_fields(block));
             progress.observed = OMBRELIX_TRY(observe_plan(wanted.now != nullptr ? *wanted.now : FieldSet(), block));
         }
