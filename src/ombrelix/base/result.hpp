@@ -98,7 +98,9 @@ public:
     using value_type = void;
     using error_type = E;
 
-    Result() = default;
+    // User-provided, so that `return {}` only disengages the error: a defaulted constructor would make that
+    // value-initialisation zero-fill the whole optional error first, on every success path.
+    Result() noexcept {}
     template <class F, std::enable_if_t<std::is_constructible_v<E, F&&>, int> = 0>
     Result(Err<F> e) : error_(std::in_place, std::move(e.error)) {}
 
