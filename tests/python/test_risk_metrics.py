@@ -49,6 +49,15 @@ def test_degenerate_input_gives_nan_without_raising():
         assert isinstance(value, float) and math.isnan(value)
 
 
+@pytest.mark.parametrize("sample", [[0.01] * 20, [0.1] * 20, [0.003] * 100, [1.0] * 20])
+def test_a_constant_sample_has_no_spread(sample):
+    # Summed and divided by their count, the first three do not give back their value: still no spread.
+    assert rm.mean_return(sample) == sample[0]
+    assert rm.volatility(sample) == 0.0
+    for value in (rm.skewness(sample), rm.kurtosis(sample), rm.sharpe_ratio(sample)):
+        assert math.isnan(value)
+
+
 def test_defaults_and_keywords():
     by_position = rm.sharpe_ratio([0.01, 0.02], 0.005)
     assert rm.sharpe_ratio(returns=[0.01, 0.02], risk_free_rate=0.005) == by_position

@@ -24,7 +24,7 @@ std::optional<double> mean_rescaled_range(std::span<const double> x, std::size_t
     std::size_t counted = 0;
     for (std::size_t start = 0; start + w <= x.size(); start += w) {
         const std::span<const double> block = x.subspan(start, w);
-        const double a = sum(block) / static_cast<double>(w);
+        const double a = mean(block);
         double partial = 0.0;
         double highest = -std::numeric_limits<double>::infinity();
         double lowest = std::numeric_limits<double>::infinity();

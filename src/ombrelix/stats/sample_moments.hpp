@@ -1,7 +1,7 @@
 #pragma once
 // The sums and moments every statistic of this library is built from. Sums run left to right from zero
 // (no compensation), and variances are two-pass with the divisor n - 1, so results are reproducible to
-// the last bit.
+// the last bit. Every deviation is taken from `mean`, which gives a sample of equal values no spread.
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -22,8 +22,13 @@ inline double sum(std::span<const double> x) {
     return total;
 }
 
-// NaN for an empty list.
-inline double mean(std::span<const double> x) { return sum(x) / static_cast<double>(x.size()); }
+// NaN for an empty list. A sample of equal values is its own mean: the float sum of twenty 0.01 over 20 is
+// not 0.01, and deviations from it would give a constant sample a spread, a skewness and a finite Sharpe
+// ratio. The test stops at the first differing value, so other samples pay for one comparison or two.
+inline double mean(std::span<const double> x) {
+    if (!x.empty() && std::ranges::all_of(x, [first = x[0]](double v) { return v == first; })) return x[0];
+    return sum(x) / static_cast<double>(x.size());
+}
 
 // Sum of squared deviations from `centre`.
 inline double sum_squared_deviations(std::span<const double> x, double centre) {
