@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "bindings/payload/deep_copy_scope.hpp"
+
 namespace ombrelix::bindings {
 namespace {
 
@@ -23,7 +25,12 @@ void with_interpreter_lock(F&& f) {
 }  // namespace
 
 HeldObject::HeldObject(const HeldObject& other) : obj_(other.obj_) {
-    if (obj_ && interpreter_alive()) with_interpreter_lock([this] { Py_INCREF(obj_); });  // else both leak
+    if (!obj_ || !interpreter_alive()) return;  // else both leak
+    if (DeepCopyScope* scope = DeepCopyScope::current(); scope && PyGILState_Check()) {
+        obj_ = scope->copy(obj_);
+        return;
+    }
+    with_interpreter_lock([this] { Py_INCREF(obj_); });
 }
 
 void HeldObject::release(PyObject* obj) {

@@ -2,7 +2,8 @@
 // A Python object held by the engine: a strong reference that the engine may copy or drop on any thread,
 // also while a run has released the interpreter lock. Every copy and every release takes the lock itself
 // (or uses it when the thread already holds it). Once the interpreter has begun to finalise, held objects
-// are leaked: the lock can no longer be taken safely.
+// are leaked: the lock can no longer be taken safely. A copy made inside a deep copy of a simulator
+// (deep_copy_scope.hpp) holds a deep copy of the object.
 #include <Python.h>
 
 #include <string>
@@ -19,6 +20,7 @@ public:
     static HeldObject borrow(PyObject* obj) { return HeldObject(py::Ref::borrow(obj).release()); }
     static HeldObject steal(py::Ref ref) { return HeldObject(ref.release()); }
 
+    // Another strong reference to the same object; inside a DeepCopyScope, to its deep copy.
     HeldObject(const HeldObject& other);
     HeldObject(HeldObject&& other) noexcept : obj_(std::exchange(other.obj_, nullptr)) {}
     HeldObject& operator=(HeldObject other) noexcept {

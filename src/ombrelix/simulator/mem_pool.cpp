@@ -28,6 +28,12 @@ std::vector<std::size_t> asking_order(const std::vector<std::unique_ptr<TxGenera
     return order;
 }
 
+GatheringProgress::GatheringProgress(const GatheringProgress& other)
+    : asked(other.asked), hint(other.hint), failures(other.failures) {
+    ranked.reserve(other.ranked.size());
+    for (const Ranked& r : other.ranked) ranked.push_back({r.order_key, r.rank, r.arrival, r.request.clone()});
+}
+
 void GatheringProgress::add_answer(WithNextBlock<std::vector<TxRequest>> answer) {
     hint = hint.combined(answer.next_block);
     std::size_t rank = 0;

@@ -53,6 +53,13 @@ struct GatheringProgress {
     std::vector<SimulatorError> failures;
     std::vector<Ranked> ranked;
 
+    GatheringProgress() = default;
+    // A copy holds copies of the requests (a simulator copied in memory stopped in its gathering).
+    GatheringProgress(const GatheringProgress& other);
+    GatheringProgress& operator=(const GatheringProgress&) = delete;
+    GatheringProgress(GatheringProgress&&) noexcept = default;
+    GatheringProgress& operator=(GatheringProgress&&) noexcept = default;
+
     // A generator's requests, in its own order, and its hint.
     void add_answer(WithNextBlock<std::vector<TxRequest>> answer);
     void add_request(std::size_t rank, TxRequest request);

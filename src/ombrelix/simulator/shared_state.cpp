@@ -35,6 +35,23 @@ const ProtocolState& SharedState::get_protocol(const Protocol& protocol) const {
     return protocol_state(protocol_states_, protocol.id());
 }
 
+SharedState SharedState::clone() const {
+    OMBRELIX_CHECK(!in_transaction_, "a shared state is copied only between transactions");
+    ProtocolStates states;
+    for (const auto& [id, state] : protocol_states_) states.emplace(id, state ? state->clone() : nullptr);
+    Protocols copies;
+    for (const auto& [id, protocol] : protocols) copies.emplace(id, protocol->clone());
+    return SharedState(Parts{
+        .address_book = address_book_,
+        .protocol_states = std::move(states),
+        .protocols = std::move(copies),
+        .runtime = runtime,
+        .dalvorin_client = dalvorin_client,
+        .registry = registry,
+        .spot_oracle = spot_oracle,
+    });
+}
+
 Result<void, Error> SharedState::execute_transaction(const SimulationTime& time, std::uint64_t block,
                                                      TxRequest&& request) {
     // The checkpoint: the two logs, empty. Committing empties them; failing replays them backwards.

@@ -81,6 +81,10 @@ public:
 
     SharedStateRef as_ref() const;
 
+    // An independent copy, outside any transaction: the wallets, the protocols (each by its own clone), their
+    // states, the registry and the spot oracle copied; the runtime and the data client shared.
+    SharedState clone() const;
+
     // Runs `request` through the protocol it names so that it takes effect entirely or not at all: every
     // change the protocol made is undone, newest first, when it fails. A failure is returned (and logged); an
     // internal fault thrown inside it is thrown on once the changes are undone.

@@ -70,6 +70,12 @@ public:
     // Builds a simulator from its builder; see simulator_setup.cpp.
     static Result<Simulator, Error> setup(SimulatorBuilder builder);
 
+    // An independent copy in memory that goes on as this one would: every part copied, the generators,
+    // protocols and models by their own clones (an actor's copy shares its queue, so a request submitted
+    // through its handle is handed out once, by whichever simulator asks first), the block in progress with
+    // its requests; the runtime and the data client shared. The tally of failed transactions starts empty.
+    Simulator clone() const;
+
     // The parts, read-only: only the step changes them.
     std::uint64_t observe_all_interval() const noexcept { return observe_all_interval_; }
     bool collect_all_observables() const noexcept { return collect_all_observables_; }
@@ -113,6 +119,9 @@ public:
     std::string debug_text() const;
 
 private:
+    struct CloneOf {};
+    Simulator(CloneOf, const Simulator& other);
+
     // The block's work, stage by stage, from the stage `progress` holds, until it is done (true) or an
     // interrupt ends it (false).
     Result<bool, Error> work_block(std::uint64_t block, BlockInProgress& progress);
