@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "bindings/module_error.hpp"
+#include "bindings/payload/pickle_table.hpp"
 #include "bindings/py/convert.hpp"
 #include "bindings/py/interrupt.hpp"
 #include "ombrelix/record/codec.hpp"
 
 namespace ombrelix::bindings {
 namespace {
-
-thread_local DeepCopyScope* t_deep_copy = nullptr;
 
 // The text of the Python exception being raised (cleared).
 std::string raised_text() {
@@ -34,52 +33,89 @@ std::vector<std::uint8_t> bytes_of_result(PyObject* result) {
     return py::from_py<std::vector<std::uint8_t>>(result);
 }
 
-// A table place as the bytes of a pickle would stand: eight bytes, least significant first.
-std::vector<std::uint8_t> place_bytes(std::uint64_t index) {
-    std::vector<std::uint8_t> bytes(8);
-    for (std::size_t i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(index >> (8 * i));
-    return bytes;
-}
-
-std::optional<std::uint64_t> place_of(const std::vector<std::uint8_t>& bytes) {
-    if (bytes.size() != 8) return std::nullopt;
-    std::uint64_t index = 0;
-    for (std::size_t i = 0; i < 8; ++i) index |= std::uint64_t{bytes[i]} << (8 * i);
-    return index;
-}
-
 void write_bytes(record::Writer& w, const std::vector<std::uint8_t>& bytes) {
     w.begin_seq(bytes.size());
     for (const std::uint8_t b : bytes) w.u64(b);
     w.end_seq();
 }
 
-}  // namespace
-
-DeepCopyScope::DeepCopyScope(PyObject* memo) : memo_(memo), previous_(t_deep_copy) { t_deep_copy = this; }
-DeepCopyScope::~DeepCopyScope() { t_deep_copy = previous_; }
-DeepCopyScope* DeepCopyScope::current() { return t_deep_copy; }
-
-std::optional<std::uint64_t> DeepCopyScope::add(PyObject* obj) {
-    py::GilAcquire gil;
-    static PyObject* const copy_name = PyUnicode_InternFromString("copy");
-    py::Ref copy = py::Ref::steal(PyImport_Import(copy_name));
-    py::Ref deepcopy = copy ? py::Ref::steal(PyObject_GetAttrString(copy.get(), "deepcopy")) : py::Ref();
-    py::Ref copied =
-        deepcopy ? py::Ref::steal(PyObject_CallFunctionObjArgs(deepcopy.get(), obj, memo_, nullptr)) : py::Ref();
-    if (!copied) {
-        py::Ref raised = py::Ref::steal(PyErr_GetRaisedException());
-        if (!failure_) failure_ = std::move(raised);
-        return std::nullopt;
+// Inside a table (pickle_table.hpp): {"place": i}, the first reference after the table is sealed with the
+// "table" before it.
+void write_reference(record::Writer& w, PickleTableWriting& table, PyObject* obj) {
+    const std::optional<std::uint64_t> place = table.place_of(obj);
+    if (!place) {
+        w.fail("a held Python object appeared after the table of pickled objects was sealed");
+        w.null();
+        return;
     }
-    copies_.push_back(std::move(copied));
-    return copies_.size() - 1;
+    const std::optional<std::vector<std::uint8_t>> pickled = table.take_table();
+    w.begin_record("PickledObject", pickled ? 2 : 1);
+    if (pickled) {
+        w.field("table");
+        write_bytes(w, *pickled);
+    }
+    w.field("place");
+    w.u64(*place);
+    w.end_record();
 }
 
-std::optional<HeldObject> DeepCopyScope::copy_at(std::uint64_t index) const {
-    if (index >= copies_.size()) return std::nullopt;
-    return HeldObject::borrow(copies_[index].get());
+// The elements of a sequence of bytes whose head was read.
+Result<std::vector<std::uint8_t>, record::ReadError> read_bytes_after(record::Reader& r, const record::Token& head) {
+    const std::size_t level = r.depth();
+    OMBRELIX_TRY(r.enter(head));
+    std::vector<std::uint8_t> bytes;
+    if (head.sized) bytes.reserve(std::min<std::size_t>(head.length, std::size_t{1} << 20));
+    auto elements = [&]() -> record::Status {
+        while (OMBRELIX_TRY(r.next_element())) {
+            std::uint8_t b = 0;
+            OMBRELIX_TRY(record::Codec<std::uint8_t>::read(r, b));
+            bytes.push_back(b);
+        }
+        return {};
+    };
+    record::Status status = elements();
+    if (!status) return err(r.fail(std::move(status).error(), level));
+    return bytes;
 }
+
+Result<std::vector<std::uint8_t>, record::ReadError> read_bytes(record::Reader& r) {
+    const record::Token head = OMBRELIX_TRY(r.next(record::Hint::Any));
+    if (head.kind != record::Kind::Seq) return err(r.invalid_type(head, "a sequence"));
+    return read_bytes_after(r, head);
+}
+
+// {"table": [...], "place": i} or {"place": i}, whose head was read, resolved in the table being read.
+Result<HeldObject, record::ReadError> read_reference_after(record::Reader& r, const record::Token& head) {
+    const std::size_t level = r.depth();
+    OMBRELIX_TRY(r.enter(head));
+    std::optional<std::vector<std::uint8_t>> table;
+    std::optional<std::uint64_t> place;
+    auto entries = [&]() -> record::Status {
+        while (OMBRELIX_TRY(r.next_entry())) {
+            const record::Token key = OMBRELIX_TRY(r.next(record::Hint::Ident));
+            if (key.kind == record::Kind::Str && key.text == "table") {
+                table = OMBRELIX_TRY(read_bytes(r));
+            } else if (key.kind == record::Kind::Str && key.text == "place") {
+                std::uint64_t value = 0;
+                OMBRELIX_TRY(record::Codec<std::uint64_t>::read(r, value));
+                place = value;
+            } else {
+                return err(r.invalid_value(key, "`table` or `place`"));
+            }
+        }
+        if (!place) return err(r.error("missing field `place`"));
+        return {};
+    };
+    record::Status status = entries();
+    if (!status) return err(r.fail(std::move(status).error(), level));
+    PickleTableReading* reading = PickleTableReading::current();
+    if (reading == nullptr) return err(r.error("a pickled object's place outside a saved simulator"));
+    auto object = reading->object_at(table, *place);
+    if (!object.ok()) return err(r.error(std::move(object).error()));
+    return std::move(object).value();
+}
+
+}  // namespace
 
 Result<std::vector<std::uint8_t>, std::string> dill_dumps(PyObject* obj) {
     py::GilAcquire gil;
@@ -115,14 +151,8 @@ Result<HeldObject, std::string> dill_loads(const std::vector<std::uint8_t>& byte
 }
 
 void write_pickled(record::Writer& w, PyObject* obj) {
-    if (DeepCopyScope* scope = DeepCopyScope::current()) {
-        const std::optional<std::uint64_t> index = scope->add(obj);
-        if (!index) {
-            w.fail("deepcopy of a held Python object failed");
-            w.null();
-            return;
-        }
-        write_bytes(w, place_bytes(*index));
+    if (PickleTableWriting* table = PickleTableWriting::current()) {
+        write_reference(w, *table, obj);
         return;
     }
     auto bytes = dill_dumps(obj);
@@ -135,29 +165,13 @@ void write_pickled(record::Writer& w, PyObject* obj) {
 }
 
 Result<HeldObject, record::ReadError> read_pickled(record::Reader& r) {
-    const std::size_t level = r.depth();
     const record::Token head = OMBRELIX_TRY(r.next(record::Hint::Any));
-    if (head.kind != record::Kind::Seq) return err(r.invalid_type(head, "a sequence"));
-    if (!PickleReading::allowed()) return err(r.error(kPicklesNotAllowedText));
-    OMBRELIX_TRY(r.enter(head));
-    std::vector<std::uint8_t> bytes;
-    if (head.sized) bytes.reserve(std::min<std::size_t>(head.length, std::size_t{1} << 20));
-    auto elements = [&]() -> record::Status {
-        while (OMBRELIX_TRY(r.next_element())) {
-            std::uint8_t b = 0;
-            OMBRELIX_TRY(record::Codec<std::uint8_t>::read(r, b));
-            bytes.push_back(b);
-        }
-        return {};
-    };
-    record::Status status = elements();
-    if (!status) return err(r.fail(std::move(status).error(), level));
-    if (const DeepCopyScope* scope = DeepCopyScope::current()) {
-        const std::optional<std::uint64_t> index = place_of(bytes);
-        std::optional<HeldObject> copy = index ? scope->copy_at(*index) : std::nullopt;
-        if (!copy) return err(r.error("no deep copy of a held Python object at this place"));
-        return std::move(*copy);
+    if (head.kind != record::Kind::Seq && head.kind != record::Kind::Map) {
+        return err(r.invalid_type(head, "a sequence"));
     }
+    if (!PickleReading::allowed()) return err(r.error(kPicklesNotAllowedText));
+    if (head.kind == record::Kind::Map) return read_reference_after(r, head);
+    const std::vector<std::uint8_t> bytes = OMBRELIX_TRY(read_bytes_after(r, head));
     auto restored = dill_loads(bytes);
     if (!restored.ok()) return err(r.error(std::move(restored).error()));
     return std::move(restored).value();

@@ -1,6 +1,7 @@
 #pragma once
 // The stored form of a held Python object: the bytes of `dill.dumps(obj)` as a sequence of unsigned 8-bit
-// integers (in JSON an array of numbers from 0 to 255; never a byte string, which the reader refuses).
+// integers (in JSON an array of numbers from 0 to 255; never a byte string, which the reader refuses); inside a
+// saved simulator, its place in the document's table of pickled objects (pickle_table.hpp).
 // Reading runs `dill.loads`, which runs code the bytes name: it is refused unless the thread reads inside a
 // PickleReading scope that allows it (a text from an untrusted source must never reach it).
 #include <Python.h>
@@ -22,32 +23,6 @@ namespace ombrelix::bindings {
 using simulator::kPicklesNotAllowedText;
 using simulator::PickleReading;
 
-// A deep copy through the saved document (Simulator.__deepcopy__): while a scope is open on the thread, a
-// held object is written as its place in the scope's table of `copy.deepcopy(obj, memo)` results instead of
-// its pickle, and read back as that copy. Objects held twice stay one object in the copy (the memo), and
-// nothing is pickled. The first exception a deepcopy raises is kept for the caller to raise.
-class DeepCopyScope {
-public:
-    explicit DeepCopyScope(PyObject* memo);
-    ~DeepCopyScope();
-    DeepCopyScope(const DeepCopyScope&) = delete;
-    DeepCopyScope& operator=(const DeepCopyScope&) = delete;
-
-    static DeepCopyScope* current();
-    // The copy's place in the table; none when deepcopy raised (the exception is kept).
-    std::optional<std::uint64_t> add(PyObject* obj);
-    // The copy at `index`; none for an index the table does not have.
-    std::optional<HeldObject> copy_at(std::uint64_t index) const;
-    // The exception of the first deepcopy that raised, handed over (null when none did).
-    py::Ref take_failure() { return std::move(failure_); }
-
-private:
-    PyObject* memo_;
-    std::vector<py::Ref> copies_;
-    py::Ref failure_;
-    DeepCopyScope* previous_;
-};
-
 // `dill.dumps(obj)`, taking the interpreter lock itself. The error text: the module error of the failed
 // call ("Error binding: <exception>\n<traceback>") when dumps raises, otherwise the Python error's text
 // ("ModuleNotFoundError: No module named 'dill'", "TypeError: Can't extract `str` to `Vec`").
@@ -56,7 +31,7 @@ Result<std::vector<std::uint8_t>, std::string> dill_dumps(PyObject* obj);
 // outside an allowing scope.
 Result<HeldObject, std::string> dill_loads(const std::vector<std::uint8_t>& bytes);
 
-// Writes the pickled object (inside a DeepCopyScope: its copy's place), or fails the writer with
+// Writes the pickled object, or fails the writer with
 // dill_dumps's error (a null stands in its place).
 void write_pickled(record::Writer& w, PyObject* obj);
 // Reads a pickled object and restores it: the reader's type error for anything but a sequence of bytes,

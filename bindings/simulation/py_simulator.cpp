@@ -1,4 +1,6 @@
 #include "bindings/simulation/py_simulator.hpp"
+#include "bindings/payload/deep_copy_scope.hpp"
+#include "bindings/payload/pickle_table.hpp"
 #include "bindings/payload/pickled_object.hpp"
 
 #include <map>
@@ -184,10 +186,18 @@ std::optional<py::Ref> next(PySimulator& self) {
     return observables;
 }
 
+// The held Python objects are pickled together (pickle_table.hpp): a first pass finds them, a second writes the
+// document with their table. A run without any is written once.
 Result<std::string, ModuleError> to_json(const PySimulator& self) {
     return traced("to_json", [&]() -> Result<std::string, ModuleError> {
+        const auto failed = [](const Error& error) { return ModuleError::from_error(ModuleErrorKind::Json, error); };
+        PickleTableWriting table;
         auto text = simulator::simulator_to_json(self.inner);
-        if (!text) return err(ModuleError::from_error(ModuleErrorKind::Json, text.error()));
+        if (!text) return err(failed(text.error()));
+        if (table.empty()) return std::move(*text);
+        if (auto sealed = table.seal(); !sealed) return err(failed(Error(sealed.error())));
+        text = simulator::simulator_to_json(self.inner);
+        if (!text) return err(failed(text.error()));
         return std::move(*text);
     });
 }
@@ -201,6 +211,7 @@ Result<py::Ref, ModuleError> from_json(const py::Args& a) {
             // Every reader of pickled objects (generators, protocols, payloads, wallets' metadata) refuses
             // them unless the caller trusts the text.
             const PickleReading pickles(allow_pickle);
+            PickleTableReading table;
             auto simulator = simulator::simulator_from_json(text);
             if (!simulator) return err(ModuleError::from_error(ModuleErrorKind::Json, simulator.error()));
             return py::wrap(PySimulator{std::move(*simulator)});
@@ -208,21 +219,22 @@ Result<py::Ref, ModuleError> from_json(const py::Args& a) {
         simulator_return_text);
 }
 
-// A copy through the saved document: every part the document holds is copied, the held Python objects
-// (generators, protocols, payloads) by copy.deepcopy with the caller's memo, whose exception is raised as it
-// is.
+// A copy in memory: every part of the run copied, the held Python objects (generators, protocols, payloads)
+// by copy.deepcopy with the caller's memo, whose first exception is raised as it is.
 Result<py::Ref, ModuleError> deepcopy(const PySimulator& self, const py::Args& a) {
     PyObject* memo = a.get<py::Dict>(0).object;
-    DeepCopyScope copies(memo);
-    auto text = simulator::simulator_to_json(self.inner);
-    if (py::Ref failure = copies.take_failure()) {
+    std::optional<Simulator> copy;
+    py::Ref failure;
+    {
+        DeepCopyScope copies(memo);
+        copy.emplace(self.inner.clone());
+        failure = copies.take_failure();
+    }
+    if (failure) {
+        copy.reset();
         PyErr_SetRaisedException(failure.release());
         py::throw_error_set();
     }
-    if (!text) return err(ModuleError::from_error(ModuleErrorKind::Json, text.error()));
-    const PickleReading pickles(true);  // the simulator's own document, whose objects are the copies above
-    auto copy = simulator::simulator_from_json(*text);
-    if (!copy) return err(ModuleError::from_error(ModuleErrorKind::Json, copy.error()));
     return py::wrap(PySimulator{std::move(*copy)});
 }
 
