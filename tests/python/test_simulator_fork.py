@@ -2,10 +2,13 @@
 the metrics the actors require, the requests queued through an actor's handle and the links between the
 Python objects the run holds all carry over."""
 import copy
+import json
+import re
 
 import pytest
 
 import ombrelix
+from module_errors import raises_module_error
 
 ALICE = ombrelix.TxRequest.new_random("p", "alice", None).sender
 MARKET = 'common.market_spot:{pair="WETH/USDC"}'
@@ -100,3 +103,44 @@ def test_a_saved_run_keeps_one_object_held_in_two_places():
     assert vault.depositor.vault is vault
     restored.run()
     assert vault.deposits == vault.depositor.log[-1][1] + 1 == 24
+
+
+def pickled_references(value):
+    """The held objects' references of a saved document, in document order."""
+    if isinstance(value, dict):
+        if "place" in value:
+            yield value
+        for inner in value.values():
+            yield from pickled_references(inner)
+    elif isinstance(value, list):
+        for inner in value:
+            yield from pickled_references(inner)
+
+
+def test_a_document_with_each_object_pickled_on_its_own_still_reads():
+    import dill
+
+    document = json.loads(stopped_midway().to_json())
+    references = list(pickled_references(document))
+    table = dill.loads(bytes(references[0]["table"]))
+    alone = [list(dill.dumps(table[reference["place"]])) for reference in references]
+    text = json.dumps(document)
+    for reference, pickle in zip(references, alone):
+        text = text.replace(json.dumps(reference), json.dumps(pickle), 1)
+    restored = ombrelix.Simulator.from_json(text, allow_pickle=True)
+    assert restored.get_py_protocol("p").deposits == 4
+
+
+@pytest.mark.parametrize("change, message", [
+    (lambda refs: refs[1].update(place=99), "no pickled object at place 99: the table holds 3"),
+    (lambda refs: refs[0].pop("table"), "a pickled object's place before the table of pickled objects"),
+    (lambda refs: refs[1].update(table=refs[0]["table"]), "a second table of pickled objects"),
+    (lambda refs: refs[1].update(shelf=1), "`table` or `place`"),
+])
+def test_a_broken_reference_to_a_pickled_object_is_refused(change, message):
+    document = json.loads(stopped_midway().to_json())
+    change(list(pickled_references(document)))
+    with raises_module_error("JsonError", match=re.escape(message)):
+        ombrelix.Simulator.from_json(json.dumps(document), allow_pickle=True)
+    with raises_module_error("JsonError", match="pickle"):
+        ombrelix.Simulator.from_json(json.dumps(document))
