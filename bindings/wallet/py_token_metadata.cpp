@@ -65,10 +65,61 @@ std::string text_form(const T& m) {
     return "TokenMetadata(name=" + m.name + ", symbol=" + m.symbol + ", decimals=" + std::to_string(m.decimals) + ")";
 }
 
-py::Ref get_state(const T& m) { return pickled(m); }
+// The instance's own attributes, or null for TokenMetadata itself, which keeps none (a Python subclass does).
+py::Ref attributes_of(PyObject* self) {
+    if (Py_TYPE(self)->tp_dictoffset == 0) return {};
+    return py::Ref::check(PyObject_GenericGetDict(self, nullptr));
+}
 
-// Decoded whole before any field changes, so a failure leaves the object as it was.
-void set_state(T& m, const py::Args& a) { m = unpickled<T>(a.raw(0)); }
+// The record's bytes; for an instance of a Python subclass (bytes, a copy of its attributes), so that what a
+// script set on it travels with it as it does with ombrelix.state's classes.
+PyObject* get_state(PyObject* self, PyObject*) {
+    return py::call_boundary(
+        [&]() -> PyObject* {
+            py::Ref record = pickled(*py::Borrowed<T>(self));
+            py::Ref attributes = attributes_of(self);
+            if (!attributes.get()) return record.release();
+            py::Ref copied = py::Ref::check(PyDict_Copy(attributes.get()));
+            return py::Ref::check(PyTuple_Pack(2, record.get(), copied.get())).release();
+        },
+        nullptr);
+}
+
+// Either form of get_state. The record is decoded whole before the attributes or any field change, so a
+// record that does not read leaves the object as it was.
+PyObject* set_state(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
+    return py::call_boundary(
+        [&]() -> PyObject* {
+            const py::Args a(py::signature_of<&set_state>(), args, nargs, kwnames);
+            PyObject* state = a.raw(0);
+            PyObject* given = nullptr;
+            if (PyTuple_Check(state) && PyTuple_GET_SIZE(state) == 2) {
+                given = PyTuple_GET_ITEM(state, 1);
+                state = PyTuple_GET_ITEM(state, 0);
+            }
+            T record = unpickled<T>(state);
+            if (given) {
+                py::Ref attributes = py::Ref::check(PyObject_GenericGetDict(self, nullptr));
+                if (PyDict_Update(attributes.get(), given) < 0) py::throw_error_set();
+            }
+            *py::BorrowedMut<T>(self) = std::move(record);
+            return py::to_py(py::None{}).release();
+        },
+        nullptr);
+}
+
+PyMethodDef get_state_method() {
+    return PyMethodDef{"__getstate__", &get_state, METH_NOARGS,
+                       py::keep_text(py::doc_with_signature("__getstate__", "($self)", ""))};
+}
+
+PyMethodDef set_state_method() {
+    constexpr std::string_view params = "($self, state)";
+    py::signature_of<&set_state>() = py::Signature::parse("TokenMetadata.__setstate__", params);
+    return PyMethodDef{"__setstate__", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&set_state)),
+                       METH_FASTCALL | METH_KEYWORDS,
+                       py::keep_text(py::doc_with_signature("__setstate__", params, ""))};
+}
 
 }  // namespace
 }  // namespace ombrelix::bindings
@@ -83,10 +134,7 @@ ClassDef class_def<bindings::PyTokenMetadata>() {
     def.getset = {documented_getter<&name>(docs::TokenMetadata::name),
                   documented_getter<&symbol>(docs::TokenMetadata::symbol),
                   documented_getter<&decimals>(docs::TokenMetadata::decimals)};
-    def.methods = {
-        method<&get_state>("__getstate__", "($self)", "", "TokenMetadata"),
-        method<&set_state>("__setstate__", "($self, state)", "", "TokenMetadata"),
-    };
+    def.methods = {get_state_method(), set_state_method()};
     def.slots = {raw_constructor<&make>(), unary_slot<&text_form>(Py_tp_repr), unary_slot<&text_form>(Py_tp_str)};
     return def;
 }

@@ -9,6 +9,7 @@
 #include "bindings/wallet/py_lp_token_univ3.hpp"
 #include "bindings/wallet/py_token_metadata.hpp"
 #include "bindings/wallet/wallet_arguments.hpp"
+#include "bindings/wallet/wallet_exchange.hpp"
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/pickle_reading.hpp"
 #include "ombrelix/simulator/wallet_form.hpp"
@@ -152,14 +153,16 @@ Result<void, ModuleError> restore_from_state(PyWallet& w, const py::Args& a) {
     return {};
 }
 
+// The record as the engine would keep it: the metadata store holds the metadata objects' own `dumps`, so that
+// pickle and copy carry the objects as get_wallet and insert_wallet do.
 Result<py::Ref, ModuleError> pickled_state(const PyWallet& w) {
-    const simulator::Wallet* wallet = OMBRELIX_TRY(w.record());
-    return py::bytes_to_py(record::to_msgpack(*wallet, record::MsgpackLayout{.named = true}));
+    const simulator::Wallet wallet = OMBRELIX_TRY(into_engine_wallet(w));
+    return py::bytes_to_py(record::to_msgpack(wallet, record::MsgpackLayout{.named = true}));
 }
 
-// Fills or replaces the record; the Python metadata objects stay as they are. The state comes from Python's
-// own unpickling (pickle, copy), which already runs what the pickle holding it names: its metadata bytes are
-// as trusted as that pickle.
+// Fills or replaces the record, and the metadata objects with those its store's bytes give back. The state
+// comes from Python's own unpickling (pickle, copy), which already runs what the pickle holding it names: its
+// metadata bytes are as trusted as that pickle.
 Result<void, ModuleError> set_pickled_state(PyWallet& w, const py::Args& a) {
     PyObject* state = a.raw(0);
     if (!PyBytes_Check(state))
@@ -167,7 +170,7 @@ Result<void, ModuleError> set_pickled_state(PyWallet& w, const py::Args& a) {
     const simulator::PickleReading pickles(true);
     auto wallet = record::from_msgpack<simulator::Wallet>(py::bytes_of(state));
     if (!wallet) return err(PyWalletError(PyWalletError::Serialization{wallet.error().text()}));
-    w.internal = std::move(wallet).value();
+    w = from_engine_wallet(std::move(wallet).value());
     return {};
 }
 

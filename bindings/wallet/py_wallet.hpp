@@ -1,7 +1,8 @@
 #pragma once
 // The Python class Wallet: the engine's wallet record of one actor, held by value, or none in a wallet made
 // without arguments until __setstate__ fills it; beside it the Python metadata objects the script gave,
-// which pickling does not carry. WalletState is a snapshot of its holdings for restore_from_state.
+// which pickle and copy carry as the engine does (wallet_exchange.hpp). WalletState is a snapshot of its holdings for
+// restore_from_state.
 #include <optional>
 #include <string>
 #include <utility>

@@ -13,18 +13,10 @@ __all__ = ["StateCERC20", "StateScaledBalanceToken"]
 
 
 class _TokenState(TokenMetadata):
-    """Token metadata that keeps the attributes set on it when pickled."""
+    """Token metadata that the simulator keeps with its copy of a wallet (pickled, with its attributes)."""
 
     def dumps(self) -> bytes:
         return pickle.dumps(self)
-
-    def __getstate__(self):
-        return (TokenMetadata.__getstate__(self), dict(self.__dict__))
-
-    def __setstate__(self, state):
-        metadata, attributes = state
-        TokenMetadata.__setstate__(self, metadata)
-        self.__dict__.update(attributes)
 
 
 class StateCERC20(_TokenState):

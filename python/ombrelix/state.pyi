@@ -6,20 +6,15 @@ of these classes. The simulator keeps them with its copy of a wallet as the byte
 ``pickle.loads`` reads back. Attributes set on them (an underlying token, an index) travel with them.
 """
 
-from typing import Any
-
 from . import TokenMetadata
 
 __all__ = ["StateCERC20", "StateScaledBalanceToken"]
 
 class _TokenState(TokenMetadata):
-    """Token metadata that keeps the attributes set on it when pickled."""
+    """Token metadata that the simulator keeps with its copy of a wallet (pickled, with its attributes)."""
 
     def dumps(self) -> bytes:
         """The pickled object, as the simulator keeps it with its copy of a wallet."""
-
-    def __getstate__(self) -> tuple[bytes, dict[str, Any]]: ...  # type: ignore[override]
-    def __setstate__(self, state: tuple[bytes, dict[str, Any]]) -> None: ...  # type: ignore[override]
 
 class StateCERC20(_TokenState):
     """A Compound-style cERC20 token: a claim on an underlying token that grows with its exchange rate."""

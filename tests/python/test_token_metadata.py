@@ -5,6 +5,7 @@ import pickle
 import pytest
 
 from ombrelix import TokenMetadata
+from ombrelix.state import StateCERC20
 
 USDC_BYTES = bytes.fromhex("93 A8 55 53 44 20 43 6F 69 6E A4 55 53 44 43 06")
 NAME, SYMBOL = b"\xa4name", b"\xa6symbol"
@@ -115,10 +116,29 @@ def test_pickle_and_copy():
         assert fields(other) == fields(m) and other is not m and other != m
 
 
-def test_subclass():
-    class Named(TokenMetadata):
-        pass
+class Tagged(TokenMetadata):
+    """A script's own metadata class, with attributes set on its instances."""
 
-    m = Named(name="x", symbol="X", decimals=3)
-    assert type(m) is Named and fields(m) == ("x", "X", 3)
-    assert type(copy.copy(m)) is Named and fields(copy.copy(m)) == ("x", "X", 3)
+
+@pytest.mark.parametrize("copier", [lambda m: pickle.loads(pickle.dumps(m)), copy.copy, copy.deepcopy],
+                         ids=["pickle", "copy", "deepcopy"])
+def test_a_subclass_keeps_its_instance_attributes(copier):
+    m = Tagged(name="x", symbol="X", decimals=3)
+    m.extra = {"rate": 1.5}
+    other = copier(m)
+    assert type(other) is Tagged and fields(other) == ("x", "X", 3) and other.extra == {"rate": 1.5}
+    assert type(copier(Tagged("y", "Y", 1))) is Tagged
+
+
+def test_a_subclass_pickles_its_record_with_its_attributes():
+    m = Tagged("USD Coin", "USDC", 6)
+    m.extra = 1
+    assert m.__getstate__() == (USDC_BYTES, {"extra": 1})
+    assert Tagged("USD Coin", "USDC", 6).__getstate__() == (USDC_BYTES, {})
+    assert StateCERC20("USD Coin", "USDC", 6).__getstate__() == (USDC_BYTES, {})  # the form state.py wrote
+    other = Tagged()
+    other.__setstate__(USDC_BYTES)  # the record alone, as a plain TokenMetadata pickles
+    assert fields(other) == ("USD Coin", "USDC", 6) and not hasattr(other, "extra")
+    with pytest.raises(ValueError, match="^invalid length 0, expected struct PyTokenMetadata with 3 elements$"):
+        other.__setstate__((b"\x90", {"extra": 2}))
+    assert fields(other) == ("USD Coin", "USDC", 6) and not hasattr(other, "extra")

@@ -11,6 +11,7 @@ import pytest
 import ombrelix
 from ombrelix import LPTokenUniv3, TokenMetadata, Wallet, WalletState
 from ombrelix.state import StateCERC20, StateScaledBalanceToken
+from simulation_run import run_calls
 
 FORM_ERROR = ("Wallet requires either 0 arguments or the following keyword arguments: holdings, tokens_metadata, "
               "erc721_tokens, and actor_name")
@@ -184,15 +185,48 @@ def test_negative_zero_snapshots_as_zero():
     assert w.get_state() is not None and w.get_balance_of("TKA") == 0
 
 
-def test_pickle_keeps_the_record_and_drops_the_metadata_objects():
-    metadata = TokenMetadata("Token A", "TKA", 6)
-    w = Wallet({"TKA": 10}, {"TKA": metadata}, [position()], "alice")
+COPIES = {"pickle": lambda w: pickle.loads(pickle.dumps(w)), "copy": copy.copy, "deepcopy": copy.deepcopy}
+
+
+def compound_token():
+    token = StateCERC20("Compound USDC", "cUSDC", 8)
+    token.underlying = "USDC"
+    return token
+
+
+@pytest.mark.parametrize("copier", COPIES.values(), ids=COPIES.keys())
+def test_a_copy_rebuilds_the_metadata_objects_from_their_dumps(copier):
+    metadata, token = TokenMetadata("Token A", "TKA", 6), compound_token()
+    w = Wallet({"TKA": 10}, {"TKA": metadata, "cUSDC": token}, [position()], "alice")
     w.get_next_token_id("7", "p0")
     assert w.get_py_metadata("TKA") is metadata
-    for other in (pickle.loads(pickle.dumps(w)), copy.copy(w), copy.deepcopy(w)):
-        assert other.__getstate__() == w.__getstate__()
-        assert other.get_py_metadata("TKA") is None
-        assert other.get_next_token_id("7", "p0") == "7_#2"
+    other = copier(w)
+    assert other.get_balance_of("TKA") == 10_000_000 and sorted(other.tokens_metadata) == ["TKA", "cUSDC"]
+    assert other.get_next_token_id("7", "p0") == "7_#2"
+    assert other.get_cerc20_tokens() == ["cUSDC"]
+    rebuilt = other.get_py_metadata("cUSDC")
+    assert type(rebuilt) is StateCERC20 and rebuilt is not token
+    assert (rebuilt.name, rebuilt.symbol, rebuilt.decimals, rebuilt.underlying) == ("Compound USDC", "cUSDC", 8, "USDC")
+    assert other.get_py_metadata("TKA") is None  # no dumps of its own: left out, as by get_wallet
+    assert copier(other).get_py_metadata("cUSDC").underlying == "USDC"
+
+
+def test_a_protocol_writes_a_copied_wallet_back_with_its_metadata_objects():
+    holder = "0x" + "cd" * 20
+    usdc = TokenMetadata("USD Coin", "USDC", 6)
+
+    def execute(clock, state, tx):
+        if tx.payload == 1:
+            state.insert_wallet(holder, Wallet({"USDC": 5}, {"USDC": usdc, "cUSDC": compound_token()}, [], "bob"))
+        elif tx.payload <= 1 + len(COPIES):
+            changed = list(COPIES.values())[tx.payload - 2](state.get_wallet(holder))
+            changed.transfer_to("USDC", 1)
+            state.insert_wallet(holder, changed)
+        stored = state.get_wallet(holder)
+        return stored.get_balance_of("USDC"), stored.get_cerc20_tokens(), stored.get_py_metadata("cUSDC").underlying
+
+    results, _ = run_calls([1, 2, 3, 4, 5], on_execute=execute)
+    assert results == [(5_000_000 + n, ["cUSDC"], "USDC") for n in (0, 1, 2, 3, 3)]
 
 
 def test_attributes():

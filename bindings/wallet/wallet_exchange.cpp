@@ -1,4 +1,4 @@
-#include "bindings/simulation/wallet_exchange.hpp"
+#include "bindings/wallet/wallet_exchange.hpp"
 
 #include "bindings/py/interrupt.hpp"
 
