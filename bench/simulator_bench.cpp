@@ -191,9 +191,9 @@ void BM_PoolSwapBlocks(benchmark::State& state) {
         }
         state.PauseTiming();
         // A swap that failed would only be logged: none may fail, and the trader's balance must have moved.
-        if (const FailedTransactions failed = simulator.take_failed_transactions(); failed.count > 0) {
+        if (const FailureTally failed = simulator.take_failed_transactions().transactions; failed.count > 0) {
             const std::string text = std::to_string(failed.count) + " of the swaps failed, the first at block " +
-                                     std::to_string(failed.first_block) + ": " + failed.first_error;
+                                     std::to_string(failed.first_block) + ": " + failed.first;
             state.SkipWithError(text.c_str());
             return;
         }

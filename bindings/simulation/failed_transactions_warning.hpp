@@ -1,11 +1,12 @@
 #pragma once
-// Failed transactions as Python sees them. A step undoes and logs a failed transaction and goes on, and the
-// log is off unless the user turns it on, so a call that steps a simulator (run, run_with_gil, run_to_dict,
-// one step of an iteration) tells of them in RuntimeWarnings: one at the end of the first block that had any
-// (that block's count and first failure), issued while the call runs, so that a filter that turns it into an
-// error stops the call right there (a later call goes on from the next block); and, when later blocks of the
-// call failed too, one more as the call ends, for the rest. Through the warnings module users filter them or
-// turn them into errors.
+// Failed transactions and fees not charged as Python sees them. A step undoes and logs a failed transaction,
+// and logs a fee it could not charge, and goes on, and the log is off unless the user turns it on, so a call
+// that steps a simulator (run, run_with_gil, run_to_dict, one step of an iteration) tells of them in
+// RuntimeWarnings, of each kind on its own: one at the end of the first block that had any (that block's
+// count and first one), issued while the call runs, so that a filter that turns it into an error stops the
+// call right there (a later call goes on from the next block); and, when later blocks of the call had more,
+// one more as the call ends, for the rest. Through the warnings module users filter them or turn them into
+// errors.
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -19,33 +20,54 @@ namespace ombrelix::bindings {
 // "1 transaction failed at block 7: <text>", "3 transactions failed at block 7 (each is logged at the warn
 // level); the first: <text>", "3 transactions failed between blocks 7 and 9 (...); the first: <text>"; with
 // `more`, "2 more transactions failed ...".
-std::string failed_transactions_text(const simulator::FailedTransactions& failed, bool more = false);
+std::string failed_transactions_text(const simulator::FailureTally& failed, bool more = false);
+// The same of fees: "1 fee could not be charged at block 7: 6 USDC from <sender>: <why>", "3 fees could not
+// be charged at block 7 (each is logged at the warn level); the first: ...", "2 more fees could not be
+// charged between blocks 8 and 9 (...); the first: ...".
+std::string uncharged_fees_text(const simulator::FailureTally& uncharged, bool more = false);
 
 // The warnings of one call that steps `simulator`.
 class FailedTransactionsWarnings {
 public:
     explicit FailedTransactionsWarnings(simulator::Simulator& simulator) : simulator_(simulator) {}
 
-    // Whether the block just worked calls for the call's first warning: the step pauses after it.
-    bool due() const noexcept { return !first_issued_ && simulator_.has_failed_transactions(); }
-    // After a step: the first warning, when due. A warning turned into an error is raised (PyErrorSet).
+    // Whether the block just worked calls for the call's first warning of a kind: the step pauses after it.
+    bool due() const noexcept {
+        const simulator::FailedTransactions& tally = simulator_.failed_transactions();
+        return (!transactions_.told && tally.transactions.count != 0) ||
+               (!fees_.told && tally.uncharged_fees.count != 0);
+    }
+    // After a step: the first warning of each kind, when due. A warning turned into an error is raised
+    // (PyErrorSet).
     void after_step();
-    // As the call ends: the failures not told yet, in one warning (the first, or one more).
+    // As the call ends: what was not told yet, in one warning of each kind (the first, or one more).
     void at_end();
     // The same while the call fails anyway (a Python exception set, or a C++ exception on its way): that
     // failure stays the one raised, and a warning turned into an error is chained to it (py::warn_beside_failure).
     void at_end_beside_failure() noexcept;
 
 private:
-    std::string remaining_text();
+    // One kind in this call: whether its first warning was issued, and what it has not told yet.
+    struct Kind {
+        bool told = false;
+        simulator::FailureTally untold;
+    };
+    using Text = std::string (*)(const simulator::FailureTally&, bool);
+    using Emit = void (*)(const std::string&);
+
+    // Moves the simulator's tally into the kinds, then tells each kind that has something to tell: only the
+    // first warning unless `ending`. `emit` issues one warning; when it raises, the kinds after it keep theirs.
+    void tell(bool ending, Emit emit);
+    static void tell_kind(Kind& kind, Text text, bool ending, Emit emit);
 
     simulator::Simulator& simulator_;
-    bool first_issued_ = false;
+    Kind transactions_;
+    Kind fees_;
 };
 
 // Runs `call(warnings)`, which steps the simulator and returns a Result<T, ModuleError>, then warns of the
-// transactions that failed in it and were not told yet, whatever way it ends; an error it returns is raised
-// here, after the warning.
+// transactions that failed in it and the fees not charged that were not told yet, whatever way it ends; an
+// error it returns is raised here, after the warnings.
 template <class Call>
 auto with_failed_transactions_warnings(simulator::Simulator& simulator, Call&& call)
     -> std::invoke_result_t<Call&, FailedTransactionsWarnings&> {

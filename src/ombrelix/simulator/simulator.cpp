@@ -181,7 +181,7 @@ inline Result<void, Error> Simulator::execute_requests(std::uint64_t block, Bloc
             return err(std::move(executed).error());
         }
         progress.next_costed = false;
-        if (fees) charge_fees(sender, *fees);
+        if (fees) charge_fees(block, sender, *fees);
     }
     mem_pool_.tx.clear();
     progress.executed = 0;

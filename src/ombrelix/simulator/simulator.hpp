@@ -101,10 +101,10 @@ public:
     // from where it stopped: the caller tells the two apart (the Python run looks for the interrupt).
     Result<std::optional<SingleStepObservables>, Error> step(const PauseCheck& pause = {});
 
-    // The transactions that failed since the last call (none after a build or a reading); the tally starts
-    // again empty.
+    // The transactions that failed and the fees not charged since the last call (none after a build or a
+    // reading); the tally starts again empty.
     FailedTransactions take_failed_transactions() noexcept { return std::exchange(failed_transactions_, {}); }
-    bool has_failed_transactions() const noexcept { return failed_transactions_.count != 0; }
+    const FailedTransactions& failed_transactions() const noexcept { return failed_transactions_; }
 
     // Set when a step failed past the spot oracle: the block and the failure's text.
     const std::optional<std::pair<std::uint64_t, std::string>>& stopped() const noexcept { return stopped_; }
@@ -149,7 +149,8 @@ private:
     Result<void, Error> observe_planned(ObservationPlan& plan, std::uint64_t block, ObservedValues& values);
     // The generators' inputs: `values`, observed at `block`, as a one-point series per field.
     const Metrics& inputs_of(const ObservedValues& values, std::uint64_t block);
-    void charge_fees(const core::EthAddr& sender, const std::vector<Fee>& fees);
+    // The fees of a request that succeeded at `block`, charged to its sender (simulator_fees.cpp).
+    void charge_fees(std::uint64_t block, const core::EthAddr& sender, const std::vector<Fee>& fees);
     // The block after `block`: the earliest hint (one at or before `block` counting as block + 1), never
     // past the stop block + 1.
     std::uint64_t next_block_after(std::uint64_t block, NextBlock hint) const;

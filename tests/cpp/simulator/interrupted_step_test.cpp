@@ -139,7 +139,7 @@ TEST_F(InterruptQuery, AnInterruptedRunEndsAsTheRunThatWasNotInterrupted) {
         EXPECT_EQ(*run.executed, *clean.executed);
         EXPECT_EQ(*run.asked_a, *clean.asked_a);  // "a" answered before the interrupt and is not asked again
         EXPECT_EQ(document(run.simulator), document(clean.simulator));
-        EXPECT_EQ(run.simulator.take_failed_transactions().count, 0u);
+        EXPECT_EQ(run.simulator.take_failed_transactions().transactions.count, 0u);
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(InterruptQuery, TheInterruptedStepLeavesTheBlockWhereItStopped) {
         for (const TxRequest& request : run.simulator.mem_pool().tx) pending.emplace_back(request.source.view());
         EXPECT_EQ(pending, c.pending);
         EXPECT_EQ(*run.executed, c.executed);
-        EXPECT_EQ(run.simulator.take_failed_transactions().count, 0u);
+        EXPECT_EQ(run.simulator.take_failed_transactions().transactions.count, 0u);
     }
 }
 

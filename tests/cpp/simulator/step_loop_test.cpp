@@ -172,39 +172,47 @@ TEST(StepLoop, AFailedRequestIsCountedAndPaysNoFee) {
     }));
 }
 
-TEST(StepLoop, FailedTransactionsAreTalliedUntilTaken) {
+TEST(StepLoop, FailedTransactionsAndUnchargedFeesAreTalliedUntilTaken) {
     auto requests = std::make_unique<TestGenerator>("requests");
     const core::EthAddr sender = address_from_name("alice");
-    // Blocks 101 and 103 fail (103 twice), 102 succeeds.
+    // Blocks 101 and 103 fail (103 twice), 102 succeeds; the requests that succeed, at 102 and 103, owe a fee of
+    // 2 WETH that alice's 1 WETH cannot cover.
     requests->hint = [](std::uint64_t block) { return NextBlock::at(block + 1); };
     requests->requests = [sender](std::uint64_t block) -> Result<std::vector<TxRequest>, SimulatorError> {
         std::vector<TxRequest> out;
         if (block == 101 || block == 103) out.push_back(request_for("pool", sender, 0.0, "bad"));
         if (block == 103) out.push_back(request_for("nowhere", sender, 1.0, "bad"));
-        if (block == 102) out.push_back(request_for("pool", sender, 0.0, "good"));
+        if (block == 102 || block == 103) out.push_back(request_for("pool", sender, 2.0, "good"));
         return out;
     };
-    Funded f = funded({}, 103, std::move(requests));
+    Funded f = funded({{token("WETH"), 2.0}}, 103, std::move(requests));
     ASSERT_EQ(f.address, sender);
     ASSERT_TRUE(f.simulator.step().ok());
 
     const FailedTransactions failed = f.simulator.take_failed_transactions();
-    EXPECT_EQ(failed.count, 3u);
-    EXPECT_EQ(failed.first_block, 101u);
-    EXPECT_EQ(failed.last_block, 103u);
-    EXPECT_EQ(failed.first_error,
+    EXPECT_EQ(failed.transactions.count, 3u);
+    EXPECT_EQ(failed.transactions.first_block, 101u);
+    EXPECT_EQ(failed.transactions.last_block, 103u);
+    EXPECT_EQ(failed.transactions.first,
               "Skipping transaction from " + util::eip55_text(sender) + "@pool (state divergence): refused");
-    EXPECT_EQ(f.simulator.take_failed_transactions().count, 0u);
+    EXPECT_EQ(failed.uncharged_fees.count, 2u);
+    EXPECT_EQ(failed.uncharged_fees.first_block, 102u);
+    EXPECT_EQ(failed.uncharged_fees.last_block, 103u);
+    EXPECT_EQ(failed.uncharged_fees.first,
+              "2 WETH from " + util::eip55_text(sender) + ": the balance of 1 WETH cannot cover it");
+    const FailedTransactions again = f.simulator.take_failed_transactions();
+    EXPECT_EQ(again.transactions.count + again.uncharged_fees.count, 0u);
 }
 
 TEST(StepLoop, FeesOfASucceededRequestAreCharged) {
-    // Skipped silently: zero, negative, a token without metadata. Charged: 1.5 USDC.
-    Funded f = funded({{token("USDC"), 0.0}, {token("USDC"), -1.0}, {token("DAI"), 1.0}, {token("USDC"), 1.5}});
+    // A fee of zero is nothing to charge, and says nothing. Charged: 1.5 USDC.
+    Funded f = funded({{token("USDC"), 0.0}, {token("USDC"), -0.0}, {token("USDC"), 1.5}});
     f.alice.submit(request_for("pool", f.address));
     LogCapture::instance().take();
     ASSERT_TRUE(f.simulator.step().ok());
     EXPECT_EQ(balance(f, "USDC"), dec("8500000"));
     for (const auto& line : LogCapture::instance().take()) EXPECT_NE(line.level, log::Level::Warn) << line.message;
+    EXPECT_EQ(f.simulator.failed_transactions().uncharged_fees.count, 0u);
 }
 
 TEST(StepLoop, FeesAreChargedInWholeSmallestUnitsRoundedUp) {
@@ -255,25 +263,50 @@ TEST(StepLoop, GasAndConstantFeesDebitTheirExactUnits) {
     }
 }
 
-TEST(StepLoop, FeesThatCannotBeChargedAreReported) {
+TEST(StepLoop, FeesThatCannotBeChargedAreLoggedAndTallied) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    Funded f = funded({{token("USDC"), nan}, {token("USDC"), inf}, {token("USDC"), 1e300}, {token("WETH"), 2.0}});
-    f.alice.submit(request_for("pool", f.address));
-    LogCapture::instance().take();
-    ASSERT_TRUE(f.simulator.step().ok());
-    EXPECT_EQ(balance(f, "USDC"), dec("10000000"));
-    EXPECT_EQ(balance(f, "WETH"), dec("1000000000000000000"));
-    std::vector<std::string> warnings;
-    for (const auto& line : LogCapture::instance().take()) {
-        if (line.level == log::Level::Warn && line.target == "simulator::simulator") warnings.push_back(line.message);
+    struct Case {
+        Fee fee;
+        std::string amount;  // as the texts give it
+        std::string why;
+        bool walletless_sender = false;
+    };
+    const Case cases[] = {
+        {{token("WETH"), 2.0}, "2 WETH", "the balance of 1 WETH cannot cover it"},
+        {{token("USDC"), 10.000001}, "10.000001 USDC", "the balance of 10 USDC cannot cover it"},
+        {{token("USDC"), nan}, "NaN USDC", "the amount is not a finite number"},
+        {{token("USDC"), inf}, "inf USDC", "the amount is not a finite number"},
+        {{token("USDC"), -inf}, "-inf USDC", "the amount is not a finite number"},
+        {{token("USDC"), -1.0}, "-1 USDC", "the amount is negative"},
+        {{token("USDC"), 1e300}, "1" + std::string(300, '0') + " USDC", "the amount is more than a wallet can hold"},
+        {{token("DAI"), 1.0}, "1 DAI", "the sender's wallet has no metadata for DAI"},
+        {{token("USDC"), 1.0}, "1 USDC", "the sender has no wallet", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount + ": " + c.why);
+        Funded f = funded({c.fee});
+        const core::EthAddr sender = c.walletless_sender ? address_from_name("nobody") : f.address;
+        f.alice.submit(request_for("pool", sender));
+        LogCapture::instance().take();
+        ASSERT_TRUE(f.simulator.step().ok());
+        EXPECT_EQ(balance(f, "USDC"), dec("10000000"));
+        EXPECT_EQ(balance(f, "WETH"), dec("1000000000000000000"));
+
+        std::vector<std::string> warnings;
+        for (const auto& line : LogCapture::instance().take()) {
+            if (line.level == log::Level::Warn && line.target == "simulator::simulator") {
+                warnings.push_back(line.message);
+            }
+        }
+        const std::string to = util::eip55_text(sender);
+        EXPECT_EQ(warnings, std::vector<std::string>{"Fee of " + c.amount + " not charged to " + to + ": " + c.why});
+        const FailedTransactions failed = f.simulator.take_failed_transactions();
+        EXPECT_EQ(failed.transactions.count, 0u);
+        EXPECT_EQ(failed.uncharged_fees.count, 1u);
+        EXPECT_EQ(failed.uncharged_fees.first_block, 100u);
+        EXPECT_EQ(failed.uncharged_fees.first, c.amount + " from " + to + ": " + c.why);
     }
-    const std::string to = " not charged to " + util::eip55_text(f.address) + ": ";
-    EXPECT_EQ(warnings,
-              (std::vector<std::string>{
-                  "Fee of NaN USDC" + to + "not a finite number", "Fee of inf USDC" + to + "not a finite number",
-                  "Fee of 1" + std::string(300, '0') + " USDC" + to + "more than a wallet can hold",
-                  "Fee of 2 WETH" + to + "balance too low"}));
 }
 
 TEST(StepLoop, ExecutionCostsAdjustRequestsWithTheSimulatorsGenerator) {
