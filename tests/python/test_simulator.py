@@ -9,6 +9,8 @@ import _ombrelix_bindtest as bt
 import ombrelix
 from simulation_run import new_builder, pool_document, self_sending_simulator
 
+ALICE = "0x1b1B569BC799682257848A97973a27aB021a4CA1"  # the address of the actor "alice"
+
 
 @pytest.mark.parametrize("text, message", [
     ("[]", "invalid length 0, expected struct PySimulator with 1 element"),
@@ -169,3 +171,29 @@ def test_an_interrupt_in_a_callback_ends_the_run_in_its_block_and_the_next_run_t
     assert stopping.executed == list(range(201))
     assert stopping.blocks == list(range(6)) + ([5] if where == "next" else []) + list(range(6, 201))
     assert "block_in_progress" not in json.loads(simulator.to_json())["inner"]
+
+
+def test_to_json_keeps_the_cost_models_and_what_the_actors_wait_for():
+    builder = new_builder(0, 10)
+    builder.set_fee_model("p", ombrelix.fee.FeeModel.gas(21000, ombrelix.fee.GasPriceModel.eip1559(float("inf"), 2.5),
+                                                         2000.0))
+    deviation = ombrelix.execution_cost.ConstantDeviationEstimator(0.01)
+    builder.set_execution_cost("p", ombrelix.execution_cost.ExecutionCostModel.uniswap_constant(deviation, False))
+    alice = builder.add_actor(ombrelix.ActorBuilder("alice").with_balance("USDC", 1).require_metric("alice.all.total_fees"))
+    simulator = builder.build()
+    alice.submit_tx(ombrelix.TxRequest("p", "queued", ALICE, None))
+    text = simulator.to_json()
+    inner = json.loads(text)["inner"]
+    assert list(inner)[-3:] == ["rng", "fee_models", "execution_cost_models"]
+    assert inner["fee_models"] == {"p": {"GasFee": {
+        "gas_units": 21000, "gas_price": {"Eip1559": {"base_fee_gwei": "inf", "priority_tip_gwei": 2.5}},
+        "eth_usd_price": 2000.0, "fee_token": "USDC"}}}
+    assert inner["execution_cost_models"] == {"p": {
+        "estimator": {"ConstantDeviationEstimator": {"deviation": 0.01}},
+        "transformer": {"UniswapV3NativeTxTransformer": {"apply_to_unprotected_only": False}}}}
+    saved_alice = inner["generators"][0]["CoreObservables"]["actors"][0]
+    assert saved_alice["metrics"] == {"Initialized": [{"ActorProtocolField": {
+        "field": {"ActorAnyProtocolField": "TotalFees"}, "protocol": "all", "actor": "alice"}}]}
+    assert [request["source"] for request in saved_alice["pending_txs"]] == ["queued"]
+    assert alice.pending_tx_count() == 1  # saving leaves the queue as it was
+    assert json.loads(ombrelix.Simulator.from_json(text, allow_pickle=True).to_json()) == json.loads(text)

@@ -7,8 +7,10 @@
 #include "ombrelix/data/dalvorin_client.hpp"
 #include "ombrelix/generators/dalvorin_historical_generator.hpp"
 #include "ombrelix/generators/uniswap_v3_arbitrager.hpp"
+#include "ombrelix/protocols/uniswap_v3/execution_cost.hpp"
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
 #include "ombrelix/record/record.hpp"
+#include "ombrelix/simulator/cost_model_families.hpp"
 #include "ombrelix/simulator/data_library_client.hpp"
 #include "ombrelix/simulator/open_families.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
@@ -38,6 +40,11 @@ void register_generators() {
                                           &generators::read_historical_generator);
 }
 
+void register_cost_models() {
+    simulator::register_execution_cost_transformer_type(protocols::NativeCostTransformer::kTypeTag,
+                                                        &protocols::read_native_cost_transformer);
+}
+
 }  // namespace
 
 void register_builtin_families() {
@@ -46,6 +53,7 @@ void register_builtin_families() {
         register_payloads();
         register_protocols();
         register_generators();
+        register_cost_models();
         simulator::register_data_library_client_loader(&data::load_engine_client);
     });
 }

@@ -186,6 +186,9 @@ struct Codec<__int128> {
     static void write(Writer& w, const __int128& v);
 };
 
+// The number a numeric token holds, as a double (integers rounded to the nearest); none for another token.
+std::optional<double> number_of(const Token& t);
+
 // Reads the next value whole into a record::Value (include value.hpp to use the result).
 Result<Value, ReadError> read_value(Reader& r);
 

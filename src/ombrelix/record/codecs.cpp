@@ -28,17 +28,24 @@ Status read_integer(Reader& r, Int& out, std::string_view expected) {
 
 Status read_double(Reader& r, double& out, std::string_view expected) {
     const Token t = OMBRELIX_TRY(r.next(Hint::Float));
-    switch (t.kind) {
-        case Kind::F64: out = t.f; return {};
-        case Kind::U64: out = static_cast<double>(t.u); return {};
-        case Kind::I64: out = static_cast<double>(t.i); return {};
-        case Kind::U128: out = static_cast<double>(t.wide_u); return {};
-        case Kind::I128: out = static_cast<double>(t.wide_i); return {};
-        default: return err(r.invalid_type(t, expected));
-    }
+    const std::optional<double> v = number_of(t);
+    if (!v) return err(r.invalid_type(t, expected));
+    out = *v;
+    return {};
 }
 
 }  // namespace
+
+std::optional<double> number_of(const Token& t) {
+    switch (t.kind) {
+        case Kind::F64: return t.f;
+        case Kind::U64: return static_cast<double>(t.u);
+        case Kind::I64: return static_cast<double>(t.i);
+        case Kind::U128: return static_cast<double>(t.wide_u);
+        case Kind::I128: return static_cast<double>(t.wide_i);
+        default: return std::nullopt;
+    }
+}
 
 Status Codec<bool>::read(Reader& r, bool& out) {
     const Token t = OMBRELIX_TRY(r.next(Hint::Any));

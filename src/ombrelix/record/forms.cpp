@@ -228,6 +228,29 @@ Status NullAsNaN::read(Reader& r, double& out) {
 
 void NullAsNaN::write(Writer& w, const double& v) { w.f64(v); }
 
+Status ExactF64::read(Reader& r, double& out) {
+    constexpr std::string_view kExpected = "a number or \"NaN\", \"inf\" or \"-inf\"";
+    const Token t = OMBRELIX_TRY(r.next(Hint::Float));
+    if (const std::optional<double> number = number_of(t)) {
+        out = *number;
+        return {};
+    }
+    if (t.kind != Kind::Str) return err(r.invalid_type(t, kExpected));
+    if (t.text == "NaN") {
+        out = std::numeric_limits<double>::quiet_NaN();
+    } else if (t.text == "inf" || t.text == "-inf") {
+        out = t.text == "inf" ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+    } else {
+        return err(r.invalid_value(t, kExpected));
+    }
+    return {};
+}
+
+void ExactF64::write(Writer& w, const double& v) {
+    if (std::isfinite(v)) return w.f64(v);
+    w.str(std::isnan(v) ? "NaN" : v < 0 ? "-inf" : "inf");
+}
+
 Status JsonValueForm::read(Reader& r, Value& out) {
     const std::size_t level = r.depth();
     const Token t = OMBRELIX_TRY(r.next(Hint::Any));

@@ -7,7 +7,8 @@
 //   formats, big-endian bytes in binary MessagePack; read from a JSON integer, a text in base 16, 8, 2 or 10
 //   ("0x", "0o", "0b" prefixes in either letter case), or the raw bytes (MessagePack);
 // - free-form JSON values;
-// - doubles of texts the system writes and reads back itself, where null stands for a non-finite value.
+// - doubles of texts the system writes and reads back itself, where null stands for a non-finite value;
+// - doubles kept exactly, the non-finite ones as texts.
 #include <cstdint>
 #include <span>
 
@@ -37,6 +38,14 @@ struct HexU128 {
 // A double that reads null back as NaN (text formats write every non-finite double as null), so that a
 // state the system saved always loads again. MessagePack writes the double itself: nil there is refused.
 struct NullAsNaN {
+    static Status read(Reader& r, double& out);
+    static void write(Writer& w, const double& v);
+};
+
+// A double that reads back as itself in every format, for values a user gave that the system keeps: a
+// number while finite, else the text "NaN", "inf" or "-inf" (JSON has no number for them). Any other text is
+// a wrong value ("invalid value: string \"x\", expected a number or \"NaN\", \"inf\" or \"-inf\"").
+struct ExactF64 {
     static Status read(Reader& r, double& out);
     static void write(Writer& w, const double& v);
 };

@@ -3,9 +3,15 @@
 // the user's code fills through the actor's handle. As a transaction generator an actor hands out its
 // queue at every block; as an observable consumer it asks for its metrics. Actors reach a simulator inside
 // a CoreObservables (core_observables.hpp); the type tag "Actor" stands for a lone actor.
+//
+// Its saved form: {"name", "wallet"}, then "metrics" unless it requires none ({"Initialized": [simulation
+// fields]} once its names were read against a registry, {"Uninitialized": [names]} before) and "pending_txs"
+// while requests wait in its queue (the requests, in order, in their stored form): a restored actor requires
+// the same fields and hands out the same requests, from a queue of its own.
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -26,6 +32,8 @@ public:
     // All of `requests`, in order, under one lock.
     void push_all(std::vector<TxRequest> requests);
     std::vector<TxRequest> drain();
+    // A copy of the requests, in order, leaving them queued.
+    std::vector<TxRequest> snapshot() const;
     std::size_t size() const;
 
 private:
@@ -62,6 +70,9 @@ class Actor final : public TxGenerator, public ObservableConsumer {
 public:
     // Metrics Uninitialized with `metric_names`, or Empty when there are none; a new empty queue.
     Actor(core::Identifier name, core::EthAddr wallet, std::vector<std::string> metric_names = {});
+    // An actor as it was saved.
+    Actor(core::Identifier name, core::EthAddr wallet, ActorMetrics metrics, PendingQueue pending_txs)
+        : name_(std::move(name)), wallet_(wallet), metrics_(std::move(metrics)), pending_txs_(std::move(pending_txs)) {}
 
     const core::Identifier& name() const noexcept { return name_; }
     const core::EthAddr& wallet() const noexcept { return wallet_; }
@@ -75,7 +86,7 @@ public:
     ObservableConsumer* as_observable_consumer() override { return this; }
     // Actor { name: .., wallet: .., metrics: .., pending_txs: .. }.
     std::string debug_text() const override;
-    // {"name": .., "wallet": ..}: metrics and queue are not saved.
+    // The saved form (see above).
     void write_record(record::Writer& w) const override;
     std::string_view type_tag() const override { return kTypeTag; }
     GeneratorId id() const override { return GeneratorId(name_.text()); }
@@ -104,12 +115,17 @@ private:
     PendingQueue pending_txs_;
 };
 
-// The saved part of an actor (its name and wallet address), and the actor it reads back as.
+// The saved form of an actor, and the actor it reads back as. Metrics none: Empty; requests none: an empty queue.
 struct ActorRecord {
     core::Identifier name;
     core::EthAddr wallet;
+    std::optional<ActorMetrics> metrics;
+    std::optional<std::vector<TxRequest>> pending_txs;
 };
 const record::RecordDesc& describe(record::Tag<ActorRecord>);
+// The actor's form (its queue copied, not drained), and the actor of a form (a new queue holding its requests).
+ActorRecord saved_actor(const Actor& actor);
+Actor restored_actor(ActorRecord saved);
 Result<std::unique_ptr<TxGenerator>, record::ReadError> read_actor_generator(record::Reader& r);
 
 // The block after `block`, the last block staying the last.

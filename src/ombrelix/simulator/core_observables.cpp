@@ -19,7 +19,7 @@ std::string CoreObservables::debug_text() const {
 void CoreObservables::write_record(record::Writer& w) const {
     CoreObservablesRecord saved;
     saved.actors.reserve(actors_.size());
-    for (const Actor& actor : actors_) saved.actors.push_back({actor.name(), actor.wallet()});
+    for (const Actor& actor : actors_) saved.actors.push_back(saved_actor(actor));
     record::Codec<CoreObservablesRecord>::write(w, saved);
 }
 
@@ -143,7 +143,7 @@ Result<std::unique_ptr<TxGenerator>, record::ReadError> read_core_observables(re
     CoreObservablesRecord saved = OMBRELIX_TRY(record::read_new<CoreObservablesRecord>(r));
     std::vector<Actor> actors;
     actors.reserve(saved.actors.size());
-    for (ActorRecord& actor : saved.actors) actors.emplace_back(std::move(actor.name), actor.wallet);
+    for (ActorRecord& actor : saved.actors) actors.push_back(restored_actor(std::move(actor)));
     return std::unique_ptr<TxGenerator>(std::make_unique<CoreObservables>(std::move(actors)));
 }
 

@@ -27,7 +27,7 @@ public:
     ObservableConsumer* as_observable_consumer() override { return this; }
     // CoreObservables { actors: [Actor { .. }, ..] }.
     std::string debug_text() const override;
-    // {"actors": [{"name": .., "wallet": ..}, ..]}.
+    // {"actors": [actor, ..]}, each actor in its saved form (actor.hpp).
     void write_record(record::Writer& w) const override;
     std::string_view type_tag() const override { return kTypeTag; }
     // "__core__" for every instance.
@@ -66,7 +66,7 @@ private:
     std::vector<Actor> actors_;
 };
 
-// The saved form: the actors' saved parts.
+// The saved form: the actors' saved forms.
 struct CoreObservablesRecord {
     std::vector<ActorRecord> actors;
 };

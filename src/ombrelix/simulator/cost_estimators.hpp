@@ -3,8 +3,12 @@
 // spread, volume impact). Plain values, copied wherever they go. Only the constant deviation estimates
 // anything yet: the slippage models' formulas are not settled, and a cost made up here would move every
 // swap's price limit without anybody noticing.
+#include <memory>
+#include <string_view>
 #include <variant>
 
+#include "ombrelix/record/read_error.hpp"
+#include "ombrelix/record/reader.hpp"
 #include "ombrelix/simulator/cost_models.hpp"
 
 namespace ombrelix::simulator {
@@ -78,7 +82,8 @@ struct NaiveSlippageEstimator {
 };
 
 // A fixed cost: |deviation| for every trade, whatever its direction or the market. Negative and zero
-// deviations are kept as given (the estimate is their absolute value).
+// deviations are kept as given (the estimate is their absolute value). Its form: {"deviation"}, the double
+// exact (the non-finite ones as texts).
 class ConstantDeviationEstimator final : public ExecutionCostEstimator {
 public:
     explicit ConstantDeviationEstimator(double deviation) : deviation_(deviation) {}
@@ -88,10 +93,15 @@ public:
     std::unique_ptr<ExecutionCostEstimator> clone() const override {
         return std::make_unique<ConstantDeviationEstimator>(*this);
     }
+    void write_record(record::Writer& w) const override;
+    std::string_view type_tag() const override { return kTypeTag; }
     double estimate(const ExecutionCostInputs& inputs, const SpotOracle& spot_oracle, util::PcgRng& rng) const override;
+
+    static constexpr std::string_view kTypeTag = "ConstantDeviationEstimator";
 
 private:
     double deviation_;
 };
+Result<std::unique_ptr<ExecutionCostEstimator>, record::ReadError> read_constant_deviation_estimator(record::Reader& r);
 
 }  // namespace ombrelix::simulator

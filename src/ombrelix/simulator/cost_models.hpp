@@ -1,19 +1,21 @@
 #pragma once
 // The per-protocol models the step applies to each request before executing it: an execution-cost model
 // (an estimator of the cost of a trade and a transformer that writes the cost into the request, as a price
-// limit for instance) and a fee model (the fees a request pays when it succeeds). Both are interfaces: the
-// native pool's transformer, the slippage estimators and the fee models written in Python implement them.
-// They belong to a run only: a saved simulator keeps neither.
+// limit for instance) and a fee model (the fees a request pays when it succeeds). All three are open
+// families (cost_model_families.hpp): each member writes its own form under its type tag, so that a saved
+// simulator keeps its models.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "ombrelix/core/identifier_or_addr.hpp"
 #include "ombrelix/core/token_symbol.hpp"
 #include "ombrelix/num/decimal.hpp"
+#include "ombrelix/record/writer.hpp"
 #include "ombrelix/simulator/shared_state.hpp"
 #include "ombrelix/simulator/simulation_time.hpp"
 #include "ombrelix/simulator/spot/spot_oracle.hpp"
@@ -31,6 +33,9 @@ class ExecutionCostEstimator {
 public:
     virtual ~ExecutionCostEstimator() = default;
     virtual std::unique_ptr<ExecutionCostEstimator> clone() const = 0;
+    // Its own form, read back by the reader registered under its type tag.
+    virtual void write_record(record::Writer& w) const = 0;
+    virtual std::string_view type_tag() const = 0;
     // The cost of the trade as a fraction of the price; the simulator's generator is its only randomness.
     virtual double estimate(const ExecutionCostInputs& inputs, const SpotOracle& spot_oracle,
                             util::PcgRng& rng) const = 0;
@@ -40,6 +45,8 @@ class ExecutionCostTransformer {
 public:
     virtual ~ExecutionCostTransformer() = default;
     virtual std::unique_ptr<ExecutionCostTransformer> clone() const = 0;
+    virtual void write_record(record::Writer& w) const = 0;
+    virtual std::string_view type_tag() const = 0;
     // The estimator's inputs for `request`, or none: the request is left as it is.
     virtual std::optional<ExecutionCostInputs> inputs(const TxRequest& request, const SharedStateRef& shared) const = 0;
     // The request with `cost` applied.
@@ -80,6 +87,8 @@ class FeeModel {
 public:
     virtual ~FeeModel() = default;
     virtual std::unique_ptr<FeeModel> clone() const = 0;
+    virtual void write_record(record::Writer& w) const = 0;
+    virtual std::string_view type_tag() const = 0;
     // The fees `request` pays when it succeeds, or none.
     virtual std::optional<std::vector<Fee>> fees(const TxRequest& request, const SharedState& shared) const = 0;
 };

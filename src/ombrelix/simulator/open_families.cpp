@@ -30,19 +30,6 @@ TxRequestPayloadTypes& payloads() {
     return registry;
 }
 
-template <class Registry, class Member>
-record::Status read_into(const Registry& registry, record::Reader& r, std::unique_ptr<Member>& out) {
-    out = OMBRELIX_TRY(registry.read(r));
-    return {};
-}
-
-template <class Member>
-void write_tagged(record::Writer& w, const std::unique_ptr<Member>& member) {
-    OMBRELIX_CHECK(member != nullptr, "writing a missing member of an open family");
-    fields::TypeRegistry<std::unique_ptr<Member>>::write(w, member->type_tag(),
-                                                         [&](record::Writer& out) { member->write_record(out); });
-}
-
 }  // namespace
 
 const TxGeneratorTypes& tx_generator_types() { return generators(); }
@@ -58,24 +45,24 @@ void register_tx_request_payload_type(std::string_view tag, TxRequestPayloadType
 }
 
 record::Status TaggedTxGenerator::read(record::Reader& r, std::unique_ptr<TxGenerator>& out) {
-    return read_into(tx_generator_types(), r, out);
+    return read_tagged(tx_generator_types(), r, out);
 }
 void TaggedTxGenerator::write(record::Writer& w, const std::unique_ptr<TxGenerator>& value) { write_tagged(w, value); }
 
 record::Status TaggedProtocol::read(record::Reader& r, std::unique_ptr<Protocol>& out) {
-    return read_into(protocol_types(), r, out);
+    return read_tagged(protocol_types(), r, out);
 }
 void TaggedProtocol::write(record::Writer& w, const std::unique_ptr<Protocol>& value) { write_tagged(w, value); }
 
 record::Status TaggedProtocolState::read(record::Reader& r, std::unique_ptr<ProtocolState>& out) {
-    return read_into(protocol_state_types(), r, out);
+    return read_tagged(protocol_state_types(), r, out);
 }
 void TaggedProtocolState::write(record::Writer& w, const std::unique_ptr<ProtocolState>& value) {
     write_tagged(w, value);
 }
 
 record::Status TaggedPayload::read(record::Reader& r, std::unique_ptr<TxRequestPayload>& out) {
-    return read_into(tx_request_payload_types(), r, out);
+    return read_tagged(tx_request_payload_types(), r, out);
 }
 void TaggedPayload::write(record::Writer& w, const std::unique_ptr<TxRequestPayload>& value) { write_tagged(w, value); }
 

@@ -1,10 +1,9 @@
 #include "ombrelix/simulator/simulator_form.hpp"
 
-#include <variant>
+#include <algorithm>
 
 #include "ombrelix/record/record.hpp"
-#include "ombrelix/simulator/actor.hpp"
-#include "ombrelix/simulator/core_observables.hpp"
+#include "ombrelix/simulator/cost_model_families.hpp"
 #include "ombrelix/simulator/dalvorin_data_source.hpp"
 #include "ombrelix/simulator/observable.hpp"
 #include "ombrelix/simulator/open_families.hpp"
@@ -13,7 +12,6 @@
 #include "ombrelix/simulator/state_runtime.hpp"
 #include "ombrelix/simulator/tx_request_form.hpp"
 #include "ombrelix/simulator/wallet_form.hpp"
-#include "ombrelix/util/log.hpp"
 #include "ombrelix/util/pcg_rng_form.hpp"
 
 namespace ombrelix::simulator {
@@ -24,6 +22,32 @@ using MappingForm = record::MapOf<IdCodec, record::Codec<std::vector<ObservableO
 using StatesForm = record::MapOf<IdCodec, TaggedProtocolState>;
 using ProtocolsForm = record::MapOf<IdCodec, TaggedProtocol>;
 using GeneratorsForm = record::SeqOf<TaggedTxGenerator>;
+
+// A map keyed by protocol id, written in the order of the ids' texts: the same models give the same document
+// whatever the order of the simulator's hash map.
+template <class V>
+struct ByProtocolText {
+    template <class Map>
+    static record::Status read(record::Reader& r, Map& out) {
+        return record::MapOf<IdCodec, V>::read(r, out);
+    }
+    template <class Map>
+    static void write(record::Writer& w, const Map& map) {
+        std::vector<const typename Map::value_type*> entries;
+        entries.reserve(map.size());
+        for (const auto& entry : map) entries.push_back(&entry);
+        std::sort(entries.begin(), entries.end(),
+                  [](const auto* a, const auto* b) { return a->first.text() < b->first.text(); });
+        w.begin_map(entries.size());
+        for (const auto* entry : entries) {
+            IdCodec::write(w, entry->first);
+            V::write(w, entry->second);
+        }
+        w.end_map();
+    }
+};
+using FeeModelsForm = ByProtocolText<TaggedFeeModel>;
+using ExecutionCostModelsForm = ByProtocolText<ExecutionCostModelForm>;
 
 // What a document holds, read whole before the simulator is assembled from it.
 struct SharedStateParts {
@@ -47,6 +71,8 @@ struct SimulatorParts {
     std::uint64_t current_block;
     Aggregations aggregations;
     util::PcgRng rng;
+    std::optional<FeeModels> fee_models;
+    std::optional<ExecutionCostModels> execution_cost_models;
     std::optional<SavedBlockInProgress> block_in_progress;
 };
 
@@ -82,6 +108,13 @@ const record::RecordDesc& describe(record::Tag<SimulatorParts>) {
             .field("current_block", &T::current_block)
             .field("aggregations", &T::aggregations)
             .field("rng", &T::rng)
+            // Written only where the run has such models: a simulator without any writes the document it
+            // wrote before they were saved.
+            .field("fee_models", &T::fee_models, record::with<record::OptionalOf<FeeModelsForm>>,
+                   record::skip_if_absent, record::only_in_maps)
+            .field("execution_cost_models", &T::execution_cost_models,
+                   record::with<record::OptionalOf<ExecutionCostModelsForm>>, record::skip_if_absent,
+                   record::only_in_maps)
             .field("block_in_progress", &T::block_in_progress, record::skip_if_absent, record::only_in_maps)
             .build();
     return desc;
@@ -116,10 +149,12 @@ void write_shared_state(record::Writer& w, const SharedState& shared) {
 }
 
 void write_simulator(record::Writer& w, const Simulator& s) {
-    // A simulator between blocks writes its ten parts; one that an interrupt stopped inside a block also says
-    // how far that block went.
+    // A simulator between blocks writes its ten parts, and its fee and execution-cost models where it has
+    // any; one that an interrupt stopped inside a block also says how far that block went.
     const std::optional<SavedBlockInProgress> in_progress = s.saved_block_in_progress();
-    w.begin_record("Simulator", in_progress ? 11 : 10);
+    const bool fees = !s.fee_models().empty();
+    const bool costs = !s.execution_cost_models().empty();
+    w.begin_record("Simulator", 10 + std::size_t{fees} + std::size_t{costs} + std::size_t{in_progress.has_value()});
     w.field("observe_all_interval");
     w.u64(s.observe_all_interval());
     w.field("collect_all_observables");
@@ -140,22 +175,19 @@ void write_simulator(record::Writer& w, const Simulator& s) {
     record::write(w, s.aggregations());
     w.field("rng");
     record::write(w, s.rng());
+    if (fees) {
+        w.field("fee_models");
+        FeeModelsForm::write(w, s.fee_models());
+    }
+    if (costs) {
+        w.field("execution_cost_models");
+        ExecutionCostModelsForm::write(w, s.execution_cost_models());
+    }
     if (in_progress) {
         w.field("block_in_progress");
         record::write(w, *in_progress);
     }
     w.end_record();
-}
-
-bool holds_resolved_metrics(const TxGenerator& generator) {
-    const auto resolved = [](const Actor& actor) {
-        return std::holds_alternative<ActorMetrics::Initialized>(actor.metrics().state);
-    };
-    if (const auto* actor = dynamic_cast<const Actor*>(&generator)) return resolved(*actor);
-    if (const auto* core = dynamic_cast<const CoreObservables*>(&generator)) {
-        return std::any_of(core->actors().begin(), core->actors().end(), resolved);
-    }
-    return false;
 }
 
 // Every observer names a generator position or a protocol that the document holds.
@@ -238,12 +270,6 @@ Result<void, Error> resume_consumers(SimulatorParts& parts) {
 }  // namespace
 
 Result<std::string, Error> simulator_to_json(const Simulator& simulator) {
-    const bool drops_models = !simulator.fee_models().empty() || !simulator.execution_cost_models().empty();
-    const bool drops_metrics = std::any_of(simulator.generators().begin(), simulator.generators().end(),
-                                           [](const auto& g) { return holds_resolved_metrics(*g); });
-    if (drops_models || drops_metrics) {
-        OMBRELIX_WARN("simulator::simulator", "fee models, execution-cost models and actors' metrics are not saved");
-    }
     std::string out;
     out.reserve(128);
     record::JsonWriter w(out);
@@ -273,6 +299,8 @@ Result<Simulator, Error> simulator_from_json(std::string_view text) {
         .shared_state = assemble(std::move(parts.shared_state)),
         .current_block = parts.current_block,
         .aggregations = std::move(parts.aggregations),
+        .execution_cost_models = std::move(parts.execution_cost_models).value_or(ExecutionCostModels{}),
+        .fee_models = std::move(parts.fee_models).value_or(FeeModels{}),
         .rng = parts.rng,
         .block_in_progress = std::move(parts.block_in_progress),
     });

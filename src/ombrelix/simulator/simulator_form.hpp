@@ -1,13 +1,16 @@
 #pragma once
 // The engine-state document: a whole simulator as one compact JSON text {"inner": simulator} and back. The
 // simulator is written with its ten saved parts (observe_all_interval, collect_all_observables, time,
-// generators, mem_pool, observable_mapping, shared_state, current_block, aggregations, rng; and, only for a
+// generators, mem_pool, observable_mapping, shared_state, current_block, aggregations, rng), then only where
+// the run has them: fee_models ({protocol id: tagged fee model}), execution_cost_models ({protocol id:
+// {"estimator": tagged, "transformer": tagged}}), both keyed in the order of the ids' texts, and, for a
 // simulator that an interrupt stopped inside a block, block_in_progress: {"stage", "next_block"}, the stage
-// {"Gathering": {...}} with the generators' answers while they were being asked), the shared
-// state with its seven (address_book, protocol_states, protocols, runtime, dalvorin_client, registry,
-// spot_oracle) and the address book with its two (actor_addrs, wallets); open families in their type-tag
-// envelopes, the process-wide services as their marker texts. Fee models, execution-cost models and the
-// actors' resolved metrics are not saved: a restored simulator has none (writing warns when it drops some).
+// {"Gathering": {...}} with the generators' answers while they were being asked. A document without one of
+// these keys reads as a run without it, so documents written before the models were saved read as they did.
+// The shared state is written with its seven parts (address_book, protocol_states, protocols, runtime,
+// dalvorin_client, registry, spot_oracle) and the address book with its two (actor_addrs, wallets); open
+// families in their type-tag envelopes (an actor with its required metrics and its queued requests, actor.hpp),
+// the process-wide services as their marker texts.
 //
 // Members that hold objects living outside the engine (Python generators, protocols and payloads) write
 // their own forms; one that cannot (an object that does not pickle) reports it with record::Writer::fail,

@@ -10,6 +10,7 @@
 #include "ombrelix/config/builtin_families.hpp"
 #include "ombrelix/data/dalvorin_client.hpp"
 #include "ombrelix/protocols/uniswap_v3/uniswap_v3_native.hpp"
+#include "ombrelix/simulator/cost_model_families.hpp"
 #include "ombrelix/simulator/data_library_client.hpp"
 #include "ombrelix/simulator/open_families.hpp"
 
@@ -26,6 +27,9 @@ TEST(BuiltinFamilies, EveryMemberJoinsItsFamilyOnce) {
     EXPECT_EQ(simulator::protocol_state_types().tags(), (Tags{"EmptyState", "UniswapV3State"}));
     EXPECT_EQ(simulator::tx_request_payload_types().tags(),
               (Tags{"GenericPayload", "PyUniswapV3Action", "RawUniswapV3Action"}));
+    EXPECT_EQ(simulator::fee_model_types().tags(), (Tags{"ConstantFee", "GasFee"}));
+    EXPECT_EQ(simulator::execution_cost_estimator_types().tags(), (Tags{"ConstantDeviationEstimator"}));
+    EXPECT_EQ(simulator::execution_cost_transformer_types().tags(), (Tags{"UniswapV3NativeTxTransformer"}));
     const auto client = simulator::shared_data_library_client();  // loaded, or failing on its configuration
     EXPECT_TRUE(client.ok() || client.error().message() != "the data library is not available");
 }

@@ -3,7 +3,11 @@
 
 #include <algorithm>
 
+#include "ombrelix/protocols/uniswap_v3/execution_cost.hpp"
+#include "ombrelix/protocols/uniswap_v3/pool_factory.hpp"
 #include "ombrelix/record/record.hpp"
+#include "ombrelix/simulator/cost_estimators.hpp"
+#include "ombrelix/simulator/fee_rules.hpp"
 #include "ombrelix/simulator/simulator_form.hpp"
 #include "simulator/document_value.hpp"
 #include "simulator/simulator_fixture.hpp"
@@ -121,9 +125,10 @@ TEST(EngineDocument, ReaderFailures) {
     const std::string twice = edited(text, "\"mem_pool\":{\"tx\":[]}", "\"mem_pool\":{\"tx\":[],\"tx\":[]}");
     EXPECT_TRUE(read_error(twice).starts_with("duplicate field `tx` at line 1 column ")) << read_error(twice);
 
-    // Extra keys are skipped, an array of one mem pool reads too.
+    // Extra keys are skipped, an array of one mem pool reads too, and so do empty maps of models.
     const std::string lenient =
-        edited(edited(text, "\"mem_pool\":{\"tx\":[]}", "\"mem_pool\":[[]],\"execution_cost_models\":{}"),
+        edited(edited(text, "\"mem_pool\":{\"tx\":[]}",
+                      "\"mem_pool\":[[]],\"unknown_part\":{},\"execution_cost_models\":{},\"fee_models\":null"),
                "\"runtime\":\"StateRuntime\"", "\"runtime\":\"anything\"");
     EXPECT_EQ(read_error(lenient), "no error");
     EXPECT_EQ(read_error(text + "x"), "trailing characters at line 1 column " + std::to_string(text.size() + 1));
@@ -217,21 +222,123 @@ TEST(EngineDocument, ProtocolsAndTheirStatesMustPairUp) {
     for (const auto& c : cases) EXPECT_EQ(read_error(c.document), c.error) << c.name;
 }
 
-TEST(EngineDocument, WhatIsNotSavedIsReported) {
-    Simulator simulator = sample();
-    LogCapture::instance().take();
-    ASSERT_TRUE(simulator_to_json(simulator).ok());
-    const auto lines = LogCapture::instance().take();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const auto& line) {
-        return line.level == log::Level::Warn &&
-               line.message == "fee models, execution-cost models and actors' metrics are not saved";
-    }));
+// ---- what a run keeps besides its state: cost models, required metrics, queued requests
 
-    // Read back, the actor requires nothing: nothing left to drop.
-    Simulator restored = simulator_from_json(written(simulator)).value();
-    LogCapture::instance().take();
-    ASSERT_TRUE(simulator_to_json(restored).ok());
-    for (const auto& line : LogCapture::instance().take()) EXPECT_NE(line.level, log::Level::Warn) << line.message;
+constexpr std::uint64_t kLastBlock = 40;
+
+// A native WETH/USDC pool at 2000 with 10,000,000 USDC.
+std::unique_ptr<Protocol> weth_pool(std::string_view id) {
+    const protocols::UniswapV3CustomState start{
+        token("WETH"), token("USDC"), dec("0.0005"), {dec("10000000"), protocols::BalanceUnit::Token1}, 18, 6};
+    auto pool = protocols::custom_pool(protocol_id(id), start, {18, 6}, 2000.0, SimulationTime::make(0, kLastBlock));
+    return protocols::UniswapV3Native::create(std::move(pool).value()).value();
+}
+
+struct Costed {
+    Simulator simulator;
+    ActorHandle alice;
+};
+
+// alice (100,000 USDC and 10 WETH) requires her net position and nothing else is observed, every block. Her
+// swaps on "fixed" pay 1.5 USDC and take the price limit of a 1 % cost; those on "gas" pay 21000 gas at
+// 20 gwei and 2000 USDC per ether.
+Costed costed_run() {
+    SpotOracleBuilder market(token("USDC"));
+    EXPECT_TRUE(market
+                    .add_custom_process(core::TokenSymbolPair::parse("WETH/USDC").value(), {record::UtcDateTime{}},
+                                        {num::Decimal::from_i64(2000)})
+                    .ok());
+    auto b = builder(0, kLastBlock, SharedStateBuilder::create(std::move(market)).value());
+    b.observe_all_interval = 1;
+    b.collect_all_observables = false;
+    NoTokenLookup lookup;
+    ActorHandle alice =
+        b.add_actor(actor("alice", {{"USDC", "100000"}, {"WETH", "10"}}, {"alice.all.net_position"}), lookup).value();
+    b.add_protocol(weth_pool("fixed"));
+    b.add_protocol(weth_pool("gas"));
+    b.set_fee_model(protocol_id("fixed"), std::make_unique<ConstantFee>(token("USDC"), 1.5));
+    b.set_fee_model(protocol_id("gas"), std::make_unique<GasFee>(ConstantGasPrice{20.0}, token("USDC"), 21000, 2000.0));
+    b.set_execution_cost(protocol_id("fixed"), ExecutionCostModel(std::make_unique<ConstantDeviationEstimator>(0.01),
+                                                                  std::make_unique<protocols::NativeCostTransformer>(
+                                                                      protocols::UniswapV3NativeTxTransformer{})));
+    return {Simulator::setup(std::move(b)).value(), std::move(alice)};
+}
+
+// alice's swap of `weth` WETH (or as much USDC, as a negative exact output, when buying) on `pool`.
+TxRequest swap(const Simulator& simulator, std::string_view pool, bool sell, const char* amount) {
+    const core::EthAddr alice = *simulator.shared_state().address_book().address_of(ident("alice"));
+    return TxRequest{protocol_id(pool), core::SharedStr("alice"), alice, 0.0,
+                     make_payload(protocols::testing::raw_swap(sell, amount))};
+}
+
+// The observations of the rest of the run, as texts.
+std::vector<std::string> rest_of(Simulator& simulator) {
+    std::vector<std::string> out;
+    while (auto step = simulator.step().value()) {
+        std::string line = std::to_string(step->block);
+        // Built by append: GCC 12 reports a false -Wrestrict on chained string concatenation.
+        for (const auto& [field, value] : step->observables)
+            line.append(" ").append(field.debug_text()).append("=").append(value ? value->to_string() : "none");
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+TEST(EngineDocument, CostModelsRequiredMetricsAndQueuedRequestsAreSaved) {
+    Costed run = costed_run();
+    run.alice.submit(swap(run.simulator, "fixed", true, "1000000000000000000"));
+    ASSERT_TRUE(run.simulator.step().ok());  // block 0, observed
+    ASSERT_TRUE(run.simulator.step().ok());  // block 1: the swap ran and paid its fee
+    run.alice.submit(swap(run.simulator, "gas", true, "500000000000000000"));
+    run.alice.submit(swap(run.simulator, "fixed", false, "-100000000"));
+
+    const std::string text = written(run.simulator);
+    EXPECT_EQ(run.alice.queue->size(), 2u);  // writing leaves the queue as it was
+    const record::Value inner = *record::from_json<record::Value>(text).value().find("inner");
+    EXPECT_EQ(record::to_json(*inner.find("fee_models")).value(),
+              R"({"fixed":{"ConstantFee":{"amount":1.5,"fee_token":"USDC"}},)"
+              R"("gas":{"GasFee":{"gas_units":21000,"gas_price":{"Constant":{"gwei":20.0}},"eth_usd_price":2000.0,)"
+              R"("fee_token":"USDC"}}})");
+    EXPECT_EQ(record::to_json(*inner.find("execution_cost_models")).value(),
+              R"({"fixed":{"estimator":{"ConstantDeviationEstimator":{"deviation":0.01}},)"
+              R"("transformer":{"UniswapV3NativeTxTransformer":{"apply_to_unprotected_only":true}}}})");
+    const record::Value& saved_alice =
+        inner.find("generators")->items()[0].find("CoreObservables")->find("actors")->items()[0];
+    EXPECT_EQ(
+        record::to_json(*saved_alice.find("metrics")).value(),
+        R"({"Initialized":[{"ActorProtocolField":{"field":{"ActorAnyProtocolField":"NetPosition"},"protocol":"all","actor":"alice"}}]})");
+    EXPECT_EQ(saved_alice.find("pending_txs")->items().size(), 2u);
+    const std::vector<std::string> keys{"rng", "fee_models", "execution_cost_models"};
+    EXPECT_EQ(inner.key(inner.map_size() - 3).text(), keys[0]);
+    EXPECT_EQ(inner.key(inner.map_size() - 2).text(), keys[1]);
+    EXPECT_EQ(inner.key(inner.map_size() - 1).text(), keys[2]);
+
+    Simulator restored = simulator_from_json(text).value();
+    EXPECT_EQ(parsed(written(restored)), parsed(text));
+    // Both go on alike: the queued swaps run, their fees are charged, alice's metric is observed.
+    const std::vector<std::string> original_rest = rest_of(run.simulator);
+    EXPECT_EQ(rest_of(restored), original_rest);
+    ASSERT_EQ(original_rest.size(), kLastBlock - 1);
+    EXPECT_NE(original_rest[0].find("alice"), std::string::npos) << original_rest[0];
+    EXPECT_EQ(restored.shared_state().address_book(), run.simulator.shared_state().address_book());
+    EXPECT_EQ(run.alice.queue->size(), 0u);
+}
+
+TEST(EngineDocument, ARunWithoutModelsMetricsOrQueuedRequestsWritesNoNewKey) {
+    auto b = builder(0, 100);
+    NoTokenLookup lookup;
+    ASSERT_TRUE(b.add_actor(actor("alice", {{"USDC", "10"}}), lookup).ok());
+    const std::string text = written(Simulator::setup(std::move(b)).value());
+    for (const char* key : {"fee_models", "execution_cost_models", "metrics\"", "pending_txs"})
+        EXPECT_EQ(text.find(key), std::string::npos) << key;
+    EXPECT_NE(text.find(R"("actors":[{"name":"alice","wallet":"0x1b1b569bc799682257848a97973a27ab021a4ca1"}]})"),
+              std::string::npos)
+        << text;
+    // Such a document, as every document written before the keys, reads as a run without them.
+    Simulator restored = simulator_from_json(text).value();
+    EXPECT_TRUE(restored.fee_models().empty());
+    EXPECT_TRUE(restored.execution_cost_models().empty());
+    EXPECT_EQ(parsed(written(restored)), parsed(text));
 }
 
 // A generator whose saved form cannot be made (a Python object that does not pickle, say).

@@ -94,6 +94,8 @@ class TestFeeModel final : public FeeModel {
 public:
     explicit TestFeeModel(std::vector<Fee> fees) : fees_(std::move(fees)) {}
     std::unique_ptr<FeeModel> clone() const override { return std::make_unique<TestFeeModel>(*this); }
+    void write_record(record::Writer& w) const override { w.null(); }
+    std::string_view type_tag() const override { return "TestFeeModel"; }
     std::optional<std::vector<Fee>> fees(const TxRequest&, const SharedState&) const override { return fees_; }
 
 private:
@@ -104,6 +106,8 @@ private:
 class OrderTransformer final : public ExecutionCostTransformer {
 public:
     std::unique_ptr<ExecutionCostTransformer> clone() const override { return std::make_unique<OrderTransformer>(); }
+    void write_record(record::Writer& w) const override { w.null(); }
+    std::string_view type_tag() const override { return "OrderTransformer"; }
     std::optional<ExecutionCostInputs> inputs(const TxRequest& request, const SharedStateRef&) const override {
         if (request.source.view() == "untouched") return std::nullopt;
         return ExecutionCostInputs{true};
@@ -117,6 +121,8 @@ public:
 class DrawingEstimator final : public ExecutionCostEstimator {
 public:
     std::unique_ptr<ExecutionCostEstimator> clone() const override { return std::make_unique<DrawingEstimator>(); }
+    void write_record(record::Writer& w) const override { w.null(); }
+    std::string_view type_tag() const override { return "DrawingEstimator"; }
     double estimate(const ExecutionCostInputs&, const SpotOracle&, util::PcgRng& rng) const override {
         return rng.next_f64();
     }

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "ombrelix/protocols/uniswap_v3/swap_direction.hpp"
+#include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/uniswap_v3/actions/raw_uniswap_v3_action.hpp"
 #include "ombrelix/uniswap_v3/actions/user_uniswap_v3_action.hpp"
@@ -93,6 +94,22 @@ simulator::TxRequest NativeCostTransformer::apply(simulator::TxRequest&& request
                                                   const simulator::SimulationTime&, std::uint64_t,
                                                   const simulator::SharedStateRef& shared) const {
     return settings_.transform(std::move(request), cost, shared.protocol_states);
+}
+
+const record::RecordDesc& describe(record::Tag<UniswapV3NativeTxTransformer>) {
+    using T = UniswapV3NativeTxTransformer;
+    static const auto desc = record::RecordBuilder<T>("UniswapV3NativeTxTransformer")
+                                 .field("apply_to_unprotected_only", &T::apply_to_unprotected_only)
+                                 .build();
+    return desc;
+}
+
+void NativeCostTransformer::write_record(record::Writer& w) const { record::write(w, settings_); }
+
+Result<std::unique_ptr<simulator::ExecutionCostTransformer>, record::ReadError> read_native_cost_transformer(
+    record::Reader& r) {
+    const auto settings = OMBRELIX_TRY(record::read_new<UniswapV3NativeTxTransformer>(r));
+    return std::unique_ptr<simulator::ExecutionCostTransformer>(std::make_unique<NativeCostTransformer>(settings));
 }
 
 }  // namespace ombrelix::protocols

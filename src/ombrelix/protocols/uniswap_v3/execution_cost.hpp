@@ -1,9 +1,13 @@
 #pragma once
 // Execution costs of native pool swaps as price limits: an estimated cost (a fraction of the price) bounds
 // how far a swap may move the pool's price, as the square-root price limit written into the swap.
+#include <memory>
 #include <optional>
+#include <string_view>
 
 #include "ombrelix/num/uint.hpp"
+#include "ombrelix/record/read_error.hpp"
+#include "ombrelix/record/reader.hpp"
 #include "ombrelix/simulator/cost_models.hpp"
 #include "ombrelix/simulator/protocol_states.hpp"
 #include "ombrelix/simulator/tx_request.hpp"
@@ -38,7 +42,8 @@ struct UniswapV3NativeTxTransformer {
 };
 
 // The transformer as an execution-cost model of the simulator holds it: the estimator is asked for the swaps
-// the transformer acts on, with their direction, and its cost becomes their limit.
+// the transformer acts on, with their direction, and its cost becomes their limit. Its form, under the tag
+// "UniswapV3NativeTxTransformer": {"apply_to_unprotected_only"}.
 class NativeCostTransformer final : public simulator::ExecutionCostTransformer {
 public:
     explicit NativeCostTransformer(UniswapV3NativeTxTransformer settings) : settings_(settings) {}
@@ -48,13 +53,19 @@ public:
     std::unique_ptr<simulator::ExecutionCostTransformer> clone() const override {
         return std::make_unique<NativeCostTransformer>(*this);
     }
+    void write_record(record::Writer& w) const override;
+    std::string_view type_tag() const override { return kTypeTag; }
     std::optional<simulator::ExecutionCostInputs> inputs(const simulator::TxRequest& request,
                                                          const simulator::SharedStateRef& shared) const override;
     simulator::TxRequest apply(simulator::TxRequest&& request, double cost, const simulator::SimulationTime& time,
                                std::uint64_t block, const simulator::SharedStateRef& shared) const override;
 
+    static constexpr std::string_view kTypeTag = "UniswapV3NativeTxTransformer";
+
 private:
     UniswapV3NativeTxTransformer settings_;
 };
+Result<std::unique_ptr<simulator::ExecutionCostTransformer>, record::ReadError> read_native_cost_transformer(
+    record::Reader& r);
 
 }  // namespace ombrelix::protocols
