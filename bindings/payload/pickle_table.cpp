@@ -31,16 +31,7 @@ std::optional<std::uint64_t> PickleTableWriting::place_of(PyObject* obj) {
 
 Result<void, std::string> PickleTableWriting::seal() {
     sealed_ = true;
-    std::vector<std::uint8_t> pickled;
-    {
-        py::GilAcquire gil;
-        py::Ref list = py::Ref::check(PyList_New(static_cast<Py_ssize_t>(objects_.size())));
-        for (std::size_t i = 0; i < objects_.size(); ++i) {
-            PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(i), py::Ref(objects_[i]).release());
-        }
-        pickled = OMBRELIX_TRY(dill_dumps(list.get()));
-    }
-    table_ = std::move(pickled);
+    table_ = OMBRELIX_TRY(dill_dumps_all(objects_));
     return {};
 }
 
@@ -51,18 +42,15 @@ PickleTableReading* PickleTableReading::current() { return t_reading; }
 Result<HeldObject, std::string> PickleTableReading::object_at(const std::optional<std::vector<std::uint8_t>>& table,
                                                               std::uint64_t place) {
     if (table) {
-        if (table_) return err(std::string("a second table of pickled objects"));
-        table_ = OMBRELIX_TRY(dill_loads(*table));
+        if (objects_) return err(std::string("a second table of pickled objects"));
+        objects_ = OMBRELIX_TRY(dill_loads_all(*table));
     }
-    if (!table_) return err(std::string("a pickled object's place before the table of pickled objects"));
-    py::GilAcquire gil;
-    PyObject* list = table_->get();
-    if (!PyList_Check(list)) return err(std::string("the table of pickled objects is no list"));
-    const auto size = static_cast<std::uint64_t>(PyList_GET_SIZE(list));
-    if (place >= size) {
-        return err("no pickled object at place " + std::to_string(place) + ": the table holds " + std::to_string(size));
+    if (!objects_) return err(std::string("a pickled object's place before the table of pickled objects"));
+    if (place >= objects_->size()) {
+        return err("no pickled object at place " + std::to_string(place) + ": the table holds " +
+                   std::to_string(objects_->size()));
     }
-    return HeldObject::borrow(PyList_GET_ITEM(list, static_cast<Py_ssize_t>(place)));
+    return (*objects_)[place];
 }
 
 }  // namespace ombrelix::bindings

@@ -5,12 +5,12 @@
 //
 // While a PickleTableWriting is open on the thread, a held object is written as its place in the table,
 // {"place": i}, and the first one written after the table is sealed carries the table too:
-// {"table": [the bytes of dill.dumps([object 0, object 1, ...])], "place": i}. So a document is written twice:
-// the first pass collects the objects in the order the document holds them (its text is thrown away), the
-// table is sealed (pickled), and the second pass writes the document. A reader with a PickleTableReading open
-// takes the table from the first reference it meets (the document's first in text order) and every later one
-// from that table. A pickle on its own (held objects written outside a table, and every document written
-// before tables) reads as it always did.
+// {"table": [the bytes of one dill pickler's dump of object 0, object 1, ... in turn], "place": i}. So a document is
+// written twice: the first pass collects the objects in the order the document holds them (its text is thrown away),
+// the table is sealed (pickled), and the second pass writes the document. A reader with a PickleTableReading open takes
+// the table from the first reference it meets (the document's first in text order) and every later one from that table.
+// A pickle on its own (held objects written outside a table, and every document written before tables) reads as it
+// always did.
 #include <Python.h>
 
 #include <cstdint>
@@ -67,7 +67,7 @@ public:
                                               std::uint64_t place);
 
 private:
-    std::optional<HeldObject> table_;  // a list
+    std::optional<std::vector<HeldObject>> objects_;
     PickleTableReading* previous_;
 };
 

@@ -1,6 +1,8 @@
 #include "bindings/payload/pickled_object.hpp"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "bindings/module_error.hpp"
 #include "bindings/payload/pickle_table.hpp"
@@ -31,6 +33,17 @@ std::vector<std::uint8_t> bytes_of_result(PyObject* result) {
         return std::vector<std::uint8_t>(data, data + size);
     }
     return py::from_py<std::vector<std::uint8_t>>(result);
+}
+
+// dill's Pickler or Unpickler over a new io.BytesIO (holding `data` when given), and the stream.
+std::pair<py::Ref, py::Ref> dill_over_stream(const char* kind, PyObject* data) {
+    static PyObject* const io_name = PyUnicode_InternFromString("io");
+    py::Ref io = py::Ref::check(PyImport_Import(io_name));
+    py::Ref bytes_io = py::Ref::check(PyObject_GetAttrString(io.get(), "BytesIO"));
+    py::Ref stream =
+        py::Ref::check(data ? PyObject_CallOneArg(bytes_io.get(), data) : PyObject_CallNoArgs(bytes_io.get()));
+    py::Ref type = dill_function(kind);
+    return {py::Ref::check(PyObject_CallOneArg(type.get(), stream.get())), stream};
 }
 
 void write_bytes(record::Writer& w, const std::vector<std::uint8_t>& bytes) {
@@ -148,6 +161,54 @@ Result<HeldObject, std::string> dill_loads(const std::vector<std::uint8_t>& byte
     py::Ref restored = py::Ref::steal(PyObject_CallOneArg(loads.get(), data.get()));
     if (!restored) return err(ModuleError::from_failed_call().text());
     return HeldObject::steal(std::move(restored));
+}
+
+Result<std::vector<std::uint8_t>, std::string> dill_dumps_all(const std::vector<py::Ref>& objects) {
+    py::GilAcquire gil;
+    py::Ref pickler;
+    py::Ref stream;
+    try {
+        std::tie(pickler, stream) = dill_over_stream("Pickler", nullptr);
+    } catch (const py::PyErrorSet&) {
+        return err(raised_text());
+    }
+    static PyObject* const dump_name = PyUnicode_InternFromString("dump");
+    for (const py::Ref& object : objects) {
+        py::Ref done = py::Ref::steal(PyObject_CallMethodOneArg(pickler.get(), dump_name, object.get()));
+        if (!done) return err(ModuleError::from_failed_call().text());
+    }
+    try {
+        py::Ref value = py::Ref::check(PyObject_CallMethod(stream.get(), "getvalue", nullptr));
+        return bytes_of_result(value.get());
+    } catch (const py::PyErrorSet&) {
+        return err(raised_text());
+    }
+}
+
+Result<std::vector<HeldObject>, std::string> dill_loads_all(const std::vector<std::uint8_t>& bytes) {
+    if (!PickleReading::allowed()) return err(std::string(kPicklesNotAllowedText));
+    py::GilAcquire gil;
+    py::Ref unpickler;
+    py::Ref stream;
+    try {
+        py::Ref data = py::bytes_to_py(bytes);
+        std::tie(unpickler, stream) = dill_over_stream("Unpickler", data.get());
+    } catch (const py::PyErrorSet&) {
+        return err(raised_text());
+    }
+    static PyObject* const load_name = PyUnicode_InternFromString("load");
+    static PyObject* const tell_name = PyUnicode_InternFromString("tell");
+    std::vector<HeldObject> objects;
+    for (;;) {
+        py::Ref position = py::Ref::steal(PyObject_CallMethodNoArgs(stream.get(), tell_name));
+        if (!position) return err(raised_text());
+        const Py_ssize_t at = PyLong_AsSsize_t(position.get());
+        if (at < 0 && PyErr_Occurred()) return err(raised_text());
+        if (static_cast<std::size_t>(at) >= bytes.size()) return objects;
+        py::Ref restored = py::Ref::steal(PyObject_CallMethodNoArgs(unpickler.get(), load_name));
+        if (!restored) return err(ModuleError::from_failed_call().text());
+        objects.push_back(HeldObject::steal(std::move(restored)));
+    }
 }
 
 void write_pickled(record::Writer& w, PyObject* obj) {

@@ -31,6 +31,14 @@ Result<std::vector<std::uint8_t>, std::string> dill_dumps(PyObject* obj);
 // outside an allowing scope.
 Result<HeldObject, std::string> dill_loads(const std::vector<std::uint8_t>& bytes);
 
+// The objects pickled in turn by one dill pickler into one stream, sharing its memo, so that an object met
+// twice, or one that another refers to, is one object when the stream is read back; each is pickled as a
+// whole pickle would hold it (dill restores a class of `__main__` as the class itself only at the top of a
+// pickle). The same error texts as dill_dumps.
+Result<std::vector<std::uint8_t>, std::string> dill_dumps_all(const std::vector<py::Ref>& objects);
+// Every object of such a stream, in order; the same error texts as dill_loads.
+Result<std::vector<HeldObject>, std::string> dill_loads_all(const std::vector<std::uint8_t>& bytes);
+
 // Writes the pickled object, or fails the writer with
 // dill_dumps's error (a null stands in its place).
 void write_pickled(record::Writer& w, PyObject* obj);

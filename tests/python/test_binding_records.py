@@ -107,6 +107,5 @@ def test_a_saved_simulator_restores_its_python_objects():
     assert SelfSending.id_calls == calls
     assert both.seen == [0, ("tx", 0), "later"]
     assert protocol is not both and type(protocol) is SelfSending
-    # One object before saving; each binding reads its own copy back, so the restored protocol sees the
-    # requests only, not the restored generator's calls.
-    assert protocol.seen == [0, ("tx", 0), ("tx", 1), ("tx", 2), ("tx", 3)]
+    # One object before saving, one object after: the restored generator's calls and the protocol's meet.
+    assert protocol.seen == [0, ("tx", 0), 1, ("tx", 1), 2, ("tx", 2), 3, ("tx", 3)]

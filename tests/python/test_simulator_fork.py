@@ -2,6 +2,7 @@
 the metrics the actors require, the requests queued through an actor's handle and the links between the
 Python objects the run holds all carry over."""
 import copy
+import io
 import json
 import re
 
@@ -122,7 +123,10 @@ def test_a_document_with_each_object_pickled_on_its_own_still_reads():
 
     document = json.loads(stopped_midway().to_json())
     references = list(pickled_references(document))
-    table = dill.loads(bytes(references[0]["table"]))
+    stream = io.BytesIO(bytes(references[0]["table"]))
+    unpickler, table = dill.Unpickler(stream), []
+    while stream.tell() < len(stream.getvalue()):
+        table.append(unpickler.load())
     alone = [list(dill.dumps(table[reference["place"]])) for reference in references]
     text = json.dumps(document)
     for reference, pickle in zip(references, alone):
