@@ -59,8 +59,8 @@ public:
         SharedState shared_state;
         std::uint64_t current_block;
         Aggregations aggregations{};
-        ExecutionCostModels execution_cost_models{};  // not saved
-        FeeModels fee_models{};                       // not saved
+        ExecutionCostModels execution_cost_models{};
+        FeeModels fee_models{};
         util::PcgRng rng;
         // The block at current_block, when a step ended in it, as a document keeps it.
         std::optional<SavedBlockInProgress> block_in_progress{};
