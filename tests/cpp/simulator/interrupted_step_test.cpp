@@ -169,6 +169,24 @@ TEST_F(InterruptQuery, TheInterruptedStepLeavesTheBlockWhereItStopped) {
     }
 }
 
+// A copy in memory of a simulator that an interrupt stopped inside a block goes on from there as the original
+// does: the block's progress, its requests and the generator's state come along.
+TEST_F(InterruptQuery, ACopyOfAnInterruptedRunEndsAsTheOriginal) {
+    ScriptedRun clean = run_of(std::nullopt);
+    observed_to_the_end(clean.simulator);
+    for (const Landing landing : {Landing{"next", 101}, Landing{"execute a", 101}, Landing{"observe", 102}}) {
+        SCOPED_TRACE(std::string(landing.callback) + " at block " + std::to_string(landing.block));
+        ScriptedRun run = run_of(landing);
+        while (!g_interrupted && run.simulator.current_block() <= 104) ASSERT_TRUE(run.simulator.step().ok());
+        g_interrupted = false;
+        ASSERT_TRUE(run.simulator.block_in_progress());
+        Simulator copy = run.simulator.clone();
+        EXPECT_EQ(observed_to_the_end(copy), observed_to_the_end(run.simulator));
+        EXPECT_EQ(document(copy), document(clean.simulator));
+        EXPECT_EQ(document(run.simulator), document(clean.simulator));
+    }
+}
+
 // What a document keeps of a block whose generators were being asked reads back as it was: the answers with
 // their ranks, the failures as the block's failure shows them, the hint and the inputs.
 TEST(BlockInProgressRecord, AGatheringReadsBackAsItWasWritten) {
