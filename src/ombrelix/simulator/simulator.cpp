@@ -93,34 +93,58 @@ Result<bool, Error> Simulator::work_block(std::uint64_t block, BlockInProgress& 
 
 Result<void, Error> Simulator::work_stages(std::uint64_t block, BlockInProgress& progress) {
     using Stage = BlockInProgress::Stage;
-    // One pass falls through every stage left, so that a block without failures takes one branch here.
+    // One pass falls through every stage left, so that a block without failures takes one branch here. The stage
+    // moves on here, to the case below, once its work is done: a stage function only works, and a failure (an
+    // interrupt too) leaves the stage where it was.
     switch (progress.stage) {
-        case Stage::Loaded: OMBRELIX_TRY(observe_inputs(block, progress)); [[fallthrough]];
-        case Stage::Gathering: OMBRELIX_TRY(ask_generators(block, progress)); [[fallthrough]];
-        case Stage::Gathered: OMBRELIX_TRY(queue_requests(progress)); [[fallthrough]];
-        case Stage::Executing: OMBRELIX_TRY(execute_requests(block, progress)); [[fallthrough]];
-        case Stage::Executed: OMBRELIX_TRY(finish_block(block, progress)); [[fallthrough]];
+        case Stage::Loaded:
+            OMBRELIX_TRY(observe_inputs(block, progress));
+            progress.stage = Stage::Gathering;
+            [[fallthrough]];
+        case Stage::Gathering:
+            OMBRELIX_TRY(ask_generators(block, progress));
+            progress.stage = Stage::Gathered;
+            [[fallthrough]];
+        case Stage::Gathered:
+            OMBRELIX_TRY(queue_requests(progress));
+            progress.stage = Stage::Executing;
+            [[fallthrough]];
+        case Stage::Executing:
+            OMBRELIX_TRY(execute_requests(block, progress));
+            progress.stage = Stage::Executed;
+            [[fallthrough]];
+        case Stage::Executed:
+            OMBRELIX_TRY(finish_block(block, progress));
+            progress.stage = Stage::Done;
+            [[fallthrough]];
         case Stage::Done: break;
     }
     return {};
 }
 
 Result<void, Error> Simulator::carry_failure(std::uint64_t block, BlockInProgress& progress, Error failure) {
+    using Stage = BlockInProgress::Stage;
+    // Every stage is named, so that a new one is a question here (-Wswitch) before it is a failure that stops
+    // the simulator.
     switch (progress.stage) {
-        case BlockInProgress::Stage::Gathering: {
+        case Stage::Gathering: {
             const SimulatorError* own = SimulatorError::from_error(failure);
             progress.gathering.add_failure(own != nullptr ? *own : SimulatorError::generic(std::move(failure)));
             return {};
         }
-        case BlockInProgress::Stage::Executing:
+        case Stage::Executing:
             OMBRELIX_WARN(kTarget, "{}", failure.full_chain());
             failed_transactions_.add(block, failure);
             ++progress.failed;
             ++progress.executed;
             progress.next_costed = false;
             return {};
-        default: return err(std::move(failure));
+        case Stage::Loaded:
+        case Stage::Gathered:
+        case Stage::Executed:
+        case Stage::Done: return err(std::move(failure));
     }
+    return err(std::move(failure));
 }
 
 // The stages are inline: work_stages is their one caller, and an idle block passes through every one of them.
@@ -133,7 +157,6 @@ inline Result<void, Error> Simulator::observe_inputs(std::uint64_t block, BlockI
     }
     progress.hint = required.next_block;
     progress.inputs_observed = required.now != nullptr;
-    progress.stage = BlockInProgress::Stage::Gathering;
     return {};
 }
 
@@ -145,7 +168,6 @@ inline Result<void, Error> Simulator::ask_generators(std::uint64_t block, BlockI
     auto asked = simulator::ask_generators(progress.gathering, asking_order_, generators_,
                                            SimulationClock(time_, block), shared_state_, inputs);
     if (!asked.ok()) return err(std::move(asked).error().into_error());
-    progress.stage = BlockInProgress::Stage::Gathered;
     return {};
 }
 
@@ -153,7 +175,6 @@ inline Result<void, Error> Simulator::queue_requests(BlockInProgress& progress) 
     auto hint = simulator::queue_requests(mem_pool_, progress.gathering);
     if (!hint.ok()) return err(std::move(hint).error().into_error());
     progress.hint = progress.hint.combined(*hint);
-    progress.stage = BlockInProgress::Stage::Executing;
     return {};
 }
 
@@ -188,7 +209,6 @@ inline Result<void, Error> Simulator::execute_requests(std::uint64_t block, Bloc
     if (progress.failed > 0) {
         OMBRELIX_INFO(kTarget, "{} transaction(s) skipped at block {} (state divergence)", progress.failed, block);
     }
-    progress.stage = BlockInProgress::Stage::Executed;
     return {};
 }
 
@@ -207,7 +227,6 @@ inline Result<void, Error> Simulator::finish_block(std::uint64_t block, BlockInP
         }
     }
     progress.next_block = next_block_after(block, next);
-    progress.stage = BlockInProgress::Stage::Done;
     return {};
 }
 

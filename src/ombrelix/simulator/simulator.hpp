@@ -125,16 +125,17 @@ private:
     // The block's work, stage by stage, from the stage `progress` holds, until it is done (true) or an
     // interrupt ends it (false).
     Result<bool, Error> work_block(std::uint64_t block, BlockInProgress& progress);
-    // The stages from the one `progress` holds to the block's end, each moving `progress.stage` on; the first
-    // failure stops them.
+    // The stages from the one `progress` holds to the block's end, moving `progress.stage` on after each; the
+    // first failure stops them, the stage left where it was.
     Result<void, Error> work_stages(std::uint64_t block, BlockInProgress& progress);
     // A failure the block goes on past (a generator's or a request's), taken into `progress`; any other is
     // given back.
     Result<void, Error> carry_failure(std::uint64_t block, BlockInProgress& progress, Error failure);
-    // The stages. Loaded: the fields the consumers want, observed at the block before, are the generators'
-    // inputs. Gathering: the generators not yet asked. Gathered: their requests into the mem pool. Executing:
-    // the requests not yet executed, in order; each gets its cost and fees from its protocol's models.
-    // Executed: the block's observation, when it is an observation block, and the block after it.
+    // The stages' work (work_stages moves the stage on). Loaded: the fields the consumers want, observed at the
+    // block before, are the generators' inputs. Gathering: the generators not yet asked. Gathered: their requests
+    // into the mem pool. Executing: the requests not yet executed, in order; each gets its cost and fees from its
+    // protocol's models. Executed: the block's observation, when it is an observation block, and the block after
+    // it.
     Result<void, Error> observe_inputs(std::uint64_t block, BlockInProgress& progress);
     Result<void, Error> ask_generators(std::uint64_t block, BlockInProgress& progress);
     Result<void, Error> queue_requests(BlockInProgress& progress);
