@@ -25,11 +25,8 @@ py::Ref exception_type(const py::Args& a) {
 }
 
 void register_for_pickling(PyObject* type) {
-    // A type is made while an error is being raised: an exception already set waits while Python code runs.
-    py::Ref pending = py::Ref::steal(PyErr_GetRaisedException());
     py::Ref done = py::Ref::steal(PyObject_CallOneArg(g_register, type));
     if (!done) PyErr_WriteUnraisable(type);  // the type still raises; only its pickling is missing
-    PyErr_SetRaisedException(pending.release());
 }
 
 }  // namespace

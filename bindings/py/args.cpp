@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "bindings/py/interrupt.hpp"
+
 namespace ombrelix::py {
 namespace {
 
@@ -107,7 +109,7 @@ void prefix_argument_error(std::string_view name) {
     try {
         text = str_of(original.get());
     } catch (const PyErrorSet&) {
-        PyErr_Clear();
+        clear_raised_exception();
         text = "<exception str() failed>";
     }
     Ref message = to_py(fmt::format("argument '{}': {}", name, text));

@@ -2,6 +2,8 @@
 
 #include <datetime.h>
 
+#include "bindings/py/interrupt.hpp"
+
 namespace ombrelix::py {
 
 namespace {
@@ -12,7 +14,7 @@ bool is_numpy_bool(PyObject* obj) {
     Ref module = Ref::steal(PyObject_GetAttrString(type, "__module__"));
     Ref name = Ref::steal(PyType_GetName(Py_TYPE(obj)));
     if (!module || !name) {
-        PyErr_Clear();
+        clear_raised_exception();  // a metaclass's own __module__ may raise
         return false;
     }
     return PyUnicode_Check(module.get()) && PyUnicode_CompareWithASCIIString(module.get(), "numpy") == 0 &&

@@ -43,8 +43,8 @@ void drop_result(R& result) {
 // set passes through; an internal fault (or any other C++ exception) becomes the panic exception. An
 // interrupt kept during the call (Ctrl-C in a wait or a long run, interrupt.hpp) is raised in place of
 // whatever the call returned or raised. The warnings the engine kept for the caller are issued as the call
-// ends, whichever way (warn.hpp); one that a filter turns into an error takes the place of the call's
-// outcome.
+// ends, whichever way (warn.hpp): one that a filter turns into an error takes the place of the call's result,
+// and is chained to its failure or its interrupt, which stays the one raised.
 template <class F>
 auto call_boundary(F&& body, std::invoke_result_t<F> on_error) noexcept -> std::invoke_result_t<F> {
     try {
@@ -67,8 +67,9 @@ auto call_boundary(F&& body, std::invoke_result_t<F> on_error) noexcept -> std::
     } catch (...) {
         Py_FatalError("uncaught panic at ffi boundary");
     }
-    issue_kept_user_warnings_beside_failure();
+    // The interrupt first: a warning turned into an error is then chained to it, not lost under it.
     restore_kept_interrupt();
+    issue_kept_user_warnings_beside_failure();
     return on_error;
 }
 

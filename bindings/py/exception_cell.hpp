@@ -5,7 +5,8 @@
 namespace ombrelix::py {
 
 // Called with every type a cell makes, before any cell hands it out (the module registers its types for
-// pickling). It may run Python code; it must leave no exception set.
+// pickling), with no exception set (one being raised waits). It may run Python code; it must leave no exception
+// set.
 using ExceptionTypeHook = void (*)(PyObject* type);
 // Installs the hook for the types made from now on (none by default).
 void set_exception_type_hook(ExceptionTypeHook hook);

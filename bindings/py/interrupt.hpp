@@ -26,7 +26,7 @@ bool interrupt_kept();
 
 // Takes the exception being raised (the error indicator is left clear), for code that makes something else
 // of it (an error's text, a fallback). An interrupt is kept as well, so that what is made of it never takes
-// its place.
+// its place. Outside this layer these two are the only way to take it (tests/check_raised_exception.py).
 Ref take_raised_exception();
 // Clears the exception being raised, keeping it when it is an interrupt.
 void clear_raised_exception();

@@ -7,6 +7,7 @@
 
 #include "bindings/py/convert.hpp"
 #include "bindings/py/errors.hpp"
+#include "bindings/py/interrupt.hpp"
 #include "ombrelix/record/float_text.hpp"
 #include "ombrelix/record/record_desc.hpp"
 
@@ -63,7 +64,7 @@ ValueResult int_value(PyObject* obj) {
     try {
         digits = "integer `" + str_of(obj) + "`";
     } catch (const PyErrorSet&) {
-        PyErr_Clear();  // beyond the interpreter's limit on digits
+        clear_raised_exception();  // beyond the interpreter's limit on digits, or a subclass's own str()
         digits = "integer";
     }
     return err(record::ReadError(record::msg::invalid_type(digits, "an integer of at most 64 bits")));

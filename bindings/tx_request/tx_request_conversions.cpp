@@ -34,8 +34,7 @@ PyObject* field_name(Field field) {
 [[noreturn]] void raise_field_error(Field field) {
     py::Ref cause = py::take_raised_exception();
     const std::string message = std::string("failed to extract field PyTxRequest.") + kFieldNames[field];
-    PyErr_SetString(PyExc_TypeError, message.c_str());
-    py::Ref error = py::Ref::steal(PyErr_GetRaisedException());
+    py::Ref error = py::Ref::check(PyObject_CallOneArg(PyExc_TypeError, py::to_py(message).get()));
     PyException_SetCause(error.get(), cause.release());
     PyErr_SetRaisedException(error.release());
     py::throw_error_set();
@@ -154,7 +153,9 @@ void check_pair(PyObject* obj) {
 Py_ssize_t sequence_length_hint(PyObject* obj) {
     const Py_ssize_t size = PySequence_Size(obj);
     if (size >= 0) return size;
-    PyErr_Clear();
+    // A length that cannot be read reserves nothing; an interrupt ends the reading.
+    py::clear_raised_exception();
+    py::raise_kept_interrupt();
     return 0;
 }
 

@@ -44,8 +44,8 @@ std::pair<std::vector<PyTxRequest>, std::optional<std::uint64_t>> read_next_resu
 // ---- implementation
 
 void check_pair(PyObject* obj);
-// Calls `each(item)` for the items of a non-str sequence; the length, when Python gives it, is returned for
-// reserving.
+// The length of a sequence, when Python gives it, for reserving (0 otherwise); an interrupt raised on the way
+// is raised (PyErrorSet).
 Py_ssize_t sequence_length_hint(PyObject* obj);
 
 template <class Item, class ReadItem>

@@ -41,6 +41,31 @@ def test_argument_errors(call, message):
     assert str(info.value) == message
 
 
+class RaisesInModule(type):
+    @property
+    def __module__(cls):
+        raise KeyboardInterrupt("module")
+
+
+class TextRaises(TypeError):
+    def __str__(self):
+        raise KeyboardInterrupt("text")
+
+
+class FloatRaises:
+    def __float__(self):
+        raise TextRaises()
+
+
+@pytest.mark.parametrize("call, where", [
+    (lambda: bt.add(FloatRaises()), "text"),  # the text of a conversion's TypeError, to prefix the argument's name
+    (lambda: bt.flag(RaisesInModule("M", (), {})()), "module"),  # whether the type is NumPy's boolean
+])
+def test_an_interrupt_raised_in_a_conversion_is_raised_as_itself(call, where):
+    with pytest.raises(KeyboardInterrupt, match=f"^{where}$"):
+        call()
+
+
 def test_argument_conversions():
     assert bt.echo_str(text="é") == "é"
     assert bt.add(1, b=2.5) == 3.5

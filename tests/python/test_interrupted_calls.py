@@ -156,6 +156,34 @@ class RaisesInId(Raising):
         raise self.kind("id")
 
 
+class RaisesInLength(Raising):
+    """`next` returns its requests in a list whose len() raises."""
+
+    def next(self, clock, state, metrics):
+        kind = self.kind
+
+        class Requests(list):
+            def __len__(self):
+                raise kind("length")
+
+        requests, block = super().next(clock, state, metrics)
+        return Requests(requests), block
+
+
+class RaisesInPayloadText(Raising):
+    """`next` pays with an integer beyond 64 bits whose str() raises (the text of the error that refuses it)."""
+
+    def next(self, clock, state, metrics):
+        kind = self.kind
+
+        class Huge(int):
+            def __str__(self):
+                raise kind("payload text")
+
+        block = clock.current_block()
+        return [ombrelix.TxRequest("p", "s", ADDR, {"name": "pay", "args": [Huge(2**70)]})], block + 1
+
+
 @pytest.mark.parametrize("kind", [KeyboardInterrupt, SystemExit])
 def test_an_interrupt_in_python_code_that_a_call_runs_is_raised_as_itself(kind):
     builder = new_builder(0, 5)
@@ -171,3 +199,9 @@ def test_an_interrupt_in_python_code_that_a_call_runs_is_raised_as_itself(kind):
     text = simulator(RaisesWhenUnpickled(kind))[0].to_json()
     with pytest.raises(kind, match="^restoring$"):
         ombrelix.Simulator.from_json(text, allow_pickle=True)
+
+    for market, where in ((RaisesInLength(kind), "length"), (RaisesInPayloadText(kind), "payload text")):
+        sim, _ = simulator(market)
+        for _ in range(2):  # the simulator is not stopped: its block is worked again, and raises again
+            with pytest.raises(kind, match=f"^{where}$"):
+                sim.run_to_dict()

@@ -41,17 +41,23 @@ def test_an_error_filter_raises_the_warning_in_place_of_the_result():
     assert caught == []
 
 
-def test_a_failing_call_issues_its_warnings_too():
+def interrupt():
+    raise KeyboardInterrupt("interrupted")
+
+
+@pytest.mark.parametrize("fail, failure", [(True, ValueError("failed")), (interrupt, KeyboardInterrupt("interrupted"))])
+def test_a_failing_call_issues_its_warnings_too(fail, failure):
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
-        with pytest.raises(ValueError, match="failed"):
-            bt.keep_warnings(["came first"], True)
+        with pytest.raises(type(failure), match=str(failure)):
+            bt.keep_warnings(["came first"], fail)
     assert [str(w.message) for w in caught] == ["came first"]
 
-    # Turned into an error, the warning is chained to the call's own failure, which stays the one raised.
+    # Turned into an error, the warning is chained to the call's own failure (or to the interrupt raised in its
+    # place), which stays the one raised.
     with warnings.catch_warnings():
         warnings.simplefilter("error")
-        with pytest.raises(ValueError, match="failed") as raised:
-            bt.keep_warnings(["came first"], True)
+        with pytest.raises(type(failure), match=str(failure)) as raised:
+            bt.keep_warnings(["came first"], fail)
     assert isinstance(raised.value.__context__, UserWarning)
     assert str(raised.value.__context__) == "came first"

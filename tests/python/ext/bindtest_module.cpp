@@ -17,6 +17,7 @@
 #include "bindings/object_binding/tx_generator_binding.hpp"
 #include "bindings/payload/payload.hpp"
 #include "bindings/payload/pickled_object.hpp"
+#include "bindings/py/interrupt.hpp"
 #include "bindings/py/module.hpp"
 #include "bindings/py/record_value.hpp"
 #include "bindings/start_up.hpp"
@@ -392,10 +393,17 @@ Ref generator_call(const Args& a) {
 void fault(const Args& a) { panic(a.get<std::string>(0)); }
 
 // keep_warnings(texts, fail=False): keeps each text as the engine keeps a warning for the caller, then raises
-// ValueError("failed") when asked to; the call's end issues them.
+// ValueError("failed") when asked to, or when `fail` is a callable that raises (its exception taken as the
+// module takes a callback's: an interrupt is kept); the call's end issues them.
 void keep_warnings(const Args& a) {
     util::open_user_warning_queue();
     for (std::string& text : a.get<std::vector<std::string>>(0)) util::warn_user("bindtest", std::move(text));
+    PyObject* fail = a.given(1) ? a.raw(1) : Py_False;
+    if (PyCallable_Check(fail)) {
+        if (py::Ref::steal(PyObject_CallNoArgs(fail))) return;
+        py::clear_raised_exception();
+        py::raise_value_error("failed");
+    }
     if (a.get_or<bool>(1, false)) py::raise_value_error("failed");
 }
 
