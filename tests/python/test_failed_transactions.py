@@ -216,7 +216,10 @@ def test_the_fee_warning_turned_into_an_error_stops_the_call_at_its_block():
     (ombrelix.fee.FeeModel.constant(float("nan")), "NaN USDC from {}: the amount is not a finite number"),
     (ombrelix.fee.FeeModel.constant(-1.0), "-1 USDC from {}: the amount is negative"),
     (ombrelix.fee.FeeModel.constant(1.0, "WETH"), "1 WETH from {}: the sender's wallet has no metadata for WETH"),
-], ids=["not finite", "negative", "no metadata"])
+    # named as it would be charged, the gas fee's exact decimal, not its double's 12.600000000000001
+    (ombrelix.fee.FeeModel.gas(21000, ombrelix.fee.GasPriceModel.constant(300.0), 2000.0, "USDC"),
+     "12.6 USDC from {}: the balance of 10 USDC cannot cover it"),
+], ids=["not finite", "negative", "no metadata", "gas"])
 def test_a_fee_that_cannot_be_charged_says_why(fee, why):
     results, simulator = paying_alice(fee)
     _, texts = warned(simulator.run)

@@ -64,6 +64,8 @@ def gas(price, eth_usd_price=2000.0, fee_token="USDC"):
     (gas(fee.GasPriceModel.constant(1e-20), eth_usd_price=1e-5), "USDC", 1),
     (fee.FeeModel.constant(0.0), "USDC", 0),
 ])
+# The generator "calls" sends requests of its own, from an address without a wallet: their fees are warned of.
+@pytest.mark.filterwarnings("ignore:1 fee could not be charged.*the sender has no wallet:RuntimeWarning")
 def test_a_run_debits_the_fee_in_exact_units(model, token, units):
     builder = new_builder(0, 1)
     builder.set_fee_model("p", model)

@@ -31,6 +31,8 @@ def test_wallets_by_address_in_any_letter_case():
     assert result == ([10_000_000] * 5, None, [ALICE], ALICE, None, None, "MutSharedState")
 
 
+# The generator "calls" sends requests of its own, from an address without a wallet: their fees are warned of.
+@pytest.mark.filterwarnings("ignore:1 fee could not be charged.*the sender has no wallet:RuntimeWarning")
 def test_a_charged_fee_shows_in_the_wallet_views():
     # 21000 gas at 20 gwei and 2000 USDC per ether: 0.84 USDC, charged as 840000 units.
     builder = new_builder(0, 1)

@@ -64,6 +64,14 @@ std::optional<std::string> charge_fee(SharedState& shared_state, const core::Eth
     return charged.error().text();
 }
 
+// The fee as it is charged: its exact decimal where the model computed one (0.84 USDC, not the double
+// product's 0.8400000000000001), else the amount's shortest digits.
+std::string fee_text(const Fee& fee) {
+    const bool exact = fee.exact && !fee.exact->is_nan();
+    return (exact ? fee.exact->normalized().to_string() : display_f64(fee.amount)) + " " +
+           std::string(fee.token.text());
+}
+
 }  // namespace
 
 void Simulator::charge_fees(std::uint64_t block, const core::EthAddr& sender, const std::vector<Fee>& fees) {
@@ -71,12 +79,10 @@ void Simulator::charge_fees(std::uint64_t block, const core::EthAddr& sender, co
         if (fee.amount == 0.0) continue;
         const std::optional<std::string> reason = charge_fee(shared_state_, sender, fee);
         if (!reason) continue;
-        OMBRELIX_WARN(kTarget, "Fee of {} {} not charged to {}: {}", display_f64(fee.amount), fee.token.text(),
-                      util::eip55_text(sender), *reason);
-        failed_transactions_.uncharged_fees.add(block, [&] {
-            return display_f64(fee.amount) + " " + std::string(fee.token.text()) + " from " + util::eip55_text(sender) +
-                   ": " + *reason;
-        });
+        const std::string text = fee_text(fee);
+        OMBRELIX_WARN(kTarget, "Fee of {} not charged to {}: {}", text, util::eip55_text(sender), *reason);
+        failed_transactions_.uncharged_fees.add(
+            block, [&] { return text + " from " + util::eip55_text(sender) + ": " + *reason; });
     }
 }
 
