@@ -52,25 +52,6 @@ void register_execution_cost_transformer_type(std::string_view tag, ExecutionCos
     transformers().add({tag, read});
 }
 
-record::Status TaggedFeeModel::read(record::Reader& r, std::unique_ptr<FeeModel>& out) {
-    return read_tagged(fee_model_types(), r, out);
-}
-void TaggedFeeModel::write(record::Writer& w, const std::unique_ptr<FeeModel>& value) { write_tagged(w, value); }
-
-record::Status TaggedExecutionCostEstimator::read(record::Reader& r, std::unique_ptr<ExecutionCostEstimator>& out) {
-    return read_tagged(execution_cost_estimator_types(), r, out);
-}
-void TaggedExecutionCostEstimator::write(record::Writer& w, const std::unique_ptr<ExecutionCostEstimator>& value) {
-    write_tagged(w, value);
-}
-
-record::Status TaggedExecutionCostTransformer::read(record::Reader& r, std::unique_ptr<ExecutionCostTransformer>& out) {
-    return read_tagged(execution_cost_transformer_types(), r, out);
-}
-void TaggedExecutionCostTransformer::write(record::Writer& w, const std::unique_ptr<ExecutionCostTransformer>& value) {
-    write_tagged(w, value);
-}
-
 Result<ExecutionCostModel, record::ReadError> ExecutionCostModelForm::read(record::Reader& r,
                                                                            record::Tag<ExecutionCostModel>) {
     ExecutionCostModelParts parts = OMBRELIX_TRY(record::read_new<ExecutionCostModelParts>(r));

@@ -9,6 +9,7 @@
 
 #include "ombrelix/fields/type_registry.hpp"
 #include "ombrelix/simulator/cost_models.hpp"
+#include "ombrelix/simulator/open_families.hpp"
 
 namespace ombrelix::simulator {
 
@@ -25,18 +26,9 @@ void register_execution_cost_estimator_type(std::string_view tag, ExecutionCostE
 void register_execution_cost_transformer_type(std::string_view tag, ExecutionCostTransformerTypes::ReadFn read);
 
 // Codecs of the tagged forms, and of a whole execution-cost model.
-struct TaggedFeeModel {
-    static record::Status read(record::Reader& r, std::unique_ptr<FeeModel>& out);
-    static void write(record::Writer& w, const std::unique_ptr<FeeModel>& value);
-};
-struct TaggedExecutionCostEstimator {
-    static record::Status read(record::Reader& r, std::unique_ptr<ExecutionCostEstimator>& out);
-    static void write(record::Writer& w, const std::unique_ptr<ExecutionCostEstimator>& value);
-};
-struct TaggedExecutionCostTransformer {
-    static record::Status read(record::Reader& r, std::unique_ptr<ExecutionCostTransformer>& out);
-    static void write(record::Writer& w, const std::unique_ptr<ExecutionCostTransformer>& value);
-};
+using TaggedFeeModel = TaggedForm<FeeModel, &fee_model_types>;
+using TaggedExecutionCostEstimator = TaggedForm<ExecutionCostEstimator, &execution_cost_estimator_types>;
+using TaggedExecutionCostTransformer = TaggedForm<ExecutionCostTransformer, &execution_cost_transformer_types>;
 struct ExecutionCostModelForm {
     static Result<ExecutionCostModel, record::ReadError> read(record::Reader& r, record::Tag<ExecutionCostModel>);
     static void write(record::Writer& w, const ExecutionCostModel& value);

@@ -44,26 +44,4 @@ void register_tx_request_payload_type(std::string_view tag, TxRequestPayloadType
     payloads().add({tag, read});
 }
 
-record::Status TaggedTxGenerator::read(record::Reader& r, std::unique_ptr<TxGenerator>& out) {
-    return read_tagged(tx_generator_types(), r, out);
-}
-void TaggedTxGenerator::write(record::Writer& w, const std::unique_ptr<TxGenerator>& value) { write_tagged(w, value); }
-
-record::Status TaggedProtocol::read(record::Reader& r, std::unique_ptr<Protocol>& out) {
-    return read_tagged(protocol_types(), r, out);
-}
-void TaggedProtocol::write(record::Writer& w, const std::unique_ptr<Protocol>& value) { write_tagged(w, value); }
-
-record::Status TaggedProtocolState::read(record::Reader& r, std::unique_ptr<ProtocolState>& out) {
-    return read_tagged(protocol_state_types(), r, out);
-}
-void TaggedProtocolState::write(record::Writer& w, const std::unique_ptr<ProtocolState>& value) {
-    write_tagged(w, value);
-}
-
-record::Status TaggedPayload::read(record::Reader& r, std::unique_ptr<TxRequestPayload>& out) {
-    return read_tagged(tx_request_payload_types(), r, out);
-}
-void TaggedPayload::write(record::Writer& w, const std::unique_ptr<TxRequestPayload>& value) { write_tagged(w, value); }
-
 }  // namespace ombrelix::simulator

@@ -43,36 +43,24 @@ Result<std::unique_ptr<TxRequestPayload>, record::ReadError> read_payload(record
     return make_payload(OMBRELIX_TRY(record::read_new<P>(r)));
 }
 
-// The tagged form of any family whose members give their type_tag() and write_record(w), through its registry.
-template <class Member>
-record::Status read_tagged(const fields::TypeRegistry<std::unique_ptr<Member>>& registry, record::Reader& r,
-                           std::unique_ptr<Member>& out) {
-    out = OMBRELIX_TRY(registry.read(r));
-    return {};
-}
-template <class Member>
-void write_tagged(record::Writer& w, const std::unique_ptr<Member>& member) {
-    OMBRELIX_CHECK(member != nullptr, "writing a missing member of an open family");
-    fields::TypeRegistry<std::unique_ptr<Member>>::write(w, member->type_tag(),
-                                                         [&](record::Writer& out) { member->write_record(out); });
-}
+// The tagged form of a family whose members give their type_tag() and write_record(w), read through the
+// registry `types()` gives: the codec of a record field holding a member.
+template <class Member, const fields::TypeRegistry<std::unique_ptr<Member>>& (*types)()>
+struct TaggedForm {
+    static record::Status read(record::Reader& r, std::unique_ptr<Member>& out) {
+        out = OMBRELIX_TRY(types().read(r));
+        return {};
+    }
+    static void write(record::Writer& w, const std::unique_ptr<Member>& member) {
+        OMBRELIX_CHECK(member != nullptr, "writing a missing member of an open family");
+        fields::TypeRegistry<std::unique_ptr<Member>>::write(w, member->type_tag(),
+                                                             [&](record::Writer& out) { member->write_record(out); });
+    }
+};
 
-// Codecs of the tagged forms, for records that hold family members.
-struct TaggedTxGenerator {
-    static record::Status read(record::Reader& r, std::unique_ptr<TxGenerator>& out);
-    static void write(record::Writer& w, const std::unique_ptr<TxGenerator>& value);
-};
-struct TaggedProtocol {
-    static record::Status read(record::Reader& r, std::unique_ptr<Protocol>& out);
-    static void write(record::Writer& w, const std::unique_ptr<Protocol>& value);
-};
-struct TaggedProtocolState {
-    static record::Status read(record::Reader& r, std::unique_ptr<ProtocolState>& out);
-    static void write(record::Writer& w, const std::unique_ptr<ProtocolState>& value);
-};
-struct TaggedPayload {
-    static record::Status read(record::Reader& r, std::unique_ptr<TxRequestPayload>& out);
-    static void write(record::Writer& w, const std::unique_ptr<TxRequestPayload>& value);
-};
+using TaggedTxGenerator = TaggedForm<TxGenerator, &tx_generator_types>;
+using TaggedProtocol = TaggedForm<Protocol, &protocol_types>;
+using TaggedProtocolState = TaggedForm<ProtocolState, &protocol_state_types>;
+using TaggedPayload = TaggedForm<TxRequestPayload, &tx_request_payload_types>;
 
 }  // namespace ombrelix::simulator
