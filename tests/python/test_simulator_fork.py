@@ -148,3 +148,11 @@ def test_a_broken_reference_to_a_pickled_object_is_refused(change, message):
         ombrelix.Simulator.from_json(json.dumps(document), allow_pickle=True)
     with raises_module_error("JsonError", match="pickle"):
         ombrelix.Simulator.from_json(json.dumps(document))
+
+
+def test_an_object_that_does_not_pickle_fails_the_save_by_name():
+    simulator = stopped_midway()
+    simulator.get_py_protocol("p").pending = (block for block in range(3))
+    with raises_module_error("JsonError", match="^Error json: Error binding: TypeError: cannot pickle 'generator' object"):
+        simulator.to_json()
+    assert next(iter(simulator)).block == 6  # the run goes on
