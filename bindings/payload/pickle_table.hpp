@@ -1,7 +1,7 @@
 #pragma once
-// Saving a simulator pickles the Python objects it holds (generators, protocols, payloads) together, in one
-// pickle, so that an object held in two places, or one that another of them keeps a reference to (a generator
-// that keeps its protocol object), is one object again when the document is read back.
+// Saving a simulator pickles the Python objects it holds (generators, protocols, payloads) together, by one
+// pickler into one stream, so that an object held in two places, or one that another of them keeps a reference to (a
+// generator that keeps its protocol object), is one object again when the document is read back.
 //
 // While a PickleTableWriting is open on the thread, a held object is written as its place in the table,
 // {"place": i}, and the first one written after the table is sealed carries the table too:

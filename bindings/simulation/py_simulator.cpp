@@ -223,19 +223,13 @@ Result<py::Ref, ModuleError> from_json(const py::Args& a) {
 // by copy.deepcopy with the caller's memo, whose first exception is raised as it is.
 Result<py::Ref, ModuleError> deepcopy(const PySimulator& self, const py::Args& a) {
     PyObject* memo = a.get<py::Dict>(0).object;
-    std::optional<Simulator> copy;
-    py::Ref failure;
-    {
-        DeepCopyScope copies(memo);
-        copy.emplace(self.inner.clone());
-        failure = copies.take_failure();
-    }
-    if (failure) {
-        copy.reset();
+    DeepCopyScope copies(memo);
+    Simulator copy = self.inner.clone();
+    if (py::Ref failure = copies.take_failure()) {
         PyErr_SetRaisedException(failure.release());
         py::throw_error_set();
     }
-    return py::wrap(PySimulator{std::move(*copy)});
+    return py::wrap(PySimulator{std::move(copy)});
 }
 
 std::vector<std::string> list_protocols(const PySimulator& self) {
