@@ -19,6 +19,7 @@ SimulatorRegistry::SimulatorRegistry() : SimulatorRegistry(std::make_unique<Glob
 SimulatorRegistry::SimulatorRegistry(const SimulatorRegistry& other)
     : base_parser_(other.base_parser_->clone()),
       actors_(other.actors_),
+      actor_index_(other.actor_index_),
       entries_(other.entries_),
       index_(other.index_) {}
 
@@ -42,7 +43,7 @@ Result<void, Error> SimulatorRegistry::add_protocol(std::string_view name, std::
 Result<void, Error> SimulatorRegistry::add_actor(std::string_view name) {
     auto actor = core::Identifier::create(name);
     if (!actor.ok()) return err(Error(actor.error().text()));
-    if (std::find(actors_.begin(), actors_.end(), *actor) != actors_.end()) {
+    if (!actor_index_.try_emplace(std::string(actor->text()), actors_.size()).second) {
         return err(RegistryInsertError(RegistryInsertError::ActorAlreadyExists{std::move(*actor)}).to_error());
     }
     actors_.push_back(std::move(*actor));
@@ -50,9 +51,8 @@ Result<void, Error> SimulatorRegistry::add_actor(std::string_view name) {
 }
 
 Result<core::Identifier, RegistryError> SimulatorRegistry::find_actor(std::string_view name) const {
-    for (const auto& actor : actors_) {
-        if (actor.text() == name) return actor;
-    }
+    const auto found = actor_index_.find(std::string(name));
+    if (found != actor_index_.end()) return actors_[found->second];
     return err(RegistryError(RegistryError::UnknownActor{std::string(name)}));
 }
 

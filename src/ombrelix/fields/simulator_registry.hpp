@@ -101,6 +101,7 @@ public:
 private:
     std::unique_ptr<FieldParser> base_parser_;
     std::vector<core::Identifier> actors_;                           // in order of addition
+    std::unordered_map<std::string, std::size_t> actor_index_;       // text -> position in actors_
     std::vector<Entry> entries_;                                     // in order of addition
     std::unordered_map<core::IdentifierOrAddr, std::size_t> index_;  // key -> position in entries_
 };

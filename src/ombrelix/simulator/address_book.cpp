@@ -13,10 +13,13 @@ AddressBookChange lift_wallet(const core::EthAddr& address, WalletChange&& chang
         core::ChangeOf<Wallets>(core::ChangeOf<Wallets>::Update{address, std::move(change)})}};
 }
 
-// The actor other than `actor` that already owns `address`, if any.
-const core::Identifier* other_owner(const ActorAddrs& actor_addrs, const core::Identifier& actor,
+// The actor other than `actor` that already owns `address`, if any. An actor's wallet is stored at its address
+// when the actor is named, and no wallet is ever taken away, so only an address that holds a wallet needs the
+// search: naming many actors stays linear.
+const core::Identifier* other_owner(const AddressBook& book, const core::Identifier& actor,
                                     const core::EthAddr& address) {
-    for (const auto& [name, owned] : actor_addrs) {
+    if (book.wallet(address) == nullptr) return nullptr;
+    for (const auto& [name, owned] : book.actor_addrs) {
         if (owned == address && name != actor) return &name;
     }
     return nullptr;
@@ -30,7 +33,7 @@ Result<core::EthAddr, Error> AddressBook::create_wallet(const core::Identifier& 
         address = known->second;
     } else {
         address = address_from_name(actor.text());
-        if (const auto* owner = other_owner(actor_addrs, actor, address)) {
+        if (const auto* owner = other_owner(*this, actor, address)) {
             return err(Error("Actor " + std::string(actor.text()) + " maps to address " + util::eip55_text(address) +
                              " already used by actor " + std::string(owner->text())));
         }

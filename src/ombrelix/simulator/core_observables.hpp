@@ -52,6 +52,8 @@ public:
     Result<void, Error> observe_into(std::optional<std::span<const fields::SimulationField>> requested,
                                      const SimulationTime& time, std::uint64_t block, const SharedStateRef& shared,
                                      ObservedValues& answer) const override;
+    // Every core observer describes and answers alike: its answers read the registry's actors, not its own.
+    std::string_view interchangeable_kind() const override { return kTypeTag; }
 
     // The actors in order; the first error ends it.
     Result<void, Error> initialize(const fields::SimulatorRegistry& registry,

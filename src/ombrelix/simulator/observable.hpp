@@ -57,6 +57,12 @@ public:
         answer = OMBRELIX_TRY(observe(requested, time, block, shared));
         return {};
     }
+    // Observers of one kind answer alike: the same description and the same answer to the same request,
+    // whichever of them is asked (the simulator's core observers all value the fields of every registered
+    // actor; each still registers its own actors). Set-up describes one observer of each kind and a step asks
+    // one, so that a run with an observer per actor costs what its actors cost, not their square. Empty, the
+    // default, for an observer whose answers are its own.
+    virtual std::string_view interchangeable_kind() const { return {}; }
 };
 
 class ObservableConsumer {

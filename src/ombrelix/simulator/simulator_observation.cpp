@@ -2,6 +2,8 @@
 // protocol through the plan of those fields (plan mode), or everything every observable protocol and
 // generator publishes (collect-all mode); then the aggregates, and the block's time. Observers answer into
 // their answer of the last such observation, whose fields they may keep.
+#include <algorithm>
+
 #include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/simulator/observable.hpp"
 #include "ombrelix/simulator/simulation_clock.hpp"
@@ -36,9 +38,21 @@ Result<void, Error> merge_answer(ObservedValues& values, const ObservedValues& a
 
 }  // namespace
 
+std::string_view Simulator::observer_kind(const ObservableOwner& owner) const {
+    const Observable* observable = nullptr;
+    if (const auto* position = owner.generator_position(); position && *position < generators_.size()) {
+        observable = std::as_const(*generators_[*position]).as_observable();
+    } else if (const auto* id = owner.protocol_id()) {
+        const auto found = shared_state_.protocols.find(*id);
+        if (found != shared_state_.protocols.end()) observable = std::as_const(*found->second).as_observable();
+    }
+    return observable != nullptr ? observable->interchangeable_kind() : std::string_view();
+}
+
 ObservationPlan& Simulator::plan_for(const FieldSet& consumers) {
     if (!plan_ || !(plan_->consumers() == consumers)) {
-        plan_ = ObservationPlan::make(consumers, aggregations_, observable_mapping_);
+        plan_ = ObservationPlan::make(consumers, aggregations_, observable_mapping_,
+                                      [this](const ObservableOwner& owner) { return observer_kind(owner); });
     }
     return *plan_;
 }
@@ -47,6 +61,11 @@ Result<void, Error> Simulator::observe_planned(ObservationPlan& plan, std::uint6
     const SharedStateRef shared = shared_state_.as_ref();
     values.clear();
     for (ObservationAsk& ask : plan.asks()) {
+        if (ask.answered_by) {
+            for (const auto& [field, value] : plan.asks()[*ask.answered_by].answer)
+                values.insert_or_assign(field, value);
+            continue;
+        }
         const Observable* observable = nullptr;
         std::string name;
         std::string_view kind;
@@ -85,13 +104,21 @@ Result<SingleStepObservables, Error> Simulator::observe_plan(const FieldSet& con
 
 Result<SingleStepObservables, Error> Simulator::observe_all(std::uint64_t block) {
     const SharedStateRef shared = shared_state_.as_ref();
+    // One observer of each interchangeable kind: the others would give the same answer again, which the merge
+    // would find already there.
     std::vector<const Observable*> observables;
-    for (const auto& [id, protocol] : shared_state_.protocols) {
-        if (const Observable* observable = protocol->as_observable()) observables.push_back(observable);
-    }
-    for (const auto& generator : generators_) {
-        if (const Observable* observable = std::as_const(*generator).as_observable()) observables.push_back(observable);
-    }
+    std::vector<std::string_view> kinds;
+    const auto add = [&](const Observable* observable) {
+        if (observable == nullptr) return;
+        const std::string_view kind = observable->interchangeable_kind();
+        if (!kind.empty()) {
+            if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) return;
+            kinds.push_back(kind);
+        }
+        observables.push_back(observable);
+    };
+    for (const auto& [id, protocol] : shared_state_.protocols) add(protocol->as_observable());
+    for (const auto& generator : generators_) add(std::as_const(*generator).as_observable());
     if (full_answers_.size() != observables.size()) full_answers_.assign(observables.size(), ObservedValues());
     ObservedValues values;
     std::size_t expected = aggregations_.entries().size();

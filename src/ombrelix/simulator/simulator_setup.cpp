@@ -1,7 +1,9 @@
 // Simulator::setup: protocols into the shared state, the field-parser registry from every observable's
 // registration, the shared state, the consumers initialised at the start time, the observers of each
 // protocol, the aggregations from the observables' descriptions, and the seeded random generator.
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "ombrelix/fields/metric_registry.hpp"
 #include "ombrelix/simulator/observable.hpp"
@@ -177,11 +179,24 @@ Result<Simulator, Error> Simulator::setup(SimulatorBuilder builder) {
     }
 
     const std::vector<Observed> observables = observables_of(shared.protocols, builder.generators);
+    // Observers of one kind describe themselves alike: the first one's description stands for them all, in
+    // the mapping, and enters the aggregations once (a second one would add no aggregate and no input).
     std::vector<fields::ObservableDescription> descriptions;
+    std::vector<std::pair<std::string_view, std::size_t>> described_kinds;
     ObservableMapping mapping;
     for (const Observed& observed : observables) {
-        descriptions.push_back(OMBRELIX_TRY(observed.observable.describe(shared.registry)));
-        for (const core::IdentifierOrAddr& protocol : descriptions.back().protocol_ids) {
+        const std::string_view kind = observed.observable.interchangeable_kind();
+        const auto same = std::find_if(described_kinds.begin(), described_kinds.end(),
+                                       [&](const auto& described) { return described.first == kind; });
+        std::size_t described = 0;
+        if (kind.empty() || same == described_kinds.end()) {
+            described = descriptions.size();
+            descriptions.push_back(OMBRELIX_TRY(observed.observable.describe(shared.registry)));
+            if (!kind.empty()) described_kinds.emplace_back(kind, described);
+        } else {
+            described = same->second;
+        }
+        for (const core::IdentifierOrAddr& protocol : descriptions[described].protocol_ids) {
             mapping[protocol].push_back(observed.owner);
         }
     }

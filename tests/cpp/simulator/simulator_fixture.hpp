@@ -35,6 +35,8 @@ public:
 
     bool observable = false;
     bool consumer = false;
+    std::string kind;  // its interchangeable kind, none when empty
+    std::shared_ptr<int> described = std::make_shared<int>(0);
     Hint hint = [](std::uint64_t) { return NextBlock::never(); };
     Requests requests = [](std::uint64_t) { return std::vector<TxRequest>{}; };
     Values values = [](std::uint64_t) { return ObservedValues{}; };
@@ -66,8 +68,10 @@ public:
 
     Result<std::optional<fields::ObservableRegistration>, Error> registration() const override { return registered; }
     Result<fields::ObservableDescription, Error> describe(const fields::SimulatorRegistry& registry) const override {
+        ++*described;
         return description(registry);
     }
+    std::string_view interchangeable_kind() const override { return kind; }
     Result<ObservedValues, Error> observe(std::optional<std::span<const fields::SimulationField>>,
                                           const SimulationTime&, std::uint64_t block,
                                           const SharedStateRef&) const override {

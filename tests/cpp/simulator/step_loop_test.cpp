@@ -431,6 +431,59 @@ TEST(StepLoop, ActorsAddedOneByOneCountTheirNetPositionOnce) {
     EXPECT_EQ(observed.observables.at(parse_field(simulator, "bob.all.total_fees")), dec("0"));
 }
 
+// Observers of one kind answer alike: set-up describes one of them and an observation asks one, in either mode.
+// Where an observer of its own answers a field between two of them, the later one's answer still counts last.
+TEST(StepLoop, ObserversOfOneKindAreDescribedAndAskedOnce) {
+    struct Observer {
+        std::string kind;
+        const char* value;
+    };
+    const std::vector<Observer> alike{{"same", "1"}, {"same", "1"}, {"same", "1"}};
+    const std::vector<Observer> interleaved{{"same", "1"}, {"", "2"}, {"same", "1"}};
+    for (const bool collect_all : {true, false}) {
+        for (const auto* observers : {&alike, &interleaved}) {
+            if (collect_all && observers == &interleaved) continue;  // there two answers of one field fail
+            SCOPED_TRACE(std::string(collect_all ? "collect all" : "plan") + (observers == &alike ? ", alike" : ""));
+            auto b = builder(100, 100);
+            b.observe_all_interval = 1;
+            b.collect_all_observables = collect_all;
+            NoTokenLookup lookup;
+            (void)b.add_actor(actor("alice", {}, {"alice.all.pnl"}), lookup).value();
+            auto pnl = std::make_shared<std::optional<fields::SimulationField>>();
+            std::vector<std::shared_ptr<std::vector<std::uint64_t>>> observed;
+            std::vector<std::shared_ptr<int>> described;
+            for (const Observer& o : *observers) {
+                auto generator = std::make_unique<TestGenerator>();
+                generator->observable = true;
+                generator->kind = o.kind;
+                generator->description = [](const fields::SimulatorRegistry&) {
+                    fields::ObservableDescription description;
+                    description.protocol_ids.push_back(core::IdentifierOrAddr::create("all").value());
+                    return description;
+                };
+                generator->values = [pnl,
+                                     value = std::string(o.value)](std::uint64_t) -> Result<ObservedValues, Error> {
+                    ObservedValues values;
+                    values.emplace(pnl->value(), dec(value));
+                    return values;
+                };
+                observed.push_back(generator->observed_at);
+                described.push_back(generator->described);
+                b.add_tx_generator(std::move(generator));
+            }
+            Simulator simulator = make(std::move(b));
+            *pnl = parse_field(simulator, "alice.all.pnl");
+            const auto step = simulator.step();
+            ASSERT_TRUE(step.ok()) << step.error().full_chain();
+            EXPECT_EQ(step->value().observables.at(**pnl), dec("1"));
+            EXPECT_EQ(*described[0], 1);
+            EXPECT_EQ(observed[0]->size(), 2u);  // alice's inputs at block 99, then the observation
+            EXPECT_EQ(*described[2], 0);
+            EXPECT_EQ(observed[2]->size(), 0u);
+        }
+    }
+}
+
 // ---- failures
 
 TEST(StepLoop, AFailureAfterTheOracleStopsTheSimulator) {
