@@ -184,6 +184,18 @@ class RaisesInPayloadText(Raising):
         return [ombrelix.TxRequest("p", "s", ADDR, {"name": "pay", "args": [Huge(2**70)]})], block + 1
 
 
+def raising_key(kind, text):
+    """A str equal to `text`, and hashed as it, so that looking `text` up compares with it: its `__eq__` raises."""
+
+    class Key(str):
+        __hash__ = str.__hash__
+
+        def __eq__(self, other):
+            raise kind("key")
+
+    return Key(text)
+
+
 @pytest.mark.parametrize("kind", [KeyboardInterrupt, SystemExit])
 def test_an_interrupt_in_python_code_that_a_call_runs_is_raised_as_itself(kind):
     builder = new_builder(0, 5)
@@ -199,6 +211,18 @@ def test_an_interrupt_in_python_code_that_a_call_runs_is_raised_as_itself(kind):
     text = simulator(RaisesWhenUnpickled(kind))[0].to_json()
     with pytest.raises(kind, match="^restoring$"):
         ombrelix.Simulator.from_json(text, allow_pickle=True)
+
+    with pytest.raises(kind, match="^key$"):
+        ombrelix.TokenMetadata(**{raising_key(kind, "name"): "USD Coin", "symbol": "USDC", "decimals": 6})
+
+    # A warning names the calling module: its name is looked up in the caller's globals, given the raising key
+    # once the function is made (making it looks the name up too).
+    sim, _ = simulator(Market(fail_at={0}), stop=2)
+    scope = {"sim": sim}
+    exec("def run():\n    sim.run()", scope)
+    scope[raising_key(kind, "__name__")] = "script"
+    with pytest.raises(kind, match="^key$"):
+        scope["run"]()
 
     for market, where in ((RaisesInLength(kind), "length"), (RaisesInPayloadText(kind), "payload text")):
         sim, _ = simulator(market)
