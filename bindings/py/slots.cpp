@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "bindings/py/lookup.hpp"
+
 namespace ombrelix::py {
 
 PyObject* RawArgs::keyword(const char* name) const {
     if (!kwargs) return nullptr;
-    PyObject* value = PyDict_GetItemString(kwargs, name);  // keys are texts: no lookup can raise
-    return value;
+    return dict_item(kwargs, name);  // a key of a str subclass may raise from its `__eq__`
 }
 
 PyObject* RawArgs::required(const char* name) const {

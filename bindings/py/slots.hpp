@@ -18,7 +18,8 @@ struct RawArgs {
 
     Py_ssize_t positional() const { return PyTuple_GET_SIZE(args); }
     PyObject* at(Py_ssize_t i) const { return PyTuple_GET_ITEM(args, i); }
-    // The keyword's value (borrowed), or null when it was not given.
+    // The keyword's value (borrowed), or null when it was not given. What a key's `__eq__` raises while it is
+    // looked up is raised (PyErrorSet).
     PyObject* keyword(const char* name) const;
     // The keyword's value; TypeError "Missing required argument: <name>" when it was not given.
     PyObject* required(const char* name) const;

@@ -1,7 +1,9 @@
 #include "bindings/py/warn.hpp"
 
+#include <optional>
 #include <string>
 
+#include "bindings/py/lookup.hpp"
 #include "bindings/py/ref.hpp"
 #include "ombrelix/util/user_warning.hpp"
 
@@ -14,19 +16,24 @@ struct Origin {
     Ref module;
 };
 
-// Where the innermost Python frame stands; "sys" line 1 outside any (as the warnings module does).
-Origin caller_origin() {
+// Where the innermost Python frame stands; "sys" line 1 outside any (as the warnings module does). Nothing, with
+// the exception raised, when looking up the frame's module name raised (a key of its globals, of a str subclass,
+// whose `__eq__` raised).
+std::optional<Origin> caller_origin() {
     Origin origin;
     if (PyFrameObject* frame = PyEval_GetFrame()) {
         Ref code = Ref::steal(reinterpret_cast<PyObject*>(PyFrame_GetCode(frame)));
         origin.filename = Ref::steal(PyObject_GetAttrString(code.get(), "co_filename"));
+        PyErr_Clear();  // a file name that could not be read leaves the fallback
         origin.line = PyFrame_GetLineNumber(frame);
         Ref globals = Ref::steal(PyFrame_GetGlobals(frame));
-        if (PyObject* name = globals ? PyDict_GetItemString(globals.get(), "__name__") : nullptr) {
-            if (PyUnicode_Check(name)) origin.module = Ref::borrow(name);
+        try {
+            PyObject* name = globals ? dict_item(globals.get(), "__name__") : nullptr;
+            if (name && PyUnicode_Check(name)) origin.module = Ref::borrow(name);
+        } catch (const PyErrorSet&) {
+            return std::nullopt;
         }
     }
-    PyErr_Clear();  // an attribute that could not be read leaves the fallback
     if (!origin.filename || !PyUnicode_Check(origin.filename.get())) {
         origin.filename = Ref::steal(PyUnicode_FromString("sys"));
         origin.line = 1;
@@ -50,10 +57,11 @@ PyObject* last_context(PyObject* exc) {
 }  // namespace
 
 bool warn(PyObject* category, std::string_view text) {
-    const Origin origin = caller_origin();
+    const std::optional<Origin> origin = caller_origin();
+    if (!origin) return false;
     Ref message = Ref::steal(PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size())));
-    if (!message || !origin.filename || !origin.module) return false;
-    return PyErr_WarnExplicitObject(category, message.get(), origin.filename.get(), origin.line, origin.module.get(),
+    if (!message || !origin->filename || !origin->module) return false;
+    return PyErr_WarnExplicitObject(category, message.get(), origin->filename.get(), origin->line, origin->module.get(),
                                     nullptr) == 0;
 }
 

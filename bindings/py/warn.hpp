@@ -10,13 +10,14 @@
 
 namespace ombrelix::py {
 
-// False when a filter turned the warning into an error, which is then the raised exception.
+// False when a filter turned the warning into an error, which is then the raised exception, or when finding the
+// calling module's name raised (a key of its globals, of a str subclass, whose `__eq__` raised): that is raised.
 [[nodiscard]] bool warn(PyObject* category, std::string_view text);
 
 // The same while the call fails anyway (an exception set). The failure stays the raised exception (an interrupt
-// stays an interrupt, an error the error the call reports); a warning that a filter turns into an error is
-// chained to it, as the context at the end of its chain of contexts, so that the traceback shows both. False
-// when the warning was turned into an error.
+// stays an interrupt, an error the error the call reports); a warning that a filter turns into an error (or what
+// warn raised in its place) is chained to it, as the context at the end of its chain of contexts, so that the
+// traceback shows both. False when the warning was not issued.
 bool warn_beside_failure(PyObject* category, std::string_view text) noexcept;
 
 // Issues, as UserWarnings, the warnings the engine kept for the caller (ombrelix/util/user_warning.hpp).

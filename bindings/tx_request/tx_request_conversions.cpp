@@ -5,6 +5,7 @@
 
 #include "bindings/payload/payload.hpp"
 #include "bindings/py/interrupt.hpp"
+#include "bindings/py/lookup.hpp"
 #include "bindings/py/record_value.hpp"
 #include "bindings/trace_return.hpp"
 #include "bindings/tx_request/sender_text.hpp"
@@ -74,10 +75,21 @@ Result<simulator::GenericPayload, ModuleError> generic_payload_of(PyObject* dict
     return std::move(payload).value();
 }
 
+// Whether the payload can be held as a Python object: one whose `__class__` can be read. Reading it runs the
+// payload's own code (a `__getattribute__`, a `__class__` property, as proxies and mocks have): what that raises
+// besides the AttributeError of a missing attribute is the payload's failure (an interrupt is kept).
+Result<bool, ModuleError> has_class(PyObject* payload) {
+    static PyObject* const class_name = py::Ref::check(PyUnicode_InternFromString("__class__")).release();
+    try {
+        return static_cast<bool>(py::optional_attr(payload, class_name));
+    } catch (const py::PyErrorSet&) {
+        return err(ModuleError::from_failed_call());
+    }
+}
+
 Result<std::unique_ptr<simulator::TxRequestPayload>, ModuleError> engine_payload(py::Ref payload) {
     if (PyDict_Check(payload.get())) return simulator::make_payload(OMBRELIX_TRY(generic_payload_of(payload.get())));
-    static PyObject* const class_name = py::Ref::check(PyUnicode_InternFromString("__class__")).release();
-    if (!PyObject_HasAttr(payload.get(), class_name)) return err(ModuleError(ModuleErrorKind::DownCastPayload));
+    if (!OMBRELIX_TRY(has_class(payload.get()))) return err(ModuleError(ModuleErrorKind::DownCastPayload));
     return simulator::make_payload(Payload{HeldObject::steal(std::move(payload))});
 }
 

@@ -23,7 +23,8 @@ PyTxRequest extract_py_tx_request(PyObject* obj);
 
 // The engine's request: ParseError for a protocol that is neither an identifier nor an address,
 // ParseAddrError for a sender that is no address, ObjectConversionError for a dict payload that is no
-// GenericPayload, DownCastPayloadError for a payload without `__class__`.
+// GenericPayload, DownCastPayloadError for a payload without `__class__`, and the payload's own failure
+// (StackBindingError, with its traceback) when reading `__class__` raises anything else.
 Result<simulator::TxRequest, ModuleError> try_into(PyTxRequest&& request);
 // The Python side of an engine request whose payload holds a Python object (the very object moves over);
 // DownCastPayloadError for any other payload.

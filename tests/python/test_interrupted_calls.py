@@ -184,6 +184,45 @@ class RaisesInPayloadText(Raising):
         return [ombrelix.TxRequest("p", "s", ADDR, {"name": "pay", "args": [Huge(2**70)]})], block + 1
 
 
+class RaisesInPayloadClass(Raising):
+    """`next` asks for a request whose payload (a proxy) raises from its `__class__` property."""
+
+    def next(self, clock, state, metrics):
+        kind = self.kind
+
+        class Proxy:
+            @property
+            def __class__(self):
+                raise kind("payload class")
+
+        return [ombrelix.TxRequest("p", "s", ADDR, Proxy())], clock.current_block() + 1
+
+
+class RaisesInPayloadAttribute(Raising):
+    """`next` asks for a request whose payload raises from `__getattribute__`."""
+
+    def next(self, clock, state, metrics):
+        kind = self.kind
+
+        class Proxy:
+            def __getattribute__(self, name):
+                raise kind("payload attribute")
+
+        return [ombrelix.TxRequest("p", "s", ADDR, Proxy())], clock.current_block() + 1
+
+
+def raising_key(kind, text):
+    """A str equal to `text`, and hashed as it, so that looking `text` up compares with it: its `__eq__` raises."""
+
+    class Key(str):
+        __hash__ = str.__hash__
+
+        def __eq__(self, other):
+            raise kind("key")
+
+    return Key(text)
+
+
 @pytest.mark.parametrize("kind", [KeyboardInterrupt, SystemExit])
 def test_an_interrupt_in_python_code_that_a_call_runs_is_raised_as_itself(kind):
     builder = new_builder(0, 5)
@@ -200,8 +239,32 @@ def test_an_interrupt_in_python_code_that_a_call_runs_is_raised_as_itself(kind):
     with pytest.raises(kind, match="^restoring$"):
         ombrelix.Simulator.from_json(text, allow_pickle=True)
 
-    for market, where in ((RaisesInLength(kind), "length"), (RaisesInPayloadText(kind), "payload text")):
+    with pytest.raises(kind, match="^key$"):
+        ombrelix.TokenMetadata(**{raising_key(kind, "name"): "USD Coin", "symbol": "USDC", "decimals": 6})
+
+    # A warning names the calling module: its name is looked up in the caller's globals, given the raising key
+    # once the function is made (making it looks the name up too).
+    sim, _ = simulator(Market(fail_at={0}), stop=2)
+    scope = {"sim": sim}
+    exec("def run():\n    sim.run()", scope)
+    scope[raising_key(kind, "__name__")] = "script"
+    with pytest.raises(kind, match="^key$"):
+        scope["run"]()
+
+    markets = ((RaisesInLength(kind), "length"), (RaisesInPayloadText(kind), "payload text"),
+               (RaisesInPayloadClass(kind), "payload class"), (RaisesInPayloadAttribute(kind), "payload attribute"))
+    for market, where in markets:
         sim, _ = simulator(market)
         for _ in range(2):  # the simulator is not stopped: its block is worked again, and raises again
             with pytest.raises(kind, match=f"^{where}$"):
                 sim.run_to_dict()
+
+
+@pytest.mark.parametrize("market", [RaisesInPayloadClass(AttributeError), RaisesInPayloadAttribute(AttributeError)])
+def test_a_payload_without_a_class_fails_the_run_and_stops_the_simulator(market):
+    sim, _ = simulator(market)
+    with pytest.raises(Exception, match="Can't downcast payload") as info:
+        sim.run_to_dict()
+    assert type(info.value).__name__ == "SimulatorRunError"
+    with pytest.raises(Exception, match="Simulator stopped after an error at block 0"):
+        sim.run_to_dict()

@@ -94,6 +94,39 @@ def test_dict_payloads_that_are_no_generic_payload(payload, message):
     assert str(info.value) == message
 
 
+def class_raises(error):
+    class Proxy:
+        @property
+        def __class__(self):
+            raise error
+
+    return Proxy()
+
+
+def attributes_raise(error):
+    class Proxy:
+        def __getattribute__(self, name):
+            raise error
+
+    return Proxy()
+
+
+@pytest.mark.parametrize("proxy, error, kind, message", [
+    (class_raises, AttributeError("no class"), "DownCastPayloadError",
+     "Can't downcast payload: tx_request.payload come from another protocol ?"),
+    (attributes_raise, AttributeError("none"), "DownCastPayloadError",
+     "Can't downcast payload: tx_request.payload come from another protocol ?"),
+    (class_raises, ValueError("broken proxy"), "StackBindingError", "Error binding: ValueError: broken proxy\n"),
+    (attributes_raise, LookupError("broken"), "StackBindingError", "Error binding: LookupError: broken\n"),
+])
+def test_a_payload_whose_class_cannot_be_read(proxy, error, kind, message):
+    # A missing `__class__` says the payload is none of Python's; any other failure to read it is the payload's own.
+    with pytest.raises(Exception) as info:
+        submitted(TxRequest("pool", "alice", ADDR, proxy(error)))
+    assert type(info.value).__name__ == kind
+    assert str(info.value).startswith(message)
+
+
 def test_protocols_and_senders():
     assert submitted(TxRequest("pool", "alice", "AB" * 20, None))["sender"] == "0x" + "ab" * 20
     assert submitted(TxRequest("0x" + "Ab" * 20, "alice", ADDR, None))["protocol"] == "0x" + "Ab" * 20

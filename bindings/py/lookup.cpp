@@ -1,0 +1,20 @@
+#include "bindings/py/lookup.hpp"
+
+namespace ombrelix::py {
+
+Ref optional_attr(PyObject* obj, PyObject* name) {
+    Ref attr = Ref::steal(PyObject_GetAttr(obj, name));
+    if (attr) return attr;
+    if (!PyErr_ExceptionMatches(PyExc_AttributeError)) throw_error_set();
+    PyErr_Clear();  // no interrupt: only the AttributeError that says the attribute is missing
+    return attr;
+}
+
+PyObject* dict_item(PyObject* dict, const char* key) {
+    Ref text = Ref::check(PyUnicode_FromString(key));
+    PyObject* value = PyDict_GetItemWithError(dict, text.get());
+    if (!value && PyErr_Occurred()) throw_error_set();
+    return value;
+}
+
+}  // namespace ombrelix::py
