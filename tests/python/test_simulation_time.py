@@ -21,6 +21,17 @@ def test_block_range_keeps_the_numbers_as_given():
     assert (backwards.start_block(), backwards.stop_block()) == (200, 100)
 
 
+@pytest.mark.parametrize("time", [lambda: ombrelix.SimulationTime.block_range(10, 5, False),
+                                  lambda: ombrelix.SimulationTime.timestamp_range(at(16, 0, 0), at(15, 30, 0), False)])
+def test_a_synthetic_range_that_ends_before_its_start_runs_no_block(time):
+    time = time()
+    spot = ombrelix.SpotOracleBuilder("USDC")
+    spot.add_gbm_process(1, time, "WETH/USDC", 2000.0, 0.0, 0.8)
+    builder = ombrelix.SimulatorBuilder(time, ombrelix.SharedStateBuilder(spot))
+    builder.add_actor(ombrelix.ActorBuilder("alice").with_balance("WETH", 1))
+    assert builder.build().run_to_dict() == {}
+
+
 @pytest.mark.parametrize(
     "start, stop, blocks",
     [

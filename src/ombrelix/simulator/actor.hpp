@@ -2,23 +2,17 @@
 // An actor: a name, a wallet in the address book, the metrics it wants to see, and a queue of requests that
 // the user's code fills through the actor's handle. As a transaction generator an actor hands out its
 // queue at every block; as an observable consumer it asks for its metrics. Actors reach a simulator inside
-// a CoreObservables (core_observables.hpp); the type tag "Actor" stands for a lone actor.
-//
-// Its saved form: {"name", "wallet"}, then "metrics" unless it requires none ({"Initialized": [simulation
-// fields]} once its names were read against a registry, {"Uninitialized": [names]} before) and "pending_txs"
-// while requests wait in its queue (the requests, in order, in their stored form): a restored actor requires
-// the same fields and hands out the same requests, from a queue of its own.
+// a CoreObservables (core_observables.hpp); the type tag "Actor" stands for a lone actor. Its saved form is in
+// actor_form.hpp.
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/identifier.hpp"
-#include "ombrelix/record/record_desc.hpp"
 #include "ombrelix/simulator/observable.hpp"
 #include "ombrelix/simulator/tx_generator.hpp"
 
@@ -86,7 +80,7 @@ public:
     ObservableConsumer* as_observable_consumer() override { return this; }
     // Actor { name: .., wallet: .., metrics: .., pending_txs: .. }.
     std::string debug_text() const override;
-    // The saved form (see above).
+    // The saved form (actor_form.hpp).
     void write_record(record::Writer& w) const override;
     std::string_view type_tag() const override { return kTypeTag; }
     GeneratorId id() const override { return GeneratorId(name_.text()); }
@@ -114,19 +108,6 @@ private:
     ActorMetrics metrics_;
     PendingQueue pending_txs_;
 };
-
-// The saved form of an actor, and the actor it reads back as. Metrics none: Empty; requests none: an empty queue.
-struct ActorRecord {
-    core::Identifier name;
-    core::EthAddr wallet;
-    std::optional<ActorMetrics> metrics;
-    std::optional<std::vector<TxRequest>> pending_txs;
-};
-const record::RecordDesc& describe(record::Tag<ActorRecord>);
-// The actor's form (its queue copied, not drained), and the actor of a form (a new queue holding its requests).
-ActorRecord saved_actor(const Actor& actor);
-Actor restored_actor(ActorRecord saved);
-Result<std::unique_ptr<TxGenerator>, record::ReadError> read_actor_generator(record::Reader& r);
 
 // The block after `block`, the last block staying the last.
 inline std::uint64_t block_after(std::uint64_t block) { return block == UINT64_MAX ? block : block + 1; }

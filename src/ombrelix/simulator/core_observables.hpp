@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ombrelix/record/record_desc.hpp"
-#include "ombrelix/simulator/actor.hpp"
+#include "ombrelix/simulator/actor_form.hpp"
 
 namespace ombrelix::simulator {
 
@@ -27,7 +27,7 @@ public:
     ObservableConsumer* as_observable_consumer() override { return this; }
     // CoreObservables { actors: [Actor { .. }, ..] }.
     std::string debug_text() const override;
-    // {"actors": [actor, ..]}, each actor in its saved form (actor.hpp).
+    // {"actors": [actor, ..]}, each actor in its saved form (actor_form.hpp).
     void write_record(record::Writer& w) const override;
     std::string_view type_tag() const override { return kTypeTag; }
     // "__core__" for every instance.

@@ -1,7 +1,7 @@
 #include "ombrelix/simulator/open_families.hpp"
 
 #include "ombrelix/core/empty_state.hpp"
-#include "ombrelix/simulator/actor.hpp"
+#include "ombrelix/simulator/actor_form.hpp"
 #include "ombrelix/simulator/core_observables.hpp"
 #include "ombrelix/simulator/generic_payload.hpp"
 #include "ombrelix/uniswap_v3/pool/pool_state.hpp"

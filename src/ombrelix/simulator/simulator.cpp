@@ -80,7 +80,8 @@ Result<bool, Error> Simulator::work_block(std::uint64_t block, BlockInProgress& 
     for (;;) {
         auto worked = work_stages(block, progress);
         if (worked.ok()) return true;
-        // The one place an interrupt is told from a failure: the stage stays where the failure left it.
+        // Where the step tells an interrupt from a failure (the shared state asks only to leave an interrupted
+        // request out of its log): the stage stays where the failure left it.
         if (core::caller_interrupted()) {
             // What executed is gone from the mem pool: it holds the interrupted request and those after it.
             const auto executed = static_cast<std::ptrdiff_t>(std::exchange(progress.executed, 0));

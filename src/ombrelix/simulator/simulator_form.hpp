@@ -9,7 +9,7 @@
 // these keys reads as a run without it, so documents written before the models were saved read as they did.
 // The shared state is written with its seven parts (address_book, protocol_states, protocols, runtime,
 // dalvorin_client, registry, spot_oracle) and the address book with its two (actor_addrs, wallets); open
-// families in their type-tag envelopes (an actor with its required metrics and its queued requests, actor.hpp),
+// families in their type-tag envelopes (an actor with its required metrics and its queued requests, actor_form.hpp),
 // the process-wide services as their marker texts.
 //
 // Members that hold objects living outside the engine (Python generators, protocols and payloads) write
