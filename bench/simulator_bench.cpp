@@ -134,13 +134,13 @@ SpotOracleBuilder spot_oracle() {
     return spot;
 }
 
-// The pool with the 100 positions lp minted in block 0, and lp's wallet after paying for them: minted by
+// The pool with the positions lp minted in block 0, and lp's wallet after paying for them: minted by
 // transactions of a shared state of their own, so that the run starts from what they left.
 struct MintedPool {
     std::unique_ptr<protocols::UniswapV3Native> pool;
     Wallet lp_wallet;
 };
-MintedPool minted_pool(const SimulationTime& time) {
+MintedPool minted_pool(const SimulationTime& time, const std::vector<RawMint>& mints) {
     AddressBook book;
     const core::EthAddr lp = add_wallet(book, "lp", holding_wallet(core::Identifier::create("lp").value()));
     SharedState shared(SharedState::Parts{
@@ -150,21 +150,23 @@ MintedPool minted_pool(const SimulationTime& time) {
     });
     protocols::UniswapV3 pool = pool_at_tick_zero(time)->pool();
     shared.add_protocol(protocols::UniswapV3Native::create(pool).value());
-    const num::U128 liquidity = *num::U128::parse("1000000000000000000000");
-    for (std::int32_t i = -50; i < 50; ++i) {
-        auto minted = shared.execute_transaction(
-            time, 0,
-            pool_request(
-                lp, RawUniswapV3Action(RawMint{std::nullopt, {600 * i, 600 * i + 1200}, {liquidity}, std::nullopt})));
+    for (const RawMint& mint : mints) {
+        auto minted = shared.execute_transaction(time, 0, pool_request(lp, RawUniswapV3Action(mint)));
         if (!minted.ok()) throw std::runtime_error(minted.error().full_chain());
     }
     pool.initial_state = shared.as_ref().get_protocol<UniswapV3State>(pool_id());
     return MintedPool{protocols::UniswapV3Native::create(std::move(pool)).value(), *shared.address_book().wallet(lp)};
 }
 
+RawMint mint_of(std::int32_t lower, std::int32_t upper, const char* liquidity) {
+    return RawMint{std::nullopt, {lower, upper}, {*num::U128::parse(liquidity)}, std::nullopt};
+}
+
 Simulator pool_run() {
     const SimulationTime time = SimulationTime::make(0, kPoolBlocks - 1);
-    MintedPool minted = minted_pool(time);
+    std::vector<RawMint> mints;
+    for (std::int32_t i = -50; i < 50; ++i) mints.push_back(mint_of(600 * i, 600 * i + 1200, "1000000000000000000000"));
+    MintedPool minted = minted_pool(time, mints);
     auto shared = SharedStateBuilder::create(spot_oracle()).value();
     add_wallet(shared.address_book, "lp", std::move(minted.lp_wallet));
     const core::EthAddr trader =
@@ -176,18 +178,23 @@ Simulator pool_run() {
     return Simulator::setup(std::move(builder)).value();
 }
 
+// Steps the simulator to its end; the failure's text if a step failed.
+std::optional<std::string> run_to_end(Simulator& simulator) {
+    for (;;) {
+        auto step = simulator.step();
+        if (!step.ok()) return step.error().full_chain();
+        if (!*step) return std::nullopt;
+    }
+}
+
 void BM_PoolSwapBlocks(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Simulator simulator = pool_run();
         state.ResumeTiming();
-        for (;;) {
-            auto step = simulator.step();
-            if (!step.ok()) {
-                state.SkipWithError(step.error().full_chain().c_str());
-                return;
-            }
-            if (!*step) break;
+        if (const auto failure = run_to_end(simulator)) {
+            state.SkipWithError(failure->c_str());
+            return;
         }
         state.PauseTiming();
         // A swap that failed would only be logged: none may fail, and the trader's balance must have moved.
@@ -209,6 +216,47 @@ void BM_PoolSwapBlocks(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * kPoolBlocks, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PoolSwapBlocks)->Unit(benchmark::kMillisecond);
+
+// (c) the same pool with K positions of 10^18 over [-60(i + 1), 60(i + 1)) for i in 0..K-1, minted by the actor lp
+//     in block 0 and never traded after, every field observed every 10 blocks, over blocks 0 to N - 1: time per
+//     block. Each observation values the loss-versus-rebalancing of lp's K positions, which integrates the
+//     pool's variance from its last price change on: flat per-block times from the short run to the long one
+//     show that work carried on rather than done again.
+Simulator quiet_pool_run(std::int64_t positions, std::uint64_t blocks) {
+    const SimulationTime time = SimulationTime::make(0, blocks - 1);
+    std::vector<RawMint> mints;
+    for (std::int32_t i = 0; i < positions; ++i)
+        mints.push_back(mint_of(-60 * (i + 1), 60 * (i + 1), "1000000000000000000"));
+    MintedPool minted = minted_pool(time, mints);
+    SimulatorBuilder builder(time, SharedStateBuilder::create(spot_oracle()).value());
+    builder.observe_all_interval = 10;
+    builder.add_protocol(std::move(minted.pool));
+    NoTokens tokens;
+    (void)builder.add_actor(ActorBuilderRecord::named(core::Identifier::create("lp").value()), tokens).value();
+    return Simulator::setup(std::move(builder)).value();
+}
+
+void BM_QuietPoolObserved(benchmark::State& state) {
+    const auto blocks = static_cast<std::uint64_t>(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Simulator simulator = quiet_pool_run(state.range(0), blocks);
+        state.ResumeTiming();
+        if (const auto failure = run_to_end(simulator)) {
+            state.SkipWithError(failure->c_str());
+            return;
+        }
+    }
+    state.counters["time_per_block"] = benchmark::Counter(static_cast<double>(state.iterations()) * blocks,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_QuietPoolObserved)
+    ->ArgNames({"positions", "blocks"})
+    ->Args({10, 2'000})
+    ->Args({10, 20'000})
+    ->Args({1'000, 500})
+    ->Args({1'000, 4'000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace pool_run
 

@@ -21,7 +21,8 @@ Result<const simulator::SimulationTime*, ModuleError> simulation_time_of(const P
 
 Result<simulator::SimulationTime, ModuleError> take_simulation_time(PySimulationTime& time) {
     if (!time.internal) return err(ModuleError(ModuleErrorKind::SimulatorBuilder, "Uninitialized SimulationTime"));
-    simulator::SimulationTime taken = std::move(*time.internal);
+    // Moved into the result at once: through a local, g++ 12 warns of the block list as uninitialised.
+    Result<simulator::SimulationTime, ModuleError> taken(std::move(*time.internal));
     time.internal.reset();
     return taken;
 }

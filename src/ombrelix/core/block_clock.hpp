@@ -3,6 +3,7 @@
 // price processes): the time of any block, the run's first time, and the block being worked on. The
 // simulator's clock implements it; a lower layer takes a `const BlockClock&` and never sees the simulator.
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "ombrelix/base/error.hpp"
@@ -27,6 +28,10 @@ public:
     virtual Result<record::UtcDateTime, Error> first_block_time() const = 0;
     // The time of the run's first block (with the fallback of timestamp_or_first).
     virtual record::UtcDateTime start_time() const = 0;
+    // The stamp of what the clock reads its times from (core::InstanceStamp), or none: two clocks with one
+    // stamp give every block the same time, so a reader may carry on with one what it computed from the times
+    // of the other. A clock whose times may change gives none.
+    virtual std::optional<std::uint64_t> times_stamp() const { return std::nullopt; }
 
     // The time of a block; a block that has none reads as the first block's time. A clock without a time
     // base fails with "Cannot get the timestamp at the first block" over its reason: never an invented time.

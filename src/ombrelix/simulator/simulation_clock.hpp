@@ -3,6 +3,7 @@
 // block whenever the engine needs it, never stored. It is the BlockClock through which the layers below
 // the simulator read time.
 #include <cstdint>
+#include <optional>
 
 #include "ombrelix/core/block_clock.hpp"
 #include "ombrelix/simulator/simulation_time.hpp"
@@ -21,6 +22,7 @@ public:
         return time_->block_provider.first_timestamp();
     }
     record::UtcDateTime start_time() const override { return time_->start_time(); }
+    std::optional<std::uint64_t> times_stamp() const override { return time_->stamp.value(); }
 
     // After the stop block has been worked, and at block 2^64 - 1, which is never worked (an open-ended run
     // ends there).

@@ -8,6 +8,7 @@
 
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/core/block_number.hpp"
+#include "ombrelix/core/instance_stamp.hpp"
 #include "ombrelix/record/date_time.hpp"
 #include "ombrelix/simulator/block_provider.hpp"
 #include "ombrelix/simulator/simulator_error.hpp"
@@ -18,6 +19,9 @@ struct SimulationTime {
     core::BlockNumber start_block;
     std::optional<core::BlockNumber> stop_block;  // inclusive; none: open-ended
     BlockProvider block_provider;                 // synthetic blocks unless a historical provider is given
+    // Tells this time from every other: a time is never changed once a clock has read it, so clocks over one
+    // stamp read the same times. No part of the value (not compared, not stored).
+    core::InstanceStamp stamp{};
 
     // Synthetic blocks from `start` to `stop`.
     static SimulationTime make(std::uint64_t start, std::uint64_t stop);

@@ -5,6 +5,7 @@
 #include "ombrelix/core/change_log.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_metrics_hook.hpp"
 #include "ombrelix/record/record.hpp"
+#include "ombrelix/simulator/simulation_clock.hpp"
 #include "ombrelix/uniswap_v3/metrics/collector_updates.hpp"
 #include "ombrelix/uniswap_v3/metrics/position_valuation.hpp"
 #include "uniswap_v3_protocol/protocol_fixture.hpp"
@@ -133,6 +134,23 @@ TEST_F(Collector, ACollectorWithPositionsRoundTrips) {
     EXPECT_EQ(record::from_msgpack<UniswapV3MetricsCollector>(packed).value(), metrics());
 }
 
+// The variance run a reading carried on is a cache: the collector is the same value, text and stored form
+// without it.
+TEST_F(Collector, TheVarianceRunIsNoPartOfTheCollector) {
+    ASSERT_TRUE(run(raw_mint(-600, 600, "1000000000000")).ok());
+    const simulator::SimulationClock clock(time, 40);
+    const uniswap_v3::ValuationInputs inputs{1.0, 1.0, 1e-12, 1.0, 0, metrics().lvr, metrics().lvr_run, clock, 40};
+    ASSERT_TRUE(uniswap_v3::position_value(uniswap_v3::PositionValue::LossVersusRebalancing, {-600, 600},
+                                           position(-600, 600), inputs)
+                    .ok());
+    ASSERT_GT(metrics().lvr_run.intervals, 0u);
+    UniswapV3MetricsCollector without = metrics();
+    without.lvr_run = {};
+    EXPECT_EQ(without, metrics());
+    EXPECT_EQ(without.debug_text(), metrics().debug_text());
+    EXPECT_EQ(record::to_json(without).value(), record::to_json(metrics()).value());
+}
+
 // A clock that knows no time: neither the block's nor a first block's.
 class ClockWithoutTimeBase final : public core::BlockClock {
 public:
@@ -157,7 +175,7 @@ TEST_F(Collector, AClockWithoutTimeBaseFailsSwapsAndLossObservations) {
     EXPECT_EQ(swapped.error().full_chain(), expected);
 
     const auto& m = position(-600, 600);
-    const uniswap_v3::ValuationInputs inputs{1.0, 1.0, 1e-12, 1.0, 0, metrics().lvr, clock, 11};
+    const uniswap_v3::ValuationInputs inputs{1.0, 1.0, 1e-12, 1.0, 0, metrics().lvr, metrics().lvr_run, clock, 11};
     const auto loss =
         uniswap_v3::position_value(uniswap_v3::PositionValue::LossVersusRebalancing, {-600, 600}, m, inputs);
     ASSERT_FALSE(loss.ok());

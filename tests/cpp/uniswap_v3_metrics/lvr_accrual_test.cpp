@@ -53,7 +53,8 @@ protected:
                                                             simulator::make_payload(std::move(action))});
         if (!done.ok()) return done;
         const simulator::SimulationClock clock(time, block);
-        const std::optional<double> rate = before.accrual_rate(clock, block).value();
+        uniswap_v3::LvrVarianceRun run;
+        const std::optional<double> rate = before.accrual_rate(clock, block, run).value();
         const double scale = uniswap_v3::liquidity_scale(metrics().token_decimals);
         for (const auto& [owner, by_range] : metrics().positions) {
             for (const auto& [range, m] : by_range) {
@@ -185,8 +186,9 @@ TEST_F(LossAccrual, AnActionSettlesOnlyThePositionsItTouches) {
 
     // Observed: what settling now gives, plus the next block's interval.
     const simulator::SimulationClock clock(time, 5);
-    const uniswap_v3::ValuationInputs inputs{1.0, 1.0, 1e-12, 1.0, 0, metrics().lvr, clock, 5};
-    const double variance = metrics().lvr.integrated_variance(clock, 5).value();
+    const uniswap_v3::ValuationInputs inputs{1.0, 1.0, 1e-12, 1.0, 0, metrics().lvr, metrics().lvr_run, clock, 5};
+    uniswap_v3::LvrVarianceRun run;
+    const double variance = metrics().lvr.integrated_variance(clock, 5, run).value();
     EXPECT_EQ(
         uniswap_v3::position_value(uniswap_v3::PositionValue::LossVersusRebalancing, in, position(alice, in), inputs)
             .value(),

@@ -1,6 +1,9 @@
 // Loss-versus-rebalancing over the synthetic clock (12 seconds a block) and over clocks with blocks without time.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -35,10 +38,11 @@ TEST(Lvr, ASecondActionInABlockAccruesNothing) {
     const simulator::SimulationClock clock(time, 5);
     const ProtocolLvr pool{core::BlockNumber{5}, 2000.0, 2000.0, 100.0, 10.0};
     PositionLvr position{1.0, 0.0, 0.0};
-    position.accrue(pool.accrual_rate(clock, 5).value(), 3.0);
+    LvrVarianceRun run;
+    position.accrue(pool.accrual_rate(clock, 5, run).value(), 3.0);
     EXPECT_EQ(position.lvr, 0.0);
     EXPECT_EQ(position.active_liquidity, 3.0);
-    position.accrue(pool.accrual_rate(clock, 7).value(), 3.0);
+    position.accrue(pool.accrual_rate(clock, 7, run).value(), 3.0);
     EXPECT_GT(position.lvr, 0.0);
 }
 
@@ -109,9 +113,122 @@ TEST(Lvr, AClockWithoutTimeBaseFailsAndChangesNothing) {
     EXPECT_EQ(updated.error().full_chain(), "Cannot get the timestamp at the first block: no block loaded");
     EXPECT_EQ(lvr, before);
 
-    EXPECT_FALSE(lvr.accrual_rate(clock, 9).ok());
+    LvrVarianceRun run;
+    EXPECT_FALSE(lvr.accrual_rate(clock, 9, run).ok());
     const PositionLvr position{1.0, 0.0, 0.5};
-    EXPECT_FALSE(position.value_at(lvr, clock, 9).ok());
+    EXPECT_FALSE(position.value_at(lvr, run, clock, 9).ok());
+}
+
+// Fetched blocks from 100 on, some numbers skipped, 0 to 40 seconds apart (a block past a gap in the numbers
+// reads 12 s a block after the one before, the blocks before 100 the first block's time).
+simulator::SimulationTime irregular_time() {
+    std::mt19937_64 draw(7);
+    simulator::DalvorinBlockProvider blocks;
+    record::UtcDateTime time{1'700'000'000, 0};
+    for (std::uint64_t block = 100; block < 4000; block += 1 + draw() % 3 / 2) {
+        time.seconds += static_cast<std::int64_t>(draw() % 41);
+        blocks.cache.emplace_back(block, time);
+    }
+    return simulator::SimulationTime{core::BlockNumber{100}, core::BlockNumber{5000}, std::move(blocks)};
+}
+
+// The integrated variance as a reading from the pool's last update sums it, interval after interval.
+double variance_from_scratch(const ProtocolLvr& lvr, const core::BlockClock& clock, std::uint64_t block) {
+    const std::uint64_t c = lvr.last_block.value;
+    const std::uint64_t n = block > c ? block - c : c - block;
+    double v = lvr.volatility;
+    double sum = 0.0;
+    std::int64_t t = clock.time_or_first(c).value().seconds;
+    for (std::uint64_t i = 0; i <= n; ++i) {
+        v = 0.94 * v + (i == 0 ? (1.0 - 0.94) * lvr.current_vol_delta : 0.0);
+        const std::int64_t next = clock.time_or_first(c + i + 1).value().seconds;
+        sum += static_cast<double>(next > t ? next - t : t - next) / 31536000.0 * v;
+        t = next;
+    }
+    return sum;
+}
+
+std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+// A clock over `time` that counts the block times it gives.
+class CountingClock final : public core::BlockClock {
+public:
+    explicit CountingClock(const simulator::SimulationTime& time) : clock_(time, 0) {}
+    std::uint64_t current_block() const override { return 0; }
+    Result<record::UtcDateTime, Error> timestamp_at(std::uint64_t block) const override {
+        ++reads;
+        return clock_.timestamp_at(block);
+    }
+    Result<record::UtcDateTime, Error> first_block_time() const override { return clock_.first_block_time(); }
+    record::UtcDateTime start_time() const override { return clock_.start_time(); }
+    std::optional<std::uint64_t> times_stamp() const override { return clock_.times_stamp(); }
+
+    mutable std::uint64_t reads = 0;
+
+private:
+    simulator::SimulationClock clock_;
+};
+
+// Readings at later and later blocks, several at one block (every position of a pool at an observation), give
+// the sum from scratch bit for bit, over regular and irregular block times and over blocks without a time.
+TEST(Lvr, ACarriedOnVarianceIsTheSumFromScratch) {
+    const simulator::SimulationTime regular = simulator::SimulationTime::make(0, 5000);
+    const simulator::SimulationTime irregular = irregular_time();
+    for (const simulator::SimulationTime* time : {&regular, &irregular}) {
+        const simulator::SimulationClock clock(*time, 0);
+        const ProtocolLvr lvr{core::BlockNumber{95}, 2000.0, 1990.0, 37.5, 12.25};
+        LvrVarianceRun run;
+        std::mt19937_64 draw(11);
+        for (std::uint64_t block = 95; block < 3500; block += draw() % 14) {
+            for (int reading = 0; reading < 3; ++reading) {
+                ASSERT_EQ(bits(lvr.integrated_variance(clock, block, run).value()),
+                          bits(variance_from_scratch(lvr, clock, block)))
+                    << "block " << block << " of " << time->block_provider.debug_text().substr(0, 40);
+            }
+        }
+    }
+}
+
+TEST(Lvr, AReadingAtALaterBlockSumsOnlyTheBlocksSinceTheLastOne) {
+    const simulator::SimulationTime time = irregular_time();
+    const CountingClock clock(time);
+    const ProtocolLvr lvr{core::BlockNumber{200}, 2000.0, 1990.0, 37.5, 12.25};
+    LvrVarianceRun run;
+    ASSERT_TRUE(lvr.integrated_variance(clock, 2200, run).ok());
+    clock.reads = 0;
+    ASSERT_TRUE(lvr.integrated_variance(clock, 2210, run).ok());
+    EXPECT_EQ(clock.reads, 10u);
+    ASSERT_TRUE(lvr.integrated_variance(clock, 2210, run).ok());
+    EXPECT_EQ(clock.reads, 10u);
+}
+
+// What the run carried on from no longer applies: the reading sums from the pool's last update again.
+TEST(Lvr, AVarianceRunStartsAgainFromAnotherStart) {
+    std::optional<simulator::SimulationTime> time = irregular_time();
+    LvrVarianceRun run;
+    ProtocolLvr lvr{core::BlockNumber{300}, 2000.0, 1990.0, 37.5, 12.25};
+    const auto expect_from_scratch = [&](const core::BlockClock& clock, std::uint64_t block, const char* after) {
+        EXPECT_EQ(bits(lvr.integrated_variance(clock, block, run).value()),
+                  bits(variance_from_scratch(lvr, clock, block)))
+            << after;
+    };
+    const ProtocolLvr before = lvr;
+    {
+        const simulator::SimulationClock clock(*time, 0);
+        expect_from_scratch(clock, 900, "a first reading");
+        expect_from_scratch(clock, 700, "a reading at an earlier block");
+        ASSERT_TRUE(lvr.update_volatility(clock, 950, 2100.0).ok());
+        expect_from_scratch(clock, 1200, "a price change");
+        lvr = before;
+        expect_from_scratch(clock, 1300, "an undone price change");
+        const LoadedClock without_stamp(record::UtcDateTime{1'700'000'000, 0});
+        expect_from_scratch(without_stamp, 1400, "a clock without times stamp");
+        expect_from_scratch(clock, 1500, "a clock without times stamp, then the clock again");
+    }
+    // Another time in the storage of the first: a clock at the same address that reads other times.
+    time.emplace(simulator::SimulationTime::make(0, 5000));
+    const simulator::SimulationClock clock(*time, 0);
+    expect_from_scratch(clock, 1600, "another time at the same address");
 }
 
 }  // namespace

@@ -186,8 +186,9 @@ Result<std::pair<TickRange, const PositionMetrics*>, Error> PoolObservation::lab
 Result<double, Error> PoolObservation::position_value(PositionValue value, const TickRange& range,
                                                       const PositionMetrics& m) {
     const double n = uniswap_v3::needs_numeraire(value) ? OMBRELIX_TRY(numeraire()) : 0.0;
-    const uniswap_v3::ValuationInputs in{price_,         sqrt_price_,    liquidity_scale_, n, collector_.last_tick,
-                                         collector_.lvr, context_.clock, context_.block};
+    const uniswap_v3::ValuationInputs in{
+        price_,         sqrt_price_,   liquidity_scale_, n, collector_.last_tick, collector_.lvr, collector_.lvr_run,
+        context_.clock, context_.block};
     return uniswap_v3::position_value(value, range, m, in);
 }
 

@@ -1,5 +1,6 @@
 #include "ombrelix/uniswap_v3/metrics/lvr.hpp"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -47,26 +48,35 @@ Result<void, Error> ProtocolLvr::update_volatility(const core::BlockClock& clock
     return {};
 }
 
-Result<double, Error> ProtocolLvr::integrated_variance(const core::BlockClock& clock, std::uint64_t block) const {
+Result<double, Error> ProtocolLvr::integrated_variance(const core::BlockClock& clock, std::uint64_t block,
+                                                       LvrVarianceRun& run) const {
     const std::uint64_t c = last_block.value;
     const std::uint64_t n = block > c ? block - c : c - block;
-    double v = volatility;
-    double sum = 0.0;
-    std::int64_t t = OMBRELIX_TRY(seconds_at(clock, c));
-    for (std::uint64_t i = 0; i <= n; ++i) {
-        v = decay * v + (i == 0 ? new_weight * current_vol_delta : 0.0);
+    const LvrVarianceRun::Start start{c, std::bit_cast<std::uint64_t>(volatility),
+                                      std::bit_cast<std::uint64_t>(current_vol_delta), clock.times_stamp()};
+    LvrVarianceRun scratch;
+    LvrVarianceRun& r = start.times ? run : scratch;
+    // Intervals 0..n are asked for: a run that summed beyond them, or from another start, cannot be carried on.
+    if (!start.times || !(r.start == start) || (r.intervals > 0 && r.intervals - 1 > n)) {
+        const std::int64_t t = OMBRELIX_TRY(seconds_at(clock, c));
+        r = LvrVarianceRun{start, 0, volatility, t, 0.0};
+    }
+    for (; r.intervals <= n; ++r.intervals) {
+        const std::uint64_t i = r.intervals;
+        const double v = decay * r.v + (i == 0 ? new_weight * current_vol_delta : 0.0);
         const std::uint64_t next = c + i + 1 < c ? std::numeric_limits<std::uint64_t>::max() : c + i + 1;
         const std::int64_t t_next = OMBRELIX_TRY(seconds_at(clock, next));
-        sum += years_between(t_next, t) * v;
-        t = t_next;
+        r.sum += years_between(t_next, r.t) * v;
+        r.v = v;
+        r.t = t_next;
     }
-    return sum;
+    return r.sum;
 }
 
-Result<std::optional<double>, Error> ProtocolLvr::accrual_rate(const core::BlockClock& clock,
-                                                               std::uint64_t block) const {
+Result<std::optional<double>, Error> ProtocolLvr::accrual_rate(const core::BlockClock& clock, std::uint64_t block,
+                                                               LvrVarianceRun& run) const {
     if (block == last_block.value) return std::optional<double>();
-    const double variance = OMBRELIX_TRY(integrated_variance(clock, block == 0 ? 0 : block - 1));
+    const double variance = OMBRELIX_TRY(integrated_variance(clock, block == 0 ? 0 : block - 1, run));
     return std::optional(std::sqrt(last_price) * variance);
 }
 
@@ -93,9 +103,9 @@ double PositionLvr::settled_lvr(const LvrGrowth& growth) const {
     return lvr + growth.since(growth_last) * active_liquidity * 0.25;
 }
 
-Result<double, Error> PositionLvr::value_at(const ProtocolLvr& pool, const core::BlockClock& clock,
+Result<double, Error> PositionLvr::value_at(const ProtocolLvr& pool, LvrVarianceRun& run, const core::BlockClock& clock,
                                             std::uint64_t block) const {
-    const double variance = OMBRELIX_TRY(pool.integrated_variance(clock, block));
+    const double variance = OMBRELIX_TRY(pool.integrated_variance(clock, block, run));
     return std::sqrt(pool.last_price) * variance * active_liquidity * 0.25 + settled_lvr(pool.growth);
 }
 

@@ -72,7 +72,7 @@ Result<double, Error> position_value(PositionValue value, const TickRange& range
         case PositionValue::PercImpermanentLoss: return perc_impermanent_loss(m, v, whole_liquidity, in);
         case PositionValue::StaticPtfValue: return static_ptf_value(m, v, whole_liquidity, in);
         case PositionValue::PermanentLoss: return m.abs_pl_num;
-        case PositionValue::LossVersusRebalancing: return m.lvr.value_at(in.pool_lvr, in.clock, in.block);
+        case PositionValue::LossVersusRebalancing: return m.lvr.value_at(in.pool_lvr, in.lvr_run, in.clock, in.block);
     }
     return 0.0;
 }

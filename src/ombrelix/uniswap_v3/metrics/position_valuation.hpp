@@ -30,7 +30,7 @@ bool needs_numeraire(PositionValue value);
 
 // What the observation knows of the pool: the price P of token0 in token1, its scaled square root X, the
 // scale of raw liquidity to whole tokens, the numeraire price of token1 (read only when needed), the pool's
-// tick, and for loss-versus-rebalancing the pool's state with the observed block.
+// tick, and for loss-versus-rebalancing the pool's state and its variance run with the observed block.
 struct ValuationInputs {
     double price = 0.0;
     double sqrt_price = 0.0;
@@ -38,6 +38,7 @@ struct ValuationInputs {
     double numeraire = 0.0;
     std::int32_t tick = 0;
     const ProtocolLvr& pool_lvr;
+    LvrVarianceRun& lvr_run;
     const core::BlockClock& clock;
     std::uint64_t block = 0;
 };

@@ -121,6 +121,11 @@ struct UniswapV3MetricsCollector {
     // up to date by position_written and revert; never written nor compared. Only the pool's updates use
     // it, one thread at a time, so a const collector may build and move it.
     mutable std::optional<TrackedRanges> tracked_ranges;
+    // Where the integrated variance of `lvr` last stopped, for the next reading to carry on: the positions'
+    // loss-versus-rebalancing at every observation and the pool's accrual at its actions read through it. A
+    // cache that depends only on `lvr` and the clock's times: never written, compared nor undone, each copy
+    // with its own. Only the pool's step reads it, one thread at a time, so a const collector may move it.
+    mutable LvrVarianceRun lvr_run;
 
     // Zero volumes and fees, no positions, and loss-versus-rebalancing started at the start block with the
     // start price.
