@@ -15,15 +15,27 @@ py::Ref deepcopy_function() {
 
 }  // namespace
 
-DeepCopyScope::DeepCopyScope(PyObject* memo) : memo_(memo), previous_(t_deep_copy) { t_deep_copy = this; }
-DeepCopyScope::~DeepCopyScope() { t_deep_copy = previous_; }
+DeepCopyScope::DeepCopyScope(PyObject* memo, PyObject* original, PyObject* copy)
+    : memo_(memo), original_id_(py::Ref::check(PyLong_FromVoidPtr(original))), copy_(copy), previous_(t_deep_copy) {
+    if (PyDict_SetItem(memo_, original_id_.get(), copy_) < 0) py::throw_error_set();
+    open_ = true;
+    t_deep_copy = this;
+}
+
+DeepCopyScope::~DeepCopyScope() {
+    close();
+    if (!kept_) forget_copy();
+}
+
 DeepCopyScope* DeepCopyScope::current() { return t_deep_copy; }
 
 PyObject* DeepCopyScope::copy(PyObject* obj) {
     if (failure_ || made_set_.contains(obj)) return py::Ref::borrow(obj).release();
     py::Ref deepcopy = deepcopy_function();
+    t_deep_copy = nullptr;  // the user's code that the deepcopy runs is outside the scope
     py::Ref copied =
         deepcopy ? py::Ref::steal(PyObject_CallFunctionObjArgs(deepcopy.get(), obj, memo_, nullptr)) : py::Ref();
+    t_deep_copy = this;
     if (!copied) {
         failure_ = py::take_raised_exception();
         return py::Ref::borrow(obj).release();
@@ -31,6 +43,29 @@ PyObject* DeepCopyScope::copy(PyObject* obj) {
     made_set_.insert(copied.get());
     made_.push_back(copied);
     return copied.release();
+}
+
+void DeepCopyScope::finish() {
+    close();
+    if (!failure_) {
+        kept_ = true;
+        return;
+    }
+    forget_copy();
+    PyErr_SetRaisedException(failure_.release());
+    py::throw_error_set();
+}
+
+void DeepCopyScope::close() noexcept {
+    if (!open_) return;
+    t_deep_copy = previous_;
+    open_ = false;
+}
+
+void DeepCopyScope::forget_copy() noexcept {
+    // A lookup of an int key cannot fail, and keeps an exception being raised; the deletion of a key found
+    // cannot fail either.
+    if (PyDict_GetItem(memo_, original_id_.get()) == copy_) PyDict_DelItem(memo_, original_id_.get());
 }
 
 }  // namespace ombrelix::bindings

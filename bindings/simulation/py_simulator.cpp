@@ -220,16 +220,15 @@ Result<py::Ref, ModuleError> from_json(const py::Args& a) {
 }
 
 // A copy in memory: every part of the run copied, the held Python objects (generators, protocols, payloads)
-// by copy.deepcopy with the caller's memo, whose first exception is raised as it is.
-Result<py::Ref, ModuleError> deepcopy(const PySimulator& self, const py::Args& a) {
+// by copy.deepcopy with the caller's memo, in which the copy's object is entered first (deep_copy_scope.hpp);
+// the first exception of a deepcopy is raised as it is.
+py::Ref deepcopy(const py::Borrowed<PySimulator>& self, const py::Args& a) {
     PyObject* memo = a.get<py::Dict>(0).object;
-    DeepCopyScope copies(memo);
-    Simulator copy = self.inner.clone();
-    if (py::Ref failure = copies.take_failure()) {
-        PyErr_SetRaisedException(failure.release());
-        py::throw_error_set();
-    }
-    return py::wrap(PySimulator{std::move(copy)});
+    py::UnfilledInstance<PySimulator> fork;
+    DeepCopyScope copies(memo, self.object(), fork.get());
+    PySimulator copy{self->inner.clone()};
+    copies.finish();
+    return std::move(fork).fill(std::move(copy));
 }
 
 std::vector<std::string> list_protocols(const PySimulator& self) {

@@ -1,6 +1,6 @@
 """A fork (copy.deepcopy) or a saved and restored simulator goes on as the original would have: the fee model,
 the metrics the actors require, the requests queued through an actor's handle and the links between the
-Python objects the run holds all carry over."""
+Python objects the run holds all carry over; an object that refers to the simulator refers to the fork."""
 import copy
 import io
 import json
@@ -10,6 +10,7 @@ import pytest
 
 import ombrelix
 from module_errors import raises_module_error
+from simulation_run import new_builder
 
 ALICE = ombrelix.TxRequest.new_random("p", "alice", None).sender
 MARKET = 'common.market_spot:{pair="WETH/USDC"}'
@@ -95,6 +96,95 @@ def test_a_deep_copy_shares_the_actors_queues():
     _, original_log = outcome(original)
     # The queued requests were handed out once, to the copy that asked first.
     assert copied_log[-1][0] + 3 * 6 * 10**6 == original_log[-1][0]
+
+
+class Keeper:
+    """A generator that keeps a simulator."""
+
+    def __init__(self, simulator=None):
+        self.simulator = simulator
+
+    def id(self):
+        return "keeper"
+
+    def next(self, clock, state, metrics):
+        return [], None
+
+
+def keeping(keeper):
+    builder = new_builder()
+    builder.add_tx_generator(keeper)
+    return builder.build()
+
+
+def test_an_object_that_refers_to_the_simulator_refers_to_the_fork():
+    keeper = Keeper()
+    simulator = keeping(keeper)
+    keeper.simulator = simulator
+    fork, fork_keeper = copy.deepcopy([simulator, keeper])
+    assert fork_keeper is not keeper
+    assert fork_keeper.simulator is fork and keeper.simulator is simulator
+
+
+class Runner(Keeper):
+    """A generator whose copy runs the copy of its simulator."""
+
+    def __deepcopy__(self, memo):
+        copy.deepcopy(self.simulator, memo).run()
+
+
+def test_the_fork_is_out_of_reach_until_it_is_made():
+    runner = Runner()
+    simulator = keeping(runner)
+    runner.simulator, memo = simulator, {}
+    with pytest.raises(RuntimeError, match="^Already borrowed$"):
+        copy.deepcopy(simulator, memo)
+    assert id(simulator) not in memo  # a later copy with the same memo makes a fork of its own
+    assert next(iter(simulator)).block == 0
+
+
+class Token:
+    pass
+
+
+class Ledger:
+    """Protocol "p": keeps a token, and the payloads it executes."""
+
+    def __init__(self):
+        self.token, self.executed = Token(), []
+
+    def id(self):
+        return "p"
+
+    def build_tx_payload(self, source, sender, args):
+        return ombrelix.TxRequest("p", source, sender, args)
+
+    def execute_tx(self, clock, state, tx):
+        self.executed.append(tx.payload)
+
+
+class Saver(Keeper):
+    """A generator whose copy saves its simulator first."""
+
+    def __deepcopy__(self, memo):
+        copied = Saver(self.simulator)
+        copied.saved = self.simulator.to_json()
+        return copied
+
+
+def test_a_copy_that_saves_another_simulator_leaves_that_one_whole():
+    ledger = Ledger()
+    builder = new_builder()
+    builder.add_protocol(ledger)
+    alice = builder.add_actor(ombrelix.ActorBuilder("alice"))
+    other = builder.build()
+    alice.submit_tx(ombrelix.TxRequest("p", "alice", ALICE, ledger.token))
+    saver = Saver(other)
+    _, copied_saver = copy.deepcopy([keeping(saver), saver])
+    restored = ombrelix.Simulator.from_json(copied_saver.saved, allow_pickle=True)
+    restored.run()
+    restored_ledger = restored.get_py_protocol("p")
+    assert len(restored_ledger.executed) == 1 and restored_ledger.executed[0] is restored_ledger.token
 
 
 def test_a_saved_run_keeps_one_object_held_in_two_places():
