@@ -219,14 +219,15 @@ Result<py::Ref, ModuleError> from_json(const py::Args& a) {
         simulator_return_text);
 }
 
-// A copy in memory: every part of the run copied, the held Python objects (generators, protocols, payloads)
-// by copy.deepcopy with the caller's memo, in which the copy's object is entered first (deep_copy_scope.hpp);
-// the first exception of a deepcopy is raised as it is.
+// A copy in memory that goes on as the original: every part of the run copied, the observations an interrupted
+// call kept too, and the held Python objects (generators, protocols, payloads) by copy.deepcopy with the
+// caller's memo, in which the copy's object is entered first (deep_copy_scope.hpp); the first exception of a
+// deepcopy is raised as it is.
 py::Ref deepcopy(const py::Borrowed<PySimulator>& self, const py::Args& a) {
     PyObject* memo = a.get<py::Dict>(0).object;
     py::UnfilledInstance<PySimulator> fork;
     DeepCopyScope copies(memo, self.object(), fork.get());
-    PySimulator copy{self->inner.clone()};
+    PySimulator copy{self->inner.clone(), self->unreturned};
     copies.finish();
     return std::move(fork).fill(std::move(copy));
 }
