@@ -1,10 +1,12 @@
 """A fork (copy.deepcopy) or a saved and restored simulator goes on as the original would have: the fee model,
 the metrics the actors require, the requests queued through an actor's handle and the links between the
-Python objects the run holds all carry over; an object that refers to the simulator refers to the fork."""
+Python objects the run holds all carry over; an object that refers to the simulator refers to the fork. A fork
+made while the actors' shared queues hold requests warns of them."""
 import copy
 import io
 import json
 import re
+import warnings
 
 import pytest
 
@@ -48,9 +50,9 @@ class Depositor:
         return ([ombrelix.TxRequest("p", "depositor", ALICE, None)], clock.current_block() + 1)
 
 
-def stopped_midway():
+def stopped_midway(queued=3):
     """A run of blocks 0 to 20 that keeps only alice's metric and charges 6 USDC a request, stepped to its
-    second observation, with three of alice's requests queued through her handle."""
+    second observation, with `queued` requests of alice's queued through her handle."""
     time = ombrelix.SimulationTime.block_range(0, 20, False)
     spot = ombrelix.SpotOracleBuilder("USDC")
     spot.add_gbm_process(1, time, "WETH/USDC", 2000.0, 0.0, 0.8)
@@ -65,7 +67,7 @@ def stopped_midway():
     simulator = builder.build()
     steps = iter(simulator)
     next(steps), next(steps)
-    alice.submit_txs([ombrelix.TxRequest("p", "alice", ALICE, None)] * 3)
+    alice.submit_txs([ombrelix.TxRequest("p", "alice", ALICE, None)] * queued)
     return simulator
 
 
@@ -74,8 +76,20 @@ def outcome(simulator):
     return observed, simulator.get_py_protocol("p").depositor.log
 
 
+def shared_queues_text(queued):
+    requests, them = ("1 request", "it") if queued == 1 else (f"{queued} requests", "them")
+    return (f"Simulator forked while its actors' queues hold {requests}: the queues are shared, and the first "
+            f"simulator to run takes {them}")
+
+
+def forked(simulator):
+    """copy.deepcopy of a simulator whose actors' queues hold 3 requests, which it warns of."""
+    with pytest.warns(RuntimeWarning, match=f"^{re.escape(shared_queues_text(3))}$"):
+        return copy.deepcopy(simulator)
+
+
 FORKS = {
-    "deepcopy": copy.deepcopy,
+    "deepcopy": forked,
     "saved": lambda simulator: ombrelix.Simulator.from_json(simulator.to_json(), allow_pickle=True),
 }
 
@@ -91,11 +105,41 @@ def test_a_fork_goes_on_as_the_original(fork):
 
 def test_a_deep_copy_shares_the_actors_queues():
     original = stopped_midway()
-    copied = copy.deepcopy(original)
+    copied = forked(original)
     _, copied_log = outcome(copied)
     _, original_log = outcome(original)
     # The queued requests were handed out once, to the copy that asked first.
     assert copied_log[-1][0] + 3 * 6 * 10**6 == original_log[-1][0]
+
+
+def caught_warnings(call):
+    """The warnings `call` issues: (category, text, file it is attributed to)."""
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        call()
+    return [(w.category, str(w.message), w.filename) for w in caught]
+
+
+@pytest.mark.parametrize("queued", [1, 3])
+def test_a_fork_warns_once_of_the_requests_in_the_shared_queues(queued):
+    expected = [(RuntimeWarning, shared_queues_text(queued), __file__)]
+    assert caught_warnings(lambda: copy.deepcopy(stopped_midway(queued))) == expected
+    assert caught_warnings(lambda: copy.deepcopy([stopped_midway(queued), stopped_midway(queued)])) == expected
+
+
+def test_a_fork_past_the_block_that_took_the_queued_requests_says_nothing():
+    simulator = stopped_midway()
+    next(iter(simulator))
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        copy.deepcopy(simulator)
+
+
+def test_a_fork_warning_turned_into_an_error_is_raised_in_place_of_the_fork():
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        with pytest.raises(RuntimeWarning, match=f"^{re.escape(shared_queues_text(3))}$"):
+            copy.deepcopy(stopped_midway())
 
 
 class Keeper:
