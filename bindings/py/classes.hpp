@@ -97,15 +97,31 @@ void instance_dealloc(PyObject* obj) {
     Py_DECREF(type);
 }
 
+// A new instance of `type` without its record, borrowed exclusively until fill_instance gives it one.
+template <class T>
+Ref alloc_unfilled_instance(PyTypeObject* type) {
+    Ref obj = Ref::check(type->tp_alloc(type, 0));
+    auto* inst = reinterpret_cast<Instance<T>*>(obj.get());
+    new (&inst->borrow) std::atomic<std::int64_t>(-1);
+    inst->owner = std::this_thread::get_id();
+    inst->has_value = false;
+    return obj;
+}
+
+// Gives an instance of alloc_unfilled_instance its record, and ends the borrow.
+template <class T>
+void fill_instance(PyObject* obj, T&& value) {
+    auto* inst = reinterpret_cast<Instance<T>*>(obj);
+    new (inst->storage) T(std::move(value));
+    inst->has_value = true;
+    inst->borrow.store(0);
+}
+
 // A new instance of `type` (T's type or a Python subclass of it) owning `value`.
 template <class T>
 Ref alloc_instance(PyTypeObject* type, T&& value) {
-    Ref obj = Ref::check(type->tp_alloc(type, 0));
-    auto* inst = reinterpret_cast<Instance<T>*>(obj.get());
-    new (&inst->borrow) std::atomic<std::int64_t>(0);
-    inst->owner = std::this_thread::get_id();
-    new (inst->storage) T(std::move(value));
-    inst->has_value = true;
+    Ref obj = alloc_unfilled_instance<T>(type);
+    fill_instance<T>(obj.get(), std::move(value));
     return obj;
 }
 
@@ -114,6 +130,27 @@ template <class T>
 Ref wrap(T value) {
     return alloc_instance<T>(type_of<T>(), std::move(value));
 }
+
+// A Python instance of T's class made before its record, for a record whose making runs Python code that may
+// refer to the instance (a copy whose held objects refer to it). Until `fill` gives it the record it is borrowed
+// exclusively, so that such code gets "Already borrowed" (or "Already mutably borrowed") instead of an empty
+// record; one never filled stays so, and is dropped without a record.
+template <class T>
+class UnfilledInstance {
+public:
+    UnfilledInstance() : object_(alloc_unfilled_instance<T>(type_of<T>())) {
+        OMBRELIX_CHECK(!class_info<T>().frozen, "an immutable class has no borrow that keeps an unfilled instance");
+    }
+
+    PyObject* get() const { return object_.get(); }
+    Ref fill(T value) && {
+        fill_instance<T>(object_.get(), std::move(value));
+        return std::move(object_);
+    }
+
+private:
+    Ref object_;
+};
 
 template <class T>
 bool is_instance(PyObject* obj) {
@@ -206,7 +243,26 @@ struct MethodTraits<R (*)(S&, A...)> {
     using Self = std::remove_const_t<S>;
     static constexpr bool exclusive = !std::is_const_v<S>;
     static constexpr bool takes_args = sizeof...(A) > 0;
+    static constexpr bool takes_object = false;
 };
+// A method that needs its Python object beside its record (to key something by the object or hand it out):
+// `R fn(const Borrowed<T>&, ...)`, under a shared borrow.
+template <class R, class T, class... A>
+struct MethodTraits<R (*)(const Borrowed<T>&, A...)> {
+    using Self = T;
+    static constexpr bool exclusive = false;
+    static constexpr bool takes_args = sizeof...(A) > 0;
+    static constexpr bool takes_object = true;
+};
+
+// What a method takes as its self: the borrow itself, or the record it lends.
+template <class Traits, class B>
+decltype(auto) method_self(B& borrowed) {
+    if constexpr (Traits::takes_object)
+        return (borrowed);
+    else
+        return *borrowed;
+}
 
 template <auto Fn>
 Ref call_method(PyObject* self, const Args* args) {
@@ -215,9 +271,9 @@ Ref call_method(PyObject* self, const Args* args) {
     auto run = [&](auto& borrowed) {
         return invoke_to_py([&] {
             if constexpr (Traits::takes_args)
-                return Fn(*borrowed, *args);
+                return Fn(method_self<Traits>(borrowed), *args);
             else
-                return Fn(*borrowed);
+                return Fn(method_self<Traits>(borrowed));
         });
     };
     if constexpr (Traits::exclusive) {
@@ -244,8 +300,9 @@ PyObject* method_noargs(PyObject* self, PyObject*) {
     return call_boundary([&]() -> PyObject* { return call_method<Fn>(self, nullptr).release(); }, nullptr);
 }
 
-// A method `R fn(const T&, const Args&)` (shared borrow of self), `R fn(T&, const Args&)` (exclusive), or
-// the same without Args for a method taking no arguments. `params` is e.g. "($self, a, b=1)".
+// A method `R fn(const T&, const Args&)` (shared borrow of self), `R fn(T&, const Args&)` (exclusive),
+// `R fn(const Borrowed<T>&, const Args&)` (shared, with the object), or the same without Args for a method
+// taking no arguments. `params` is e.g. "($self, a, b=1)".
 template <auto Fn>
 PyMethodDef method(const char* name, std::string_view params, std::string_view doc, const char* class_name) {
     const char* full_doc = keep_text(doc_with_signature(name, params, doc));

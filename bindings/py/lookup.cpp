@@ -17,4 +17,14 @@ PyObject* dict_item(PyObject* dict, const char* key) {
     return value;
 }
 
+void remove_entry_if(PyObject* dict, PyObject* key, PyObject* value) noexcept {
+    PyObject* raised = PyErr_GetRaisedException();
+    PyObject* found = PyDict_GetItemWithError(dict, key);
+    if (found != nullptr && found == value) PyDict_DelItem(dict, key);
+    if (raised != nullptr) {
+        PyErr_Clear();  // an int key's lookup and deletion raise nothing of the user's; the failure goes on
+        PyErr_SetRaisedException(raised);
+    }
+}
+
 }  // namespace ombrelix::py

@@ -16,4 +16,8 @@ Ref optional_attr(PyObject* obj, PyObject* name);
 // its own `__eq__`: what that raises is left raised (throws PyErrorSet).
 PyObject* dict_item(PyObject* dict, const char* key);
 
+// Takes `key` out of `dict` when it maps to `value`, for clean-up on the way out of a call that may be failing:
+// an exception being raised stays raised. The key must be one whose comparison runs no Python code (an int).
+void remove_entry_if(PyObject* dict, PyObject* key, PyObject* value) noexcept;
+
 }  // namespace ombrelix::py

@@ -16,23 +16,43 @@ struct Origin {
     Ref module;
 };
 
-// Where the innermost Python frame stands; "sys" line 1 outside any (as the warnings module does). Nothing, with
-// the exception raised, when looking up the frame's module name raised (a key of its globals, of a str subclass,
-// whose `__eq__` raised).
-std::optional<Origin> caller_origin() {
+// The name of the module a frame runs in, when its globals give one. What the lookup raises (a key of its globals,
+// of a str subclass, whose `__eq__` raised) is left raised: throws PyErrorSet.
+Ref module_of(PyFrameObject* frame) {
+    Ref globals = Ref::steal(PyFrame_GetGlobals(frame));
+    PyObject* name = globals ? dict_item(globals.get(), "__name__") : nullptr;
+    return name && PyUnicode_Check(name) ? Ref::borrow(name) : Ref();
+}
+
+bool is_module(const Ref& module, std::string_view name) {
+    Py_ssize_t size = 0;
+    const char* text = module ? PyUnicode_AsUTF8AndSize(module.get(), &size) : nullptr;
+    return text && std::string_view(text, static_cast<std::size_t>(size)) == name;
+}
+
+// Where the innermost Python frame outside the module `passed` stands (any frame when it is empty); "sys" line 1
+// outside any (as the warnings module does). Nothing, with the exception raised, when looking up a frame's module
+// name raised.
+std::optional<Origin> caller_origin(std::string_view passed) {
     Origin origin;
-    if (PyFrameObject* frame = PyEval_GetFrame()) {
-        Ref code = Ref::steal(reinterpret_cast<PyObject*>(PyFrame_GetCode(frame)));
-        origin.filename = Ref::steal(PyObject_GetAttrString(code.get(), "co_filename"));
-        PyErr_Clear();  // a file name that could not be read leaves the fallback
-        origin.line = PyFrame_GetLineNumber(frame);
-        Ref globals = Ref::steal(PyFrame_GetGlobals(frame));
+    Ref frame = Ref::borrow(reinterpret_cast<PyObject*>(PyEval_GetFrame()));
+    while (frame) {
+        auto* current = reinterpret_cast<PyFrameObject*>(frame.get());
+        Ref module;
         try {
-            PyObject* name = globals ? dict_item(globals.get(), "__name__") : nullptr;
-            if (name && PyUnicode_Check(name)) origin.module = Ref::borrow(name);
+            module = module_of(current);
         } catch (const PyErrorSet&) {
             return std::nullopt;
         }
+        if (passed.empty() || !is_module(module, passed)) {
+            Ref code = Ref::steal(reinterpret_cast<PyObject*>(PyFrame_GetCode(current)));
+            origin.filename = Ref::steal(PyObject_GetAttrString(code.get(), "co_filename"));
+            PyErr_Clear();  // a file name that could not be read leaves the fallback
+            origin.line = PyFrame_GetLineNumber(current);
+            origin.module = std::move(module);
+            break;
+        }
+        frame = Ref::steal(reinterpret_cast<PyObject*>(PyFrame_GetBack(current)));
     }
     if (!origin.filename || !PyUnicode_Check(origin.filename.get())) {
         origin.filename = Ref::steal(PyUnicode_FromString("sys"));
@@ -56,8 +76,10 @@ PyObject* last_context(PyObject* exc) {
 
 }  // namespace
 
-bool warn(PyObject* category, std::string_view text) {
-    const std::optional<Origin> origin = caller_origin();
+bool warn(PyObject* category, std::string_view text) { return warn_past(category, text, {}); }
+
+bool warn_past(PyObject* category, std::string_view text, std::string_view module) {
+    const std::optional<Origin> origin = caller_origin(module);
     if (!origin) return false;
     Ref message = Ref::steal(PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size())));
     if (!message || !origin->filename || !origin->module) return false;

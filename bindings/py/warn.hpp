@@ -13,6 +13,9 @@ namespace ombrelix::py {
 // False when a filter turned the warning into an error, which is then the raised exception, or when finding the
 // calling module's name raised (a key of its globals, of a str subclass, whose `__eq__` raised): that is raised.
 [[nodiscard]] bool warn(PyObject* category, std::string_view text);
+// The same attributed to the innermost Python code outside `module`: for a call that a module of Python's own
+// makes on the user's behalf (copy.deepcopy calls __deepcopy__), the user's code that called that module.
+[[nodiscard]] bool warn_past(PyObject* category, std::string_view text, std::string_view module);
 
 // The same while the call fails anyway (an exception set). The failure stays the raised exception (an interrupt
 // stays an interrupt, an error the error the call reports); a warning that a filter turns into an error (or what

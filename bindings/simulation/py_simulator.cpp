@@ -14,6 +14,7 @@
 #include "bindings/simulation/failed_transactions_warning.hpp"
 #include "bindings/simulation/py_single_step_observables.hpp"
 #include "bindings/simulation/python_protocol_lookup.hpp"
+#include "bindings/simulation/shared_queues_warning.hpp"
 #include "bindings/trace_return.hpp"
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/simulation_clock.hpp"
@@ -219,17 +220,25 @@ Result<py::Ref, ModuleError> from_json(const py::Args& a) {
         simulator_return_text);
 }
 
-// A copy in memory: every part of the run copied, the held Python objects (generators, protocols, payloads)
-// by copy.deepcopy with the caller's memo, whose first exception is raised as it is.
-Result<py::Ref, ModuleError> deepcopy(const PySimulator& self, const py::Args& a) {
+// A copy in memory that goes on as the original: every part of the run copied, the observations an interrupted
+// call kept too, and the held Python objects (generators, protocols, payloads) by copy.deepcopy with the
+// caller's memo, in which the copy's object is entered first (deep_copy_scope.hpp); the first exception of a
+// deepcopy is raised as it is.
+py::Ref fork_of(const py::Borrowed<PySimulator>& self, PyObject* memo) {
+    py::UnfilledInstance<PySimulator> fork;
+    DeepCopyScope copies(memo, self.object(), fork.get());
+    PySimulator copy{self->inner.clone(), self->unreturned};
+    copies.finish();
+    return std::move(fork).fill(std::move(copy));
+}
+
+// The fork, once the requests it shares with the original are warned of (shared_queues_warning.hpp): a filter
+// that turns the warning into an error raises it in place of the fork.
+py::Ref deepcopy(const py::Borrowed<PySimulator>& self, const py::Args& a) {
     PyObject* memo = a.get<py::Dict>(0).object;
-    DeepCopyScope copies(memo);
-    Simulator copy = self.inner.clone();
-    if (py::Ref failure = copies.take_failure()) {
-        PyErr_SetRaisedException(failure.release());
-        py::throw_error_set();
-    }
-    return py::wrap(PySimulator{std::move(copy)});
+    py::Ref fork = fork_of(self, memo);
+    warn_of_shared_queues(self->inner, memo);
+    return fork;
 }
 
 std::vector<std::string> list_protocols(const PySimulator& self) {

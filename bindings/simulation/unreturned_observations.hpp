@@ -4,7 +4,7 @@
 // with the simulator, and the next call of the same kind returns them first, so that a call that is run again
 // after an interrupt returns all that an uninterrupted one would. A call of another kind drops them: run() and
 // run_with_gil() return no observations, and iteration and run_to_dict() each go on from where the simulator
-// stands. Engine documents do not hold them.
+// stands. A fork (copy.deepcopy) carries them, as it goes on as the original; engine documents do not hold them.
 #include <cstdint>
 #include <optional>
 #include <unordered_map>

@@ -1,7 +1,8 @@
 """A call that steps a simulator and raises before it can return (Ctrl-C in a callback, a warning of failed
 transactions turned into an error) loses nothing: the observations it made come back from the next call of its
-kind. Every call raises an interrupt as itself, and a document written while a block was under way goes on as
-the simulator that wrote it would have."""
+kind, also from a fork made in between. Every call raises an interrupt as itself, and a document written while a
+block was under way goes on as the simulator that wrote it would have."""
+import copy
 import json
 import warnings
 
@@ -87,6 +88,20 @@ def test_a_call_of_another_kind_drops_what_run_to_dict_could_not_return():
         sim.run_to_dict()
     assert next(sim).block == 33  # from where the simulator stands
     assert sim.run_to_dict()[USDC]["values"] == expected[12:]  # blocks 36 to 60
+
+
+@pytest.mark.parametrize("market, call", [
+    (dict(interrupt_at={31}), lambda sim: sim.run_to_dict()),
+    (dict(fail_at={6}), observations),  # the step raises the warning of block 6 after observing it
+], ids=["run_to_dict", "iteration"])
+def test_a_fork_carries_the_observations_an_interrupted_call_kept(market, call):
+    sim, _ = simulator(Market(**market))
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", RuntimeWarning)
+        with pytest.raises((KeyboardInterrupt, RuntimeWarning)):
+            call(sim)
+    fork = copy.deepcopy(sim)
+    assert quietly(lambda: call(fork)) == quietly(lambda: call(sim))
 
 
 def test_an_iteration_that_raised_returns_its_observation_from_the_next_step():

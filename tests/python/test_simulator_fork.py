@@ -1,15 +1,18 @@
 """A fork (copy.deepcopy) or a saved and restored simulator goes on as the original would have: the fee model,
 the metrics the actors require, the requests queued through an actor's handle and the links between the
-Python objects the run holds all carry over."""
+Python objects the run holds all carry over; an object that refers to the simulator refers to the fork. A fork
+made while the actors' shared queues hold requests warns of them."""
 import copy
 import io
 import json
 import re
+import warnings
 
 import pytest
 
 import ombrelix
 from module_errors import raises_module_error
+from simulation_run import new_builder
 
 ALICE = ombrelix.TxRequest.new_random("p", "alice", None).sender
 MARKET = 'common.market_spot:{pair="WETH/USDC"}'
@@ -47,9 +50,9 @@ class Depositor:
         return ([ombrelix.TxRequest("p", "depositor", ALICE, None)], clock.current_block() + 1)
 
 
-def stopped_midway():
+def stopped_midway(queued=3):
     """A run of blocks 0 to 20 that keeps only alice's metric and charges 6 USDC a request, stepped to its
-    second observation, with three of alice's requests queued through her handle."""
+    second observation, with `queued` requests of alice's queued through her handle."""
     time = ombrelix.SimulationTime.block_range(0, 20, False)
     spot = ombrelix.SpotOracleBuilder("USDC")
     spot.add_gbm_process(1, time, "WETH/USDC", 2000.0, 0.0, 0.8)
@@ -64,7 +67,7 @@ def stopped_midway():
     simulator = builder.build()
     steps = iter(simulator)
     next(steps), next(steps)
-    alice.submit_txs([ombrelix.TxRequest("p", "alice", ALICE, None)] * 3)
+    alice.submit_txs([ombrelix.TxRequest("p", "alice", ALICE, None)] * queued)
     return simulator
 
 
@@ -73,8 +76,20 @@ def outcome(simulator):
     return observed, simulator.get_py_protocol("p").depositor.log
 
 
+def shared_queues_text(queued):
+    requests, them = ("1 request", "it") if queued == 1 else (f"{queued} requests", "them")
+    return (f"Simulator forked while its actors' queues hold {requests}: the queues are shared, and the first "
+            f"simulator to run takes {them}")
+
+
+def forked(simulator):
+    """copy.deepcopy of a simulator whose actors' queues hold 3 requests, which it warns of."""
+    with pytest.warns(RuntimeWarning, match=f"^{re.escape(shared_queues_text(3))}$"):
+        return copy.deepcopy(simulator)
+
+
 FORKS = {
-    "deepcopy": copy.deepcopy,
+    "deepcopy": forked,
     "saved": lambda simulator: ombrelix.Simulator.from_json(simulator.to_json(), allow_pickle=True),
 }
 
@@ -90,11 +105,130 @@ def test_a_fork_goes_on_as_the_original(fork):
 
 def test_a_deep_copy_shares_the_actors_queues():
     original = stopped_midway()
-    copied = copy.deepcopy(original)
+    copied = forked(original)
     _, copied_log = outcome(copied)
     _, original_log = outcome(original)
     # The queued requests were handed out once, to the copy that asked first.
     assert copied_log[-1][0] + 3 * 6 * 10**6 == original_log[-1][0]
+
+
+def caught_warnings(call):
+    """The warnings `call` issues: (category, text, file it is attributed to)."""
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        call()
+    return [(w.category, str(w.message), w.filename) for w in caught]
+
+
+@pytest.mark.parametrize("queued", [1, 3])
+def test_a_fork_warns_once_of_the_requests_in_the_shared_queues(queued):
+    expected = [(RuntimeWarning, shared_queues_text(queued), __file__)]
+    assert caught_warnings(lambda: copy.deepcopy(stopped_midway(queued))) == expected
+    assert caught_warnings(lambda: copy.deepcopy([stopped_midway(queued), stopped_midway(queued)])) == expected
+
+
+def test_a_fork_past_the_block_that_took_the_queued_requests_says_nothing():
+    simulator = stopped_midway()
+    next(iter(simulator))
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        copy.deepcopy(simulator)
+
+
+def test_a_fork_warning_turned_into_an_error_is_raised_in_place_of_the_fork():
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        with pytest.raises(RuntimeWarning, match=f"^{re.escape(shared_queues_text(3))}$"):
+            copy.deepcopy(stopped_midway())
+
+
+class Keeper:
+    """A generator that keeps a simulator."""
+
+    def __init__(self, simulator=None):
+        self.simulator = simulator
+
+    def id(self):
+        return "keeper"
+
+    def next(self, clock, state, metrics):
+        return [], None
+
+
+def keeping(keeper):
+    builder = new_builder()
+    builder.add_tx_generator(keeper)
+    return builder.build()
+
+
+def test_an_object_that_refers_to_the_simulator_refers_to_the_fork():
+    keeper = Keeper()
+    simulator = keeping(keeper)
+    keeper.simulator = simulator
+    fork, fork_keeper = copy.deepcopy([simulator, keeper])
+    assert fork_keeper is not keeper
+    assert fork_keeper.simulator is fork and keeper.simulator is simulator
+
+
+class Runner(Keeper):
+    """A generator whose copy runs the copy of its simulator."""
+
+    def __deepcopy__(self, memo):
+        copy.deepcopy(self.simulator, memo).run()
+
+
+def test_the_fork_is_out_of_reach_until_it_is_made():
+    runner = Runner()
+    simulator = keeping(runner)
+    runner.simulator, memo = simulator, {}
+    with pytest.raises(RuntimeError, match="^Already borrowed$"):
+        copy.deepcopy(simulator, memo)
+    assert id(simulator) not in memo  # a later copy with the same memo makes a fork of its own
+    assert next(iter(simulator)).block == 0
+
+
+class Token:
+    pass
+
+
+class Ledger:
+    """Protocol "p": keeps a token, and the payloads it executes."""
+
+    def __init__(self):
+        self.token, self.executed = Token(), []
+
+    def id(self):
+        return "p"
+
+    def build_tx_payload(self, source, sender, args):
+        return ombrelix.TxRequest("p", source, sender, args)
+
+    def execute_tx(self, clock, state, tx):
+        self.executed.append(tx.payload)
+
+
+class Saver(Keeper):
+    """A generator whose copy saves its simulator first."""
+
+    def __deepcopy__(self, memo):
+        copied = Saver(self.simulator)
+        copied.saved = self.simulator.to_json()
+        return copied
+
+
+def test_a_copy_that_saves_another_simulator_leaves_that_one_whole():
+    ledger = Ledger()
+    builder = new_builder()
+    builder.add_protocol(ledger)
+    alice = builder.add_actor(ombrelix.ActorBuilder("alice"))
+    other = builder.build()
+    alice.submit_tx(ombrelix.TxRequest("p", "alice", ALICE, ledger.token))
+    saver = Saver(other)
+    _, copied_saver = copy.deepcopy([keeping(saver), saver])
+    restored = ombrelix.Simulator.from_json(copied_saver.saved, allow_pickle=True)
+    restored.run()
+    restored_ledger = restored.get_py_protocol("p")
+    assert len(restored_ledger.executed) == 1 and restored_ledger.executed[0] is restored_ledger.token
 
 
 def test_a_saved_run_keeps_one_object_held_in_two_places():

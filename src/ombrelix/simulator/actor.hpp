@@ -76,6 +76,7 @@ public:
 
     // The copy shares the queue.
     std::unique_ptr<TxGenerator> clone() const override { return std::make_unique<Actor>(*this); }
+    std::size_t queued_requests() const override { return pending_txs_->size(); }
     const ObservableConsumer* as_observable_consumer() const override { return this; }
     ObservableConsumer* as_observable_consumer() override { return this; }
     // Actor { name: .., wallet: .., metrics: .., pending_txs: .. }.

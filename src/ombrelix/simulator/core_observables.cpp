@@ -23,6 +23,12 @@ void CoreObservables::write_record(record::Writer& w) const {
     record::Codec<CoreObservablesRecord>::write(w, saved);
 }
 
+std::size_t CoreObservables::queued_requests() const {
+    std::size_t requests = 0;
+    for (const Actor& actor : actors_) requests += actor.queued_requests();
+    return requests;
+}
+
 GeneratorId CoreObservables::id() const {
     static const GeneratorId kId("__core__");
     return kId;

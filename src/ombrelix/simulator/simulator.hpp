@@ -75,6 +75,8 @@ public:
     // through its handle is handed out once, by whichever simulator asks first), the block in progress with
     // its requests; the runtime and the data client shared. The tally of failed transactions starts empty.
     Simulator clone() const;
+    // The requests waiting in the queues that a clone shares (TxGenerator::queued_requests), of every generator.
+    std::size_t queued_requests() const;
 
     // The parts, read-only: only the step changes them.
     std::uint64_t observe_all_interval() const noexcept { return observe_all_interval_; }

@@ -29,6 +29,12 @@ LegacySimulatorMemPool clone_of(const LegacySimulatorMemPool& pool) {
 
 Simulator Simulator::clone() const { return Simulator(CloneOf{}, *this); }
 
+std::size_t Simulator::queued_requests() const {
+    std::size_t requests = 0;
+    for (const auto& generator : generators_) requests += generator->queued_requests();
+    return requests;
+}
+
 // The scratch kept from block to block is left to be rebuilt, but for the generators' inputs of a block stopped
 // after they were observed, which its next step reads.
 Simulator::Simulator(CloneOf, const Simulator& other)

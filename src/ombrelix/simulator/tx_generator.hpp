@@ -2,6 +2,7 @@
 // A transaction generator: asked once per worked block for its requests, in the order of the generators'
 // ids. Held behind this interface by the simulator; Python generators, the core generator of the actors,
 // the historical replayer and the arbitrager implement it.
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
@@ -39,6 +40,11 @@ public:
     // The generator's own form (what the tagged form holds under the tag).
     virtual void write_record(record::Writer& w) const = 0;
     virtual std::string_view type_tag() const = 0;
+
+    // The requests waiting in a queue that the generator shares with its copies (an actor's, which user code
+    // fills through its handle): a copy of a simulator hands them to whichever simulator asks first. None for a
+    // generator without such a queue.
+    virtual std::size_t queued_requests() const { return 0; }
 
     // Generators are asked in ascending byte order of their ids.
     virtual GeneratorId id() const = 0;
