@@ -1,12 +1,22 @@
 #include "bindings/payload/pickle_table.hpp"
 
 #include "bindings/payload/pickled_object.hpp"
+#include "ombrelix/base/internal_fault.hpp"
+#include "ombrelix/record/json_writer.hpp"
 
 namespace ombrelix::bindings {
 namespace {
 
 thread_local PickleTableWriting* t_writing = nullptr;
 thread_local PickleTableReading* t_reading = nullptr;
+
+// The elements of the table's JSON array, as the document's writer writes a sequence of bytes: "128,4,149".
+std::string table_elements(const std::vector<std::uint8_t>& table) {
+    std::string json;
+    record::JsonWriter w(json);
+    write_bytes(w, table);
+    return json.substr(1, json.size() - 2);
+}
 
 }  // namespace
 
@@ -19,9 +29,8 @@ PickleTableWriting::~PickleTableWriting() {
 }
 PickleTableWriting* PickleTableWriting::current() { return t_writing; }
 
-std::optional<std::uint64_t> PickleTableWriting::place_of(PyObject* obj) {
+std::uint64_t PickleTableWriting::place_of(PyObject* obj) {
     if (const auto found = places_.find(obj); found != places_.end()) return found->second;
-    if (sealed_) return std::nullopt;
     py::GilAcquire gil;
     const std::uint64_t place = objects_.size();
     objects_.push_back(py::Ref::borrow(obj));
@@ -29,9 +38,11 @@ std::optional<std::uint64_t> PickleTableWriting::place_of(PyObject* obj) {
     return place;
 }
 
-Result<void, std::string> PickleTableWriting::seal() {
-    sealed_ = true;
-    table_ = OMBRELIX_TRY(dill_dumps_all(objects_));
+Result<void, std::string> PickleTableWriting::seal_into(std::string& text) {
+    if (objects_.empty()) return {};
+    OMBRELIX_CHECK(table_at_ && *table_at_ <= text.size(), "the table of pickled objects has no place in the text");
+    const std::vector<std::uint8_t> table = OMBRELIX_TRY(dill_dumps_all(objects_));
+    text.insert(*table_at_, table_elements(table));
     return {};
 }
 

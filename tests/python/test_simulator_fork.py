@@ -31,12 +31,16 @@ class Vault:
         self.deposits += 1
 
 
-class Depositor:
-    """Sends alice's deposit to its vault every block and logs, as the block begins, alice's USDC and the
-    deposits its vault has seen."""
+class Slip:
+    """A request's payload: a Python object the run holds."""
 
-    def __init__(self, vault):
-        self.vault, self.log = vault, []
+
+class Depositor:
+    """Sends alice's deposit to its vault every block (with `slip` as its payload) and logs, as the block begins,
+    alice's USDC and the deposits its vault has seen."""
+
+    def __init__(self, vault, slip):
+        self.vault, self.slip, self.log = vault, slip, []
         vault.depositor = self
 
     def id(self):
@@ -44,12 +48,13 @@ class Depositor:
 
     def next(self, clock, state, metrics):
         self.log.append((state.get_wallet(ALICE).get_balance_of("USDC"), self.vault.deposits))
-        return ([ombrelix.TxRequest("p", "depositor", ALICE, None)], clock.current_block() + 1)
+        return ([ombrelix.TxRequest("p", "depositor", ALICE, self.slip)], clock.current_block() + 1)
 
 
-def stopped_midway():
+def stopped_midway(slip=None):
     """A run of blocks 0 to 20 that keeps only alice's metric and charges 6 USDC a request, stepped to its
-    second observation, with three of alice's requests queued through her handle."""
+    second observation, with three of alice's requests queued through her handle; every request's payload is
+    `slip`."""
     time = ombrelix.SimulationTime.block_range(0, 20, False)
     spot = ombrelix.SpotOracleBuilder("USDC")
     spot.add_gbm_process(1, time, "WETH/USDC", 2000.0, 0.0, 0.8)
@@ -59,12 +64,12 @@ def stopped_midway():
     builder.set_fee_model("p", ombrelix.fee.FeeModel.constant(6.0))
     vault = Vault()
     builder.add_protocol(vault)
-    builder.add_tx_generator(Depositor(vault))
+    builder.add_tx_generator(Depositor(vault, slip))
     alice = builder.add_actor(ombrelix.ActorBuilder("alice").with_balance("USDC", 700).require_metrics([MARKET]))
     simulator = builder.build()
     steps = iter(simulator)
     next(steps), next(steps)
-    alice.submit_txs([ombrelix.TxRequest("p", "alice", ALICE, None)] * 3)
+    alice.submit_txs([ombrelix.TxRequest("p", "alice", ALICE, slip)] * 3)
     return simulator
 
 
@@ -104,6 +109,21 @@ def test_a_saved_run_keeps_one_object_held_in_two_places():
     assert vault.depositor.vault is vault
     restored.run()
     assert vault.deposits == vault.depositor.log[-1][1] + 1 == 24
+
+
+def test_the_first_reference_holds_one_picklers_stream_of_the_objects_in_document_order():
+    import dill
+
+    slip = Slip()
+    simulator = stopped_midway(slip)
+    vault = simulator.get_py_protocol("p")
+    stream = io.BytesIO()
+    pickler = dill.Pickler(stream)
+    for held in (vault.depositor, slip, vault):
+        pickler.dump(held)
+    table = json.dumps(list(stream.getvalue()), separators=(",", ":"))
+    references = re.findall(r'\{"(?:table":\[[0-9,]*\],")?place":[0-9]+\}', simulator.to_json())
+    assert references == [f'{{"table":{table},"place":0}}'] + ['{"place":1}'] * 3 + ['{"place":2}']
 
 
 def pickled_references(value):
