@@ -53,15 +53,35 @@ PickleTableReading* PickleTableReading::current() { return t_reading; }
 Result<HeldObject, std::string> PickleTableReading::object_at(const std::optional<std::vector<std::uint8_t>>& table,
                                                               std::uint64_t place) {
     if (table) {
-        if (objects_) return err(std::string("a second table of pickled objects"));
-        objects_ = OMBRELIX_TRY(dill_loads_all(*table));
+        if (table_in_this_reading_) return err(std::string("a second table of pickled objects"));
+        table_in_this_reading_ = true;
+        // A second reading meets the table the first one unpickled.
+        if (!objects_) objects_ = OMBRELIX_TRY(dill_loads_all(*table));
     }
-    if (!objects_) return err(std::string("a pickled object's place before the table of pickled objects"));
+    if (!objects_) {
+        if (second_reading_) return err(std::string("a pickled object's place before the table of pickled objects"));
+        reference_before_table_ = true;
+        return HeldObject();
+    }
     if (place >= objects_->size()) {
         return err("no pickled object at place " + std::to_string(place) + ": the table holds " +
                    std::to_string(objects_->size()));
     }
     return (*objects_)[place];
+}
+
+Result<HeldObject, std::string> PickleTableReading::object_pickled_alone(const std::vector<std::uint8_t>& bytes) {
+    if (second_reading_ && alone_taken_ < alone_.size()) return alone_[alone_taken_++];
+    HeldObject object = OMBRELIX_TRY(dill_loads(bytes));
+    alone_.push_back(object);
+    return object;
+}
+
+bool PickleTableReading::read_again() {
+    if (!reference_before_table_ || second_reading_) return false;
+    second_reading_ = true;
+    table_in_this_reading_ = false;
+    return true;
 }
 
 }  // namespace ombrelix::bindings

@@ -10,9 +10,12 @@
 // notes; once the whole document is written, seal_into pickles the objects collected and writes their bytes
 // there. The text is the compact JSON that simulator_to_json writes.
 //
-// A reader with a PickleTableReading open takes the table from the first reference it meets (the document's first in
-// text order) and every later one from that table. A pickle on its own (held objects written outside a table, and
-// every document written before tables) reads as it always did.
+// A reader with a PickleTableReading open unpickles the table where it meets it and takes every reference from it.
+// A document's keys may come in any order, so a reference may come before the table: the reading then hands back an
+// empty holder in its place (no reader uses a held object while the record is read) and asks, through
+// read_again, for the record to be read once more, with the table already unpickled (the same objects, nothing
+// unpickled twice). A pickle on its own (held objects written outside a table, and every document written before
+// tables) reads as it always did, and a second reading takes it from the first.
 #include <Python.h>
 
 #include <cstddef>
@@ -63,12 +66,23 @@ public:
     static PickleTableReading* current();
 
     // The object at `place`, the table unpickled from `table` when the reference carries it (dill_loads's
-    // error texts).
+    // error texts). Before the table, in the first reading, an empty holder.
     Result<HeldObject, std::string> object_at(const std::optional<std::vector<std::uint8_t>>& table,
                                               std::uint64_t place);
+    // A pickle on its own (dill_loads's error texts): unpickled in the first reading, the same object again in the
+    // second, taken in the order the document holds them.
+    Result<HeldObject, std::string> object_pickled_alone(const std::vector<std::uint8_t>& bytes);
+    // Asked once the record is read, before anything uses what it holds: true when a reference came before the
+    // table, and the record must be read once more (in which a reference before the table is refused).
+    bool read_again();
 
 private:
     std::optional<std::vector<HeldObject>> objects_;
+    std::vector<HeldObject> alone_;
+    std::size_t alone_taken_ = 0;
+    bool table_in_this_reading_ = false;
+    bool reference_before_table_ = false;
+    bool second_reading_ = false;
     PickleTableReading* previous_;
 };
 

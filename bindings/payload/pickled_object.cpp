@@ -234,7 +234,8 @@ Result<HeldObject, record::ReadError> read_pickled(record::Reader& r) {
     if (!PickleReading::allowed()) return err(r.error(kPicklesNotAllowedText));
     if (head.kind == record::Kind::Map) return read_reference_after(r, head);
     const std::vector<std::uint8_t> bytes = OMBRELIX_TRY(read_bytes_after(r, head));
-    auto restored = dill_loads(bytes);
+    PickleTableReading* reading = PickleTableReading::current();
+    auto restored = reading ? reading->object_pickled_alone(bytes) : dill_loads(bytes);
     if (!restored.ok()) return err(r.error(std::move(restored).error()));
     return std::move(restored).value();
 }

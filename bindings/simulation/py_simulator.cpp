@@ -209,7 +209,7 @@ Result<py::Ref, ModuleError> from_json(const py::Args& a) {
             // them unless the caller trusts the text.
             const PickleReading pickles(allow_pickle);
             PickleTableReading table;
-            auto simulator = simulator::simulator_from_json(text);
+            auto simulator = simulator::simulator_from_json(text, [&table] { return table.read_again(); });
             if (!simulator) return err(ModuleError::from_error(ModuleErrorKind::Json, simulator.error()));
             return py::wrap(PySimulator{std::move(*simulator)});
         },
