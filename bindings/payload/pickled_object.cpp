@@ -46,29 +46,24 @@ std::pair<py::Ref, py::Ref> dill_over_stream(const char* kind, PyObject* data) {
     return {py::Ref::check(PyObject_CallOneArg(type.get(), stream.get())), stream};
 }
 
-void write_bytes(record::Writer& w, const std::vector<std::uint8_t>& bytes) {
-    w.begin_seq(bytes.size());
-    for (const std::uint8_t b : bytes) w.u64(b);
-    w.end_seq();
-}
-
-// Inside a table (pickle_table.hpp): {"place": i}, the first reference after the table is sealed with the
-// "table" before it.
+// Inside a table (pickle_table.hpp): {"place": i}, the first reference with the "table" before it, empty
+// until the table is sealed into the text.
 void write_reference(record::Writer& w, PickleTableWriting& table, PyObject* obj) {
-    const std::optional<std::uint64_t> place = table.place_of(obj);
-    if (!place) {
-        w.fail("a held Python object appeared after the table of pickled objects was sealed");
-        w.null();
-        return;
-    }
-    const std::optional<std::vector<std::uint8_t>> pickled = table.take_table();
-    w.begin_record("PickledObject", pickled ? 2 : 1);
-    if (pickled) {
+    const bool first = table.empty();
+    const std::uint64_t place = table.place_of(obj);
+    w.begin_record("PickledObject", first ? 2 : 1);
+    if (first) {
         w.field("table");
-        write_bytes(w, *pickled);
+        w.begin_seq(0);
+        if (const std::optional<std::size_t> offset = w.output_offset()) {
+            table.note_table_at(*offset);
+        } else {
+            w.fail("a table of pickled objects is written only into a JSON text");
+        }
+        w.end_seq();
     }
     w.field("place");
-    w.u64(*place);
+    w.u64(place);
     w.end_record();
 }
 
@@ -211,6 +206,12 @@ Result<std::vector<HeldObject>, std::string> dill_loads_all(const std::vector<st
     }
 }
 
+void write_bytes(record::Writer& w, const std::vector<std::uint8_t>& bytes) {
+    w.begin_seq(bytes.size());
+    for (const std::uint8_t b : bytes) w.u64(b);
+    w.end_seq();
+}
+
 void write_pickled(record::Writer& w, PyObject* obj) {
     if (PickleTableWriting* table = PickleTableWriting::current()) {
         write_reference(w, *table, obj);
@@ -233,7 +234,8 @@ Result<HeldObject, record::ReadError> read_pickled(record::Reader& r) {
     if (!PickleReading::allowed()) return err(r.error(kPicklesNotAllowedText));
     if (head.kind == record::Kind::Map) return read_reference_after(r, head);
     const std::vector<std::uint8_t> bytes = OMBRELIX_TRY(read_bytes_after(r, head));
-    auto restored = dill_loads(bytes);
+    PickleTableReading* reading = PickleTableReading::current();
+    auto restored = reading ? reading->object_pickled_alone(bytes) : dill_loads(bytes);
     if (!restored.ok()) return err(r.error(std::move(restored).error()));
     return std::move(restored).value();
 }

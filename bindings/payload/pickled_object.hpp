@@ -39,6 +39,8 @@ Result<std::vector<std::uint8_t>, std::string> dill_dumps_all(const std::vector<
 // Every object of such a stream, in order; the same error texts as dill_loads.
 Result<std::vector<HeldObject>, std::string> dill_loads_all(const std::vector<std::uint8_t>& bytes);
 
+// Writes bytes as the sequence of unsigned 8-bit integers that pickles are stored as.
+void write_bytes(record::Writer& w, const std::vector<std::uint8_t>& bytes);
 // Writes the pickled object, or fails the writer with
 // dill_dumps's error (a null stands in its place).
 void write_pickled(record::Writer& w, PyObject* obj);

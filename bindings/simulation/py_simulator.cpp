@@ -187,18 +187,15 @@ std::optional<py::Ref> next(PySimulator& self) {
     return observables;
 }
 
-// The held Python objects are pickled together (pickle_table.hpp): a first pass finds them, a second writes the
-// document with their table. A run without any is written once.
+// The held Python objects are pickled together (pickle_table.hpp), after the document is written, into the place
+// its first reference keeps for their table.
 Result<std::string, ModuleError> to_json(const PySimulator& self) {
     return traced("to_json", [&]() -> Result<std::string, ModuleError> {
         const auto failed = [](const Error& error) { return ModuleError::from_error(ModuleErrorKind::Json, error); };
         PickleTableWriting table;
         auto text = simulator::simulator_to_json(self.inner);
         if (!text) return err(failed(text.error()));
-        if (table.empty()) return std::move(*text);
-        if (auto sealed = table.seal(); !sealed) return err(failed(Error(sealed.error())));
-        text = simulator::simulator_to_json(self.inner);
-        if (!text) return err(failed(text.error()));
+        if (auto sealed = table.seal_into(*text); !sealed) return err(failed(Error(sealed.error())));
         return std::move(*text);
     });
 }
@@ -213,7 +210,7 @@ Result<py::Ref, ModuleError> from_json(const py::Args& a) {
             // them unless the caller trusts the text.
             const PickleReading pickles(allow_pickle);
             PickleTableReading table;
-            auto simulator = simulator::simulator_from_json(text);
+            auto simulator = simulator::simulator_from_json(text, [&table] { return table.read_again(); });
             if (!simulator) return err(ModuleError::from_error(ModuleErrorKind::Json, simulator.error()));
             return py::wrap(PySimulator{std::move(*simulator)});
         },

@@ -19,10 +19,10 @@ MARKET = 'common.market_spot:{pair="WETH/USDC"}'
 
 
 class Vault:
-    """Protocol "p": counts the deposits it executes."""
+    """Protocol "p": counts the deposits it executes and keeps the slips that came with them."""
 
     def __init__(self):
-        self.deposits, self.depositor = 0, None
+        self.deposits, self.depositor, self.slips = 0, None, []
 
     def id(self):
         return "p"
@@ -32,14 +32,20 @@ class Vault:
 
     def execute_tx(self, clock, state, tx):
         self.deposits += 1
+        if tx.payload is not None:
+            self.slips.append(tx.payload)
+
+
+class Slip:
+    """A request's payload: a Python object the run holds."""
 
 
 class Depositor:
-    """Sends alice's deposit to its vault every block and logs, as the block begins, alice's USDC and the
-    deposits its vault has seen."""
+    """Sends alice's deposit to its vault every block (with `slip` as its payload) and logs, as the block begins,
+    alice's USDC and the deposits its vault has seen."""
 
-    def __init__(self, vault):
-        self.vault, self.log = vault, []
+    def __init__(self, vault, slip):
+        self.vault, self.slip, self.log = vault, slip, []
         vault.depositor = self
 
     def id(self):
@@ -47,12 +53,29 @@ class Depositor:
 
     def next(self, clock, state, metrics):
         self.log.append((state.get_wallet(ALICE).get_balance_of("USDC"), self.vault.deposits))
-        return ([ombrelix.TxRequest("p", "depositor", ALICE, None)], clock.current_block() + 1)
+        return ([ombrelix.TxRequest("p", "depositor", ALICE, self.slip)], clock.current_block() + 1)
 
 
-def stopped_midway(queued=3):
+class Interrupter:
+    """Generator "interrupter", asked after the depositor: raises KeyboardInterrupt once, as block 7 begins."""
+
+    def __init__(self):
+        self.armed = True
+
+    def id(self):
+        return "interrupter"
+
+    def next(self, clock, state, metrics):
+        if clock.current_block() == 7 and self.armed:
+            self.armed = False
+            raise KeyboardInterrupt
+        return ([], clock.current_block() + 1)
+
+
+def stopped_midway(slip=None, *more_generators, queued=3):
     """A run of blocks 0 to 20 that keeps only alice's metric and charges 6 USDC a request, stepped to its
-    second observation, with `queued` requests of alice's queued through her handle."""
+    second observation, with `queued` requests of alice's queued through her handle; every request's payload is
+    `slip`."""
     time = ombrelix.SimulationTime.block_range(0, 20, False)
     spot = ombrelix.SpotOracleBuilder("USDC")
     spot.add_gbm_process(1, time, "WETH/USDC", 2000.0, 0.0, 0.8)
@@ -62,12 +85,23 @@ def stopped_midway(queued=3):
     builder.set_fee_model("p", ombrelix.fee.FeeModel.constant(6.0))
     vault = Vault()
     builder.add_protocol(vault)
-    builder.add_tx_generator(Depositor(vault))
+    builder.add_tx_generator(Depositor(vault, slip))
+    for generator in more_generators:
+        builder.add_tx_generator(generator)
     alice = builder.add_actor(ombrelix.ActorBuilder("alice").with_balance("USDC", 700).require_metrics([MARKET]))
     simulator = builder.build()
     steps = iter(simulator)
     next(steps), next(steps)
-    alice.submit_txs([ombrelix.TxRequest("p", "alice", ALICE, None)] * queued)
+    alice.submit_txs([ombrelix.TxRequest("p", "alice", ALICE, slip)] * queued)
+    return simulator
+
+
+def stopped_inside_a_block():
+    """stopped_midway's run with one slip, interrupted in block 7 after the depositor answered: a saved copy holds
+    that answer, under a key that sorts before the generators'."""
+    simulator = stopped_midway(Slip(), Interrupter())
+    with pytest.raises(KeyboardInterrupt):
+        simulator.run()
     return simulator
 
 
@@ -123,8 +157,8 @@ def caught_warnings(call):
 @pytest.mark.parametrize("queued", [1, 3])
 def test_a_fork_warns_once_of_the_requests_in_the_shared_queues(queued):
     expected = [(RuntimeWarning, shared_queues_text(queued), __file__)]
-    assert caught_warnings(lambda: copy.deepcopy(stopped_midway(queued))) == expected
-    assert caught_warnings(lambda: copy.deepcopy([stopped_midway(queued), stopped_midway(queued)])) == expected
+    assert caught_warnings(lambda: copy.deepcopy(stopped_midway(queued=queued))) == expected
+    assert caught_warnings(lambda: copy.deepcopy([stopped_midway(queued=queued), stopped_midway(queued=queued)])) == expected
 
 
 def test_a_fork_past_the_block_that_took_the_queued_requests_says_nothing():
@@ -240,6 +274,49 @@ def test_a_saved_run_keeps_one_object_held_in_two_places():
     assert vault.deposits == vault.depositor.log[-1][1] + 1 == 24
 
 
+def with_keys_reversed(value):
+    if isinstance(value, dict):
+        return {key: with_keys_reversed(inner) for key, inner in reversed(value.items())}
+    if isinstance(value, list):
+        return [with_keys_reversed(inner) for inner in value]
+    return value
+
+
+KEY_ORDERS = {
+    "as written": json.dumps,
+    "sorted": lambda document: json.dumps(document, sort_keys=True),
+    "reversed": lambda document: json.dumps(with_keys_reversed(document)),
+}
+
+
+@pytest.mark.parametrize("order", ["sorted", "reversed"])
+def test_a_saved_run_reads_with_its_keys_in_any_order(order):
+    text = stopped_inside_a_block().to_json()
+    as_written = ombrelix.Simulator.from_json(text, allow_pickle=True)
+    reordered = ombrelix.Simulator.from_json(KEY_ORDERS[order](json.loads(text)), allow_pickle=True)
+    # Equal as values: a hash map of the run is written in the order its keys were read in.
+    assert json.loads(reordered.to_json()) == json.loads(as_written.to_json())
+    vault = reordered.get_py_protocol("p")
+    assert vault.depositor.vault is vault
+    assert outcome(reordered) == outcome(as_written)
+    assert len(vault.slips) == vault.deposits and all(slip is vault.depositor.slip for slip in vault.slips)
+
+
+def test_the_first_reference_holds_one_picklers_stream_of_the_objects_in_document_order():
+    import dill
+
+    slip = Slip()
+    simulator = stopped_midway(slip)
+    vault = simulator.get_py_protocol("p")
+    stream = io.BytesIO()
+    pickler = dill.Pickler(stream)
+    for held in (vault.depositor, slip, vault):
+        pickler.dump(held)
+    table = json.dumps(list(stream.getvalue()), separators=(",", ":"))
+    references = re.findall(r'\{"(?:table":\[[0-9,]*\],")?place":[0-9]+\}', simulator.to_json())
+    assert references == [f'{{"table":{table},"place":0}}'] + ['{"place":1}'] * 3 + ['{"place":2}']
+
+
 def pickled_references(value):
     """The held objects' references of a saved document, in document order."""
     if isinstance(value, dict):
@@ -269,19 +346,48 @@ def test_a_document_with_each_object_pickled_on_its_own_still_reads():
     assert restored.get_py_protocol("p").deposits == 4
 
 
+class Counted:
+    """A payload that counts its unpicklings."""
+
+    unpickled = 0
+
+    def __init__(self):
+        self.mark = 1
+
+    def __setstate__(self, state):
+        Counted.unpickled += 1
+        self.__dict__.update(state)
+
+
+def test_a_pickle_on_its_own_is_unpickled_once_in_a_document_read_twice():
+    import dill
+
+    document = json.loads(stopped_midway(Slip()).to_json())
+    queued = document["inner"]["generators"][1]["CoreObservables"]["actors"][0]["pending_txs"]
+    for request in queued:
+        request["payload"] = {"PyObject": list(dill.dumps(Counted()))}
+    Counted.unpickled = 0
+    # Keys reversed, the protocol's reference comes before the table: the document is read twice.
+    ombrelix.Simulator.from_json(KEY_ORDERS["reversed"](document), allow_pickle=True)
+    assert Counted.unpickled == len(queued) == 3
+
+
+@pytest.mark.parametrize("order", ["as written", "reversed"])
 @pytest.mark.parametrize("change, message", [
     (lambda refs: refs[1].update(place=99), "no pickled object at place 99: the table holds 3"),
     (lambda refs: refs[0].pop("table"), "a pickled object's place before the table of pickled objects"),
     (lambda refs: refs[1].update(table=refs[0]["table"]), "a second table of pickled objects"),
     (lambda refs: refs[1].update(shelf=1), "`table` or `place`"),
+    (lambda refs: refs[1].pop("place"), "missing field `place`"),
 ])
-def test_a_broken_reference_to_a_pickled_object_is_refused(change, message):
+def test_a_broken_reference_to_a_pickled_object_is_refused(change, message, order):
     document = json.loads(stopped_midway().to_json())
     change(list(pickled_references(document)))
+    text = KEY_ORDERS[order](document)
     with raises_module_error("JsonError", match=re.escape(message)):
-        ombrelix.Simulator.from_json(json.dumps(document), allow_pickle=True)
+        ombrelix.Simulator.from_json(text, allow_pickle=True)
     with raises_module_error("JsonError", match="pickle"):
-        ombrelix.Simulator.from_json(json.dumps(document))
+        ombrelix.Simulator.from_json(text)
 
 
 def test_an_object_that_does_not_pickle_fails_the_save_by_name():

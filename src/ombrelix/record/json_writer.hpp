@@ -51,6 +51,7 @@ public:
     void fail(std::string_view message) override {
         if (!failure_) failure_ = std::string(message);
     }
+    std::optional<std::size_t> output_offset() const override { return out_.size(); }
 
 private:
     struct Frame {

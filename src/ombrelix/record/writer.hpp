@@ -3,6 +3,7 @@
 // values, and Python objects in the bindings). Writers never fail on the values records hand them.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace ombrelix::record {
@@ -42,6 +43,10 @@ public:
     // make its form, such as a held Python object that does not pickle. The JSON writer reports it through
     // to_json's result; writers that cannot fail ignore it.
     virtual void fail(std::string_view message) { (void)message; }
+
+    // Where the next byte written lands in the text the writer appends to, for a writer of text that can say
+    // so (JSON): a caller may note a place and fill it in once the whole value is written. None elsewhere.
+    virtual std::optional<std::size_t> output_offset() const { return std::nullopt; }
 
     // True where fixed-size byte values (addresses, 128-bit integers) are written as raw bytes rather than
     // as their "0x" text: MessagePack in its binary mode.

@@ -281,8 +281,9 @@ Result<std::string, Error> simulator_to_json(const Simulator& simulator) {
     return out;
 }
 
-Result<Simulator, Error> simulator_from_json(std::string_view text) {
+Result<Simulator, Error> simulator_from_json(std::string_view text, const std::function<bool()>& read_again) {
     auto read = record::from_json<PySimulatorParts>(text);
+    if (read.ok() && read_again && read_again()) read = record::from_json<PySimulatorParts>(text);
     if (!read.ok()) return err(Error(read.error().text()));
     SimulatorParts& parts = read->inner;
     OMBRELIX_TRY(check_protocol_states(parts.shared_state));

@@ -15,6 +15,7 @@
 // Members that hold objects living outside the engine (Python generators, protocols and payloads) write
 // their own forms; one that cannot (an object that does not pickle) reports it with record::Writer::fail,
 // which fails the whole document.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,10 @@ Result<std::string, Error> simulator_to_json(const Simulator& simulator);
 // protocol <id> has no state", "... state <id> belongs to protocol <id>, which does not exist", or "...
 // state <id>: " and what Protocol::check_state finds. Every observable consumer read is resumed
 // (ObservableConsumer::resume) before the simulator is returned; the first failure fails the read.
-Result<Simulator, Error> simulator_from_json(std::string_view text);
+// `read_again`, when given, is asked once the record is read and before anything uses what it holds: true has the
+// record read once more (for a reader that met a reference before what it refers to, such as the held Python
+// objects' table after a reference to it).
+Result<Simulator, Error> simulator_from_json(std::string_view text, const std::function<bool()>& read_again = {});
 
 const record::RecordDesc& describe(record::Tag<AddressBook>);
 
