@@ -137,6 +137,56 @@ def test_a_fork_goes_on_as_the_original(fork):
     assert outcome(fork(stopped_midway())) == (expected_observed, expected_log)
 
 
+class FailingObserver:
+    """An observable generator whose observation fails once, at block 3, after the block's requests ran."""
+
+    def __init__(self):
+        self.armed = True
+
+    def id(self):
+        return "failing"
+
+    def next(self, clock, state, metrics):
+        return ([], clock.current_block() + 1)
+
+    def register(self, registration):
+        pass
+
+    def describe(self, registry):
+        return ombrelix.ObservableDescription([], [], [])
+
+    def observe(self, requested, clock, state):
+        if self.armed and clock.current_block() == 3:
+            self.armed = False
+            raise ValueError("observer down")
+        return {}
+
+
+@pytest.mark.parametrize("fork", [copy.deepcopy, FORKS["saved"]], ids=FORKS.keys())
+def test_a_run_stopped_by_an_error_stays_stopped_in_a_fork(fork):
+    time = ombrelix.SimulationTime.block_range(0, 10, False)
+    builder = ombrelix.SimulatorBuilder(time, ombrelix.SharedStateBuilder(ombrelix.SpotOracleBuilder("USDC")))
+    builder.set_fee_model("p", ombrelix.fee.FeeModel.constant(1.0))
+    vault = Vault()
+    builder.add_protocol(vault)
+    builder.add_tx_generator(Depositor(vault, None))
+    builder.add_tx_generator(FailingObserver())
+    builder.add_actor(ombrelix.ActorBuilder("alice").with_balance("USDC", 100))
+    builder.set_observe_all_interval(1)
+    simulator = builder.build()
+    with raises_module_error("SimulatorError", "observer down"):
+        simulator.run()
+    stopped = "Simulator stopped after an error at block 3: "
+    copied = fork(simulator)
+    for run in (simulator, copied):
+        with raises_module_error("SimulatorError", stopped):
+            run.run()
+    # Blocks 0 to 3 ran once: four deposits, four fees.
+    copied_vault = copied.get_py_protocol("p")
+    assert (vault.deposits, copied_vault.deposits) == (4, 4)
+    assert copied_vault.depositor.log[-1] == ((100 - 3) * 10**6, 3)
+
+
 def test_a_deep_copy_shares_the_actors_queues():
     original = stopped_midway()
     copied = forked(original)

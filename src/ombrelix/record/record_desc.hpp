@@ -105,9 +105,9 @@ inline constexpr SkipIfAbsentTag skip_if_absent{};
 // A container field written only when it holds something (read as any other field).
 struct SkipIfEmptyTag {};
 inline constexpr SkipIfEmptyTag skip_if_empty{};
-// An optional field of the map form only, added to a record whose sequence form is fixed: the sequence
-// neither holds nor counts it (its length texts stay), and positional writers leave it out. It stands after
-// every field of the sequence form.
+// An optional (or defaulted) field of the map form only, added to a record whose sequence form is fixed: the
+// sequence neither holds nor counts it (its length texts stay), and positional writers leave it out. It stands
+// after every field of the sequence form.
 struct OnlyInMapsTag {};
 inline constexpr OnlyInMapsTag only_in_maps{};
 // A further key that names the field when read: `.field("gbm", &Spot::gbm, record::alias("GBM"))`. The
@@ -251,7 +251,8 @@ public:
             f.skip_if_absent = true;
         }
         if constexpr ((std::is_same_v<Opts, OnlyInMapsTag> || ...)) {
-            static_assert(detail::is_optional<M>::value, "only_in_maps needs a std::optional member");
+            static_assert(detail::is_optional<M>::value || (std::is_same_v<Opts, DefaultedTag> || ...),
+                          "only_in_maps needs a std::optional member or a defaulted one");
             f.only_in_maps = true;
         }
         desc_.fields.push_back(std::move(f));

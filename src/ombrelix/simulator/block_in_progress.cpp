@@ -34,33 +34,37 @@ GatheringProgress restored_gathering(const SavedGathering& saved) {
 
 }  // namespace
 
-SavedBlockInProgress SavedBlockInProgress::of(const BlockInProgress& progress, const ObservedValues& inputs) {
-    const std::optional<std::uint64_t> next_block = progress.hint.block();
+SavedBlockInProgress SavedBlockInProgress::of(const BlockInProgress& progress) {
+    SavedBlockInProgress saved{Loaded{}, progress.hint.block(), std::nullopt, std::nullopt};
+    if (progress.next_costed) saved.next_costed = true;
+    if (progress.failed > 0) saved.failed = progress.failed;
     switch (progress.stage) {
-        case BlockStage::Loaded: return {Loaded{}, next_block};
+        case BlockStage::Loaded: break;
         // Every generator answered: a simulator read back queues their requests at once.
         case BlockStage::Gathering:
         case BlockStage::Gathered:
-            return {saved_gathering(progress.gathering, progress.inputs_observed ? &inputs : nullptr), next_block};
-        case BlockStage::Executing: return {Executing{}, next_block};
+            saved.stage = saved_gathering(progress.gathering, progress.inputs ? &*progress.inputs : nullptr);
+            break;
+        case BlockStage::Executing: saved.stage = Executing{}; break;
         // A step never ends with the block done: it takes the outcome and leaves the block.
         case BlockStage::Executed:
-        case BlockStage::Done: return {Executed{}, next_block};
+        case BlockStage::Done: saved.stage = Executed{}; break;
     }
-    return {Loaded{}, next_block};
+    return saved;
 }
 
-BlockInProgress SavedBlockInProgress::restored(ObservedValues& inputs) const {
+BlockInProgress SavedBlockInProgress::restored() const {
     BlockInProgress progress;
     progress.hint = NextBlock::of(next_block);
+    progress.next_costed = next_costed.value_or(false);
+    progress.failed = failed.value_or(0);
     std::visit(Overloaded{
                    [&](const Loaded&) { progress.stage = BlockStage::Loaded; },
                    [&](const SavedGathering& saved) {
                        progress.stage = BlockStage::Gathering;
                        progress.gathering = restored_gathering(saved);
-                       progress.inputs_observed = saved.inputs.has_value();
-                       inputs.clear();
                        if (saved.inputs) {
+                           ObservedValues& inputs = progress.inputs.emplace();
                            for (const SavedInput& input : *saved.inputs)
                                inputs.insert_or_assign(input.field, input.value);
                        }
@@ -72,9 +76,14 @@ BlockInProgress SavedBlockInProgress::restored(ObservedValues& inputs) const {
     return progress;
 }
 
-std::uint64_t SavedBlockInProgress::asked() const {
-    const auto* gathering = std::get_if<SavedGathering>(&stage);
-    return gathering != nullptr ? gathering->asked : 0;
+record::Status record_read(record::Reader& r, BlockInProgress& out) {
+    const SavedBlockInProgress saved = OMBRELIX_TRY(record::read_new<SavedBlockInProgress>(r));
+    out = saved.restored();
+    return {};
+}
+
+void record_write(record::Writer& w, const BlockInProgress& progress) {
+    record::write(w, SavedBlockInProgress::of(progress));
 }
 
 const record::RecordDesc& describe(record::Tag<SavedInput>) {
@@ -118,6 +127,8 @@ const record::RecordDesc& describe(record::Tag<SavedBlockInProgress>) {
     static const auto desc = record::RecordBuilder<T>("BlockInProgress")
                                  .field("stage", &T::stage)
                                  .field("next_block", &T::next_block)
+                                 .field("next_costed", &T::next_costed, record::skip_if_absent, record::only_in_maps)
+                                 .field("failed", &T::failed, record::skip_if_absent, record::only_in_maps)
                                  .build();
     return desc;
 }

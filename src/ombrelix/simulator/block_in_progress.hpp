@@ -32,7 +32,9 @@ struct BlockInProgress {
     Stage stage = Stage::Loaded;
     // The consumers' hint, combined with the generators' once their requests are queued.
     NextBlock hint = NextBlock::never();
-    bool inputs_observed = false;  // from Gathering on: the generators' inputs are the step's last observed
+    // From Gathering on, the generators' inputs: the fields the consumers wanted, observed at the block before;
+    // none when they wanted none.
+    std::optional<ObservedValues> inputs;
     GatheringProgress gathering;
     std::size_t executed = 0;  // Executing: requests of the mem pool that ran, or failed
     bool next_costed = false;  // Executing: the next request went through its cost model (and drew from the rng)
@@ -41,10 +43,11 @@ struct BlockInProgress {
     std::optional<SingleStepObservables> observed;  // Done, at an observation block
 };
 
-// What an engine document keeps of it: the stage and the hint, and while the generators are being asked, what
-// they answered (their requests with their ranks, their failures by their debug texts, their hint) and the
-// inputs they were given, so that a simulator read back goes on as the one that wrote it would have. The counts
-// are not kept.
+// What an engine document keeps of it: the stage and the hint; while the generators are being asked, what they
+// answered (their requests with their ranks, their failures by their debug texts, their hint) and the inputs
+// they were given; while the requests are executed, that the next one went through its cost model and how many
+// failed; so that a simulator read back goes on as the one that wrote it would have. A step never ends with
+// requests executed and still in the mem pool (an interrupt takes them out), nor with the block done.
 struct SavedInput {
     fields::SimulationField field;
     std::optional<num::Decimal> value;
@@ -69,13 +72,12 @@ struct SavedBlockInProgress {
     };
     Stage stage;
     std::optional<std::uint64_t> next_block;
+    // Written only when set, so that other documents stay as they were.
+    std::optional<bool> next_costed;      // the request to execute next went through its cost model
+    std::optional<std::uint64_t> failed;  // requests of the block that failed
 
-    // `inputs` are the generators' inputs when the block's progress says they were observed.
-    static SavedBlockInProgress of(const BlockInProgress& progress, const ObservedValues& inputs);
-    // The progress, and the generators' inputs when they were observed.
-    BlockInProgress restored(ObservedValues& inputs) const;
-    // How many generators the record says were asked.
-    std::uint64_t asked() const;
+    static SavedBlockInProgress of(const BlockInProgress& progress);
+    BlockInProgress restored() const;
 };
 
 const record::RecordDesc& describe(record::Tag<SavedInput>);
@@ -83,5 +85,9 @@ const record::RecordDesc& describe(record::Tag<SavedAnswer>);
 const record::RecordDesc& describe(record::Tag<SavedGathering>);
 const record::EnumDesc& describe(record::Tag<SavedBlockInProgress::Stage>);
 const record::RecordDesc& describe(record::Tag<SavedBlockInProgress>);
+
+// A block in progress is stored as its SavedBlockInProgress.
+record::Status record_read(record::Reader& r, BlockInProgress& out);
+void record_write(record::Writer& w, const BlockInProgress& progress);
 
 }  // namespace ombrelix::simulator

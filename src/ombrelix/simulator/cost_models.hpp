@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ombrelix/core/clone_ptr.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
 #include "ombrelix/core/token_symbol.hpp"
 #include "ombrelix/num/decimal.hpp"
@@ -94,6 +95,7 @@ public:
 };
 
 using ExecutionCostModels = std::unordered_map<core::IdentifierOrAddr, ExecutionCostModel>;
-using FeeModels = std::unordered_map<core::IdentifierOrAddr, std::unique_ptr<FeeModel>>;
+// A copy holds each model's own clone.
+using FeeModels = std::unordered_map<core::IdentifierOrAddr, core::ClonePtr<FeeModel>>;
 
 }  // namespace ombrelix::simulator

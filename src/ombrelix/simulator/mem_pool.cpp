@@ -5,6 +5,11 @@
 
 namespace ombrelix::simulator {
 
+LegacySimulatorMemPool::LegacySimulatorMemPool(const LegacySimulatorMemPool& other) {
+    tx.reserve(other.tx.size());
+    for (const TxRequest& request : other.tx) tx.push_back(request.clone());
+}
+
 std::string LegacySimulatorMemPool::debug_text() const {
     std::string out = "LegacySimulatorMemPool { tx: [";
     for (std::size_t i = 0; i < tx.size(); ++i) {
@@ -15,7 +20,7 @@ std::string LegacySimulatorMemPool::debug_text() const {
 }
 
 // By id, then by position (std::sort with the position as last key is a stable sort that needs no buffer).
-std::vector<std::size_t> asking_order(const std::vector<std::unique_ptr<TxGenerator>>& generators) {
+std::vector<std::size_t> asking_order(const TxGenerators& generators) {
     std::vector<std::pair<GeneratorId, std::size_t>> keyed;
     keyed.reserve(generators.size());
     for (std::size_t i = 0; i < generators.size(); ++i) keyed.emplace_back(generators[i]->id(), i);
@@ -51,8 +56,8 @@ void GatheringProgress::add_failure(SimulatorError failure) {
 }
 
 Result<void, SimulatorError> ask_generators(GatheringProgress& progress, std::span<const std::size_t> order,
-                                            std::vector<std::unique_ptr<TxGenerator>>& generators,
-                                            const SimulationClock& clock, SharedState& shared, const Metrics& metrics) {
+                                            TxGenerators& generators, const SimulationClock& clock, SharedState& shared,
+                                            const Metrics& metrics) {
     while (progress.asked < order.size()) {
         TxGenerator& generator = *generators[order[progress.asked]];
         auto answer = OMBRELIX_TRY(generator.next(clock, shared, std::span<const TxRequest>(), metrics));

@@ -29,6 +29,13 @@ class SharedState;
 struct LegacySimulatorMemPool {
     std::vector<TxRequest> tx;
 
+    LegacySimulatorMemPool() = default;
+    // A copy holds copies of the requests (a simulator copied in memory).
+    LegacySimulatorMemPool(const LegacySimulatorMemPool& other);
+    LegacySimulatorMemPool& operator=(const LegacySimulatorMemPool&) = delete;
+    LegacySimulatorMemPool(LegacySimulatorMemPool&&) noexcept = default;
+    LegacySimulatorMemPool& operator=(LegacySimulatorMemPool&&) noexcept = default;
+
     // LegacySimulatorMemPool { tx: [...] }.
     std::string debug_text() const;
 };
@@ -68,13 +75,13 @@ struct GatheringProgress {
 };
 
 // The generators' positions in the order they are asked: by id, then by position.
-std::vector<std::size_t> asking_order(const std::vector<std::unique_ptr<TxGenerator>>& generators);
+std::vector<std::size_t> asking_order(const TxGenerators& generators);
 
 // Asks the generators not yet asked for the clock's block, in `order`, keeping their answers in `progress`. The
 // first that fails ends it with its failure, `progress.asked` still at that generator.
 Result<void, SimulatorError> ask_generators(GatheringProgress& progress, std::span<const std::size_t> order,
-                                            std::vector<std::unique_ptr<TxGenerator>>& generators,
-                                            const SimulationClock& clock, SharedState& shared, const Metrics& metrics);
+                                            TxGenerators& generators, const SimulationClock& clock, SharedState& shared,
+                                            const Metrics& metrics);
 
 // Fills `pool` with the gathered requests in execution order, empties `progress` and returns the earliest hint
 // of the generators. Generators that failed are all reported together (Generics, in the order they were asked)

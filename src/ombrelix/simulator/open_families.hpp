@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "ombrelix/core/clone_ptr.hpp"
 #include "ombrelix/fields/type_registry.hpp"
 #include "ombrelix/simulator/protocol.hpp"
 #include "ombrelix/simulator/protocol_state.hpp"
@@ -56,6 +57,8 @@ struct TaggedForm {
         fields::TypeRegistry<std::unique_ptr<Member>>::write(w, member->type_tag(),
                                                              [&](record::Writer& out) { member->write_record(out); });
     }
+    static record::Status read(record::Reader& r, core::ClonePtr<Member>& out) { return read(r, out.owned()); }
+    static void write(record::Writer& w, const core::ClonePtr<Member>& member) { write(w, member.owned()); }
 };
 
 using TaggedTxGenerator = TaggedForm<TxGenerator, &tx_generator_types>;

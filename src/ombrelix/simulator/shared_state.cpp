@@ -35,22 +35,24 @@ const ProtocolState& SharedState::get_protocol(const Protocol& protocol) const {
     return protocol_state(protocol_states_, protocol.id());
 }
 
-SharedState SharedState::clone() const {
-    OMBRELIX_CHECK(!in_transaction_, "a shared state is copied only between transactions");
+SharedState::Parts SharedState::copied_parts(const SharedState& other) {
+    OMBRELIX_CHECK(!other.in_transaction_, "a shared state is copied only between transactions");
     ProtocolStates states;
-    for (const auto& [id, state] : protocol_states_) states.emplace(id, state ? state->clone() : nullptr);
+    for (const auto& [id, state] : other.protocol_states()) states.emplace(id, state ? state->clone() : nullptr);
     Protocols copies;
-    for (const auto& [id, protocol] : protocols) copies.emplace(id, protocol->clone());
-    return SharedState(Parts{
-        .address_book = address_book_,
+    for (const auto& [id, protocol] : other.protocols) copies.emplace(id, protocol->clone());
+    return SharedState::Parts{
+        .address_book = other.address_book(),
         .protocol_states = std::move(states),
         .protocols = std::move(copies),
-        .runtime = runtime,
-        .dalvorin_client = dalvorin_client,
-        .registry = registry,
-        .spot_oracle = spot_oracle,
-    });
+        .runtime = other.runtime,
+        .dalvorin_client = other.dalvorin_client,
+        .registry = other.registry,
+        .spot_oracle = other.spot_oracle,
+    };
 }
+
+SharedState::SharedState(const SharedState& other) : SharedState(copied_parts(other)) {}
 
 Result<void, Error> SharedState::execute_transaction(const SimulationTime& time, std::uint64_t block,
                                                      TxRequest&& request) {

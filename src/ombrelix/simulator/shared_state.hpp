@@ -83,7 +83,10 @@ public:
 
     // An independent copy, outside any transaction: the wallets, the protocols (each by its own clone), their
     // states, the registry and the spot oracle copied; the runtime and the data client shared.
-    SharedState clone() const;
+    SharedState(const SharedState& other);
+    SharedState& operator=(const SharedState&) = delete;
+    SharedState(SharedState&&) = default;
+    SharedState& operator=(SharedState&&) = default;
 
     // Runs `request` through the protocol it names so that it takes effect entirely or not at all: every
     // change the protocol made is undone, newest first, when it fails. A failure is returned (and logged); an
@@ -97,6 +100,8 @@ private:
     // The context of a transaction records into the logs below as it changes the two members.
     friend class SharedStateCtx;
 
+    // The parts of a copy of `other`, which must stand between transactions.
+    static Parts copied_parts(const SharedState& other);
     // The body of execute_transaction inside its checkpoint: the protocol looked up and run.
     Result<void, Error> run_transaction(const SimulationTime& time, std::uint64_t block, TxRequest&& request);
 

@@ -18,59 +18,46 @@ constexpr std::uint64_t kLastBlock = std::numeric_limits<std::uint64_t>::max();
 
 }  // namespace
 
-Simulator::Simulator(Parts parts)
-    : observe_all_interval_(parts.observe_all_interval),
-      collect_all_observables_(parts.collect_all_observables),
-      time_(std::move(parts.time)),
-      generators_(std::move(parts.generators)),
-      mem_pool_(std::move(parts.mem_pool)),
-      observable_mapping_(std::move(parts.observable_mapping)),
-      shared_state_(std::move(parts.shared_state)),
-      current_block_(parts.current_block),
-      aggregations_(std::move(parts.aggregations)),
-      execution_cost_models_(std::move(parts.execution_cost_models)),
-      fee_models_(std::move(parts.fee_models)),
-      rng_(parts.rng) {
-    if (parts.block_in_progress) {
-        block_in_progress_ = parts.block_in_progress->restored(input_values_);
-        if (block_in_progress_->inputs_observed) {
-            inputs_of(input_values_, SimulationClock(time_, current_block_).previous_observable_block());
-        }
+// The scratch starts empty, but for the generators' inputs of a block stopped after they were observed, which
+// its next step reads as series.
+Simulator::Simulator(Parts parts) : parts_(std::move(parts)) {
+    if (parts_.block_in_progress && parts_.block_in_progress->inputs) {
+        inputs_of(*parts_.block_in_progress->inputs,
+                  SimulationClock(parts_.time, parts_.current_block).previous_observable_block());
     }
 }
 
-std::optional<SavedBlockInProgress> Simulator::saved_block_in_progress() const {
-    if (!block_in_progress_) return std::nullopt;
-    return SavedBlockInProgress::of(*block_in_progress_, input_values_);
+std::size_t Simulator::queued_requests() const {
+    std::size_t requests = 0;
+    for (const auto& generator : parts_.generators) requests += generator->queued_requests();
+    return requests;
 }
 
 Result<std::optional<SingleStepObservables>, Error> Simulator::step(const PauseCheck& pause) {
-    if (stopped_) {
-        return err(Error("Simulator stopped after an error at block " + std::to_string(stopped_->first) + ": " +
-                         stopped_->second));
-    }
+    if (parts_.stopped) return err(parts_.stopped->error());
     for (;;) {
-        const std::uint64_t block = current_block_;
-        const SimulationClock clock(time_, block);
+        const std::uint64_t block = parts_.current_block;
+        const SimulationClock clock(parts_.time, block);
         if (clock.is_finished()) return std::optional<SingleStepObservables>();
-        if (!block_in_progress_) {
+        if (!parts_.block_in_progress) {
             // Historical sources load before any process draws: a failure here leaves the block untouched.
-            if (auto loaded = shared_state_.spot_oracle.ensure_loaded_for_block(clock, block); !loaded.ok()) {
+            if (auto loaded = parts_.shared_state.spot_oracle.ensure_loaded_for_block(clock, block); !loaded.ok()) {
                 return err(std::move(loaded).error().into_error());
             }
-            block_in_progress_.emplace();
+            parts_.block_in_progress.emplace();
         }
-        BlockInProgress& progress = *block_in_progress_;
+        BlockInProgress& progress = *parts_.block_in_progress;
         auto worked = work_block(block, progress);
         if (!worked.ok()) {
-            block_in_progress_.reset();
-            stopped_.emplace(block, worked.error().full_chain());
+            parts_.block_in_progress.reset();
+            parts_.stopped = StoppedRun{block, worked.error().full_chain()};
             return err(std::move(worked).error());
         }
         if (!*worked) return std::optional<SingleStepObservables>();  // interrupted: the next step goes on
-        current_block_ = progress.next_block;
+        parts_.current_block = progress.next_block;
         std::optional<SingleStepObservables> observed = std::move(progress.observed);
-        block_in_progress_.reset();
+        if (progress.inputs) spare_inputs_ = std::move(*progress.inputs);  // its room serves the next block's
+        parts_.block_in_progress.reset();
         if (observed) return observed;
         if (pause && pause()) return std::optional<SingleStepObservables>();
     }
@@ -85,7 +72,7 @@ Result<bool, Error> Simulator::work_block(std::uint64_t block, BlockInProgress& 
         if (core::caller_interrupted()) {
             // What executed is gone from the mem pool: it holds the interrupted request and those after it.
             const auto executed = static_cast<std::ptrdiff_t>(std::exchange(progress.executed, 0));
-            mem_pool_.tx.erase(mem_pool_.tx.begin(), mem_pool_.tx.begin() + executed);
+            parts_.mem_pool.tx.erase(parts_.mem_pool.tx.begin(), parts_.mem_pool.tx.begin() + executed);
             return false;
         }
         OMBRELIX_TRY(carry_failure(block, progress, std::move(worked).error()));
@@ -152,52 +139,54 @@ Result<void, Error> Simulator::carry_failure(std::uint64_t block, BlockInProgres
 inline Result<void, Error> Simulator::observe_inputs(std::uint64_t block, BlockInProgress& progress) {
     const WithNextBlock<const FieldSet*> required = OMBRELIX_TRY(required_fields(block));
     if (required.now != nullptr) {
-        const std::uint64_t previous = SimulationClock(time_, block).previous_observable_block();
-        OMBRELIX_TRY(observe_planned(plan_for(*required.now), previous, input_values_));
-        inputs_of(input_values_, previous);
+        const std::uint64_t previous = SimulationClock(parts_.time, block).previous_observable_block();
+        if (!progress.inputs) progress.inputs.emplace(std::move(spare_inputs_));  // the last block's room
+        OMBRELIX_TRY(observe_planned(plan_for(*required.now), previous, *progress.inputs));
+        inputs_of(*progress.inputs, previous);
+    } else {
+        progress.inputs.reset();
     }
     progress.hint = required.next_block;
-    progress.inputs_observed = required.now != nullptr;
     return {};
 }
 
 inline Result<void, Error> Simulator::ask_generators(std::uint64_t block, BlockInProgress& progress) {
     static const Metrics no_inputs;
-    const Metrics& inputs = progress.inputs_observed ? inputs_ : no_inputs;
+    const Metrics& inputs = progress.inputs ? inputs_ : no_inputs;
     // The generators and their ids stay as they are for the simulator's life.
-    if (asking_order_.size() != generators_.size()) asking_order_ = asking_order(generators_);
-    auto asked = simulator::ask_generators(progress.gathering, asking_order_, generators_,
-                                           SimulationClock(time_, block), shared_state_, inputs);
+    if (asking_order_.size() != parts_.generators.size()) asking_order_ = asking_order(parts_.generators);
+    auto asked = simulator::ask_generators(progress.gathering, asking_order_, parts_.generators,
+                                           SimulationClock(parts_.time, block), parts_.shared_state, inputs);
     if (!asked.ok()) return err(std::move(asked).error().into_error());
     return {};
 }
 
 inline Result<void, Error> Simulator::queue_requests(BlockInProgress& progress) {
-    auto hint = simulator::queue_requests(mem_pool_, progress.gathering);
+    auto hint = simulator::queue_requests(parts_.mem_pool, progress.gathering);
     if (!hint.ok()) return err(std::move(hint).error().into_error());
     progress.hint = progress.hint.combined(*hint);
     return {};
 }
 
 inline Result<void, Error> Simulator::execute_requests(std::uint64_t block, BlockInProgress& progress) {
-    for (; progress.executed < mem_pool_.tx.size(); ++progress.executed) {
-        TxRequest& request = mem_pool_.tx[progress.executed];
+    for (; progress.executed < parts_.mem_pool.tx.size(); ++progress.executed) {
+        TxRequest& request = parts_.mem_pool.tx[progress.executed];
         // A request put back by an interrupt went through its cost model already (and drew from the rng).
-        if (!std::exchange(progress.next_costed, true) && !execution_cost_models_.empty()) {
-            if (const auto model = execution_cost_models_.find(request.protocol);
-                model != execution_cost_models_.end()) {
-                request = model->second.apply(std::move(request), time_, block, shared_state_, rng_);
+        if (!std::exchange(progress.next_costed, true) && !parts_.execution_cost_models.empty()) {
+            if (const auto model = parts_.execution_cost_models.find(request.protocol);
+                model != parts_.execution_cost_models.end()) {
+                request = model->second.apply(std::move(request), parts_.time, block, parts_.shared_state, parts_.rng);
             }
         }
         std::optional<std::vector<Fee>> fees;
-        if (!fee_models_.empty()) {
-            if (const auto model = fee_models_.find(request.protocol); model != fee_models_.end()) {
-                fees = model->second->fees(request, shared_state_);
+        if (!parts_.fee_models.empty()) {
+            if (const auto model = parts_.fee_models.find(request.protocol); model != parts_.fee_models.end()) {
+                fees = model->second->fees(request, parts_.shared_state);
             }
         }
         const core::EthAddr sender = request.sender;
         TxRequest given = request.clone();  // left in its place, as it was, for the step to tell what became of it
-        auto executed = shared_state_.execute_transaction(time_, block, std::move(request));
+        auto executed = parts_.shared_state.execute_transaction(parts_.time, block, std::move(request));
         if (!executed.ok()) {
             request = std::move(given);
             return err(std::move(executed).error());
@@ -205,7 +194,7 @@ inline Result<void, Error> Simulator::execute_requests(std::uint64_t block, Bloc
         progress.next_costed = false;
         if (fees) charge_fees(block, sender, *fees);
     }
-    mem_pool_.tx.clear();
+    parts_.mem_pool.tx.clear();
     progress.executed = 0;
     if (progress.failed > 0) {
         OMBRELIX_INFO(kTarget, "{} transaction(s) skipped at block {} (state divergence)", progress.failed, block);
@@ -214,13 +203,13 @@ inline Result<void, Error> Simulator::execute_requests(std::uint64_t block, Bloc
 }
 
 inline Result<void, Error> Simulator::finish_block(std::uint64_t block, BlockInProgress& progress) {
-    const std::uint64_t interval = observe_all_interval_;
+    const std::uint64_t interval = parts_.observe_all_interval;
     NextBlock next = progress.hint;
     if (interval != 0) {
-        const std::uint64_t start = time_.start_block.value;
+        const std::uint64_t start = parts_.time.start_block.value;
         const std::uint64_t offset = (block >= start ? block - start : start - block) % interval;
         next = next.combined(NextBlock::at(saturating_add(block, interval - offset)));
-        if (offset == 0 && collect_all_observables_) {
+        if (offset == 0 && parts_.collect_all_observables) {
             progress.observed = OMBRELIX_TRY(observe_all(block));
         } else if (offset == 0) {
             const WithNextBlock<const FieldSet*> wanted = OMBRELIX_TRY(required_fields(block));
@@ -232,14 +221,14 @@ inline Result<void, Error> Simulator::finish_block(std::uint64_t block, BlockInP
 }
 
 Result<WithNextBlock<const FieldSet*>, Error> Simulator::required_fields(std::uint64_t block) {
-    const SimulationClock clock(time_, block);
+    const SimulationClock clock(parts_.time, block);
     WithNextBlock<const FieldSet*> required{nullptr};
-    if (consumer_scratch_.size() != generators_.size()) consumer_scratch_.resize(generators_.size());
-    for (std::size_t i = 0; i < generators_.size(); ++i) {
-        ObservableConsumer* consumer = generators_[i]->as_observable_consumer();
+    if (consumer_scratch_.size() != parts_.generators.size()) consumer_scratch_.resize(parts_.generators.size());
+    for (std::size_t i = 0; i < parts_.generators.size(); ++i) {
+        ObservableConsumer* consumer = parts_.generators[i]->as_observable_consumer();
         if (consumer == nullptr) continue;
-        const WithNextBlock<const FieldSet*> wanted =
-            OMBRELIX_TRY(consumer->required_observables_view(shared_state_.registry, clock, consumer_scratch_[i]));
+        const WithNextBlock<const FieldSet*> wanted = OMBRELIX_TRY(
+            consumer->required_observables_view(parts_.shared_state.registry, clock, consumer_scratch_[i]));
         if (!wanted.now->empty()) {
             if (required.now == nullptr) {
                 required.now = wanted.now;
@@ -256,7 +245,7 @@ Result<WithNextBlock<const FieldSet*>, Error> Simulator::required_fields(std::ui
 
 std::uint64_t Simulator::next_block_after(std::uint64_t block, NextBlock hint) const {
     std::uint64_t limit = kLastBlock;
-    if (time_.stop_block) limit = saturating_add(time_.stop_block->value, 1);
+    if (parts_.time.stop_block) limit = saturating_add(parts_.time.stop_block->value, 1);
     if (hint.is_never()) return limit;
     return std::min(std::max(*hint.block(), saturating_add(block, 1)), limit);
 }

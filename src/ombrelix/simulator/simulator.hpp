@@ -10,7 +10,8 @@
 // A failure while the spot oracle is brought to a block leaves the block to be tried again by the next
 // step. Any later failure stops the simulator: the requests of the block may have been taken from their
 // generators and executed in part, so working the block again would not redo it. Every later step fails
-// with "Simulator stopped after an error at block <B>: <the failure>"; the state can still be saved.
+// with "Simulator stopped after an error at block <B>: <the failure>" (stopped_run.hpp), in a copy and in a run
+// read back from its document too.
 //
 // Failures inside a block that the block goes on past: a generator's (its requests are missing; the block
 // fails once every generator answered) and a request's (undone, counted and warned of; the next one runs).
@@ -39,6 +40,7 @@
 #include "ombrelix/simulator/observation_plan.hpp"
 #include "ombrelix/simulator/shared_state.hpp"
 #include "ombrelix/simulator/simulation_time.hpp"
+#include "ombrelix/simulator/stopped_run.hpp"
 #include "ombrelix/simulator/tx_generator.hpp"
 #include "ombrelix/util/pcg_rng.hpp"
 
@@ -48,52 +50,55 @@ struct SimulatorBuilder;
 
 class Simulator {
 public:
-    // Every part of a run, as set-up or a saved document gives them; the run goes on from `current_block`.
+    // Every part of a run, listed once: set-up assembles them, a copy is the compiler's copy of them (each part's
+    // type says how it copies: the generators, protocols and models by their own clones, an actor's queue
+    // shared, the requests copied, the runtime and the data client shared), and the engine document is the
+    // record of them (simulator_form.cpp builds it from all of them, so that a part added here is a compile error
+    // there until it has its place in the document). What the step keeps only to go faster lives outside.
     struct Parts {
         std::uint64_t observe_all_interval;
         bool collect_all_observables;
         SimulationTime time;
-        std::vector<std::unique_ptr<TxGenerator>> generators{};
+        TxGenerators generators{};
         LegacySimulatorMemPool mem_pool{};
         ObservableMapping observable_mapping{};
         SharedState shared_state;
-        std::uint64_t current_block;
+        std::uint64_t current_block;  // the run goes on from here
         Aggregations aggregations{};
-        ExecutionCostModels execution_cost_models{};
-        FeeModels fee_models{};
         util::PcgRng rng;
-        // The block at current_block, when a step ended in it, as a document keeps it.
-        std::optional<SavedBlockInProgress> block_in_progress{};
+        FeeModels fee_models{};
+        ExecutionCostModels execution_cost_models{};
+        std::optional<BlockInProgress> block_in_progress{};  // the block at current_block, when a step ended in it
+        std::optional<StoppedRun> stopped{};                 // set when a step failed past the spot oracle
     };
     explicit Simulator(Parts parts);
 
     // Builds a simulator from its builder; see simulator_setup.cpp.
     static Result<Simulator, Error> setup(SimulatorBuilder builder);
 
-    // An independent copy in memory that goes on as this one would: every part copied, the generators,
-    // protocols and models by their own clones (an actor's copy shares its queue, so a request submitted
-    // through its handle is handed out once, by whichever simulator asks first), the block in progress with
-    // its requests; the runtime and the data client shared. The tally of failed transactions starts empty.
-    Simulator clone() const;
+    // An independent copy in memory that goes on as this one would: every part copied (an actor's copy shares
+    // its queue, so a request submitted through its handle is handed out once, by whichever simulator asks
+    // first). The tally of failed transactions starts empty.
+    Simulator clone() const { return Simulator(parts_); }
     // The requests waiting in the queues that a clone shares (TxGenerator::queued_requests), of every generator.
     std::size_t queued_requests() const;
 
     // The parts, read-only: only the step changes them.
-    std::uint64_t observe_all_interval() const noexcept { return observe_all_interval_; }
-    bool collect_all_observables() const noexcept { return collect_all_observables_; }
-    const SimulationTime& time() const noexcept { return time_; }
-    const std::vector<std::unique_ptr<TxGenerator>>& generators() const noexcept { return generators_; }
-    const LegacySimulatorMemPool& mem_pool() const noexcept { return mem_pool_; }
-    const ObservableMapping& observable_mapping() const noexcept { return observable_mapping_; }
-    const SharedState& shared_state() const noexcept { return shared_state_; }
-    std::uint64_t current_block() const noexcept { return current_block_; }
-    const Aggregations& aggregations() const noexcept { return aggregations_; }
-    const ExecutionCostModels& execution_cost_models() const noexcept { return execution_cost_models_; }
-    const FeeModels& fee_models() const noexcept { return fee_models_; }
-    const util::PcgRng& rng() const noexcept { return rng_; }
-    const std::optional<BlockInProgress>& block_in_progress() const noexcept { return block_in_progress_; }
-    // The same as a document keeps it.
-    std::optional<SavedBlockInProgress> saved_block_in_progress() const;
+    const Parts& parts() const noexcept { return parts_; }
+    std::uint64_t observe_all_interval() const noexcept { return parts_.observe_all_interval; }
+    bool collect_all_observables() const noexcept { return parts_.collect_all_observables; }
+    const SimulationTime& time() const noexcept { return parts_.time; }
+    const TxGenerators& generators() const noexcept { return parts_.generators; }
+    const LegacySimulatorMemPool& mem_pool() const noexcept { return parts_.mem_pool; }
+    const ObservableMapping& observable_mapping() const noexcept { return parts_.observable_mapping; }
+    const SharedState& shared_state() const noexcept { return parts_.shared_state; }
+    std::uint64_t current_block() const noexcept { return parts_.current_block; }
+    const Aggregations& aggregations() const noexcept { return parts_.aggregations; }
+    const util::PcgRng& rng() const noexcept { return parts_.rng; }
+    const FeeModels& fee_models() const noexcept { return parts_.fee_models; }
+    const ExecutionCostModels& execution_cost_models() const noexcept { return parts_.execution_cost_models; }
+    const std::optional<BlockInProgress>& block_in_progress() const noexcept { return parts_.block_in_progress; }
+    const std::optional<StoppedRun>& stopped() const noexcept { return parts_.stopped; }
 
     // Asked after each worked block that is no observation block; true ends the step there.
     using PauseCheck = std::function<bool()>;
@@ -103,13 +108,10 @@ public:
     // from where it stopped: the caller tells the two apart (the Python run looks for the interrupt).
     Result<std::optional<SingleStepObservables>, Error> step(const PauseCheck& pause = {});
 
-    // The transactions that failed and the fees not charged since the last call (none after a build or a
-    // reading); the tally starts again empty.
+    // The transactions that failed and the fees not charged since the last call (none after a build, a copy or
+    // a reading); the tally starts again empty.
     FailedTransactions take_failed_transactions() noexcept { return std::exchange(failed_transactions_, {}); }
     const FailedTransactions& failed_transactions() const noexcept { return failed_transactions_; }
-
-    // Set when a step failed past the spot oracle: the block and the failure's text.
-    const std::optional<std::pair<std::uint64_t, std::string>>& stopped() const noexcept { return stopped_; }
 
     // The observation at `block` of the fields `consumers` want and of the aggregates' inputs among them,
     // aggregates computed, with the block's time.
@@ -117,13 +119,7 @@ public:
     // Every observable protocol and generator observed in full at `block`, every aggregate computed.
     Result<SingleStepObservables, Error> observe_all(std::uint64_t block);
 
-    // Simulator { observe_all_interval: .., .. } with all twelve parts.
-    std::string debug_text() const;
-
 private:
-    struct CloneOf {};
-    Simulator(CloneOf, const Simulator& other);
-
     // The block's work, stage by stage, from the stage `progress` holds, until it is done (true) or an
     // interrupt ends it (false).
     Result<bool, Error> work_block(std::uint64_t block, BlockInProgress& progress);
@@ -160,31 +156,18 @@ private:
     // past the stop block + 1.
     std::uint64_t next_block_after(std::uint64_t block, NextBlock hint) const;
 
-    std::uint64_t observe_all_interval_;
-    bool collect_all_observables_;
-    SimulationTime time_;
-    std::vector<std::unique_ptr<TxGenerator>> generators_;
-    LegacySimulatorMemPool mem_pool_;
-    ObservableMapping observable_mapping_;
-    SharedState shared_state_;
-    std::uint64_t current_block_;
-    Aggregations aggregations_;
-    ExecutionCostModels execution_cost_models_;
-    FeeModels fee_models_;
-    util::PcgRng rng_;
-    std::optional<BlockInProgress> block_in_progress_;
-    std::optional<std::pair<std::uint64_t, std::string>> stopped_;
-    FailedTransactions failed_transactions_;  // not saved
-    // Kept from block to block, not saved: the plan of the fields last required (and room for the fields
-    // required), the generators' last
-    // inputs (the values and their series), and each observable's last answer of an observation in full
-    // (protocols in the protocol map's order, then generators).
+    Parts parts_;
+    FailedTransactions failed_transactions_;  // not copied, not saved
+    // Kept from block to block only to go faster (neither copied nor saved, rebuilt when missing): the plan of
+    // the fields last required (and room for the fields required), the generators' last inputs as series, and
+    // each observable's last answer of an observation in full (protocols in the protocol map's order, then
+    // generators).
     std::optional<ObservationPlan> plan_;
     std::vector<FieldSet> consumer_scratch_;  // a place for each generator's required fields
     std::vector<std::size_t> asking_order_;   // the generators' positions in the order they are asked
     FieldSet required_;
-    ObservedValues input_values_;
     Metrics inputs_;
+    ObservedValues spare_inputs_;  // the room of the last block's inputs
     std::vector<ObservedValues> full_answers_;
 };
 

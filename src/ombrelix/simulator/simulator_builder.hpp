@@ -74,7 +74,7 @@ struct SimulatorBuilder {
     SharedStateBuilder shared_state;
     std::optional<std::uint64_t> rng_seed;
     std::vector<std::unique_ptr<Protocol>> protocols;
-    std::vector<std::unique_ptr<TxGenerator>> generators;
+    TxGenerators generators;
     bool collect_all_observables = true;
     ExecutionCostModels execution_cost_models;
     FeeModels fee_models;

@@ -77,7 +77,7 @@ std::string fee_text(const Fee& fee) {
 void Simulator::charge_fees(std::uint64_t block, const core::EthAddr& sender, const std::vector<Fee>& fees) {
     for (const Fee& fee : fees) {
         if (fee.amount == 0.0) continue;
-        const std::optional<std::string> reason = charge_fee(shared_state_, sender, fee);
+        const std::optional<std::string> reason = charge_fee(parts_.shared_state, sender, fee);
         if (!reason) continue;
         const std::string text = fee_text(fee);
         OMBRELIX_WARN(kTarget, "Fee of {} not charged to {}: {}", text, util::eip55_text(sender), *reason);

@@ -24,11 +24,15 @@ using ProtocolsForm = record::MapOf<IdCodec, TaggedProtocol>;
 using GeneratorsForm = record::SeqOf<TaggedTxGenerator>;
 
 // A map keyed by protocol id, written in the order of the ids' texts: the same models give the same document
-// whatever the order of the simulator's hash map.
+// whatever the order of the simulator's hash map. A null reads as no model, as it always has.
 template <class V>
 struct ByProtocolText {
     template <class Map>
     static record::Status read(record::Reader& r, Map& out) {
+        if (OMBRELIX_TRY(r.next_is_null())) {
+            out.clear();
+            return {};
+        }
         return record::MapOf<IdCodec, V>::read(r, out);
     }
     template <class Map>
@@ -60,26 +64,6 @@ struct SharedStateParts {
     SpotOracle spot_oracle;
 };
 
-struct SimulatorParts {
-    std::uint64_t observe_all_interval;
-    bool collect_all_observables;
-    SimulationTime time;
-    std::vector<std::unique_ptr<TxGenerator>> generators;
-    LegacySimulatorMemPool mem_pool;
-    ObservableMapping observable_mapping;
-    SharedStateParts shared_state;
-    std::uint64_t current_block;
-    Aggregations aggregations;
-    util::PcgRng rng;
-    std::optional<FeeModels> fee_models;
-    std::optional<ExecutionCostModels> execution_cost_models;
-    std::optional<SavedBlockInProgress> block_in_progress;
-};
-
-struct PySimulatorParts {
-    SimulatorParts inner;
-};
-
 const record::RecordDesc& describe(record::Tag<SharedStateParts>) {
     using T = SharedStateParts;
     static const auto desc = record::RecordBuilder<T>("SharedState")
@@ -91,38 +75,6 @@ const record::RecordDesc& describe(record::Tag<SharedStateParts>) {
                                  .field("registry", &T::registry)
                                  .field("spot_oracle", &T::spot_oracle)
                                  .build();
-    return desc;
-}
-
-const record::RecordDesc& describe(record::Tag<SimulatorParts>) {
-    using T = SimulatorParts;
-    static const auto desc =
-        record::RecordBuilder<T>("Simulator")
-            .field("observe_all_interval", &T::observe_all_interval)
-            .field("collect_all_observables", &T::collect_all_observables)
-            .field("time", &T::time)
-            .field("generators", &T::generators, record::with<GeneratorsForm>)
-            .field("mem_pool", &T::mem_pool)
-            .field("observable_mapping", &T::observable_mapping, record::with<MappingForm>)
-            .field("shared_state", &T::shared_state)
-            .field("current_block", &T::current_block)
-            .field("aggregations", &T::aggregations)
-            .field("rng", &T::rng)
-            // Written only where the run has such models: a simulator without any writes the document it
-            // wrote before they were saved.
-            .field("fee_models", &T::fee_models, record::with<record::OptionalOf<FeeModelsForm>>,
-                   record::skip_if_absent, record::only_in_maps)
-            .field("execution_cost_models", &T::execution_cost_models,
-                   record::with<record::OptionalOf<ExecutionCostModelsForm>>, record::skip_if_absent,
-                   record::only_in_maps)
-            .field("block_in_progress", &T::block_in_progress, record::skip_if_absent, record::only_in_maps)
-            .build();
-    return desc;
-}
-
-const record::RecordDesc& describe(record::Tag<PySimulatorParts>) {
-    static const auto desc =
-        record::RecordBuilder<PySimulatorParts>("PySimulator").field("inner", &PySimulatorParts::inner).build();
     return desc;
 }
 
@@ -148,50 +100,35 @@ void write_shared_state(record::Writer& w, const SharedState& shared) {
     w.end_record();
 }
 
-void write_simulator(record::Writer& w, const Simulator& s) {
-    // A simulator between blocks writes its ten parts, and its fee and execution-cost models where it has
-    // any; one that an interrupt stopped inside a block also says how far that block went.
-    const std::optional<SavedBlockInProgress> in_progress = s.saved_block_in_progress();
-    const bool fees = !s.fee_models().empty();
-    const bool costs = !s.execution_cost_models().empty();
-    w.begin_record("Simulator", 10 + std::size_t{fees} + std::size_t{costs} + std::size_t{in_progress.has_value()});
-    w.field("observe_all_interval");
-    w.u64(s.observe_all_interval());
-    w.field("collect_all_observables");
-    w.boolean(s.collect_all_observables());
-    w.field("time");
-    record::write(w, s.time());
-    w.field("generators");
-    GeneratorsForm::write(w, s.generators());
-    w.field("mem_pool");
-    record::write(w, s.mem_pool());
-    w.field("observable_mapping");
-    MappingForm::write(w, s.observable_mapping());
-    w.field("shared_state");
-    write_shared_state(w, s.shared_state());
-    w.field("current_block");
-    w.u64(s.current_block());
-    w.field("aggregations");
-    record::write(w, s.aggregations());
-    w.field("rng");
-    record::write(w, s.rng());
-    if (fees) {
-        w.field("fee_models");
-        FeeModelsForm::write(w, s.fee_models());
-    }
-    if (costs) {
-        w.field("execution_cost_models");
-        ExecutionCostModelsForm::write(w, s.execution_cost_models());
-    }
-    if (in_progress) {
-        w.field("block_in_progress");
-        record::write(w, *in_progress);
-    }
-    w.end_record();
+SharedState assemble(SharedStateParts&& parts) {
+    return SharedState(SharedState::Parts{
+        .address_book = std::move(parts.address_book),
+        .protocol_states = std::move(parts.protocol_states),
+        .protocols = std::move(parts.protocols),
+        .runtime = std::move(parts.runtime.runtime),
+        .dalvorin_client = parts.dalvorin_client ? std::move(parts.dalvorin_client->client) : nullptr,
+        .registry = std::move(parts.registry),
+        .spot_oracle = std::move(parts.spot_oracle),
+    });
 }
 
+// The shared state is written from its members and read whole, then assembled; its checks run once the whole
+// document is read (check_protocol_states).
+struct SharedStateForm {
+    static void write(record::Writer& w, const SharedState& shared) { write_shared_state(w, shared); }
+    static Result<SharedState, record::ReadError> read(record::Reader& r, record::Tag<SharedState>) {
+        SharedStateParts parts = OMBRELIX_TRY(record::read_new<SharedStateParts>(r));
+        return assemble(std::move(parts));
+    }
+};
+
+// The document's one record: the simulator's parts under "inner".
+struct SimulatorDocument {
+    Simulator::Parts inner;
+};
+
 // Every observer names a generator position or a protocol that the document holds.
-Result<void, Error> check_observers(const SimulatorParts& parts) {
+Result<void, Error> check_observers(const Simulator::Parts& parts) {
     for (const auto& [protocol, observers] : parts.observable_mapping) {
         for (const ObservableOwner& owner : observers) {
             std::string missing;
@@ -209,9 +146,9 @@ Result<void, Error> check_observers(const SimulatorParts& parts) {
 }
 
 // A block stopped while its generators were asked names no more of them than the document holds.
-Result<void, Error> check_block_in_progress(const SimulatorParts& parts) {
+Result<void, Error> check_block_in_progress(const Simulator::Parts& parts) {
     if (!parts.block_in_progress) return {};
-    const std::uint64_t asked = parts.block_in_progress->asked();
+    const std::uint64_t asked = parts.block_in_progress->gathering.asked;
     if (asked <= parts.generators.size()) return {};
     return err(Error("invalid block_in_progress: " + std::to_string(asked) + " generators asked, the document holds " +
                      std::to_string(parts.generators.size())));
@@ -220,21 +157,21 @@ Result<void, Error> check_block_in_progress(const SimulatorParts& parts) {
 // Every protocol sits under its own id beside a state it can run on, and every state belongs to a protocol:
 // the step finds a protocol's state by the protocol's id and takes a missing or foreign one for a fault of
 // the engine, so a document that breaks this is refused here, where its place can be named.
-Result<void, Error> check_protocol_states(const SharedStateParts& shared) {
+Result<void, Error> check_protocol_states(const SharedState& shared) {
     for (const auto& [id, protocol] : shared.protocols) {
         const std::string key(id.text());
         if (protocol->id() != id) {
             return err(
                 Error("invalid protocols: protocol " + key + " names itself " + std::string(protocol->id().text())));
         }
-        const auto state = shared.protocol_states.find(id);
-        if (state == shared.protocol_states.end() || state->second == nullptr) {
+        const auto state = shared.protocol_states().find(id);
+        if (state == shared.protocol_states().end() || state->second == nullptr) {
             return err(Error("invalid protocol states: protocol " + key + " has no state"));
         }
         auto checked = protocol->check_state(*state->second);
         if (!checked.ok()) return err(std::move(checked).error().context("invalid protocol states: state " + key));
     }
-    for (const auto& [id, state] : shared.protocol_states) {
+    for (const auto& [id, state] : shared.protocol_states()) {
         if (!shared.protocols.contains(id)) {
             const std::string key(id.text());
             return err(Error("invalid protocol states: state " + key + " belongs to protocol " + key +
@@ -244,20 +181,8 @@ Result<void, Error> check_protocol_states(const SharedStateParts& shared) {
     return {};
 }
 
-SharedState assemble(SharedStateParts&& parts) {
-    return SharedState(SharedState::Parts{
-        .address_book = std::move(parts.address_book),
-        .protocol_states = std::move(parts.protocol_states),
-        .protocols = std::move(parts.protocols),
-        .runtime = std::move(parts.runtime.runtime),
-        .dalvorin_client = parts.dalvorin_client ? std::move(parts.dalvorin_client->client) : nullptr,
-        .registry = std::move(parts.registry),
-        .spot_oracle = std::move(parts.spot_oracle),
-    });
-}
-
 // The consumers read from the document rebuild what their stored forms leave out, as set-up would have.
-Result<void, Error> resume_consumers(SimulatorParts& parts) {
+Result<void, Error> resume_consumers(Simulator::Parts& parts) {
     const record::UtcDateTime start = parts.time.start_time();
     for (auto& generator : parts.generators) {
         if (ObservableConsumer* consumer = generator->as_observable_consumer()) {
@@ -269,42 +194,65 @@ Result<void, Error> resume_consumers(SimulatorParts& parts) {
 
 }  // namespace
 
+// Every part is a field, in the order of the parts: the document is built from all of them when it is read.
+// Those written only where the run has them stand last, outside the sequence form: a run without them writes the
+// document it wrote before they were saved, and a document without them reads as a run without them.
+const record::RecordDesc& describe(record::Tag<Simulator::Parts>) {
+    using T = Simulator::Parts;
+    static const auto desc =
+        record::RecordBuilder<T>("Simulator")
+            .field("observe_all_interval", &T::observe_all_interval)
+            .field("collect_all_observables", &T::collect_all_observables)
+            .field("time", &T::time)
+            .field("generators", &T::generators, record::with<GeneratorsForm>)
+            .field("mem_pool", &T::mem_pool)
+            .field("observable_mapping", &T::observable_mapping, record::with<MappingForm>)
+            .field("shared_state", &T::shared_state, record::with<SharedStateForm>)
+            .field("current_block", &T::current_block)
+            .field("aggregations", &T::aggregations)
+            .field("rng", &T::rng)
+            .field("fee_models", &T::fee_models, record::with<FeeModelsForm>, record::defaulted, record::skip_if_empty,
+                   record::only_in_maps)
+            .field("execution_cost_models", &T::execution_cost_models, record::with<ExecutionCostModelsForm>,
+                   record::defaulted, record::skip_if_empty, record::only_in_maps)
+            .field("block_in_progress", &T::block_in_progress, record::skip_if_absent, record::only_in_maps)
+            .field("stopped", &T::stopped, record::skip_if_absent, record::only_in_maps)
+            .build();
+    return desc;
+}
+
+namespace {
+
+const record::RecordDesc& describe(record::Tag<SimulatorDocument>) {
+    static const auto desc =
+        record::RecordBuilder<SimulatorDocument>("PySimulator").field("inner", &SimulatorDocument::inner).build();
+    return desc;
+}
+
+}  // namespace
+
 Result<std::string, Error> simulator_to_json(const Simulator& simulator) {
     std::string out;
     out.reserve(128);
     record::JsonWriter w(out);
     w.begin_record("PySimulator", 1);
     w.field("inner");
-    write_simulator(w, simulator);
+    record::write(w, simulator.parts());
     w.end_record();
     if (w.failure()) return err(Error(*w.failure()));
     return out;
 }
 
 Result<Simulator, Error> simulator_from_json(std::string_view text, const std::function<bool()>& read_again) {
-    auto read = record::from_json<PySimulatorParts>(text);
-    if (read.ok() && read_again && read_again()) read = record::from_json<PySimulatorParts>(text);
+    auto read = record::from_json<SimulatorDocument>(text);
+    if (read.ok() && read_again && read_again()) read = record::from_json<SimulatorDocument>(text);
     if (!read.ok()) return err(Error(read.error().text()));
-    SimulatorParts& parts = read->inner;
+    Simulator::Parts& parts = read->inner;
     OMBRELIX_TRY(check_protocol_states(parts.shared_state));
     OMBRELIX_TRY(check_observers(parts));
     OMBRELIX_TRY(check_block_in_progress(parts));
     OMBRELIX_TRY(resume_consumers(parts));
-    return Simulator(Simulator::Parts{
-        .observe_all_interval = parts.observe_all_interval,
-        .collect_all_observables = parts.collect_all_observables,
-        .time = std::move(parts.time),
-        .generators = std::move(parts.generators),
-        .mem_pool = std::move(parts.mem_pool),
-        .observable_mapping = std::move(parts.observable_mapping),
-        .shared_state = assemble(std::move(parts.shared_state)),
-        .current_block = parts.current_block,
-        .aggregations = std::move(parts.aggregations),
-        .execution_cost_models = std::move(parts.execution_cost_models).value_or(ExecutionCostModels{}),
-        .fee_models = std::move(parts.fee_models).value_or(FeeModels{}),
-        .rng = parts.rng,
-        .block_in_progress = std::move(parts.block_in_progress),
-    });
+    return Simulator(std::move(parts));
 }
 
 const record::RecordDesc& describe(record::Tag<AddressBook>) {

@@ -1,16 +1,14 @@
 #pragma once
 // The engine-state document: a whole simulator as one compact JSON text {"inner": simulator} and back. The
-// simulator is written with its ten saved parts (observe_all_interval, collect_all_observables, time,
-// generators, mem_pool, observable_mapping, shared_state, current_block, aggregations, rng), then only where
-// the run has them: fee_models ({protocol id: tagged fee model}), execution_cost_models ({protocol id:
-// {"estimator": tagged, "transformer": tagged}}), both keyed in the order of the ids' texts, and, for a
-// simulator that an interrupt stopped inside a block, block_in_progress: {"stage", "next_block"}, the stage
-// {"Gathering": {...}} with the generators' answers while they were being asked. A document without one of
-// these keys reads as a run without it, so documents written before the models were saved read as they did.
-// The shared state is written with its seven parts (address_book, protocol_states, protocols, runtime,
-// dalvorin_client, registry, spot_oracle) and the address book with its two (actor_addrs, wallets); open
-// families in their type-tag envelopes (an actor with its required metrics and its queued requests, actor_form.hpp),
-// the process-wide services as their marker texts.
+// simulator is the record of its parts (Simulator::Parts, in their order). Those a run may not have are written
+// only where it has them: fee_models ({protocol id: tagged fee model}) and execution_cost_models ({protocol id:
+// {"estimator": tagged, "transformer": tagged}}), both keyed in the order of the ids' texts; for a simulator that
+// an interrupt stopped inside a block, block_in_progress (block_in_progress.hpp); for one that an error stopped
+// for good, stopped: {"block", "failure"}. A document without one of these keys reads as a run without it, so
+// documents written before they were saved read as they did. The shared state is written with its seven parts
+// (address_book, protocol_states, protocols, runtime, dalvorin_client, registry, spot_oracle) and the address
+// book with its two (actor_addrs, wallets); open families in their type-tag envelopes (an actor with its
+// required metrics and its queued requests, actor_form.hpp), the process-wide services as their marker texts.
 //
 // Members that hold objects living outside the engine (Python generators, protocols and payloads) write
 // their own forms; one that cannot (an object that does not pickle) reports it with record::Writer::fail,
@@ -40,5 +38,6 @@ Result<std::string, Error> simulator_to_json(const Simulator& simulator);
 Result<Simulator, Error> simulator_from_json(std::string_view text, const std::function<bool()>& read_again = {});
 
 const record::RecordDesc& describe(record::Tag<AddressBook>);
+const record::RecordDesc& describe(record::Tag<Simulator::Parts>);
 
 }  // namespace ombrelix::simulator

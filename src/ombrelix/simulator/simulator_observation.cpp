@@ -40,25 +40,25 @@ Result<void, Error> merge_answer(ObservedValues& values, const ObservedValues& a
 
 std::string_view Simulator::observer_kind(const ObservableOwner& owner) const {
     const Observable* observable = nullptr;
-    if (const auto* position = owner.generator_position(); position && *position < generators_.size()) {
-        observable = std::as_const(*generators_[*position]).as_observable();
+    if (const auto* position = owner.generator_position(); position && *position < parts_.generators.size()) {
+        observable = std::as_const(*parts_.generators[*position]).as_observable();
     } else if (const auto* id = owner.protocol_id()) {
-        const auto found = shared_state_.protocols.find(*id);
-        if (found != shared_state_.protocols.end()) observable = std::as_const(*found->second).as_observable();
+        const auto found = parts_.shared_state.protocols.find(*id);
+        if (found != parts_.shared_state.protocols.end()) observable = std::as_const(*found->second).as_observable();
     }
     return observable != nullptr ? observable->interchangeable_kind() : std::string_view();
 }
 
 ObservationPlan& Simulator::plan_for(const FieldSet& consumers) {
     if (!plan_ || !(plan_->consumers() == consumers)) {
-        plan_ = ObservationPlan::make(consumers, aggregations_, observable_mapping_,
+        plan_ = ObservationPlan::make(consumers, parts_.aggregations, parts_.observable_mapping,
                                       [this](const ObservableOwner& owner) { return observer_kind(owner); });
     }
     return *plan_;
 }
 
 Result<void, Error> Simulator::observe_planned(ObservationPlan& plan, std::uint64_t block, ObservedValues& values) {
-    const SharedStateRef shared = shared_state_.as_ref();
+    const SharedStateRef shared = parts_.shared_state.as_ref();
     values.clear();
     for (ObservationAsk& ask : plan.asks()) {
         if (ask.answered_by) {
@@ -70,14 +70,14 @@ Result<void, Error> Simulator::observe_planned(ObservationPlan& plan, std::uint6
         std::string name;
         std::string_view kind;
         if (const auto* position = ask.owner.generator_position()) {
-            if (*position >= generators_.size()) panic(kMissingObserver);
-            const TxGenerator& generator = *generators_[*position];
+            if (*position >= parts_.generators.size()) panic(kMissingObserver);
+            const TxGenerator& generator = *parts_.generators[*position];
             observable = generator.as_observable();
             kind = "Generator";
             if (observable == nullptr) name = generator.id().view();
         } else if (const auto* id = ask.owner.protocol_id()) {
-            const auto found = shared_state_.protocols.find(*id);
-            if (found == shared_state_.protocols.end()) panic(kMissingObserver);
+            const auto found = parts_.shared_state.protocols.find(*id);
+            if (found == parts_.shared_state.protocols.end()) panic(kMissingObserver);
             observable = found->second->as_observable();
             kind = "Protocol";
             if (observable == nullptr) name = id->text();
@@ -85,7 +85,7 @@ Result<void, Error> Simulator::observe_planned(ObservationPlan& plan, std::uint6
             continue;  // the owner of the base fields answers nothing
         }
         if (observable == nullptr) return err(Error(std::string(kind) + " " + name + " is not an observable"));
-        OMBRELIX_TRY(observable->observe_into(std::span<const fields::SimulationField>(ask.fields), time_, block,
+        OMBRELIX_TRY(observable->observe_into(std::span<const fields::SimulationField>(ask.fields), parts_.time, block,
                                               shared, ask.answer));
         if (values.empty()) {
             values.append_new(ask.answer);  // an answer names each field once
@@ -93,17 +93,17 @@ Result<void, Error> Simulator::observe_planned(ObservationPlan& plan, std::uint6
             for (const auto& [field, value] : ask.answer) values.insert_or_assign(field, value);
         }
     }
-    return aggregations_.compute(values, shared_state_.registry, &plan.requested());
+    return parts_.aggregations.compute(values, parts_.shared_state.registry, &plan.requested());
 }
 
 Result<SingleStepObservables, Error> Simulator::observe_plan(const FieldSet& consumers, std::uint64_t block) {
     ObservedValues values;
     OMBRELIX_TRY(observe_planned(plan_for(consumers), block, values));
-    return SingleStepObservables{block, SimulationClock(time_, block).current_time(), std::move(values)};
+    return SingleStepObservables{block, SimulationClock(parts_.time, block).current_time(), std::move(values)};
 }
 
 Result<SingleStepObservables, Error> Simulator::observe_all(std::uint64_t block) {
-    const SharedStateRef shared = shared_state_.as_ref();
+    const SharedStateRef shared = parts_.shared_state.as_ref();
     // One observer of each interchangeable kind: the others would give the same answer again, which the merge
     // would find already there.
     std::vector<const Observable*> observables;
@@ -117,19 +117,19 @@ Result<SingleStepObservables, Error> Simulator::observe_all(std::uint64_t block)
         }
         observables.push_back(observable);
     };
-    for (const auto& [id, protocol] : shared_state_.protocols) add(protocol->as_observable());
-    for (const auto& generator : generators_) add(std::as_const(*generator).as_observable());
+    for (const auto& [id, protocol] : parts_.shared_state.protocols) add(protocol->as_observable());
+    for (const auto& generator : parts_.generators) add(std::as_const(*generator).as_observable());
     if (full_answers_.size() != observables.size()) full_answers_.assign(observables.size(), ObservedValues());
     ObservedValues values;
-    std::size_t expected = aggregations_.entries().size();
+    std::size_t expected = parts_.aggregations.entries().size();
     for (const ObservedValues& answer : full_answers_) expected += answer.size();
     values.reserve(expected);
     for (std::size_t i = 0; i < observables.size(); ++i) {
-        OMBRELIX_TRY(observables[i]->observe_into(std::nullopt, time_, block, shared, full_answers_[i]));
+        OMBRELIX_TRY(observables[i]->observe_into(std::nullopt, parts_.time, block, shared, full_answers_[i]));
         OMBRELIX_TRY(merge_answer(values, full_answers_[i]));
     }
-    OMBRELIX_TRY(aggregations_.compute(values, shared_state_.registry));
-    return SingleStepObservables{block, SimulationClock(time_, block).current_time(), std::move(values)};
+    OMBRELIX_TRY(parts_.aggregations.compute(values, parts_.shared_state.registry));
+    return SingleStepObservables{block, SimulationClock(parts_.time, block).current_time(), std::move(values)};
 }
 
 const Metrics& Simulator::inputs_of(const ObservedValues& values, std::uint64_t block) {

@@ -56,8 +56,7 @@ struct Observed {
     const Observable& observable;
     ObservableOwner owner;
 };
-std::vector<Observed> observables_of(const Protocols& protocols,
-                                     const std::vector<std::unique_ptr<TxGenerator>>& generators) {
+std::vector<Observed> observables_of(const Protocols& protocols, const TxGenerators& generators) {
     std::vector<Observed> out;
     for (const auto& [id, protocol] : protocols) {
         if (const Observable* o = std::as_const(*protocol).as_observable())
@@ -212,9 +211,9 @@ Result<Simulator, Error> Simulator::setup(SimulatorBuilder builder) {
         .shared_state = std::move(shared),
         .current_block = start_block,
         .aggregations = std::move(aggregations),
-        .execution_cost_models = std::move(builder.execution_cost_models),
-        .fee_models = std::move(builder.fee_models),
         .rng = util::PcgRng::seed_from_u64(builder.rng_seed.value_or(0)),
+        .fee_models = std::move(builder.fee_models),
+        .execution_cost_models = std::move(builder.execution_cost_models),
     });
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/core/clone_ptr.hpp"
 #include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/record/writer.hpp"
 #include "ombrelix/simulator/metrics.hpp"
@@ -55,5 +56,8 @@ public:
                                                                                std::span<const TxRequest> pending,
                                                                                const Metrics& metrics) = 0;
 };
+
+// A simulator's generators in their order; a copy holds each one's own clone.
+using TxGenerators = std::vector<core::ClonePtr<TxGenerator>>;
 
 }  // namespace ombrelix::simulator

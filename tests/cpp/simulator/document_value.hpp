@@ -1,5 +1,7 @@
 #pragma once
-// Engine documents compared as values: hash maps are written in no fixed order, so object keys are sorted.
+// Engine documents compared as values: hash maps are written in no fixed order, so object keys are sorted. A
+// number the JSON reader keeps as a float (an integer beyond 64 bits, as a random generator's state) compares
+// by its literal text, so that two such numbers compare as exactly as the texts do.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@ inline record::Value sorted(const record::Value& value) {
         for (const auto& item : value.items()) out.push(sorted(item));
         return out;
     }
+    if (value.kind() == record::Kind::F64 && !value.text().empty()) return record::Value::str("#" + value.text());
     if (!value.is_map()) return value;
     std::vector<std::pair<std::string, record::Value>> entries;
     for (std::size_t i = 0; i < value.map_size(); ++i)

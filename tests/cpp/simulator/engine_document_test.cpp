@@ -341,6 +341,122 @@ TEST(EngineDocument, ARunWithoutModelsMetricsOrQueuedRequestsWritesNoNewKey) {
     EXPECT_EQ(parsed(written(restored)), parsed(text));
 }
 
+// ---- a copy in memory and a saved document keep every part of a run
+
+TEST(EngineDocument, DocumentsCompareTheirLargeIntegersExactly) {
+    EXPECT_NE(parsed(R"({"state":340282366920938463463374607431768211455})"),
+              parsed(R"({"state":340282366920938463463374607431768211454})"));
+    EXPECT_EQ(parsed(R"({"b":1,"a":340282366920938463463374607431768211455})"),
+              parsed(R"({"a":340282366920938463463374607431768211455,"b":1})"));
+}
+
+// The costed run stepped past blocks 0 and 1, with two of alice's swaps queued through her handle: its fee and
+// cost models, alice's required metric, the aggregations, the queue, and what `change` makes of the parts.
+template <class Change>
+Simulator costed_state(const Change& change) {
+    Costed run = costed_run();
+    EXPECT_TRUE(run.simulator.step().ok());
+    EXPECT_TRUE(run.simulator.step().ok());
+    run.alice.submit(swap(run.simulator, "fixed", true, "1000000000000000000"));
+    run.alice.submit(swap(run.simulator, "gas", false, "-100000000"));
+    Simulator::Parts parts = run.simulator.parts();
+    change(parts, *run.alice.queue);
+    return Simulator(std::move(parts));
+}
+
+// Every state a run can be saved in: between blocks, stopped, and inside block 2 at each stage a step can end in
+// (the requests taken from alice's queue, as the gathering takes them).
+std::vector<std::pair<std::string, Simulator>> every_state() {
+    using Stage = BlockInProgress::Stage;
+    const auto inside = [](Stage stage, auto fill) {
+        return [stage, fill](Simulator::Parts& parts, PendingRequests& queue) {
+            BlockInProgress& progress = parts.block_in_progress.emplace();
+            progress.stage = stage;
+            progress.hint = NextBlock::at(3);
+            fill(parts, progress, queue);
+        };
+    };
+    const auto nothing = [](Simulator::Parts&, BlockInProgress&, PendingRequests&) {};
+    std::vector<std::pair<std::string, Simulator>> states;
+    states.emplace_back("between blocks", costed_state([](Simulator::Parts&, PendingRequests&) {}));
+    states.emplace_back("stopped", costed_state([](Simulator::Parts& parts, PendingRequests&) {
+                            parts.stopped = StoppedRun{2, "Generic error: an observer failed"};
+                        }));
+    states.emplace_back("loaded", costed_state(inside(Stage::Loaded, nothing)));
+    states.emplace_back(
+        "gathering", costed_state(inside(Stage::Gathering, [](Simulator::Parts& parts, BlockInProgress& progress,
+                                                              PendingRequests& queue) {
+            const auto net = fields::SimulationField::parse(parts.shared_state.registry, "alice.all.net_position");
+            progress.inputs.emplace().insert_or_assign(net.value(), dec("1234.5"));
+            progress.gathering.add_answer(WithNextBlock<std::vector<TxRequest>>{queue.drain(), NextBlock::at(3)});
+        })));
+    states.emplace_back("executing, the next request costed after a failed one",
+                        costed_state(inside(Stage::Executing, [](Simulator::Parts& parts, BlockInProgress& progress,
+                                                                 PendingRequests& queue) {
+                            parts.mem_pool.tx = queue.drain();
+                            progress.next_costed = true;
+                            progress.failed = 1;
+                        })));
+    states.emplace_back("executed", costed_state(inside(Stage::Executed, nothing)));
+    return states;
+}
+
+// The observations to the end, as texts, or the failure that ends the run.
+std::vector<std::string> outcome(Simulator& simulator) {
+    std::vector<std::string> out;
+    for (;;) {
+        auto step = simulator.step();
+        if (!step.ok()) {
+            out.push_back(step.error().full_chain());
+            return out;
+        }
+        if (!*step) return out;
+        std::string line = std::to_string((*step)->block);
+        for (const auto& [field, value] : (*step)->observables)
+            line.append(" ").append(field.debug_text()).append("=").append(value ? value->to_string() : "none");
+        out.push_back(std::move(line));
+    }
+}
+
+TEST(EngineDocument, ACopyAndARestoredDocumentKeepEveryPartAndGoOnAlike) {
+    for (auto& [name, original] : every_state()) {
+        SCOPED_TRACE(name);
+        const std::string text = written(original);
+        Simulator copy = original.clone();
+        EXPECT_EQ(parsed(written(copy)), parsed(text));
+        Simulator restored = simulator_from_json(text).value();
+        EXPECT_EQ(parsed(written(restored)), parsed(text));
+        const std::vector<std::string> copy_outcome = outcome(copy);
+        EXPECT_EQ(outcome(restored), copy_outcome);
+        EXPECT_EQ(parsed(written(restored)), parsed(written(copy)));
+        EXPECT_FALSE(copy_outcome.empty());
+    }
+}
+
+TEST(EngineDocument, AStoppedRunIsSavedAsStopped) {
+    Simulator stopped = std::move(every_state()[1].second);
+    const std::string text = written(stopped);
+    EXPECT_NE(text.find(R"(,"stopped":{"block":2,"failure":"Generic error: an observer failed"}})"), std::string::npos)
+        << text;
+    Simulator restored = simulator_from_json(text).value();
+    ASSERT_FALSE(restored.step().ok());
+    EXPECT_EQ(restored.step().error().message(),
+              "Simulator stopped after an error at block 2: Generic error: an observer failed");
+    EXPECT_EQ(restored.current_block(), 2u);
+}
+
+TEST(EngineDocument, ARequestCostedBeforeTheStepEndedIsNotCostedAgain) {
+    Simulator executing = std::move(every_state()[4].second);
+    const std::string text = written(executing);
+    EXPECT_NE(text.find(R"("block_in_progress":{"stage":"Executing","next_block":3,"next_costed":true,"failed":1})"),
+              std::string::npos)
+        << text;
+    const Simulator restored = simulator_from_json(text).value();
+    ASSERT_TRUE(restored.block_in_progress());
+    EXPECT_TRUE(restored.block_in_progress()->next_costed);
+    EXPECT_EQ(restored.block_in_progress()->failed, 1u);
+}
+
 // A generator whose saved form cannot be made (a Python object that does not pickle, say).
 class Unsaveable final : public TxGenerator {
 public:

@@ -193,7 +193,6 @@ TEST(BlockInProgressRecord, AGatheringReadsBackAsItWasWritten) {
     BlockInProgress progress;
     progress.stage = Stage::Gathering;
     progress.hint = NextBlock::at(7);
-    progress.inputs_observed = true;
     progress.gathering.add_failure(SimulatorError::BlockNotFound{5});
     std::vector<TxRequest> answer;
     for (const auto& [order, source] : {std::pair{2.0, "late"}, std::pair{1.0, "early"}}) {
@@ -203,17 +202,16 @@ TEST(BlockInProgressRecord, AGatheringReadsBackAsItWasWritten) {
     progress.gathering.add_answer({std::move(answer), NextBlock::at(9)});
     const fields::SimulationField global(fields::BaseField{fields::DynField::make(fields::GlobalField{})});
     const ObservedValues inputs{{global, num::Decimal::from_i64(3)}};
+    progress.inputs = inputs;
 
-    const std::string text = record::to_json(SavedBlockInProgress::of(progress, inputs)).value();
+    const std::string text = record::to_json(SavedBlockInProgress::of(progress)).value();
     const auto saved = record::from_json<SavedBlockInProgress>(text);
     ASSERT_TRUE(saved.ok()) << saved.error().text();
     EXPECT_EQ(record::to_json(*saved).value(), text);
-    ObservedValues read_inputs;
-    BlockInProgress read = saved->restored(read_inputs);
+    BlockInProgress read = saved->restored();
     EXPECT_EQ(read.stage, Stage::Gathering);
     EXPECT_EQ(read.hint, NextBlock::at(7));
-    EXPECT_TRUE(read.inputs_observed);
-    EXPECT_EQ(read_inputs, inputs);
+    EXPECT_EQ(read.inputs, inputs);
     EXPECT_EQ(read.gathering.asked, 2u);
     EXPECT_EQ(read.gathering.hint, NextBlock::at(9));
 

@@ -54,7 +54,7 @@ std::vector<std::string> sources_of(const LegacySimulatorMemPool& pool) {
     return sources;
 }
 
-Gathered gather(std::vector<std::unique_ptr<TxGenerator>> generators, LegacySimulatorMemPool pool = {}) {
+Gathered gather(TxGenerators generators, LegacySimulatorMemPool pool = {}) {
     SharedState shared = make_shared_state();
     const SimulationTime time;
     GatheringProgress progress;
@@ -70,8 +70,8 @@ Gathered gather(std::vector<std::unique_ptr<TxGenerator>> generators, LegacySimu
 }
 
 template <class... G>
-std::vector<std::unique_ptr<TxGenerator>> generators(G... g) {
-    std::vector<std::unique_ptr<TxGenerator>> out;
+TxGenerators generators(G... g) {
+    TxGenerators out;
     (out.push_back(std::make_unique<FixedGenerator>(std::move(g))), ...);
     return out;
 }
@@ -97,7 +97,7 @@ TEST(MemPool, ExecutionOrder) {
         {{FixedGenerator("x", {1, 1}, never), FixedGenerator("x", {1}, never)}, {"x0", "x0", "x1"}},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        std::vector<std::unique_ptr<TxGenerator>> list;
+        TxGenerators list;
         for (const auto& g : cases[i].generators) list.push_back(std::make_unique<FixedGenerator>(g));
         const Gathered gathered = gather(std::move(list));
         EXPECT_EQ(gathered.sources, cases[i].expected) << "case " << i;
@@ -156,7 +156,7 @@ private:
 // The step asks again after an interrupt: the generators that answered are not asked twice.
 TEST(MemPool, AGatheringStoppedByAFailureGoesOnWithTheGeneratorThatFailed) {
     int a = 0, b = 0, c = 0;
-    std::vector<std::unique_ptr<TxGenerator>> list;
+    TxGenerators list;
     list.push_back(std::make_unique<CountingGenerator>("c", &c));
     list.push_back(std::make_unique<CountingGenerator>("b", &b, true));
     list.push_back(std::make_unique<CountingGenerator>("a", &a));
