@@ -26,25 +26,22 @@ ObservationPlan ObservationPlan::make(FieldSet consumers, const Aggregations& ag
 
 void ObservationPlan::add_asks(const std::vector<ObservableOwner>& observers,
                                const std::vector<fields::SimulationField>& fields, const ObserverKind& kind_of) {
-    // Per kind met among these observers: the place of its ask, and whether its answer is the last one counted.
-    struct Asked {
-        std::string_view kind;
-        std::size_t place;
-        bool last;
-    };
-    std::vector<Asked> asked;
+    // The place of the ask of each kind met among these observers, and the kind of the last ask added (empty for
+    // an observer of its own): a kind asked again right after its own last answer adds nothing.
+    std::vector<std::pair<std::string_view, std::size_t>> asked;
+    std::string_view last_kind;
     for (const ObservableOwner& owner : observers) {
         const std::string_view kind = kind_of(owner);
-        const auto same = std::find_if(asked.begin(), asked.end(), [&](const Asked& a) { return a.kind == kind; });
+        const auto same = std::find_if(asked.begin(), asked.end(), [&](const auto& a) { return a.first == kind; });
         if (kind.empty() || same == asked.end()) {
-            for (Asked& other : asked) other.last = false;
-            if (!kind.empty()) asked.push_back({kind, asks_.size(), true});
+            if (!kind.empty()) asked.emplace_back(kind, asks_.size());
             asks_.push_back({owner, fields, {}});
-        } else if (!same->last) {
-            for (Asked& other : asked) other.last = false;
-            same->last = true;
-            asks_.push_back({owner, {}, {}, same->place});
+        } else if (last_kind != kind) {
+            asks_.push_back({owner, {}, {}, same->second});
+        } else {
+            continue;
         }
+        last_kind = kind;
     }
 }
 

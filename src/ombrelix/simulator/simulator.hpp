@@ -144,8 +144,6 @@ private:
     Result<WithNextBlock<const FieldSet*>, Error> required_fields(std::uint64_t block);
     // The plan of the fields `consumers` want: the last one when they want the same fields.
     ObservationPlan& plan_for(const FieldSet& consumers);
-    // The interchangeable kind of the observer `owner` names (empty for one of its own, or none).
-    std::string_view observer_kind(const ObservableOwner& owner) const;
     // The plan's observation at `block` into `values`, aggregates computed.
     Result<void, Error> observe_planned(ObservationPlan& plan, std::uint64_t block, ObservedValues& values);
     // The generators' inputs: `values`, observed at `block`, as a one-point series per field.

@@ -3,6 +3,8 @@
 // generator publishes (collect-all mode); then the aggregates, and the block's time. Observers answer into
 // their answer of the last such observation, whose fields they may keep.
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/simulator/observable.hpp"
@@ -36,23 +38,39 @@ Result<void, Error> merge_answer(ObservedValues& values, const ObservedValues& a
     return {};
 }
 
-}  // namespace
-
-std::string_view Simulator::observer_kind(const ObservableOwner& owner) const {
-    const Observable* observable = nullptr;
-    if (const auto* position = owner.generator_position(); position && *position < parts_.generators.size()) {
-        observable = std::as_const(*parts_.generators[*position]).as_observable();
-    } else if (const auto* id = owner.protocol_id()) {
-        const auto found = parts_.shared_state.protocols.find(*id);
-        if (found != parts_.shared_state.protocols.end()) observable = std::as_const(*found->second).as_observable();
+// The Observable role of the generator or protocol that `owner` names, null when it has none; none at all for the
+// owner of the base fields, which answers nothing. A generator or protocol the run lacks is a fault of the engine:
+// a document's mapping is checked when it is read.
+std::optional<const Observable*> observer_of(const Simulator::Parts& parts, const ObservableOwner& owner) {
+    if (const auto* position = owner.generator_position()) {
+        if (*position >= parts.generators.size()) panic(kMissingObserver);
+        return std::as_const(*parts.generators[*position]).as_observable();
     }
-    return observable != nullptr ? observable->interchangeable_kind() : std::string_view();
+    if (const auto* id = owner.protocol_id()) {
+        const auto found = parts.shared_state.protocols.find(*id);
+        if (found == parts.shared_state.protocols.end()) panic(kMissingObserver);
+        return std::as_const(*found->second).as_observable();
+    }
+    return std::nullopt;
 }
+
+// "Generator <id> is not an observable" or "Protocol <id> is not an observable", for an observer_of that is null.
+Error not_an_observable(const Simulator::Parts& parts, const ObservableOwner& owner) {
+    if (const auto* position = owner.generator_position()) {
+        return Error("Generator " + std::string(parts.generators[*position]->id().view()) + " is not an observable");
+    }
+    return Error("Protocol " + std::string(owner.protocol_id()->text()) + " is not an observable");
+}
+
+}  // namespace
 
 ObservationPlan& Simulator::plan_for(const FieldSet& consumers) {
     if (!plan_ || !(plan_->consumers() == consumers)) {
-        plan_ = ObservationPlan::make(consumers, parts_.aggregations, parts_.observable_mapping,
-                                      [this](const ObservableOwner& owner) { return observer_kind(owner); });
+        const auto kind_of = [this](const ObservableOwner& owner) {
+            const std::optional<const Observable*> observable = observer_of(parts_, owner);
+            return observable && *observable ? (*observable)->interchangeable_kind() : std::string_view();
+        };
+        plan_ = ObservationPlan::make(consumers, parts_.aggregations, parts_.observable_mapping, kind_of);
     }
     return *plan_;
 }
@@ -66,27 +84,12 @@ Result<void, Error> Simulator::observe_planned(ObservationPlan& plan, std::uint6
                 values.insert_or_assign(field, value);
             continue;
         }
-        const Observable* observable = nullptr;
-        std::string name;
-        std::string_view kind;
-        if (const auto* position = ask.owner.generator_position()) {
-            if (*position >= parts_.generators.size()) panic(kMissingObserver);
-            const TxGenerator& generator = *parts_.generators[*position];
-            observable = generator.as_observable();
-            kind = "Generator";
-            if (observable == nullptr) name = generator.id().view();
-        } else if (const auto* id = ask.owner.protocol_id()) {
-            const auto found = parts_.shared_state.protocols.find(*id);
-            if (found == parts_.shared_state.protocols.end()) panic(kMissingObserver);
-            observable = found->second->as_observable();
-            kind = "Protocol";
-            if (observable == nullptr) name = id->text();
-        } else {
-            continue;  // the owner of the base fields answers nothing
-        }
-        if (observable == nullptr) return err(Error(std::string(kind) + " " + name + " is not an observable"));
-        OMBRELIX_TRY(observable->observe_into(std::span<const fields::SimulationField>(ask.fields), parts_.time, block,
-                                              shared, ask.answer));
+        const std::optional<const Observable*> observable = observer_of(parts_, ask.owner);
+        if (!observable) continue;
+        if (*observable == nullptr) return err(not_an_observable(parts_, ask.owner));
+        OMBRELIX_TRY((*observable)
+                         ->observe_into(std::span<const fields::SimulationField>(ask.fields), parts_.time, block,
+                                        shared, ask.answer));
         if (values.empty()) {
             values.append_new(ask.answer);  // an answer names each field once
         } else {
