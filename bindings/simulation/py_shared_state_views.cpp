@@ -1,5 +1,7 @@
 #include "bindings/simulation/py_shared_state_views.hpp"
 
+#include <algorithm>
+
 #include "bindings/docstrings.hpp"
 #include "bindings/metrics/py_metric_registry.hpp"
 #include "bindings/module_error.hpp"
@@ -97,9 +99,14 @@ Result<py::Ref, ModuleError> insert_wallet(View& self, const py::Args& a) {
 template <class View>
 std::vector<std::string> list_wallets(const View& self) {
     return traced<View>("list_wallets", [&] {
-        std::vector<std::string> texts;
+        // In the order of the addresses, as a run restored from its saved form lists them too.
+        std::vector<core::EthAddr> addresses;
         auto lent = self.inner.borrow();
-        for (const auto& [address, wallet] : address_book_of(*lent).wallets) texts.push_back(util::eip55_text(address));
+        for (const auto& [address, wallet] : address_book_of(*lent).wallets) addresses.push_back(address);
+        std::sort(addresses.begin(), addresses.end());
+        std::vector<std::string> texts;
+        texts.reserve(addresses.size());
+        for (const auto& address : addresses) texts.push_back(util::eip55_text(address));
         return texts;
     });
 }

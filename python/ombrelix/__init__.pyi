@@ -322,7 +322,7 @@ class MutSharedState:
         """A copy of the wallet at an address, or None."""
 
     def list_wallets(self) -> list[str]:
-        """The addresses of every wallet."""
+        """The addresses of every wallet, in ascending order."""
 
     def actor_name_to_addr(self, actor_name: str) -> str | None:
         """The wallet address of an actor, or None."""
@@ -344,7 +344,7 @@ class RefSharedState:
         """A copy of the wallet at an address, or None."""
 
     def list_wallets(self) -> list[str]:
-        """The addresses of every wallet."""
+        """The addresses of every wallet, in ascending order."""
 
     def actor_name_to_addr(self, actor_name: str) -> str | None:
         """The wallet address of an actor, or None."""
@@ -360,7 +360,7 @@ class RevertibleSharedState:
         """A copy of the wallet at an address, or None."""
 
     def list_wallets(self) -> list[str]:
-        """The addresses of every wallet."""
+        """The addresses of every wallet, in ascending order."""
 
     def actor_name_to_addr(self, actor_name: str) -> str | None:
         """The wallet address of an actor, or None."""

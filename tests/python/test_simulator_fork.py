@@ -344,8 +344,8 @@ def test_a_saved_run_reads_with_its_keys_in_any_order(order):
     text = stopped_inside_a_block().to_json()
     as_written = ombrelix.Simulator.from_json(text, allow_pickle=True)
     reordered = ombrelix.Simulator.from_json(KEY_ORDERS[order](json.loads(text)), allow_pickle=True)
-    # Equal as values: a hash map of the run is written in the order its keys were read in.
-    assert json.loads(reordered.to_json()) == json.loads(as_written.to_json())
+    # Every map of the run is held and written in the order of its keys, whatever order it was read in.
+    assert reordered.to_json() == as_written.to_json() == text
     vault = reordered.get_py_protocol("p")
     assert vault.depositor.vault is vault
     assert outcome(reordered) == outcome(as_written)
@@ -446,3 +446,65 @@ def test_an_object_that_does_not_pickle_fails_the_save_by_name():
     with raises_module_error("JsonError", match="^Error json: Error binding: TypeError: cannot pickle 'generator' object"):
         simulator.to_json()
     assert next(iter(simulator)).block == 6  # the run goes on
+
+
+BANDS = {"wide": (1500, 2500), "mid": (1800, 2200), "narrow": (1900, 2100)}
+
+
+class Trades:
+    """Generator "trades": at block 0 each LP mints the three BANDS under their labels; at every later block
+    "trader" swaps, in turn each way."""
+
+    def __init__(self, lps):
+        self.lps, self.swaps = lps, 0
+
+    def id(self):
+        return "trades"
+
+    def next(self, clock, state, metrics):
+        block = clock.current_block()
+        if block == 0:
+            requests = [ombrelix.TxRequest.new_random("pool", lp, {"name": "mint", "args": {
+                "price_lower": low, "price_upper": high, "amount1": 1000 + 300 * i, "token_id": label}})
+                for lp in self.lps for i, (label, (low, high)) in enumerate(BANDS.items())]
+            return requests, 1
+        self.swaps += 1
+        args = {"amount1_in": 400 + 37 * (self.swaps % 9)} if self.swaps % 2 else {"amount0_in": 0.25}
+        return [ombrelix.TxRequest.new_random("pool", "trader", {"name": "swap", "args": args})], block + 1
+
+
+def positions_run():
+    """Blocks 0 to 80 of a pool, observed at every block: three LPs with three labelled positions each, a
+    trader, and "holder", whose wallet holds three tokens."""
+    time = ombrelix.SimulationTime.block_range(0, 80, False)
+    spot = ombrelix.SpotOracleBuilder("USDC")
+    spot.add_gbm_process(1, time, "WETH/USDC", 2000.0, 0.0, 0.8)
+    spot.add_wgn_process(2, time, "DAI/USDC", 1.0, 1.0, 0.001)
+    shared = ombrelix.SharedStateBuilder(spot)
+    pool, _ = ombrelix.implementations.UniswapV3NativeFactory().build("pool", time, shared, {"Custom": {
+        "symbol_token0": "WETH", "symbol_token1": "USDC", "decimals0": 18, "decimals1": 6, "fee_tier": "0.0005",
+        "initial_balance": {"amount": 1_000_000, "unit": "token1"}}})
+    builder = ombrelix.SimulatorBuilder(time, shared)
+    builder.add_protocol(pool)
+    lps = ["lp_c", "lp_a", "lp_b"]
+    builder.add_tx_generator(Trades(lps))
+    for name in lps + ["trader"]:
+        builder.add_actor(ombrelix.ActorBuilder(name).with_balance("USDC", 10**6).with_balance("WETH", 500))
+    builder.add_actor(ombrelix.ActorBuilder("holder").with_balance("WETH", 1.5).with_balance("DAI", 3.7)
+                      .with_balance("USDC", 11.3))
+    builder.set_observe_all_interval(1)
+    return builder.build()
+
+
+@pytest.mark.parametrize("order", KEY_ORDERS)
+def test_a_restored_run_is_its_original_bit_for_bit(order):
+    simulator = positions_run()
+    for step in simulator:
+        if step.block == 40:
+            break
+    text = simulator.to_json()
+    restored = ombrelix.Simulator.from_json(KEY_ORDERS[order](json.loads(text)), allow_pickle=True)
+    assert restored.to_json() == text
+    # repr tells apart the floats that == does not: 0.0 from -0.0, and NaN is NaN.
+    assert repr(restored.run_to_dict()) == repr(simulator.run_to_dict())
+    assert restored.to_json() == simulator.to_json()

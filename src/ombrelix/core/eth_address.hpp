@@ -1,6 +1,7 @@
 #pragma once
 // An Ethereum address as users write it: "0x" and 40 hexadecimal digits, kept in the letter case given.
 // Two addresses are equal (and hash alike) when their 20 bytes are, whatever their case.
+#include <compare>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,10 @@ public:
     void write_debug(DebugFormatter& f) const;
 
     friend bool operator==(const EthAddress& a, const EthAddress& b) noexcept { return a.addr_ == b.addr_; }
+    // By the bytes, as equality: the order of the lowercase texts.
+    friend std::strong_ordering operator<=>(const EthAddress& a, const EthAddress& b) noexcept {
+        return a.addr_ <=> b.addr_;
+    }
 
 private:
     EthAddress(SharedStr text, EthAddr addr) : text_(std::move(text)), addr_(addr) {}

@@ -1,6 +1,7 @@
 #pragma once
 // A key that is either a name or an address, chosen by the prefix "0x" alone: "0xZZ" is a bad address,
 // never an identifier.
+#include <compare>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ public:
     void write_debug(DebugFormatter& f) const;
 
     friend bool operator==(const IdentifierOrAddr&, const IdentifierOrAddr&) = default;
+    // Addresses (by their bytes) before identifiers (by their text): the order of the texts, an address's in
+    // lower case, since an identifier begins with a letter or "_".
+    friend std::strong_ordering operator<=>(const IdentifierOrAddr&, const IdentifierOrAddr&) = default;
 
 private:
     std::variant<EthAddress, Identifier> value_;

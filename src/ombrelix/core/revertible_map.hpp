@@ -1,9 +1,12 @@
 #pragma once
-// The hash flavour of a revertible map: a std::unordered_map (so stored and read as one) whose changes
-// are MapChange records. Its iteration order depends only on the operations applied to it, never on the
-// run: std::hash is unseeded.
+// The hash flavour of a revertible map: a std::unordered_map whose changes are MapChange records. Its
+// iteration order depends on the operations applied to it (std::hash is unseeded), so a map read back from its
+// saved form iterates in another order than the one written: it is written in the order of its keys, and the
+// same entries give the same text whatever their history.
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 #include "ombrelix/core/map_change.hpp"
 #include "ombrelix/core/revertible_map_ref.hpp"
@@ -27,7 +30,7 @@ public:
     using RevertibleMapRef<RevertibleMap<K, V, Hash, Eq>>::RevertibleMapRef;
 };
 
-// Stored form: that of the plain map (a key given twice keeps the value read last).
+// Stored form: that of a plain map, in the order of the keys (a key given twice keeps the value read last).
 template <class K, class V, class Hash, class Eq>
 record::Status record_read(record::Reader& r, RevertibleMap<K, V, Hash, Eq>& out) {
     const std::size_t level = r.depth();
@@ -46,10 +49,14 @@ record::Status record_read(record::Reader& r, RevertibleMap<K, V, Hash, Eq>& out
 }
 template <class K, class V, class Hash, class Eq>
 void record_write(record::Writer& w, const RevertibleMap<K, V, Hash, Eq>& map) {
-    w.begin_map(map.size());
-    for (const auto& [key, value] : map) {
-        record::Codec<K>::write(w, key);
-        record::Codec<V>::write(w, value);
+    std::vector<const typename RevertibleMap<K, V, Hash, Eq>::value_type*> entries;
+    entries.reserve(map.size());
+    for (const auto& entry : map) entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    w.begin_map(entries.size());
+    for (const auto* entry : entries) {
+        record::Codec<K>::write(w, entry->first);
+        record::Codec<V>::write(w, entry->second);
     }
     w.end_map();
 }

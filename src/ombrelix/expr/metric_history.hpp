@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/core/block_clock.hpp"
+#include "ombrelix/core/ordered_map.hpp"
 #include "ombrelix/expr/expr_error.hpp"
 #include "ombrelix/fields/simulation_field.hpp"
 #include "ombrelix/num/decimal.hpp"
@@ -59,11 +59,12 @@ public:
 
     // The field's history, or null when it was never added nor recorded.
     const FieldHistory* find(const fields::SimulationField& field) const;
-    // Every field added or recorded, in no particular order.
-    const std::unordered_map<fields::SimulationField, FieldHistory>& fields() const noexcept { return fields_; }
+    // Every field added or recorded, in the order each was first added: the order the saved form lists them in,
+    // so that a history read back lists them as the one written.
+    const core::OrderedMap<fields::SimulationField, FieldHistory>& fields() const noexcept { return fields_; }
 
 private:
-    std::unordered_map<fields::SimulationField, FieldHistory> fields_;
+    core::OrderedMap<fields::SimulationField, FieldHistory> fields_;
 };
 
 }  // namespace ombrelix::expr

@@ -20,8 +20,7 @@ SimulatorRegistry::SimulatorRegistry(const SimulatorRegistry& other)
     : base_parser_(other.base_parser_->clone()),
       actors_(other.actors_),
       actor_index_(other.actor_index_),
-      entries_(other.entries_),
-      index_(other.index_) {}
+      entries_(other.entries_) {}
 
 SimulatorRegistry& SimulatorRegistry::operator=(const SimulatorRegistry& other) {
     if (this != &other) *this = SimulatorRegistry(other);
@@ -32,11 +31,12 @@ Result<void, Error> SimulatorRegistry::add_protocol(std::string_view name, std::
                                                     std::unique_ptr<FieldParser> actor_parser) {
     auto key = core::IdentifierOrAddr::create(name);
     if (!key.ok()) return err(Error(key.error().text()));
-    if (index_.contains(*key)) {
+    const auto place = entry_place(*key);
+    if (place != entries_.end() && place->first == *key) {
         return err(RegistryInsertError(RegistryInsertError::ProtocolAlreadyExists{std::move(*key)}).to_error());
     }
-    index_.emplace(*key, entries_.size());
-    entries_.emplace_back(std::move(*key), ProtocolRegistryEntry(std::move(actor_parser), std::move(protocol_parser)));
+    entries_.emplace(place, std::move(*key),
+                     ProtocolRegistryEntry(std::move(actor_parser), std::move(protocol_parser)));
     return {};
 }
 
@@ -57,8 +57,14 @@ Result<core::Identifier, RegistryError> SimulatorRegistry::find_actor(std::strin
 }
 
 const SimulatorRegistry::Entry* SimulatorRegistry::find_protocol(const core::IdentifierOrAddr& key) const noexcept {
-    const auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second];
+    const auto place = entry_place(key);
+    return place != entries_.end() && place->first == key ? &*place : nullptr;
+}
+
+std::vector<SimulatorRegistry::Entry>::const_iterator SimulatorRegistry::entry_place(
+    const core::IdentifierOrAddr& key) const {
+    return std::lower_bound(entries_.begin(), entries_.end(), key,
+                            [](const Entry& entry, const core::IdentifierOrAddr& k) { return entry.first < k; });
 }
 
 Result<const SimulatorRegistry::Entry*, RegistryError> SimulatorRegistry::find_protocol(std::string_view name) const {

@@ -99,11 +99,15 @@ public:
     std::string debug_text() const;
 
 private:
+    // The first entry whose key is not below `key`.
+    std::vector<Entry>::const_iterator entry_place(const core::IdentifierOrAddr& key) const;
+
     std::unique_ptr<FieldParser> base_parser_;
-    std::vector<core::Identifier> actors_;                           // in order of addition
-    std::unordered_map<std::string, std::size_t> actor_index_;       // text -> position in actors_
-    std::vector<Entry> entries_;                                     // in order of addition
-    std::unordered_map<core::IdentifierOrAddr, std::size_t> index_;  // key -> position in entries_
+    std::vector<core::Identifier> actors_;                      // in order of addition
+    std::unordered_map<std::string, std::size_t> actor_index_;  // text -> position in actors_
+    // In the order of their keys, whatever the order of addition: a registry read from any document holds them
+    // as the one written did. Found by bisection; a run has a handful.
+    std::vector<Entry> entries_;
 };
 
 // Stored form: {"base_parser": parser, "actors": [..], "parsers": {key: {"actor": parser, "protocol": parser}}},

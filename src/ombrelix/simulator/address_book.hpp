@@ -16,6 +16,8 @@
 
 namespace ombrelix::simulator {
 
+// Hashed: every request and every observation of an actor looks its wallet up, and nothing is computed in their
+// order (the saved form and the listings give them in the order of their keys).
 using ActorAddrs = core::RevertibleMap<core::Identifier, core::EthAddr>;
 using Wallets = core::RevertibleMap<core::EthAddr, Wallet>;
 

@@ -3,8 +3,8 @@
 // the simulator's generator list; a protocol, by its id; or the owner of the base fields, which answers
 // nothing.
 #include <cstdint>
+#include <map>
 #include <string>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -35,8 +35,9 @@ struct ObservableOwner : std::variant<std::uint64_t, core::IdentifierOrAddr, Bas
     std::string debug_text() const;
 };
 
-// Protocol id -> its observers, in the order they are asked.
-using ObservableMapping = std::unordered_map<core::IdentifierOrAddr, std::vector<ObservableOwner>>;
+// Protocol id -> its observers, in the order they are asked; in the order of the ids, so that a run restored
+// from any document holds it as the original did.
+using ObservableMapping = std::map<core::IdentifierOrAddr, std::vector<ObservableOwner>>;
 
 // Stored form: {"Generator": position}, {"Protocol": "id"} or "BaseField" (also {"BaseField": null}).
 const record::EnumDesc& describe(record::Tag<ObservableOwner>);

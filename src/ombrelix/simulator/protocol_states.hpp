@@ -1,21 +1,23 @@
 #pragma once
 // The states of the protocols, under each protocol's id. A change is either one state's own change,
 // boxed (undone by the state itself), or a state stored or dropped under an id.
+#include <map>
 #include <memory>
 #include <typeinfo>
-#include <unordered_map>
 
 #include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
-#include "ombrelix/core/revertible_map.hpp"
+#include "ombrelix/core/revertible_ordered_map.hpp"
 #include "ombrelix/simulator/protocol.hpp"
 #include "ombrelix/simulator/protocol_state.hpp"
 
 namespace ombrelix::simulator {
 
-using ProtocolStates = core::RevertibleMap<core::IdentifierOrAddr, std::unique_ptr<ProtocolState>>;
+// In the order of the ids (IdentifierOrAddr's order): protocols are observed in that order, whatever the
+// order they were added or read in.
+using ProtocolStates = core::RevertibleOrderedMap<core::IdentifierOrAddr, std::unique_ptr<ProtocolState>>;
 using ProtocolStatesChange = core::ChangeOf<ProtocolStates>;
-using Protocols = std::unordered_map<core::IdentifierOrAddr, std::unique_ptr<Protocol>>;
+using Protocols = std::map<core::IdentifierOrAddr, std::unique_ptr<Protocol>>;
 
 // Every protocol has a state under its id, of the type it expects: a lookup that breaks this is a fault
 // of the engine, not of its input.

@@ -16,7 +16,7 @@
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/core/identifier.hpp"
 #include "ombrelix/core/map_change.hpp"
-#include "ombrelix/core/revertible_map.hpp"
+#include "ombrelix/core/revertible_ordered_map.hpp"
 #include "ombrelix/core/revertible_ref.hpp"
 #include "ombrelix/core/revertible_vec.hpp"
 #include "ombrelix/core/token_symbol.hpp"
@@ -34,17 +34,13 @@ using Amount = num::TypedDecimal<num::Unscaled>;
 
 // The key of the ids issued from one position token: (token id, pool name).
 using TokenIdKey = std::pair<std::string, std::string>;
-struct TokenIdKeyHash {
-    std::size_t operator()(const TokenIdKey& key) const noexcept {
-        const std::size_t a = std::hash<std::string>{}(key.first);
-        return a ^ (std::hash<std::string>{}(key.second) + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
-    }
-};
 
-using Holdings = core::RevertibleMap<core::TokenSymbol, Amount>;
-using TokensMetadata = core::RevertibleMap<core::TokenSymbol, TokenMetadata>;
+// A wallet's maps hold their entries in the order of their keys: a sum over the holdings, a listing of them
+// and the saved form come out the same in a run, its fork and a run restored from any document.
+using Holdings = core::RevertibleOrderedMap<core::TokenSymbol, Amount>;
+using TokensMetadata = core::RevertibleOrderedMap<core::TokenSymbol, TokenMetadata>;
 using Erc721Tokens = core::RevertibleVec<uniswap_v3::LPTokenUniv3>;
-using MappingTokenIds = core::RevertibleMap<TokenIdKey, std::vector<std::string>, TokenIdKeyHash>;
+using MappingTokenIds = core::RevertibleOrderedMap<TokenIdKey, std::vector<std::string>>;
 // The bytes of one Python metadata object, made by the object's own `dumps`. Python gets the object back by
 // unpickling them, which runs code: they go back only when admitted, that is made by the object in this
 // process, or read from a text inside a PickleReading that allows pickles (pickle_reading.hpp; the reader
@@ -55,7 +51,7 @@ struct PickledMetadata {
 
     friend bool operator==(const PickledMetadata& a, const PickledMetadata& b) { return a.bytes == b.bytes; }
 };
-using UserMetadataStore = core::RevertibleMap<std::string, PickledMetadata>;
+using UserMetadataStore = core::RevertibleOrderedMap<std::string, PickledMetadata>;
 
 // A signed integer of any size, as liquidity requests come in.
 struct SignedBigInt {

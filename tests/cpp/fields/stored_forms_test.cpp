@@ -222,9 +222,11 @@ TEST(StoredForms, OptionalMembersAndIndices) {
 TEST(StoredForms, RegistryRoundTrip) {
     const auto& original = registry().registry();
     const std::string json = record::to_json(registry()).value();
-    EXPECT_EQ(
-        json.substr(0, 101),
-        R"({"base_parser":{"GlobalFieldParser":{}},"actors":["alice","bob"],"parsers":{"all":{"actor":{"ActorAny)");
+    // The parsers in the order of their keys, whatever the order they were added in: addresses first.
+    const std::string head =
+        R"({"base_parser":{"GlobalFieldParser":{}},"actors":["alice","bob"],"parsers":{"0x5aaeb6053f3e94c9b9a09f33669435e7ef1beaed":)";
+    EXPECT_EQ(json.substr(0, head.size()), head);
+    EXPECT_LT(json.find(R"("all":)"), json.find(R"("common":)"));
     EXPECT_NE(
         json.find(
             R"("common":{"actor":{"EmptyFieldParser":null},"protocol":{"CommonFieldParser":{"whitelist":["USDC","WETH"]}}})"),

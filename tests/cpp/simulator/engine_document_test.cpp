@@ -418,18 +418,26 @@ std::vector<std::string> outcome(Simulator& simulator) {
     }
 }
 
+// A copy and a run read back from its document, with its keys as written or in either order, write the original's
+// text and go on alike to the same text.
 TEST(EngineDocument, ACopyAndARestoredDocumentKeepEveryPartAndGoOnAlike) {
     for (auto& [name, original] : every_state()) {
         SCOPED_TRACE(name);
         const std::string text = written(original);
         Simulator copy = original.clone();
-        EXPECT_EQ(parsed(written(copy)), parsed(text));
-        Simulator restored = simulator_from_json(text).value();
-        EXPECT_EQ(parsed(written(restored)), parsed(text));
+        EXPECT_EQ(written(copy), text);
+        std::vector<Simulator> restored;
+        for (const std::string& document :
+             {text, reordered(text, KeyOrder::ascending), reordered(text, KeyOrder::descending)}) {
+            restored.push_back(simulator_from_json(document).value());
+            EXPECT_EQ(written(restored.back()), text);
+        }
         const std::vector<std::string> copy_outcome = outcome(copy);
-        EXPECT_EQ(outcome(restored), copy_outcome);
-        EXPECT_EQ(parsed(written(restored)), parsed(written(copy)));
         EXPECT_FALSE(copy_outcome.empty());
+        for (Simulator& run : restored) {
+            EXPECT_EQ(outcome(run), copy_outcome);
+            EXPECT_EQ(written(run), written(copy));
+        }
     }
 }
 

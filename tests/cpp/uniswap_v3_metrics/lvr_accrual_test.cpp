@@ -124,7 +124,8 @@ TEST_F(LossAccrual, EveryPositionAccruesAsIfEveryActionAccruedIt) {
             const num::U128 amount = rng() % 4 == 0 ? m.liquidity + num::U128(1u) : m.liquidity / num::U128(2u);
             done = act(block, raw_burn(range.lower, range.upper, amount.to_string().c_str()), owner);
         } else {
-            const std::string amount = "1" + std::string(8 + rng() % 5, '0');
+            std::string amount(9 + rng() % 5, '0');  // 10^8 to 10^12
+            amount.front() = '1';
             done = act(block, raw_swap(rng() % 2 == 0, amount.c_str()), bob);
             if (done.ok()) {
                 const std::vector<PositionKey> moved =

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -38,8 +37,10 @@ struct MetricsCollectorStart {
     std::uint64_t start_block = 0;
 };
 
-using PositionMetricsByRange = std::unordered_map<TickRange, PositionMetrics>;
-using LabeledRanges = std::unordered_map<core::SharedStr, TickRange>;
+// In the order of their keys, as the pool's positions: an owner's metrics are summed over its ranges in one
+// order in a run, its fork and a run restored from any document.
+using PositionMetricsByRange = std::map<TickRange, PositionMetrics>;
+using LabeledRanges = std::map<core::SharedStr, TickRange>;
 
 // One recorded write of the collector, holding what undoes it.
 struct MetricsCollectorChange {
@@ -115,8 +116,8 @@ struct UniswapV3MetricsCollector {
     core::Pair<double> total_volume;
     core::Pair<double> total_fee;
     ProtocolLvr lvr;
-    std::unordered_map<core::EthAddr, PositionMetricsByRange> positions;
-    std::unordered_map<core::EthAddr, LabeledRanges> labeled_positions;
+    std::map<core::EthAddr, PositionMetricsByRange> positions;
+    std::map<core::EthAddr, LabeledRanges> labeled_positions;
     // The positions with liquidity by their bounds: derived from `positions`, built on first use and kept
     // up to date by position_written and revert; never written nor compared. Only the pool's updates use
     // it, one thread at a time, so a const collector may build and move it.

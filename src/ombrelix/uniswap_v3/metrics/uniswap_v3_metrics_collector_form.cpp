@@ -117,7 +117,7 @@ void write_owner_metrics(record::Writer& w, const PositionMetricsByRange& by_ran
 }
 
 struct PositionsForm {
-    using Map = std::unordered_map<core::EthAddr, PositionMetricsByRange>;
+    using Map = std::map<core::EthAddr, PositionMetricsByRange>;
     static Status read(record::Reader& r, Map& out) {
         return read_map_or_list(r, [&](record::Reader& rr, bool is_map) -> Status {
             if (!is_map) return err(record::ReadError("expected a map of owners"));
@@ -137,7 +137,7 @@ struct PositionsForm {
 };
 
 struct LabelsForm {
-    using Map = std::unordered_map<core::EthAddr, LabeledRanges>;
+    using Map = std::map<core::EthAddr, LabeledRanges>;
     static Status read(record::Reader& r, Map& out) {
         return read_map_or_list(r, [&](record::Reader& rr, bool is_map) -> Status {
             if (!is_map) return err(record::ReadError("expected a map of owners"));

@@ -3,7 +3,7 @@
 namespace ombrelix::uniswap_v3 {
 
 const Position* Positions::find_position(const core::EthAddr& owner, const TickRange& range) const {
-    auto outer = RevertibleMap::find(owner);
+    auto outer = find(owner);
     if (outer == end()) return nullptr;
     auto inner = outer->second.find(range);
     return inner == outer->second.end() ? nullptr : &inner->second;
