@@ -469,7 +469,7 @@ class SingleStepObservables:
 
 @final
 class Simulator:
-    """A simulation ready to run; iterating it runs one block at a time."""
+    """A simulation ready to run; iterating it steps from one observation to the next."""
 
     def run(self) -> None:
         """Will run all events of the simulation"""

@@ -156,6 +156,47 @@ def test_section_runs(title, tmp_path):
         run_in_child(run_section, blocks, str(folder), env=service_env(service, node, tmp_path))
 
 
+RESTORE_AND_FORK = """\
+import copy
+import json
+import pathlib
+import sys
+
+import ombrelix
+
+restored = ombrelix.Simulator.from_json(pathlib.Path(sys.argv[1]).read_text(), allow_pickle=True)
+again = copy.deepcopy(restored)
+print(json.dumps([restored.run_to_dict(), again.run_to_dict()]))
+"""
+
+
+def save_a_fork_and_restore_it_elsewhere(blocks, folder):
+    """In a child: the section's blocks, then a fork of their base whose generator holds an order, saved and read
+    in a new process that forks it again. The fork's run, and the restored run's and its fork's."""
+    import copy
+    import json
+    import subprocess
+    import sys
+
+    run_section(blocks, folder)
+    recipe = vars(sys.modules["__main__"])
+    fork, fork_orders = copy.deepcopy([recipe["base"], recipe["orders"]])
+    fork_orders.orders = [recipe["swap"](2000)]
+    pathlib.Path("fork.json").write_text(fork.to_json())
+    pathlib.Path("restore.py").write_text(RESTORE_AND_FORK)
+    restored = subprocess.run([sys.executable, "restore.py", "fork.json"], capture_output=True, text=True)
+    assert restored.returncode == 0, restored.stderr
+    return fork.run_to_dict(), json.loads(restored.stdout.splitlines()[-1])
+
+
+def test_a_fork_of_the_scenarios_recipe_saves_restores_in_a_new_process_and_forks_again(tmp_path):
+    blocks = [(language, words, code, line) for title, language, words, code, line in BLOCKS
+              if title == "A simulation assembled in Python" and language == "python"]
+    ran, (restored, again) = run_in_child(save_a_fork_and_restore_it_elsewhere, blocks, str(tmp_path))
+    assert restored == again == ran
+    assert ran['alice.all.wallet_holdings:{token="USDC"}']["values"] == [7000.0, 7000.0]  # the held order ran
+
+
 def test_a_failed_sweep_run_raises_the_workers_error_in_the_parent(tmp_path, monkeypatch):
     """The sweep section's worker with a configuration that fails: the parent gets the worker's own error, of the
     type and with the message that the same run raises in the parent itself."""

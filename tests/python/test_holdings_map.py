@@ -125,16 +125,19 @@ def test_class():
         type("Sub", (cls,), {})
 
 
+def on_another_thread(call):
+    """Runs `call` on a new thread. The garbage of earlier tests is collected first, on this thread: the new
+    thread may run the collector, and a HoldingsMap in that garbage would be dropped there."""
+    gc.collect()
+    thread = threading.Thread(target=call)
+    thread.start()
+    thread.join()
+
+
 def test_thread_bound():
     m = wallet(USDC=5).holdings
     failures = []
-
-    def use():
-        failures.append(raised(lambda: m.keys()))
-
-    thread = threading.Thread(target=use)
-    thread.start()
-    thread.join()
+    on_another_thread(lambda: failures.append(raised(lambda: m.keys())))
     (failure,) = failures
     assert type(failure).__name__ == "PanicException" and not isinstance(failure, Exception)
     assert str(failure) == "ombrelix::wallet::holdings_map::HoldingsMap is unsendable, but sent to another thread"
@@ -143,9 +146,7 @@ def test_thread_bound():
         del m["USDC"]
 
     failures.clear()
-    thread = threading.Thread(target=lambda: failures.append(raised(delete)))
-    thread.start()
-    thread.join()
+    on_another_thread(lambda: failures.append(raised(delete)))
     assert type(failures[0]) is NotImplementedError
 
 
@@ -156,9 +157,7 @@ def test_dropped_on_another_thread():
     previous = sys.unraisablehook
     sys.unraisablehook = lambda report: reports.append(report)
     try:
-        thread = threading.Thread(target=holder.clear)
-        thread.start()
-        thread.join()
+        on_another_thread(holder.clear)
         gc.collect()
     finally:
         sys.unraisablehook = previous

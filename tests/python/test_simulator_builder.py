@@ -33,6 +33,33 @@ def test_defaults_and_settings():
     assert (inner["observe_all_interval"], inner["collect_all_observables"]) == (7, False)
 
 
+class Reader:
+    """Reads alice's net position at every block."""
+
+    def id(self):
+        return "reader"
+
+    def initialize(self, registry):
+        self.name, self.read = ombrelix.MetricName(registry, "alice.all.net_position"), []
+
+    def consume(self, registry, clock):
+        return [self.name], clock.current_block() + 1
+
+    def next(self, clock, state, metrics):
+        self.read.append(metrics.get(self.name))
+        return [], clock.current_block() + 1
+
+
+def test_an_observation_interval_of_0_observes_nothing_and_generators_still_read_their_metrics():
+    for run in (lambda simulator: simulator.run_to_dict(), lambda simulator: list(simulator)):
+        builder, reader = new_builder(0, 5), Reader()
+        builder.add_actor(ombrelix.ActorBuilder("alice").with_balance("USDC", 7))
+        builder.add_tx_generator(reader)
+        builder.set_observe_all_interval(0)
+        assert not run(builder.build())
+        assert reader.read == [7] * 6
+
+
 def test_constructor_takes_its_arguments():
     time, shared = parts()
     ombrelix.SimulatorBuilder(time, shared)

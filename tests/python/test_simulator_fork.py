@@ -188,12 +188,17 @@ def test_a_run_stopped_by_an_error_stays_stopped_in_a_fork(fork):
 
 
 def test_a_deep_copy_shares_the_actors_queues():
-    original = stopped_midway()
+    slip = Slip()
+    original = stopped_midway(slip)
     copied = forked(original)
     _, copied_log = outcome(copied)
     _, original_log = outcome(original)
     # The queued requests were handed out once, to the copy that asked first.
     assert copied_log[-1][0] + 3 * 6 * 10**6 == original_log[-1][0]
+    # Their payload is the caller's own object there, not the copy of it that the copy's generator sends.
+    vault = copied.get_py_protocol("p")
+    assert vault.depositor.slip is not slip
+    assert [s for s in vault.slips if s is not vault.depositor.slip] == [slip] * 3
 
 
 def caught_warnings(call):
