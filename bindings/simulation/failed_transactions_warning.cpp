@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bindings/py/warn.hpp"
+#include "ombrelix/util/eip55.hpp"
 
 namespace ombrelix::bindings {
 namespace {
@@ -38,6 +39,13 @@ std::string uncharged_fees_text(const simulator::FailureTally& uncharged, bool m
     return tally_text(uncharged, more, "fee", "fees", "could not be charged");
 }
 
+std::string unpaid_requests_text(const simulator::UnpaidSources::First& first) {
+    const std::string_view source = first.source.view();
+    return "Requests from " + std::string(source) + " ran on " + std::string(first.protocol.text()) +
+           " without a wallet paying: " + std::string(source) + " is no actor's name and its sender " +
+           util::eip55_text(first.sender) + " has no wallet";
+}
+
 void FailedTransactionsWarnings::tell_kind(Kind& kind, Text text, bool ending, Emit emit) {
     if (kind.untold.count == 0 || (kind.told && !ending)) return;
     const bool more = kind.told;
@@ -49,8 +57,20 @@ void FailedTransactionsWarnings::tell(bool ending, Emit emit) {
     simulator::FailedTransactions taken = simulator_.take_failed_transactions();
     transactions_.untold.append(std::move(taken.transactions));
     fees_.untold.append(std::move(taken.uncharged_fees));
+    for (simulator::UnpaidSources::First& first : taken.unpaid.firsts) {
+        if (unpaid_.taken.insert(first.source).second) unpaid_.untold.push_back(std::move(first));
+    }
     tell_kind(transactions_, failed_transactions_text, ending, emit);
     tell_kind(fees_, uncharged_fees_text, ending, emit);
+    tell_unpaid(unpaid_, emit);
+}
+
+void FailedTransactionsWarnings::tell_unpaid(Unpaid& unpaid, Emit emit) {
+    while (!unpaid.untold.empty()) {
+        const std::string text = unpaid_requests_text(unpaid.untold.front());
+        unpaid.untold.pop_front();
+        emit(text);
+    }
 }
 
 void FailedTransactionsWarnings::after_step() {

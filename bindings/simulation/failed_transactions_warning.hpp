@@ -7,9 +7,15 @@
 // call right there (a later call goes on from the next block); and, when later blocks of the call had more,
 // one more as the call ends, for the rest. Through the warnings module users filter them or turn them into
 // errors.
+//
+// Requests that ran without a wallet paying, from a source that is no actor's name (failed_transactions.hpp),
+// are told in the same way, one RuntimeWarning per source in each call, at the end of the block the source's
+// first such request ran in.
+#include <deque>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_set>
 
 #include "bindings/module_error.hpp"
 #include "bindings/py/ref.hpp"
@@ -25,6 +31,9 @@ std::string failed_transactions_text(const simulator::FailureTally& failed, bool
 // be charged at block 7 (each is logged at the warn level); the first: ...", "2 more fees could not be
 // charged between blocks 8 and 9 (...); the first: ...".
 std::string uncharged_fees_text(const simulator::FailureTally& uncharged, bool more = false);
+// Of a source whose requests no wallet paid for: "Requests from alcie ran on pool without a wallet paying: alcie
+// is no actor's name and its sender 0x... has no wallet".
+std::string unpaid_requests_text(const simulator::UnpaidSources::First& first);
 
 // The warnings of one call that steps `simulator`.
 class FailedTransactionsWarnings {
@@ -35,7 +44,7 @@ public:
     bool due() const noexcept {
         const simulator::FailedTransactions& tally = simulator_.failed_transactions();
         return (!transactions_.told && tally.transactions.count != 0) ||
-               (!fees_.told && tally.uncharged_fees.count != 0);
+               (!fees_.told && tally.uncharged_fees.count != 0) || unpaid_.due(tally.unpaid);
     }
     // After a step: the first warning of each kind, when due. A warning turned into an error is raised
     // (PyErrorSet).
@@ -52,17 +61,32 @@ private:
         bool told = false;
         simulator::FailureTally untold;
     };
+    // The sources of requests no wallet paid for in this call: every one taken from the simulator's tally, and
+    // those of them not told yet.
+    struct Unpaid {
+        std::unordered_set<core::SharedStr> taken;
+        std::deque<simulator::UnpaidSources::First> untold;
+
+        bool due(const simulator::UnpaidSources& tally) const noexcept {
+            for (const auto& first : tally.firsts)
+                if (!taken.contains(first.source)) return true;
+            return false;
+        }
+    };
     using Text = std::string (*)(const simulator::FailureTally&, bool);
     using Emit = void (*)(const std::string&);
 
     // Moves the simulator's tally into the kinds, then tells each kind that has something to tell: only the
-    // first warning unless `ending`. `emit` issues one warning; when it raises, the kinds after it keep theirs.
+    // first warning unless `ending`, but every source not told yet. `emit` issues one warning; when it raises,
+    // the warnings after it are kept.
     void tell(bool ending, Emit emit);
     static void tell_kind(Kind& kind, Text text, bool ending, Emit emit);
+    static void tell_unpaid(Unpaid& unpaid, Emit emit);
 
     simulator::Simulator& simulator_;
     Kind transactions_;
     Kind fees_;
+    Unpaid unpaid_;
 };
 
 // Runs `call(warnings)`, which steps the simulator and returns a Result<T, ModuleError>, then warns of the

@@ -130,6 +130,11 @@ std::unique_ptr<simulator::TxGenerator> DalvorinHistoricalGenerator::clone() con
     return std::make_unique<DalvorinHistoricalGenerator>(std::move(copy));
 }
 
+std::optional<core::SharedStr> DalvorinHistoricalGenerator::walletless_source() const {
+    if (!replay_.cache.gen) return std::nullopt;
+    return replay_.cache.gen->request_source();
+}
+
 std::string DalvorinHistoricalGenerator::debug_text() const { return core::debug_string(*this); }
 
 void DalvorinHistoricalGenerator::write_debug(core::DebugFormatter& f) const {

@@ -74,6 +74,9 @@ public:
     void write_record(record::Writer& w) const override;
     std::string_view type_tag() const override { return kTypeTag; }
     simulator::GeneratorId id() const override { return replay_.id.shared(); }
+    // The replayed pool's address (lower-case hex), the source of every request it replays: their senders are
+    // the real accounts, which have no wallet.
+    std::optional<core::SharedStr> walletless_source() const override;
     Result<simulator::WithNextBlock<std::vector<simulator::TxRequest>>, simulator::SimulatorError> next(
         const simulator::SimulationClock& clock, simulator::SharedState& shared,
         std::span<const simulator::TxRequest> pending, const simulator::Metrics& metrics) override;

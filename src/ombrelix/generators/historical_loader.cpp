@@ -54,7 +54,7 @@ Result<HistoricalLoader::Rows, SimulatorError> HistoricalLoader::load_chunk(std:
         data::queries::uniswap_v3_pool_calls(*source.client, simulator::Asset{pool_address}, core::BlockNumber{start},
                                              core::BlockNumber{stop - 1}, std::nullopt, std::nullopt, std::move(token));
     if (!rows) return err(SimulatorError::generic(std::move(rows).error()));
-    TxRequestTemplate request{name, core::SharedStr(pool_address.lower_hex()), std::nullopt, std::nullopt};
+    TxRequestTemplate request{name, request_source(), std::nullopt, std::nullopt};
     auto records = pool_call_rows_to_records(std::move(rows).value(), request);
     if (!records) return err(SimulatorError(SimulatorError::Json{std::move(records).error()}));
     // The replay hands requests out from the front by block: a row delivered out of order must not hold back

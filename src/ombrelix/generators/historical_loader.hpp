@@ -15,6 +15,7 @@
 #include "ombrelix/base/result.hpp"
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
+#include "ombrelix/core/shared_str.hpp"
 #include "ombrelix/data/dalvorin_client_source.hpp"
 #include "ombrelix/generators/replay_record.hpp"
 #include "ombrelix/num/big_uint.hpp"
@@ -45,6 +46,9 @@ struct HistoricalLoader {
                                                                                const core::EthAddr& pool,
                                                                                data::SharedDalvorinClient client,
                                                                                std::stop_token stop = {});
+
+    // The source of every request the loader makes: the pool's address in lower-case hex.
+    core::SharedStr request_source() const { return core::SharedStr(pool_address.lower_hex()); }
 
     // The pool's recorded calls of the blocks `start` to `stop` - 1 (the cached pool-calls query) as replay
     // records: requests for `name` from the source named by the pool's address, each sent by its call's acting

@@ -15,8 +15,12 @@ namespace ombrelix::generators {
 namespace {
 
 constexpr const char* kTarget = "generators::arbitrager";
-constexpr std::string_view kSource = "Arb";
 constexpr double kOrder = 2.0;
+// The source of its swaps: one text, shared by every request.
+const core::SharedStr& source() {
+    static const core::SharedStr arb("Arb");
+    return arb;
+}
 // The arbitrageur's account 0xABA8888888888888888888888888888888888888: no wallet holds it, so its swaps
 // move the pools and nothing else.
 core::EthAddr arbitrageur() {
@@ -84,6 +88,8 @@ std::unique_ptr<simulator::TxGenerator> UniswapV3Arbitrager::clone() const {
     return std::make_unique<UniswapV3Arbitrager>(*this);
 }
 
+std::optional<core::SharedStr> UniswapV3Arbitrager::walletless_source() const { return source(); }
+
 std::string UniswapV3Arbitrager::debug_text() const { return core::debug_string(*this); }
 
 void UniswapV3Arbitrager::write_debug(core::DebugFormatter& f) const {
@@ -135,8 +141,7 @@ std::optional<simulator::TxRequest> UniswapV3Arbitrager::pool_request(std::size_
                        action.error());
         return std::nullopt;
     }
-    static const core::SharedStr source(kSource);
-    const TxRequestTemplate request{fields.protocol, source, kOrder, arbitrageur()};
+    const TxRequestTemplate request{fields.protocol, source(), kOrder, arbitrageur()};
     return raw_action_request(request, std::move(action).value());
 }
 

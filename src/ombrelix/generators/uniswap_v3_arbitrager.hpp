@@ -76,6 +76,8 @@ public:
     void write_record(record::Writer& w) const override;
     std::string_view type_tag() const override { return kTypeTag; }
     simulator::GeneratorId id() const override { return settings_.id.shared(); }
+    // "Arb", the source of its swaps, whose sender has no wallet.
+    std::optional<core::SharedStr> walletless_source() const override;
 
     // At a block of its schedule, at most one swap per initialised pool, in the pools' order; at any other
     // block none. The next block is the schedule's next one (current + interval on a scheduled block,

@@ -51,6 +51,10 @@ public:
     // caller undo every change recorded there.
     virtual Result<void, Error> execute_tx(const SimulationTime& time, std::uint64_t block, SharedStateCtx& ctx,
                                            TxRequest&& request) const = 0;
+    // Whether `request`, once it ran, acted for its sender by the protocol's own rules: moved the tokens of the
+    // sender's wallet, or of nobody's when the sender has none. The native pool's actions do, unless they name
+    // another account to act for. A Python protocol's own code decides whom a request concerns: false.
+    virtual bool acted_for_sender(const TxRequest& /*request*/) const { return false; }
 };
 
 // check_state's refusal of a state of another type: "type <state's tag>, expected <expected>".

@@ -193,6 +193,7 @@ inline Result<void, Error> Simulator::execute_requests(std::uint64_t block, Bloc
         }
         progress.next_costed = false;
         if (fees) charge_fees(block, sender, *fees);
+        note_if_unpaid(given);
     }
     parts_.mem_pool.tx.clear();
     progress.executed = 0;

@@ -150,6 +150,9 @@ private:
     const Metrics& inputs_of(const ObservedValues& values, std::uint64_t block);
     // The fees of a request that succeeded at `block`, charged to its sender (simulator_fees.cpp).
     void charge_fees(std::uint64_t block, const core::EthAddr& sender, const std::vector<Fee>& fees);
+    // Notes the source of a request that succeeded when no wallet paid for it by mistake, likely
+    // (simulator_unpaid.cpp).
+    void note_if_unpaid(const TxRequest& request);
     // The block after `block`: the earliest hint (one at or before `block` counting as block + 1), never
     // past the stop block + 1.
     std::uint64_t next_block_after(std::uint64_t block, NextBlock hint) const;
@@ -157,9 +160,9 @@ private:
     Parts parts_;
     FailedTransactions failed_transactions_;  // not copied, not saved
     // Kept from block to block only to go faster (neither copied nor saved, rebuilt when missing): the plan of
-    // the fields last required (and room for the fields required), the generators' last inputs as series, and
+    // the fields last required (and room for the fields required), the generators' last inputs as series,
     // each observable's last answer of an observation in full (protocols in the protocol map's order, then
-    // generators).
+    // generators), and the sources of the generators' walletless requests, looked for when first needed.
     std::optional<ObservationPlan> plan_;
     std::vector<FieldSet> consumer_scratch_;  // a place for each generator's required fields
     std::vector<std::size_t> asking_order_;   // the generators' positions in the order they are asked
@@ -167,6 +170,7 @@ private:
     Metrics inputs_;
     ObservedValues spare_inputs_;  // the room of the last block's inputs
     std::vector<ObservedValues> full_answers_;
+    std::optional<std::vector<core::SharedStr>> walletless_sources_;  // the generators' (walletless_source)
 };
 
 // The default observation interval of a configured run: a hundredth of its span of blocks, at least 1;

@@ -4,6 +4,7 @@
 // the historical replayer and the arbitrager implement it.
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +47,11 @@ public:
     // fills through its handle): a copy of a simulator hands them to whichever simulator asks first. None for a
     // generator without such a queue.
     virtual std::size_t queued_requests() const { return 0; }
+
+    // The source of the requests the generator makes, by design, for accounts without a wallet (a back-test's
+    // replay of other traders' recorded calls, the arbitrageur's swaps): the step does not note them as requests
+    // no wallet paid for. None for a generator without such a source.
+    virtual std::optional<core::SharedStr> walletless_source() const { return std::nullopt; }
 
     // Generators are asked in ascending byte order of their ids.
     virtual GeneratorId id() const = 0;

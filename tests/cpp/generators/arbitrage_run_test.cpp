@@ -76,6 +76,8 @@ std::vector<double> pool_prices(bool with_arbitrager) {
         prices.push_back((*step)->observables.at(dex_spot).value().to_f64());
     }
     EXPECT_EQ(prices.size(), kLastBlock + 1);
+    // Its swaps run for an account without a wallet by design: nothing to warn of.
+    EXPECT_TRUE(simulator->take_failed_transactions().unpaid.firsts.empty());
     return prices;
 }
 

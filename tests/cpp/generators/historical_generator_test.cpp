@@ -75,6 +75,7 @@ TEST_F(HistoricalGeneratorTest, ABoundedRunLoadsItsOneRangeAtConstruction) {
     EXPECT_EQ(requests[0].protocol.text(), "pool_a");
     EXPECT_EQ(requests[0].source.view(), kPoolHex);
     EXPECT_EQ(requests[0].sender, address(kRecipientHex));
+    EXPECT_EQ(generator->walletless_source(), requests[0].source);  // whose wallet the replay never asks for
     EXPECT_EQ(requests[0].order, 0.0);
 }
 

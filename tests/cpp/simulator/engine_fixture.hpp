@@ -105,6 +105,9 @@ public:
                                    TxRequest&& request) const override {
         return script_(*this, ctx, std::move(request));
     }
+    bool acted_for_sender(const TxRequest&) const override { return acts_for_sender; }
+
+    bool acts_for_sender = false;  // as the native pool's actions do
 
 private:
     core::IdentifierOrAddr id_;

@@ -46,6 +46,7 @@ public:
     std::shared_ptr<std::vector<std::uint64_t>> asked = std::make_shared<std::vector<std::uint64_t>>();
     std::shared_ptr<std::vector<std::uint64_t>> observed_at = std::make_shared<std::vector<std::uint64_t>>();
     std::shared_ptr<std::vector<Metrics>> inputs = std::make_shared<std::vector<Metrics>>();
+    std::optional<core::SharedStr> walletless;  // its walletless_source
 
     std::unique_ptr<TxGenerator> clone() const override { return std::make_unique<TestGenerator>(*this); }
     const Observable* as_observable() const override { return observable ? this : nullptr; }
@@ -56,6 +57,7 @@ public:
     void write_record(record::Writer& w) const override { w.str(id_); }
     std::string_view type_tag() const override { return "TestGenerator"; }
     GeneratorId id() const override { return GeneratorId(id_); }
+    std::optional<core::SharedStr> walletless_source() const override { return walletless; }
     Result<WithNextBlock<std::vector<TxRequest>>, SimulatorError> next(const SimulationClock& clock, SharedState&,
                                                                        std::span<const TxRequest>,
                                                                        const Metrics& metrics) override {

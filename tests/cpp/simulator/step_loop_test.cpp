@@ -204,6 +204,50 @@ TEST(StepLoop, FailedTransactionsAndUnchargedFeesAreTalliedUntilTaken) {
     EXPECT_EQ(again.transactions.count + again.uncharged_fees.count, 0u);
 }
 
+TEST(StepLoop, SourcesOfRequestsNoWalletPaidForAreNotedOnceUntilTaken) {
+    auto b = builder(100, 101);
+    b.observe_all_interval = 0;
+    NoTokenLookup lookup;
+    ASSERT_TRUE(b.add_actor(actor("alice", {{"USDC", "10"}}), lookup).ok());
+    for (const std::string_view id : {"pool", "python"}) {
+        auto protocol =
+            std::make_unique<ScriptedProtocol>(id, [](const ScriptedProtocol&, SharedStateCtx&, TxRequest&& r) {
+                if (r.source.view() == "bad") return Result<void, Error>(err(Error("refused")));
+                return Result<void, Error>();
+            });
+        protocol->acts_for_sender = id == "pool";
+        b.add_protocol(std::move(protocol));
+    }
+    auto requests = std::make_unique<TestGenerator>("requests");
+    requests->walletless = core::SharedStr("Arb");
+    requests->hint = [](std::uint64_t block) { return NextBlock::at(block + 1); };
+    requests->requests = [](std::uint64_t block) -> Result<std::vector<TxRequest>, SimulatorError> {
+        const auto walletless = [](std::string_view source, std::string_view protocol = "pool") {
+            return request_for(protocol, address_from_name(source), 0.0, source);
+        };
+        std::vector<TxRequest> out;
+        out.push_back(walletless("alcie"));                                             // noted
+        out.push_back(request_for("pool", address_from_name("alice"), 0.0, "mine"));    // alice's wallet pays
+        out.push_back(request_for("pool", address_from_name("nobody"), 0.0, "alice"));  // an actor's name
+        out.push_back(walletless("Arb"));             // the generator's walletless source
+        out.push_back(walletless("bad"));             // failed: it ran for nobody
+        out.push_back(walletless("mine", "python"));  // a protocol that decides whom it concerns
+        if (block == 101) out.push_back(walletless("bbo"));
+        return out;
+    };
+    b.add_tx_generator(std::move(requests));
+    Simulator simulator = make(std::move(b));
+    ASSERT_TRUE(simulator.step().ok());
+
+    const UnpaidSources unpaid = simulator.take_failed_transactions().unpaid;
+    ASSERT_EQ(unpaid.firsts.size(), 2u);
+    EXPECT_EQ(unpaid.firsts[0].source.view(), "alcie");
+    EXPECT_EQ(unpaid.firsts[0].protocol, protocol_id("pool"));
+    EXPECT_EQ(unpaid.firsts[0].sender, address_from_name("alcie"));
+    EXPECT_EQ(unpaid.firsts[1].source.view(), "bbo");
+    EXPECT_TRUE(simulator.take_failed_transactions().unpaid.firsts.empty());
+}
+
 TEST(StepLoop, FeesOfASucceededRequestAreCharged) {
     // A fee of zero is nothing to charge, and says nothing. Charged: 1.5 USDC.
     Funded f = funded({{token("USDC"), 0.0}, {token("USDC"), -0.0}, {token("USDC"), 1.5}});

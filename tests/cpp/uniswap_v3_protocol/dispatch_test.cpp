@@ -118,6 +118,35 @@ TEST_F(Dispatch, FromOwnsWhateverTheSender) {
     EXPECT_EQ(state().positions.find_position(alice, {-60, 60}), nullptr);
 }
 
+TEST_F(Dispatch, AnActionActsForItsSenderUnlessItNamesAnotherAccount) {
+    using namespace uniswap_v3;
+    const core::EthAddr bob = simulator::address_from_name("bob");
+    const auto acts = [&](std::unique_ptr<simulator::TxRequestPayload> payload) {
+        const simulator::TxRequest request{protocol_id("pool_a"), core::SharedStr("gen"), alice, 0.0,
+                                           std::move(payload)};
+        const std::string before = request.debug_text();
+        const bool answer = shared.protocols.at(protocol_id("pool_a"))->acted_for_sender(request);
+        EXPECT_EQ(request.debug_text(), before);  // the payload is left as it was
+        return answer;
+    };
+    const auto generic = [](const char* json) {
+        return simulator::make_payload(record::from_json<simulator::GenericPayload>(json).value());
+    };
+    const auto user_swap = [](std::optional<core::EthAddr> from) {
+        return simulator::make_payload(PyUniswapV3Action(
+            user_action::Swap{from, swap_limit::None{}, swap_amount::Amount1Out{num::AmountConfig{dec("1")}}}));
+    };
+    EXPECT_TRUE(acts(simulator::make_payload(raw_swap(true, "1000"))));
+    EXPECT_FALSE(acts(simulator::make_payload(raw_swap(true, "1000", std::nullopt, bob))));
+    EXPECT_TRUE(acts(user_swap(std::nullopt)));
+    EXPECT_FALSE(acts(user_swap(bob)));
+    EXPECT_TRUE(acts(generic(R"({"name":"swap","args":{"amount1_out":"1"}})")));
+    EXPECT_FALSE(acts(
+        generic(R"({"name":"swap","args":{"amount1_out":"1","from":"0x00000000000000000000000000000000000000aa"}})")));
+    EXPECT_FALSE(acts(generic(R"({"name":"unknown","args":{}})")));  // no pool action: it never ran
+    EXPECT_FALSE(acts(nullptr));
+}
+
 TEST_F(Dispatch, TicksBeyondTheTwentyFourBitRange) {
     struct Case {
         RawUniswapV3Action action;

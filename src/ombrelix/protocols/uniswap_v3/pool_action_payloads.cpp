@@ -17,6 +17,12 @@ record::Value json_value_of(simulator::TxRequestPayload&& payload) {
     return payload.json_value();
 }
 
+const std::optional<core::EthAddr>& account_of(const RawUniswapV3Action& action) { return action.from(); }
+const std::optional<core::EthAddr>& account_of(const PyUniswapV3Action& action) {
+    return std::visit([](const auto& kind) -> const std::optional<core::EthAddr>& { return kind.from; },
+                      static_cast<const PyUniswapV3Action::variant&>(action));
+}
+
 }  // namespace
 
 std::optional<PoolActionView> pool_action_in(const simulator::TxRequestPayload& payload) {
@@ -37,6 +43,15 @@ Result<UserOrRaw, Error> read_untyped_pool_action(simulator::TxRequestPayload&& 
     auto action = record::from_value<UserOrRaw>(value, record::ValueFlavor::json_value());
     if (!action.ok()) return err(Error(action.error().text()).context(simulator::refused_value_context(value)));
     return std::move(action).value();
+}
+
+Result<std::optional<core::EthAddr>, Error> named_account(const simulator::TxRequestPayload& payload) {
+    if (const auto typed = pool_action_in(payload)) {
+        return std::visit([](const auto* action) { return account_of(*action); }, *typed);
+    }
+    const UserOrRaw action = OMBRELIX_TRY(read_untyped_pool_action(std::move(*payload.clone())));
+    return std::visit([](const auto& read) { return account_of(read); },
+                      static_cast<const UserOrRaw::variant&>(action));
 }
 
 }  // namespace ombrelix::protocols

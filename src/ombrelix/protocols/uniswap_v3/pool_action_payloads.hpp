@@ -7,6 +7,7 @@
 
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/simulator/tx_request_payload.hpp"
 #include "ombrelix/uniswap_v3/actions/user_or_raw.hpp"
 
@@ -25,6 +26,9 @@ std::optional<PoolActionView> pool_action_in(const simulator::TxRequestPayload& 
 // message, "data did not match any variant of untagged enum UserOrRaw", under the context "value: " and the
 // value as compact JSON.
 Result<uniswap_v3::UserOrRaw, Error> read_pool_action(simulator::TxRequestPayload&& payload);
+// The account the pool action of `payload` names to act for (its `from`), none when it names none; the error of
+// read_pool_action when the payload is no pool action. The payload is left as it is.
+Result<std::optional<core::EthAddr>, Error> named_account(const simulator::TxRequestPayload& payload);
 // read_pool_action of a payload that is no typed pool action (pool_action_in finds none): its JSON value read
 // as UserOrRaw.
 Result<uniswap_v3::UserOrRaw, Error> read_untyped_pool_action(simulator::TxRequestPayload&& payload);

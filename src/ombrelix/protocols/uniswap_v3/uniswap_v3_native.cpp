@@ -4,6 +4,7 @@
 #include <string_view>
 #include <variant>
 
+#include "ombrelix/protocols/uniswap_v3/pool_action_payloads.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_dispatch.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_error_value.hpp"
 #include "ombrelix/protocols/uniswap_v3/pool_observables.hpp"
@@ -106,6 +107,12 @@ Result<simulator::TxRequest, Error> UniswapV3Native::build_tx_payload(core::Shar
 Result<void, Error> UniswapV3Native::execute_tx(const simulator::SimulationTime& time, std::uint64_t block,
                                                 simulator::SharedStateCtx& ctx, simulator::TxRequest&& request) const {
     return execute_pool_transaction(pool_, parameters_, time, block, ctx, std::move(request));
+}
+
+bool UniswapV3Native::acted_for_sender(const simulator::TxRequest& request) const {
+    if (request.payload == nullptr) return false;
+    const auto account = named_account(*request.payload);
+    return account.ok() && !*account;
 }
 
 Result<std::optional<fields::ObservableRegistration>, Error> UniswapV3Native::registration() const {

@@ -50,6 +50,8 @@ public:
                                                          const record::Value& args) const override;
     Result<void, Error> execute_tx(const simulator::SimulationTime& time, std::uint64_t block,
                                    simulator::SharedStateCtx& ctx, simulator::TxRequest&& request) const override;
+    // Unless its action names another account (`from`).
+    bool acted_for_sender(const simulator::TxRequest& request) const override;
 
     Result<std::optional<fields::ObservableRegistration>, Error> registration() const override;
     // The standard description of a protocol: the pool's id, its fees and net positions added up over all
