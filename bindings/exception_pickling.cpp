@@ -6,6 +6,7 @@
 #include "bindings/py/errors.hpp"
 #include "bindings/py/exception_cell.hpp"
 #include "bindings/py/function.hpp"
+#include "bindings/py/interrupt.hpp"
 
 namespace ombrelix::bindings {
 namespace {
@@ -24,9 +25,11 @@ py::Ref exception_type(const py::Args& a) {
     py::raise(PyExc_LookupError, fmt::format("ombrelix has no exception type {}", name));
 }
 
-void register_for_pickling(PyObject* type) {
+// Failing, the type still raises; only its pickling is missing. An interrupt is raised from the call that made the
+// type instead, and the type registered at its next use.
+bool register_for_pickling(PyObject* type) {
     py::Ref done = py::Ref::steal(PyObject_CallOneArg(g_register, type));
-    if (!done) PyErr_WriteUnraisable(type);  // the type still raises; only its pickling is missing
+    return done || py::report_unraisable(type);
 }
 
 }  // namespace

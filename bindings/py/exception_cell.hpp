@@ -4,11 +4,13 @@
 
 namespace ombrelix::py {
 
-// Called with every type a cell makes, before any cell hands it out (the module registers its types for
+// Called with every type a cell makes, before the cell hands it out (the module registers its types for
 // pickling), with no exception set (one being raised waits). It may run Python code; it must leave no exception
-// set.
-using ExceptionTypeHook = void (*)(PyObject* type);
-// Installs the hook for the types made from now on (none by default).
+// set. False when an interrupt cut it short (kept for the call boundary, interrupt.hpp): the cell calls it again
+// at the type's next use, and hands the type out meanwhile. A type first used while a hook runs on the same
+// thread, or in a call already interrupted, is handed out and hooked at a later use.
+using ExceptionTypeHook = bool (*)(PyObject* type);
+// Installs the hook, for every type not handed to one yet (none by default).
 void set_exception_type_hook(ExceptionTypeHook hook);
 
 class ExceptionCell {
@@ -24,7 +26,9 @@ public:
 private:
     const char* dotted_name_;
     PyObject* base_;
-    PyObject* type_ = nullptr;  // filled once, under the interpreter lock
+    // Both under the interpreter lock.
+    PyObject* type_ = nullptr;  // filled once
+    bool hooked_ = false;
 };
 
 }  // namespace ombrelix::py

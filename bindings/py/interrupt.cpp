@@ -86,6 +86,18 @@ Ref take_raised_exception() {
 
 void clear_raised_exception() { take_raised_exception(); }
 
+bool report_unraisable(PyObject* object) {
+    Ref exc = Ref::steal(PyErr_GetRaisedException());
+    if (!exc) return true;
+    if (is_interrupt(exc.get())) {
+        keep(exc.get());
+        return false;
+    }
+    PyErr_SetRaisedException(exc.release());
+    PyErr_WriteUnraisable(object);
+    return true;
+}
+
 void raise_kept_interrupt() {
     if (restore_kept_interrupt()) throw_error_set();
 }

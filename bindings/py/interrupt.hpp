@@ -30,6 +30,10 @@ bool interrupt_kept();
 Ref take_raised_exception();
 // Clears the exception being raised, keeping it when it is an interrupt.
 void clear_raised_exception();
+// Hands the exception being raised to sys.unraisablehook, with `object` for where it came from, for code that has
+// no caller to raise it to; an interrupt is kept instead, for the call boundary to raise. False for an interrupt.
+// Outside this layer the only way to report an exception as unraisable (tests/check_raised_exception.py).
+bool report_unraisable(PyObject* object);
 
 // Raises the kept interrupt (throws PyErrorSet with it set) when there is one.
 void raise_kept_interrupt();

@@ -1,5 +1,7 @@
 #include "bindings/py/lookup.hpp"
 
+#include "bindings/py/interrupt.hpp"
+
 namespace ombrelix::py {
 
 Ref optional_attr(PyObject* obj, PyObject* name) {
@@ -22,7 +24,7 @@ void remove_entry_if(PyObject* dict, PyObject* key, PyObject* value) noexcept {
     PyObject* found = PyDict_GetItemWithError(dict, key);
     if (found != nullptr && found == value) PyDict_DelItem(dict, key);
     if (raised != nullptr) {
-        PyErr_Clear();  // an int key's lookup and deletion raise nothing of the user's; the failure goes on
+        clear_raised_exception();  // the failure goes on
         PyErr_SetRaisedException(raised);
     }
 }

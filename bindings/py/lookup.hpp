@@ -17,7 +17,8 @@ Ref optional_attr(PyObject* obj, PyObject* name);
 PyObject* dict_item(PyObject* dict, const char* key);
 
 // Takes `key` out of `dict` when it maps to `value`, for clean-up on the way out of a call that may be failing:
-// an exception being raised stays raised. The key must be one whose comparison runs no Python code (an int).
+// an exception being raised stays raised, and what comparing the key raises (another key of a str subclass,
+// whose `__eq__` raised) is dropped beside it, an interrupt kept (interrupt.hpp); without one, that stays raised.
 void remove_entry_if(PyObject* dict, PyObject* key, PyObject* value) noexcept;
 
 }  // namespace ombrelix::py

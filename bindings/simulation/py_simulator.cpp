@@ -233,8 +233,9 @@ py::Ref fork_of(const py::Borrowed<PySimulator>& self, PyObject* memo) {
 // that turns the warning into an error raises it in place of the fork.
 py::Ref deepcopy(const py::Borrowed<PySimulator>& self, const py::Args& a) {
     PyObject* memo = a.get<py::Dict>(0).object;
+    SharedQueuesWarning warning(memo);
     py::Ref fork = fork_of(self, memo);
-    warn_of_shared_queues(self->inner, memo);
+    warning.finish(self.object(), self->inner, fork.get());
     return fork;
 }
 

@@ -90,3 +90,31 @@ print(sorted(set(dir(ombrelix)) - set(ombrelix.__all__) - {n for n in members if
 def test_an_unknown_type_name_is_refused():
     with pytest.raises(LookupError, match=r"^ombrelix has no exception type ombrelix\.Nope$"):
         _errors._restore("ombrelix.Nope", ("text",))
+
+
+def test_an_interrupt_while_a_type_is_registered_is_raised_from_the_call_that_made_it():
+    code = """
+import copyreg, pickle
+import ombrelix
+
+register, registered = copyreg.pickle, []
+
+def interrupted_once(exception_type, reduce):
+    registered.append(exception_type.__name__)
+    if len(registered) == 1:
+        raise KeyboardInterrupt
+    register(exception_type, reduce)
+
+copyreg.pickle = interrupted_once
+for _ in range(2):
+    try:
+        ombrelix.SimulatorConfig.from_yaml("version: 9\\n")
+    except KeyboardInterrupt:
+        print("interrupted")
+    except Exception as error:
+        print(type(pickle.loads(pickle.dumps(error))) is type(error))
+print(registered)
+"""
+    run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
+    # The type made in the interrupted call is registered at its next use.
+    assert (run.stdout.splitlines(), run.stderr) == (["interrupted", "True", "['YamlError', 'YamlError']"], "")

@@ -1,6 +1,6 @@
-"""The raised-exception check names each place outside bindings/py/ that takes or clears the raised exception with
-the C API itself (a call that clears inside what the code it runs raises too), and passes on the layer's own code,
-on comments and texts, and on the forms of the calls that keep the exception raised."""
+"""The raised-exception check names each place outside bindings/py/ that takes, clears or reports as unraisable the
+raised exception with the C API itself (a call that clears inside what the code it runs raises too), and passes on
+the layer's own code, on comments and texts, and on the forms of the calls that keep the exception raised."""
 import pathlib
 import subprocess
 import sys
@@ -37,6 +37,8 @@ def run_check(root: pathlib.Path) -> subprocess.CompletedProcess:
      "src/ombrelix/a.cpp:1: PyErr_SetRaisedException(NULL) outside"),
     ("bindings/a.cpp", "PyErr_Print();\n", "bindings/a.cpp:1: PyErr_Print outside"),
     ("bindings/a.cpp", "PyErr_PrintEx(0);\n", "bindings/a.cpp:1: PyErr_PrintEx outside"),
+    ("bindings/a.cpp", "if (!done) PyErr_WriteUnraisable(type);\n",
+     "bindings/a.cpp:1: PyErr_WriteUnraisable outside bindings/py/ (report it with py::report_unraisable()"),
 ])
 def test_a_take_or_a_clear_outside_the_layer_fails(tmp_path, name, text, expected):
     path = tmp_path / name
@@ -51,7 +53,8 @@ def test_a_take_or_a_clear_outside_the_layer_fails(tmp_path, name, text, expecte
 def test_the_layer_comments_texts_and_the_calls_that_keep_an_exception_pass(tmp_path):
     (tmp_path / "bindings/py").mkdir(parents=True)
     (tmp_path / "bindings/py/interrupt.cpp").write_text(
-        "Ref exc = Ref::steal(PyErr_GetRaisedException());\nPyObject* v = PyDict_GetItemString(d, \"k\");\n")
+        "Ref exc = Ref::steal(PyErr_GetRaisedException());\nPyObject* v = PyDict_GetItemString(d, \"k\");\n"
+        "PyErr_WriteUnraisable(object);\n")
     (tmp_path / "bindings/b.cpp").write_text(
         "// never PyErr_Clear() here\n/* nor\n PyErr_Clear() */\n"
         "PyErr_SetRaisedException(error.release());\nPyErr_Restore(type, value, traceback);\n"

@@ -201,36 +201,6 @@ def test_a_deep_copy_shares_the_actors_queues():
     assert [s for s in vault.slips if s is not vault.depositor.slip] == [slip] * 3
 
 
-def caught_warnings(call):
-    """The warnings `call` issues: (category, text, file it is attributed to)."""
-    with warnings.catch_warnings(record=True) as caught:
-        warnings.simplefilter("always")
-        call()
-    return [(w.category, str(w.message), w.filename) for w in caught]
-
-
-@pytest.mark.parametrize("queued", [1, 3])
-def test_a_fork_warns_once_of_the_requests_in_the_shared_queues(queued):
-    expected = [(RuntimeWarning, shared_queues_text(queued), __file__)]
-    assert caught_warnings(lambda: copy.deepcopy(stopped_midway(queued=queued))) == expected
-    assert caught_warnings(lambda: copy.deepcopy([stopped_midway(queued=queued), stopped_midway(queued=queued)])) == expected
-
-
-def test_a_fork_past_the_block_that_took_the_queued_requests_says_nothing():
-    simulator = stopped_midway()
-    next(iter(simulator))
-    with warnings.catch_warnings():
-        warnings.simplefilter("error")
-        copy.deepcopy(simulator)
-
-
-def test_a_fork_warning_turned_into_an_error_is_raised_in_place_of_the_fork():
-    with warnings.catch_warnings():
-        warnings.simplefilter("error")
-        with pytest.raises(RuntimeWarning, match=f"^{re.escape(shared_queues_text(3))}$"):
-            copy.deepcopy(stopped_midway())
-
-
 class Keeper:
     """A generator that keeps a simulator."""
 
@@ -248,6 +218,129 @@ def keeping(keeper):
     builder = new_builder()
     builder.add_tx_generator(keeper)
     return builder.build()
+
+
+def caught_warnings(call):
+    """The warnings `call` issues: (category, text, file it is attributed to)."""
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        call()
+    return [(w.category, str(w.message), w.filename) for w in caught]
+
+
+def holding(simulator, queued):
+    """stopped_midway's run with `queued` requests, whose generator "keeper" holds `simulator`."""
+    return stopped_midway(None, Keeper(simulator), queued=queued)
+
+
+def quiet_fork(simulator):
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        return copy.deepcopy(simulator)
+
+
+def with_its_fork(queued):
+    simulator = stopped_midway(queued=queued)
+    return [simulator, quiet_fork(simulator)]
+
+
+def holding_and_held(held_queued, queued):
+    held = stopped_midway(queued=held_queued)
+    return [holding(held, queued=queued), held]
+
+
+def holding_its_fork(queued):
+    keeper = Keeper()
+    simulator = stopped_midway(None, keeper, queued=queued)
+    keeper.simulator = quiet_fork(simulator)
+    return simulator
+
+
+SHARED_QUEUES = {
+    "one request": (lambda: stopped_midway(queued=1), [1]),
+    "requests": (lambda: stopped_midway(queued=3), [3]),
+    # A fork tells of the simulators it copies along in its own warning.
+    "a held simulator": (lambda: holding(stopped_midway(queued=4), queued=2), [6]),
+    "only a held simulator's": (lambda: holding(stopped_midway(queued=4), queued=0), [4]),
+    "held in a held one": (lambda: holding(holding(stopped_midway(queued=1), queued=4), queued=2), [7]),
+    # A queue reached twice (a simulator and its fork share theirs) is told of once.
+    "with its fork": (lambda: with_its_fork(2), [2]),
+    "holding its fork": (lambda: holding_its_fork(2), [2]),
+    "a held one reached again": (lambda: holding_and_held(4, queued=2), [6]),
+    # Simulators reached one after another: each tells of the queues not told of before it.
+    "one after another": (lambda: [stopped_midway(queued=2), stopped_midway(queued=4)], [2, 4]),
+    "the second one's": (lambda: [stopped_midway(queued=0), stopped_midway(queued=4)], [4]),
+}
+
+
+@pytest.mark.parametrize("arrangement", SHARED_QUEUES)
+def test_a_fork_warns_of_every_shared_queue_once(arrangement):
+    copied, told = SHARED_QUEUES[arrangement]
+    value = copied()
+    expected = [(RuntimeWarning, shared_queues_text(requests), __file__) for requests in told]
+    assert caught_warnings(lambda: copy.deepcopy(value)) == expected
+
+
+def test_a_fork_past_the_block_that_took_the_queued_requests_says_nothing():
+    simulator = stopped_midway()
+    next(iter(simulator))
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        copy.deepcopy(simulator)
+
+
+def raise_when_shown(*args):
+    raise RuntimeError("shown")
+
+
+REFUSALS = {
+    "error": (lambda: warnings.simplefilter("error"), RuntimeWarning),
+    "showwarning": (lambda: setattr(warnings, "showwarning", raise_when_shown), RuntimeError),
+}
+SHARED_QUEUES_TOLD = "ombrelix.Simulator: shared queues told"
+
+
+@pytest.mark.parametrize("refusal", REFUSALS)
+def test_a_fork_refused_by_its_warning_is_taken_out_of_the_memo(refusal):
+    refuse, raised = REFUSALS[refusal]
+    held = stopped_midway(queued=4)
+    simulator, memo = holding(held, queued=2), {}
+    with warnings.catch_warnings():
+        warnings.simplefilter("always")
+        refuse()
+        with pytest.raises(raised):
+            copy.deepcopy(simulator, memo)
+    # Neither the fork nor the one made along with it is handed out, and no queue counts as told of.
+    assert id(simulator) not in memo and id(held) not in memo and SHARED_QUEUES_TOLD not in memo
+    assert caught_warnings(lambda: copy.deepcopy(held, memo)) == [(RuntimeWarning, shared_queues_text(4), __file__)]
+    assert caught_warnings(lambda: copy.deepcopy(simulator, memo)) == [
+        (RuntimeWarning, shared_queues_text(2), __file__)]
+
+
+class Uncopiable(Keeper):
+    """A generator asked after the keeper, whose deepcopy raises."""
+
+    def id(self):
+        return "uncopiable"
+
+    def __deepcopy__(self, memo):
+        raise ValueError("not copied")
+
+
+def test_a_fork_that_fails_takes_the_forks_made_within_it_out_of_the_memo():
+    held = stopped_midway(queued=4)
+    simulator, memo = stopped_midway(None, Keeper(held), Uncopiable(), queued=2), {}
+    with pytest.raises(ValueError, match="^not copied$"):
+        copy.deepcopy(simulator, memo)
+    assert id(simulator) not in memo and id(held) not in memo and SHARED_QUEUES_TOLD not in memo
+    assert caught_warnings(lambda: copy.deepcopy(held, memo)) == [(RuntimeWarning, shared_queues_text(4), __file__)]
+
+
+def test_a_fork_warning_turned_into_an_error_is_raised_in_place_of_the_fork():
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        with pytest.raises(RuntimeWarning, match=f"^{re.escape(shared_queues_text(3))}$"):
+            copy.deepcopy(stopped_midway())
 
 
 def test_an_object_that_refers_to_the_simulator_refers_to_the_fork():

@@ -35,8 +35,6 @@ private:
     std::vector<TxRequest> requests_;
 };
 
-using PendingQueue = std::shared_ptr<PendingRequests>;
-
 // The metrics an actor requires: none, the names given by its builder, or the fields read from them.
 struct ActorMetrics {
     struct Empty {};
@@ -76,7 +74,9 @@ public:
 
     // The copy shares the queue.
     std::unique_ptr<TxGenerator> clone() const override { return std::make_unique<Actor>(*this); }
-    std::size_t queued_requests() const override { return pending_txs_->size(); }
+    void add_queues_with_requests(std::vector<PendingQueue>& queues) const override {
+        if (pending_txs_->size() != 0) queues.push_back(pending_txs_);
+    }
     const ObservableConsumer* as_observable_consumer() const override { return this; }
     ObservableConsumer* as_observable_consumer() override { return this; }
     // Actor { name: .., wallet: .., metrics: .., pending_txs: .. }.

@@ -23,10 +23,8 @@ void CoreObservables::write_record(record::Writer& w) const {
     record::Codec<CoreObservablesRecord>::write(w, saved);
 }
 
-std::size_t CoreObservables::queued_requests() const {
-    std::size_t requests = 0;
-    for (const Actor& actor : actors_) requests += actor.queued_requests();
-    return requests;
+void CoreObservables::add_queues_with_requests(std::vector<PendingQueue>& queues) const {
+    for (const Actor& actor : actors_) actor.add_queues_with_requests(queues);
 }
 
 GeneratorId CoreObservables::id() const {

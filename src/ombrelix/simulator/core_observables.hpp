@@ -21,8 +21,8 @@ public:
 
     // Copies share their actors' queues.
     std::unique_ptr<TxGenerator> clone() const override { return std::make_unique<CoreObservables>(*this); }
-    // The requests in every actor's queue.
-    std::size_t queued_requests() const override;
+    // Every actor's queue that holds requests.
+    void add_queues_with_requests(std::vector<PendingQueue>& queues) const override;
     const Observable* as_observable() const override { return this; }
     Observable* as_observable() override { return this; }
     const ObservableConsumer* as_observable_consumer() const override { return this; }

@@ -27,10 +27,10 @@ Simulator::Simulator(Parts parts) : parts_(std::move(parts)) {
     }
 }
 
-std::size_t Simulator::queued_requests() const {
-    std::size_t requests = 0;
-    for (const auto& generator : parts_.generators) requests += generator->queued_requests();
-    return requests;
+std::vector<PendingQueue> Simulator::queues_with_requests() const {
+    std::vector<PendingQueue> queues;
+    for (const auto& generator : parts_.generators) generator->add_queues_with_requests(queues);
+    return queues;
 }
 
 Result<std::optional<SingleStepObservables>, Error> Simulator::step(const PauseCheck& pause) {

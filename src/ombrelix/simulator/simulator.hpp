@@ -80,8 +80,9 @@ public:
     // its queue, so a request submitted through its handle is handed out once, by whichever simulator asks
     // first). The tally of failed transactions starts empty.
     Simulator clone() const { return Simulator(parts_); }
-    // The requests waiting in the queues that a clone shares (TxGenerator::queued_requests), of every generator.
-    std::size_t queued_requests() const;
+    // The queues that a clone shares while requests wait in them (TxGenerator::add_queues_with_requests), of
+    // every generator.
+    std::vector<PendingQueue> queues_with_requests() const;
 
     // The parts, read-only: only the step changes them.
     const Parts& parts() const noexcept { return parts_; }

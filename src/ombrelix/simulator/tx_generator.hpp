@@ -24,7 +24,11 @@ namespace ombrelix::simulator {
 
 class Observable;
 class ObservableConsumer;
+class PendingRequests;
 class SharedState;
+
+// The queue of an actor's requests, which its handle fills and its copies share (actor.hpp).
+using PendingQueue = std::shared_ptr<PendingRequests>;
 
 using GeneratorId = core::SharedStr;
 
@@ -43,10 +47,10 @@ public:
     virtual void write_record(record::Writer& w) const = 0;
     virtual std::string_view type_tag() const = 0;
 
-    // The requests waiting in a queue that the generator shares with its copies (an actor's, which user code
-    // fills through its handle): a copy of a simulator hands them to whichever simulator asks first. None for a
-    // generator without such a queue.
-    virtual std::size_t queued_requests() const { return 0; }
+    // Adds each queue that the generator shares with its copies (an actor's, which user code fills through its
+    // handle) while requests wait in it: a copy of a simulator hands them to whichever simulator asks first. None
+    // for a generator without such a queue.
+    virtual void add_queues_with_requests(std::vector<PendingQueue>&) const {}
 
     // The source of the requests the generator makes, by design, for accounts without a wallet (a back-test's
     // replay of other traders' recorded calls, the arbitrageur's swaps): the step does not note them as requests

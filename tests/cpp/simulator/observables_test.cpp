@@ -262,14 +262,18 @@ TEST(CoreObservables, HandsOutQueuesAndHints) {
     alice.handle().submit(request_for("pool", {}, 0.0, "a2"));
     CoreObservables core({alice, bob});
     const std::unique_ptr<TxGenerator> copy = core.clone();
-    EXPECT_EQ(copy->queued_requests(), 3u);  // the copy's actors share the queues
+    std::vector<PendingQueue> queues;
+    copy->add_queues_with_requests(queues);
+    EXPECT_EQ(queues, (std::vector<PendingQueue>{alice.pending_txs(), bob.pending_txs()}));  // shared by the copy
     auto taken = core.next(SimulationClock(time, 3), shared, {}, none).value();
     std::vector<std::string> sources;
     for (const auto& r : taken.now) sources.emplace_back(r.source.view());
     EXPECT_EQ(sources, (std::vector<std::string>{"a1", "a2", "b1"}));
     EXPECT_EQ(taken.next_block, NextBlock::at(4));
     EXPECT_TRUE(core.next(SimulationClock(time, 3), shared, {}, none).value().now.empty());
-    EXPECT_EQ(copy->queued_requests(), 0u);
+    queues.clear();
+    copy->add_queues_with_requests(queues);
+    EXPECT_TRUE(queues.empty());
     EXPECT_EQ(core.id().view(), "__core__");
 
     // No metric required: nothing asked, no hint.
