@@ -163,7 +163,7 @@ struct Market {
 
     // lp, known to the metric registry from now on.
     core::EthAddr add_lp() {
-        if (!shared.registry.add_actor("lp").ok()) throw std::runtime_error("actor lp");
+        if (!shared.registry().add_actor("lp").ok()) throw std::runtime_error("actor lp");
         return *shared.address_book().address_of(name("lp"));
     }
 

@@ -1,6 +1,7 @@
 #include "bindings/simulation/py_shared_state_views.hpp"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "bindings/docstrings.hpp"
 #include "bindings/metrics/py_metric_registry.hpp"
@@ -29,7 +30,11 @@ const AddressBook& address_book_of(const SharedStateCtx& s) { return s.address_b
 
 template <class Lent>
 const fields::SimulatorRegistry& registry_of(const Lent& s) {
-    return s.registry;
+    if constexpr (std::is_same_v<Lent, SharedState>) {
+        return s.registry();
+    } else {
+        return s.registry;
+    }
 }
 
 // Every method runs in a TRACE span named after it, in its class's target, and ends with a "return" event
@@ -156,7 +161,7 @@ Result<void, ModuleError> ensure_loaded_for_block(PyMutSharedState& self, const 
         auto time = time_handle.borrow();
         auto state = self.inner.borrow_mut();
         const simulator::SimulationClock engine_clock(*time, block);
-        return simulator_result(state->spot_oracle.ensure_loaded_for_block(engine_clock, block));
+        return simulator_result(state->spot_oracle().ensure_loaded_for_block(engine_clock, block));
     });
 }
 

@@ -104,7 +104,7 @@ Result<void, ModuleError> run_with_gil(PySimulator& self) {
 py::Ref collected_to_py(const Simulator& simulator, const UnreturnedObservations::Collected& collected) {
     py::Ref result = py::Ref::check(PyDict_New());
     for (const auto& [field, series] : collected) {
-        auto name = simulator.shared_state().registry.metric_name(field);
+        auto name = simulator.shared_state().registry().metric_name(field);
         if (!name) {
             raise_error(ModuleError::from_error(ModuleErrorKind::SimulatorRun, name.error()));
             py::throw_error_set();
@@ -157,7 +157,7 @@ Result<py::Ref, ModuleError> run_to_dict(PySimulator& self) {
 py::Ref observables_to_py(const Simulator& simulator, const simulator::SingleStepObservables& step) {
     PySingleStepObservables observables{step.block, step.time, {}};
     for (const auto& [field, value] : step.observables) {
-        auto name = simulator.shared_state().registry.metric_name(field);
+        auto name = simulator.shared_state().registry().metric_name(field);
         if (!name) {
             raise_error(ModuleError::from_error(ModuleErrorKind::Simulator, name.error()));
             py::throw_error_set();
@@ -242,7 +242,7 @@ py::Ref deepcopy(const py::Borrowed<PySimulator>& self, const py::Args& a) {
 std::vector<std::string> list_protocols(const PySimulator& self) {
     return traced("list_protocols", [&] {
         std::vector<std::string> ids;
-        for (const auto& [id, protocol] : self.inner.shared_state().protocols) ids.emplace_back(id.text());
+        for (const auto& [id, protocol] : self.inner.shared_state().protocols()) ids.emplace_back(id.text());
         return ids;
     });
 }
@@ -261,8 +261,8 @@ Result<py::Ref, ModuleError> get_py_protocol(const PySimulator& self, const py::
         [&]() -> Result<py::Ref, ModuleError> {
             auto id = core::IdentifierOrAddr::create(text);
             if (!id) return err(ModuleError(ModuleErrorKind::Parse, id.error().text()));
-            const auto found = self.inner.shared_state().protocols.find(*id);
-            if (found == self.inner.shared_state().protocols.end()) return py::to_py(py::None{});
+            const auto found = self.inner.shared_state().protocols().find(*id);
+            if (found == self.inner.shared_state().protocols().end()) return py::to_py(py::None{});
             if (PyObject* object = python_protocol_object(*found->second)) return py::Ref::borrow(object);
             return err(ModuleError(ModuleErrorKind::DownCastProtocol));
         },

@@ -35,7 +35,7 @@ Checked<std::array<std::string, 3>> expected_values(const std::map<std::string, 
 
 Checked<const uniswap_v3::UniswapV3State*> native_pool_state(const simulator::Simulator& simulator) {
     const simulator::Protocol* pool = nullptr;
-    for (const auto& [id, protocol] : simulator.shared_state().protocols) {
+    for (const auto& [id, protocol] : simulator.shared_state().protocols()) {
         if (protocol->type_tag() != protocols::UniswapV3Native::kTypeTag) continue;
         if (pool) return err(Failure("Too many elements are matching the query"));
         pool = protocol.get();

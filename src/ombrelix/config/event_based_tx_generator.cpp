@@ -132,7 +132,7 @@ EventBasedTxGenerator::next(const simulator::SimulationClock& clock, simulator::
     OMBRELIX_TRY(record_inputs(metrics));
     const std::size_t due = first_due(block);
     std::vector<simulator::TxRequest> requests;
-    const expr::EvaluationContext context{clock, shared.registry, history_};
+    const expr::EvaluationContext context{clock, shared.registry(), history_};
     for (std::size_t i = due; i < events_.size(); ++i) {
         for (ActorAction& action : events_[i].actions) {
             if (action.condition) {
@@ -141,7 +141,7 @@ EventBasedTxGenerator::next(const simulator::SimulationClock& clock, simulator::
                 if (!holds.ok()) return err(simulator::SimulatorError::generic(std::move(holds).error().to_error()));
                 if (!*holds) continue;
             }
-            requests.push_back(action.request.clone());
+            requests.push_back(action.request);
         }
     }
     // Fired: one-shot events leave, repeating ones come back one period later.

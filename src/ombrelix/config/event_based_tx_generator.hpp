@@ -37,15 +37,6 @@ struct ActorAction {
 
     ActorAction(core::Identifier name, std::optional<expr::ConditionCell> condition, simulator::TxRequest request)
         : name(std::move(name)), condition(std::move(condition)), request(std::move(request)) {}
-    // Copies carry the condition's initialised state and a copy of the request's payload.
-    ActorAction(const ActorAction& other)
-        : name(other.name), condition(other.condition), request(other.request.clone()) {}
-    ActorAction& operator=(const ActorAction& other) {
-        if (this != &other) *this = ActorAction(other);
-        return *this;
-    }
-    ActorAction(ActorAction&&) noexcept = default;
-    ActorAction& operator=(ActorAction&&) noexcept = default;
 
     // ActorAction { name: .., condition: Some(ConfigCondition { raw: RawCondition(".."), initialized: .. }) | None,
     // request: .. }.

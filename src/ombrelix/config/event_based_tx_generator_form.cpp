@@ -76,7 +76,7 @@ Result<ActorAction, record::ReadError> ActorActionForm::read(record::Reader& r, 
 }
 
 void ActorActionForm::write(record::Writer& w, const ActorAction& action) {
-    const ActorActionHelper saved{action.name, action.condition.has_value(), action.request.clone(),
+    const ActorActionHelper saved{action.name, action.condition.has_value(), action.request,
                                   action.condition ? std::optional(action.condition->text()) : std::nullopt};
     record::Codec<ActorActionHelper>::write(w, saved);
 }

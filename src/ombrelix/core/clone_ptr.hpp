@@ -1,7 +1,9 @@
 #pragma once
-// The owner of one member of an open family (a generator, a fee model) whose copy holds the member's own
-// clone(): a record of such owners copies as a whole with the compiler's copy, each member as its type says.
+// The owner of one member of an open family (a generator, a fee model, a protocol and its state, a request's
+// payload, a field parser) whose copy holds the member's own clone(): a record of such owners copies as a whole
+// with the compiler's copy, each member as its type says.
 #include <concepts>
+#include <cstddef>
 #include <memory>
 #include <utility>
 
@@ -11,6 +13,7 @@ template <class T>
 class ClonePtr {
 public:
     ClonePtr() = default;
+    ClonePtr(std::nullptr_t) noexcept {}  // NOLINT(google-explicit-constructor)
     // Implicit, so that a freshly made member (of T or of a type derived from it) goes where a ClonePtr is wanted.
     template <class U>
         requires std::convertible_to<U*, T*>
@@ -27,6 +30,7 @@ public:
     T& operator*() const noexcept { return *owned_; }
     T* operator->() const noexcept { return owned_.get(); }
     explicit operator bool() const noexcept { return owned_ != nullptr; }
+    friend bool operator==(const ClonePtr& p, std::nullptr_t) noexcept { return p.owned_ == nullptr; }
 
     // The owner inside, for the readers and writers of the family's forms.
     std::unique_ptr<T>& owned() noexcept { return owned_; }

@@ -2,13 +2,13 @@
 // Type-erased undo for states kept behind an interface (the protocol states of the simulator): each state
 // reverts a boxed change after checking that the box holds its own change type.
 #include <concepts>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "ombrelix/base/internal_fault.hpp"
 #include "ombrelix/core/boxed_change.hpp"
 #include "ombrelix/core/change_recorder.hpp"
+#include "ombrelix/core/clone_ptr.hpp"
 #include "ombrelix/core/revertible.hpp"
 #include "ombrelix/core/revertible_ref.hpp"
 
@@ -37,9 +37,9 @@ void revert_boxed(S& state, BoxedChange change) {
 // A boxed state's change is a boxed change, which the state itself reverts.
 template <class T>
     requires std::derived_from<T, DynRevertible>
-struct Revertible<std::unique_ptr<T>> {
+struct Revertible<ClonePtr<T>> {
     using Change = BoxedChange;
-    static void revert(std::unique_ptr<T>& state, BoxedChange&& change) {
+    static void revert(ClonePtr<T>& state, BoxedChange&& change) {
         OMBRELIX_CHECK(state != nullptr, "failed to revert a boxed change: the state is missing");
         static_cast<DynRevertible&>(*state).revert(std::move(change));
     }
@@ -47,9 +47,9 @@ struct Revertible<std::unique_ptr<T>> {
 
 template <class T>
     requires std::derived_from<T, DynRevertible>
-class RevertibleRef<std::unique_ptr<T>> : public RevertibleRefBase<std::unique_ptr<T>> {
+class RevertibleRef<ClonePtr<T>> : public RevertibleRefBase<ClonePtr<T>> {
 public:
-    using RevertibleRefBase<std::unique_ptr<T>>::RevertibleRefBase;
+    using RevertibleRefBase<ClonePtr<T>>::RevertibleRefBase;
 
     // A reference to the boxed state as its concrete type S, or none when it is not an S. Each record of S
     // is boxed (one allocation) and recorded here.

@@ -111,8 +111,8 @@ Result<Requests, SimulatorError> DalvorinHistoricalGenerator::next(const simulat
                                                                    simulator::SharedState& shared,
                                                                    std::span<const simulator::TxRequest>,
                                                                    const simulator::Metrics&) {
-    OMBRELIX_CHECK(shared.runtime != nullptr, "the shared state has no async runtime");
-    return next_at(clock.time().stop_block_number(), clock.current_block(), *shared.runtime);
+    OMBRELIX_CHECK(shared.runtime() != nullptr, "the shared state has no async runtime");
+    return next_at(clock.time().stop_block_number(), clock.current_block(), *shared.runtime());
 }
 
 std::unique_ptr<simulator::TxGenerator> DalvorinHistoricalGenerator::clone() const {
@@ -126,7 +126,7 @@ std::unique_ptr<simulator::TxGenerator> DalvorinHistoricalGenerator::clone() con
                               .gen = cache.gen ? std::make_shared<HistoricalLoader>(*cache.gen) : nullptr,
                           },
                           {}};
-    for (const ReplayEntry& entry : replay_.values) copy.values.push_back(entry.clone());
+    copy.values = replay_.values;
     return std::make_unique<DalvorinHistoricalGenerator>(std::move(copy));
 }
 

@@ -27,14 +27,6 @@ struct ReplayRecord {
 
     ReplayRecord(core::BlockNumber block, std::uint32_t trace, simulator::TxRequest r)
         : block_number(block), trace_index(trace), request(std::move(r)) {}
-    ReplayRecord(ReplayRecord&&) = default;
-    ReplayRecord& operator=(ReplayRecord&&) = default;
-    // Copies have their own copy of the request's payload (the holders of one loading chunk each get its
-    // records).
-    ReplayRecord(const ReplayRecord& other) : ReplayRecord(other.clone()) {}
-    ReplayRecord& operator=(const ReplayRecord& other) { return *this = other.clone(); }
-
-    ReplayRecord clone() const { return {block_number, trace_index, request.clone()}; }
     // (BlockNumber(100), 3, TxRequest { ... }).
     std::string debug_text() const;
 };

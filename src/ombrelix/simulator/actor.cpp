@@ -32,7 +32,7 @@ std::vector<TxRequest> PendingRequests::snapshot() const {
     std::vector<TxRequest> copy;
     const std::lock_guard lock(mutex_);
     copy.reserve(requests_.size());
-    for (const TxRequest& request : requests_) copy.push_back(request.clone());
+    for (const TxRequest& request : requests_) copy.push_back(request);
     return copy;
 }
 

@@ -13,7 +13,7 @@ SavedGathering saved_gathering(const GatheringProgress& gathering, const Observe
     SavedGathering saved{gathering.asked, gathering.hint.block(), {}, {}, std::nullopt};
     saved.answers.reserve(gathering.ranked.size());
     for (const GatheringProgress::Ranked& entry : gathering.ranked) {
-        saved.answers.push_back(SavedAnswer{entry.rank, entry.request.clone()});
+        saved.answers.push_back(SavedAnswer{entry.rank, entry.request});
     }
     for (const SimulatorError& failure : gathering.failures) saved.failures.push_back(failure.debug_text());
     if (inputs != nullptr) {
@@ -28,7 +28,7 @@ GatheringProgress restored_gathering(const SavedGathering& saved) {
     gathering.asked = saved.asked;
     gathering.hint = NextBlock::of(saved.next_block);
     for (const std::string& failure : saved.failures) gathering.failures.push_back(SimulatorError::Recorded{failure});
-    for (const SavedAnswer& answer : saved.answers) gathering.add_request(answer.rank, answer.request.clone());
+    for (const SavedAnswer& answer : saved.answers) gathering.add_request(answer.rank, answer.request);
     return gathering;
 }
 

@@ -5,11 +5,6 @@
 
 namespace ombrelix::simulator {
 
-LegacySimulatorMemPool::LegacySimulatorMemPool(const LegacySimulatorMemPool& other) {
-    tx.reserve(other.tx.size());
-    for (const TxRequest& request : other.tx) tx.push_back(request.clone());
-}
-
 std::string LegacySimulatorMemPool::debug_text() const {
     std::string out = "LegacySimulatorMemPool { tx: [";
     for (std::size_t i = 0; i < tx.size(); ++i) {
@@ -31,12 +26,6 @@ std::vector<std::size_t> asking_order(const TxGenerators& generators) {
     order.reserve(keyed.size());
     for (const auto& entry : keyed) order.push_back(entry.second);
     return order;
-}
-
-GatheringProgress::GatheringProgress(const GatheringProgress& other)
-    : asked(other.asked), hint(other.hint), failures(other.failures) {
-    ranked.reserve(other.ranked.size());
-    for (const Ranked& r : other.ranked) ranked.push_back({r.order_key, r.rank, r.arrival, r.request.clone()});
 }
 
 void GatheringProgress::add_answer(WithNextBlock<std::vector<TxRequest>> answer) {
@@ -74,7 +63,7 @@ Result<NextBlock, SimulatorError> queue_requests(LegacySimulatorMemPool& pool, G
     pool.tx.clear();
     pool.tx.reserve(progress.ranked.size());
     if (!progress.failures.empty()) {
-        for (const auto& entry : progress.ranked) pool.tx.push_back(entry.request.clone());
+        for (const auto& entry : progress.ranked) pool.tx.push_back(entry.request);
         return err(SimulatorError::Generics{progress.failures});
     }
     for (auto& entry : progress.ranked) pool.tx.push_back(std::move(entry.request));

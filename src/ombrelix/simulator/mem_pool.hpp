@@ -29,13 +29,6 @@ class SharedState;
 struct LegacySimulatorMemPool {
     std::vector<TxRequest> tx;
 
-    LegacySimulatorMemPool() = default;
-    // A copy holds copies of the requests (a simulator copied in memory).
-    LegacySimulatorMemPool(const LegacySimulatorMemPool& other);
-    LegacySimulatorMemPool& operator=(const LegacySimulatorMemPool&) = delete;
-    LegacySimulatorMemPool(LegacySimulatorMemPool&&) noexcept = default;
-    LegacySimulatorMemPool& operator=(LegacySimulatorMemPool&&) noexcept = default;
-
     // LegacySimulatorMemPool { tx: [...] }.
     std::string debug_text() const;
 };
@@ -59,13 +52,6 @@ struct GatheringProgress {
     NextBlock hint = NextBlock::never();
     std::vector<SimulatorError> failures;
     std::vector<Ranked> ranked;
-
-    GatheringProgress() = default;
-    // A copy holds copies of the requests (a simulator copied in memory stopped in its gathering).
-    GatheringProgress(const GatheringProgress& other);
-    GatheringProgress& operator=(const GatheringProgress&) = delete;
-    GatheringProgress(GatheringProgress&&) noexcept = default;
-    GatheringProgress& operator=(GatheringProgress&&) noexcept = default;
 
     // A generator's requests, in its own order, and its hint.
     void add_answer(WithNextBlock<std::vector<TxRequest>> answer);

@@ -26,10 +26,10 @@
 #include "ombrelix/record/date_time.hpp"
 #include "ombrelix/simulator/next_block.hpp"
 #include "ombrelix/simulator/observed_values.hpp"
+#include "ombrelix/simulator/shared_state_ref.hpp"
 
 namespace ombrelix::simulator {
 
-struct SharedStateRef;
 struct SimulationTime;
 class SimulationClock;
 

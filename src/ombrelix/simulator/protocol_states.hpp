@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "ombrelix/base/internal_fault.hpp"
+#include "ombrelix/core/clone_ptr.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
 #include "ombrelix/core/revertible_ordered_map.hpp"
 #include "ombrelix/simulator/protocol.hpp"
@@ -15,9 +16,9 @@ namespace ombrelix::simulator {
 
 // In the order of the ids (IdentifierOrAddr's order): protocols are observed in that order, whatever the
 // order they were added or read in.
-using ProtocolStates = core::RevertibleOrderedMap<core::IdentifierOrAddr, std::unique_ptr<ProtocolState>>;
+using ProtocolStates = core::RevertibleOrderedMap<core::IdentifierOrAddr, core::ClonePtr<ProtocolState>>;
 using ProtocolStatesChange = core::ChangeOf<ProtocolStates>;
-using Protocols = std::map<core::IdentifierOrAddr, std::unique_ptr<Protocol>>;
+using Protocols = std::map<core::IdentifierOrAddr, core::ClonePtr<Protocol>>;
 
 // Every protocol has a state under its id, of the type it expects: a lookup that breaks this is a fault
 // of the engine, not of its input.

@@ -1,8 +1,8 @@
 #pragma once
 // The state that all protocols and actors share during a run, and its three views: the SharedState itself
-// (mutable, outside transactions), SharedStateRef (read-only) and SharedStateCtx (what a protocol gets while
-// it executes a request: the address book and the protocol states record every change, so that a failed
-// request is undone).
+// (mutable, outside transactions), SharedStateRef (read-only: its parts) and SharedStateCtx (what a protocol
+// gets while it executes a request: the address book and the protocol states record every change, so that a
+// failed request is undone).
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +18,7 @@
 #include "ombrelix/simulator/address_book.hpp"
 #include "ombrelix/simulator/data_library_client.hpp"
 #include "ombrelix/simulator/protocol_states.hpp"
+#include "ombrelix/simulator/shared_state_ref.hpp"
 #include "ombrelix/simulator/simulation_time.hpp"
 #include "ombrelix/simulator/spot/spot_oracle.hpp"
 #include "ombrelix/simulator/tx_request.hpp"
@@ -25,41 +26,51 @@
 
 namespace ombrelix::simulator {
 
-struct SharedStateRef;
 class SharedStateCtx;
 
-class SharedState {
-public:
-    // Every part of a shared state, as set-up or a saved document gives them.
-    struct Parts {
-        AddressBook address_book{};
-        ProtocolStates protocol_states{};
-        Protocols protocols{};
-        std::shared_ptr<util::AsyncRuntime> runtime{};
-        std::shared_ptr<DataLibraryClient> dalvorin_client{};  // may be absent
-        fields::SimulatorRegistry registry;
-        SpotOracle spot_oracle;
-    };
-    explicit SharedState(Parts parts)
-        : protocols(std::move(parts.protocols)),
-          runtime(std::move(parts.runtime)),
-          dalvorin_client(std::move(parts.dalvorin_client)),
-          registry(std::move(parts.registry)),
-          spot_oracle(std::move(parts.spot_oracle)),
-          address_book_(std::move(parts.address_book)),
-          protocol_states_(std::move(parts.protocol_states)) {}
-
-    // Not undone when a request fails, so open to every holder.
-    Protocols protocols;
-    std::shared_ptr<util::AsyncRuntime> runtime;
-    std::shared_ptr<DataLibraryClient> dalvorin_client;  // may be absent
+// Every part of a shared state, listed once: set-up and a saved document assemble them, a copy is the compiler's
+// copy of them (each part's type says how it copies: the wallets, the registry and the spot oracle copied, the
+// protocols and their states by their own clones, the runtime and the data client shared), and the document is
+// the record of them (simulator_form.cpp builds it from all of them, so that a part added here does not compile
+// there until it has its place in the document). A shared state's read-only view is its parts.
+struct SharedStateParts {
+    AddressBook address_book{};
+    ProtocolStates protocol_states{};
+    Protocols protocols{};
+    std::shared_ptr<util::AsyncRuntime> runtime{};
+    std::shared_ptr<DataLibraryClient> dalvorin_client{};  // may be absent
     fields::SimulatorRegistry registry;
     SpotOracle spot_oracle;
 
+    template <class S>
+    const S& get_protocol(const core::IdentifierOrAddr& id) const {
+        return typed_protocol_state<S>(protocol_states, id);
+    }
+};
+
+class SharedState {
+public:
+    using Parts = SharedStateParts;
+
+    explicit SharedState(Parts parts) : parts_(std::move(parts)) {}
+
+    const Parts& parts() const noexcept { return parts_; }
+    const SharedStateRef& as_ref() const noexcept { return parts_; }
+
+    // Not undone when a request fails, so open to every holder.
+    Protocols& protocols() noexcept { return parts_.protocols; }
+    const Protocols& protocols() const noexcept { return parts_.protocols; }
+    const std::shared_ptr<util::AsyncRuntime>& runtime() const noexcept { return parts_.runtime; }
+    const std::shared_ptr<DataLibraryClient>& dalvorin_client() const noexcept { return parts_.dalvorin_client; }
+    fields::SimulatorRegistry& registry() noexcept { return parts_.registry; }
+    const fields::SimulatorRegistry& registry() const noexcept { return parts_.registry; }
+    SpotOracle& spot_oracle() noexcept { return parts_.spot_oracle; }
+    const SpotOracle& spot_oracle() const noexcept { return parts_.spot_oracle; }
+
     // The wallets and the protocol states. Inside a transaction they change only through its context, which
     // records every change; outside one only through the few operations below.
-    const AddressBook& address_book() const noexcept { return address_book_; }
-    const ProtocolStates& protocol_states() const noexcept { return protocol_states_; }
+    const AddressBook& address_book() const noexcept { return parts_.address_book; }
+    const ProtocolStates& protocol_states() const noexcept { return parts_.protocol_states; }
 
     // Registers `protocol` under its id with a new state of its own (replacing one under the same id).
     void add_protocol(std::unique_ptr<Protocol> protocol);
@@ -76,17 +87,8 @@ public:
     const ProtocolState& get_protocol(const Protocol& protocol) const;
     template <class S>
     const S& get_protocol(const Protocol& protocol) const {
-        return typed_protocol_state<S>(protocol_states_, protocol.id());
+        return parts_.get_protocol<S>(protocol.id());
     }
-
-    SharedStateRef as_ref() const;
-
-    // An independent copy, outside any transaction: the wallets, the protocols (each by its own clone), their
-    // states, the registry and the spot oracle copied; the runtime and the data client shared.
-    SharedState(const SharedState& other);
-    SharedState& operator=(const SharedState&) = delete;
-    SharedState(SharedState&&) = default;
-    SharedState& operator=(SharedState&&) = default;
 
     // Runs `request` through the protocol it names so that it takes effect entirely or not at all: every
     // change the protocol made is undone, newest first, when it fails. A failure is returned (and logged); an
@@ -97,40 +99,34 @@ public:
     std::string debug_text() const;
 
 private:
-    // The context of a transaction records into the logs below as it changes the two members.
+    // The context of a transaction records into the logs below as it changes the parts.
     friend class SharedStateCtx;
 
-    // The parts of a copy of `other`, which must stand between transactions.
-    static Parts copied_parts(const SharedState& other);
+    // The undo records of the running transaction, in buffers kept from one transaction to the next: a copy of
+    // the shared state, made between transactions, starts with empty ones of its own.
+    struct TransactionLogs {
+        core::ChangeLog<AddressBookChange> address_book;
+        core::ChangeLog<ProtocolStatesChange> protocol_states;
+        bool open = false;
+
+        TransactionLogs() = default;
+        TransactionLogs(const TransactionLogs& other) {
+            OMBRELIX_CHECK(!other.open, "a shared state is copied only between transactions");
+        }
+        TransactionLogs& operator=(const TransactionLogs& other) {
+            OMBRELIX_CHECK(!other.open && !open, "a shared state is copied only between transactions");
+            return *this = TransactionLogs();
+        }
+        TransactionLogs(TransactionLogs&&) = default;
+        TransactionLogs& operator=(TransactionLogs&&) = default;
+    };
+
     // The body of execute_transaction inside its checkpoint: the protocol looked up and run.
     Result<void, Error> run_transaction(const SimulationTime& time, std::uint64_t block, TxRequest&& request);
 
-    AddressBook address_book_;
-    ProtocolStates protocol_states_;
-    // The undo records of the running transaction, in buffers kept from one transaction to the next.
-    core::ChangeLog<AddressBookChange> address_book_log_;
-    core::ChangeLog<ProtocolStatesChange> protocol_states_log_;
-    bool in_transaction_ = false;
+    Parts parts_;
+    TransactionLogs logs_;
 };
-
-struct SharedStateRef {
-    const AddressBook& address_book;
-    const ProtocolStates& protocol_states;
-    const Protocols& protocols;
-    const std::shared_ptr<util::AsyncRuntime>& runtime;
-    const std::shared_ptr<DataLibraryClient>& dalvorin_client;
-    const fields::SimulatorRegistry& registry;
-    const SpotOracle& spot_oracle;
-
-    template <class S>
-    const S& get_protocol(const core::IdentifierOrAddr& id) const {
-        return typed_protocol_state<S>(protocol_states, id);
-    }
-};
-
-inline SharedStateRef SharedState::as_ref() const {
-    return {address_book_, protocol_states_, protocols, runtime, dalvorin_client, registry, spot_oracle};
-}
 
 class SharedStateCtx {
 public:
@@ -172,24 +168,24 @@ public:
         return address_book.wallet_mut(address);
     }
 
-    SharedStateRef as_ref() const {
-        return {*address_book, *protocol_states, protocols, runtime, dalvorin_client, registry, spot_oracle};
-    }
+    // The shared state's parts: those the views above change, as they stand.
+    const SharedStateRef& as_ref() const noexcept { return parts_; }
 
 private:
     // Only the shared state opens a transaction: the context records into its two logs, the protocol states'
     // boxed records placed in the protocol-state log's arena.
     friend class SharedState;
     explicit SharedStateCtx(SharedState& shared)
-        : address_book(shared.address_book_, shared.address_book_log_.recorder()),
-          protocol_states(shared.protocol_states_, shared.protocol_states_log_.recorder()),
-          protocols(shared.protocols),
-          runtime(shared.runtime),
-          dalvorin_client(shared.dalvorin_client),
-          registry(shared.registry),
-          spot_oracle(shared.spot_oracle),
-          states_(shared.protocol_states_),
-          boxes_(&shared.protocol_states_log_.arena()) {}
+        : address_book(shared.parts_.address_book, shared.logs_.address_book.recorder()),
+          protocol_states(shared.parts_.protocol_states, shared.logs_.protocol_states.recorder()),
+          protocols(shared.parts_.protocols),
+          runtime(shared.parts_.runtime),
+          dalvorin_client(shared.parts_.dalvorin_client),
+          registry(shared.parts_.registry),
+          spot_oracle(shared.parts_.spot_oracle),
+          parts_(shared.parts_),
+          states_(shared.parts_.protocol_states),
+          boxes_(&shared.logs_.protocol_states.arena()) {}
 
     template <class S>
     static ProtocolStatesChange lift_state_change(const core::IdentifierOrAddr& id, core::ChangeArena* const& boxes,
@@ -197,6 +193,7 @@ private:
         return ProtocolStatesChange::Update{id, core::BoxedChange::box_in(*boxes, std::move(change))};
     }
 
+    const SharedState::Parts& parts_;
     ProtocolStates& states_;
     core::ChangeArena* boxes_;
 };

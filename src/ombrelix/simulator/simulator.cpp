@@ -41,7 +41,7 @@ Result<std::optional<SingleStepObservables>, Error> Simulator::step(const PauseC
         if (clock.is_finished()) return std::optional<SingleStepObservables>();
         if (!parts_.block_in_progress) {
             // Historical sources load before any process draws: a failure here leaves the block untouched.
-            if (auto loaded = parts_.shared_state.spot_oracle.ensure_loaded_for_block(clock, block); !loaded.ok()) {
+            if (auto loaded = parts_.shared_state.spot_oracle().ensure_loaded_for_block(clock, block); !loaded.ok()) {
                 return err(std::move(loaded).error().into_error());
             }
             parts_.block_in_progress.emplace();
@@ -56,7 +56,7 @@ Result<std::optional<SingleStepObservables>, Error> Simulator::step(const PauseC
         if (!*worked) return std::optional<SingleStepObservables>();  // interrupted: the next step goes on
         parts_.current_block = progress.next_block;
         std::optional<SingleStepObservables> observed = std::move(progress.observed);
-        if (progress.inputs) spare_inputs_ = std::move(*progress.inputs);  // its room serves the next block's
+        if (progress.inputs) scratch_->spare_inputs = std::move(*progress.inputs);  // its room serves the next block's
         parts_.block_in_progress.reset();
         if (observed) return observed;
         if (pause && pause()) return std::optional<SingleStepObservables>();
@@ -140,7 +140,7 @@ inline Result<void, Error> Simulator::observe_inputs(std::uint64_t block, BlockI
     const WithNextBlock<const FieldSet*> required = OMBRELIX_TRY(required_fields(block));
     if (required.now != nullptr) {
         const std::uint64_t previous = SimulationClock(parts_.time, block).previous_observable_block();
-        if (!progress.inputs) progress.inputs.emplace(std::move(spare_inputs_));  // the last block's room
+        if (!progress.inputs) progress.inputs.emplace(std::move(scratch_->spare_inputs));  // the last block's room
         OMBRELIX_TRY(observe_planned(plan_for(*required.now), previous, *progress.inputs));
         inputs_of(*progress.inputs, previous);
     } else {
@@ -152,10 +152,11 @@ inline Result<void, Error> Simulator::observe_inputs(std::uint64_t block, BlockI
 
 inline Result<void, Error> Simulator::ask_generators(std::uint64_t block, BlockInProgress& progress) {
     static const Metrics no_inputs;
-    const Metrics& inputs = progress.inputs ? inputs_ : no_inputs;
+    const Metrics& inputs = progress.inputs ? scratch_->inputs : no_inputs;
     // The generators and their ids stay as they are for the simulator's life.
-    if (asking_order_.size() != parts_.generators.size()) asking_order_ = asking_order(parts_.generators);
-    auto asked = simulator::ask_generators(progress.gathering, asking_order_, parts_.generators,
+    if (scratch_->asking_order.size() != parts_.generators.size())
+        scratch_->asking_order = asking_order(parts_.generators);
+    auto asked = simulator::ask_generators(progress.gathering, scratch_->asking_order, parts_.generators,
                                            SimulationClock(parts_.time, block), parts_.shared_state, inputs);
     if (!asked.ok()) return err(std::move(asked).error().into_error());
     return {};
@@ -185,7 +186,7 @@ inline Result<void, Error> Simulator::execute_requests(std::uint64_t block, Bloc
             }
         }
         const core::EthAddr sender = request.sender;
-        TxRequest given = request.clone();  // left in its place, as it was, for the step to tell what became of it
+        TxRequest given = request;  // left in its place, as it was, for the step to tell what became of it
         auto executed = parts_.shared_state.execute_transaction(parts_.time, block, std::move(request));
         if (!executed.ok()) {
             request = std::move(given);
@@ -224,19 +225,19 @@ inline Result<void, Error> Simulator::finish_block(std::uint64_t block, BlockInP
 Result<WithNextBlock<const FieldSet*>, Error> Simulator::required_fields(std::uint64_t block) {
     const SimulationClock clock(parts_.time, block);
     WithNextBlock<const FieldSet*> required{nullptr};
-    if (consumer_scratch_.size() != parts_.generators.size()) consumer_scratch_.resize(parts_.generators.size());
+    if (scratch_->consumers.size() != parts_.generators.size()) scratch_->consumers.resize(parts_.generators.size());
     for (std::size_t i = 0; i < parts_.generators.size(); ++i) {
         ObservableConsumer* consumer = parts_.generators[i]->as_observable_consumer();
         if (consumer == nullptr) continue;
         const WithNextBlock<const FieldSet*> wanted = OMBRELIX_TRY(
-            consumer->required_observables_view(parts_.shared_state.registry, clock, consumer_scratch_[i]));
+            consumer->required_observables_view(parts_.shared_state.registry(), clock, scratch_->consumers[i]));
         if (!wanted.now->empty()) {
             if (required.now == nullptr) {
                 required.now = wanted.now;
             } else {
-                if (required.now != &required_) required_ = *required.now;
-                required_.insert(wanted.now->begin(), wanted.now->end());
-                required.now = &required_;
+                if (required.now != &scratch_->required) scratch_->required = *required.now;
+                scratch_->required.insert(wanted.now->begin(), wanted.now->end());
+                required.now = &scratch_->required;
             }
         }
         required.next_block = required.next_block.combined(wanted.next_block);

@@ -30,6 +30,7 @@
 
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/core/cached.hpp"
 #include "ombrelix/simulator/aggregations.hpp"
 #include "ombrelix/simulator/block_in_progress.hpp"
 #include "ombrelix/simulator/cost_models.hpp"
@@ -78,8 +79,12 @@ public:
 
     // An independent copy in memory that goes on as this one would: every part copied (an actor's copy shares
     // its queue, so a request submitted through its handle is handed out once, by whichever simulator asks
-    // first). The tally of failed transactions starts empty.
+    // first). The tally of failed transactions starts empty. The one way to copy a simulator.
     Simulator clone() const { return Simulator(parts_); }
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+    Simulator(Simulator&&) = default;
+    Simulator& operator=(Simulator&&) = default;
     // The queues that a clone shares while requests wait in them (TxGenerator::add_queues_with_requests), of
     // every generator.
     std::vector<PendingQueue> queues_with_requests() const;
@@ -141,7 +146,7 @@ private:
     Result<void, Error> execute_requests(std::uint64_t block, BlockInProgress& progress);
     Result<void, Error> finish_block(std::uint64_t block, BlockInProgress& progress);
     // The fields the consumers want at `block` (none when they want none; a consumer's own set when it is the
-    // only one that wants any, else their union in `required_`) and their combined hint.
+    // only one that wants any, else their union in the scratch's `required`) and their combined hint.
     Result<WithNextBlock<const FieldSet*>, Error> required_fields(std::uint64_t block);
     // The plan of the fields `consumers` want: the last one when they want the same fields.
     ObservationPlan& plan_for(const FieldSet& consumers);
@@ -158,20 +163,24 @@ private:
     // past the stop block + 1.
     std::uint64_t next_block_after(std::uint64_t block, NextBlock hint) const;
 
-    Parts parts_;
-    FailedTransactions failed_transactions_;  // not copied, not saved
-    // Kept from block to block only to go faster (neither copied nor saved, rebuilt when missing): the plan of
-    // the fields last required (and room for the fields required), the generators' last inputs as series,
-    // each observable's last answer of an observation in full (protocols in the protocol map's order, then
+    // What the step keeps from block to block only to go faster (rebuilt when missing): the plan of the fields
+    // last required (and room for the fields required), the generators' last inputs as series, each
+    // observable's last answer of an observation in full (protocols in the protocol map's order, then
     // generators), and the sources of the generators' walletless requests, looked for when first needed.
-    std::optional<ObservationPlan> plan_;
-    std::vector<FieldSet> consumer_scratch_;  // a place for each generator's required fields
-    std::vector<std::size_t> asking_order_;   // the generators' positions in the order they are asked
-    FieldSet required_;
-    Metrics inputs_;
-    ObservedValues spare_inputs_;  // the room of the last block's inputs
-    std::vector<ObservedValues> full_answers_;
-    std::optional<std::vector<core::SharedStr>> walletless_sources_;  // the generators' (walletless_source)
+    struct StepScratch {
+        std::optional<ObservationPlan> plan;
+        std::vector<FieldSet> consumers;        // a place for each generator's required fields
+        std::vector<std::size_t> asking_order;  // the generators' positions in the order they are asked
+        FieldSet required;
+        Metrics inputs;
+        ObservedValues spare_inputs;  // the room of the last block's inputs
+        std::vector<ObservedValues> full_answers;
+        std::optional<std::vector<core::SharedStr>> walletless_sources;  // the generators' (walletless_source)
+    };
+
+    Parts parts_;
+    FailedTransactions failed_transactions_;  // the tally since the last take; not saved
+    core::Cached<StepScratch> scratch_;
 };
 
 // The default observation interval of a configured run: a hundredth of its span of blocks, at least 1;

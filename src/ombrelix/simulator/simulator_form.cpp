@@ -1,6 +1,9 @@
 #include "ombrelix/simulator/simulator_form.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <type_traits>
 
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/cost_model_families.hpp"
@@ -53,72 +56,61 @@ struct ByProtocolText {
 using FeeModelsForm = ByProtocolText<TaggedFeeModel>;
 using ExecutionCostModelsForm = ByProtocolText<ExecutionCostModelForm>;
 
-// What a document holds, read whole before the simulator is assembled from it.
-struct SharedStateParts {
-    AddressBook address_book;
-    ProtocolStates protocol_states;
-    Protocols protocols;
-    StateRuntime runtime;
-    std::optional<DalvorinDataSource> dalvorin_client;
-    fields::SimulatorRegistry registry;
-    SpotOracle spot_oracle;
+// The process-wide runtime, written as a reference to it and read as the reading process's.
+struct RuntimeForm {
+    static record::Status read(record::Reader& r, std::shared_ptr<util::AsyncRuntime>& out) {
+        StateRuntime runtime;
+        OMBRELIX_TRY(record::Codec<StateRuntime>::read(r, runtime));
+        out = std::move(runtime.runtime);
+        return {};
+    }
+    static void write(record::Writer& w, const std::shared_ptr<util::AsyncRuntime>& runtime) {
+        record::write(w, StateRuntime{runtime});
+    }
 };
 
+// The data client: null when the run has none, else a reference to the process's.
+struct DataClientForm {
+    static record::Status read(record::Reader& r, std::shared_ptr<DataLibraryClient>& out) {
+        auto source = OMBRELIX_TRY(record::read_new<std::optional<DalvorinDataSource>>(r));
+        out = source ? std::move(source->client) : nullptr;
+        return {};
+    }
+    static void write(record::Writer& w, const std::shared_ptr<DataLibraryClient>& client) {
+        if (client)
+            record::write(w, DalvorinDataSource{client});
+        else
+            w.null();
+    }
+};
+
+}  // namespace
+
+// Every part is a field, in the order of the parts; a shared state is read whole, then made, and its checks run
+// once the whole document is read (check_protocol_states). The parts have no empty value, so their record is built
+// from all their fields: a part missing here does not compile.
+static_assert(!std::is_default_constructible_v<SharedStateParts>);
 const record::RecordDesc& describe(record::Tag<SharedStateParts>) {
     using T = SharedStateParts;
-    static const auto desc = record::RecordBuilder<T>("SharedState")
-                                 .field("address_book", &T::address_book)
-                                 .field("protocol_states", &T::protocol_states, record::with<StatesForm>)
-                                 .field("protocols", &T::protocols, record::with<ProtocolsForm>)
-                                 .field("runtime", &T::runtime)
-                                 .field("dalvorin_client", &T::dalvorin_client)
-                                 .field("registry", &T::registry)
-                                 .field("spot_oracle", &T::spot_oracle)
-                                 .build();
+    static const auto desc =
+        record::RecordBuilder<T>("SharedState")
+            .field("address_book", &T::address_book)
+            .field("protocol_states", &T::protocol_states, record::with<StatesForm>)
+            .field("protocols", &T::protocols, record::with<ProtocolsForm>)
+            .field("runtime", &T::runtime, record::with<RuntimeForm>)
+            .field("dalvorin_client", &T::dalvorin_client, record::with<DataClientForm>, record::defaulted)
+            .field("registry", &T::registry)
+            .field("spot_oracle", &T::spot_oracle)
+            .build();
     return desc;
 }
 
-void write_shared_state(record::Writer& w, const SharedState& shared) {
-    w.begin_record("SharedState", 7);
-    w.field("address_book");
-    record::write(w, shared.address_book());
-    w.field("protocol_states");
-    StatesForm::write(w, shared.protocol_states());
-    w.field("protocols");
-    ProtocolsForm::write(w, shared.protocols);
-    w.field("runtime");
-    record::write(w, StateRuntime{shared.runtime});
-    w.field("dalvorin_client");
-    if (shared.dalvorin_client)
-        record::write(w, DalvorinDataSource{shared.dalvorin_client});
-    else
-        w.null();
-    w.field("registry");
-    record::write(w, shared.registry);
-    w.field("spot_oracle");
-    record::write(w, shared.spot_oracle);
-    w.end_record();
-}
+namespace {
 
-SharedState assemble(SharedStateParts&& parts) {
-    return SharedState(SharedState::Parts{
-        .address_book = std::move(parts.address_book),
-        .protocol_states = std::move(parts.protocol_states),
-        .protocols = std::move(parts.protocols),
-        .runtime = std::move(parts.runtime.runtime),
-        .dalvorin_client = parts.dalvorin_client ? std::move(parts.dalvorin_client->client) : nullptr,
-        .registry = std::move(parts.registry),
-        .spot_oracle = std::move(parts.spot_oracle),
-    });
-}
-
-// The shared state is written from its members and read whole, then assembled; its checks run once the whole
-// document is read (check_protocol_states).
 struct SharedStateForm {
-    static void write(record::Writer& w, const SharedState& shared) { write_shared_state(w, shared); }
+    static void write(record::Writer& w, const SharedState& shared) { record::write(w, shared.parts()); }
     static Result<SharedState, record::ReadError> read(record::Reader& r, record::Tag<SharedState>) {
-        SharedStateParts parts = OMBRELIX_TRY(record::read_new<SharedStateParts>(r));
-        return assemble(std::move(parts));
+        return SharedState(OMBRELIX_TRY(record::read_new<SharedState::Parts>(r)));
     }
 };
 
@@ -134,7 +126,7 @@ Result<void, Error> check_observers(const Simulator::Parts& parts) {
             std::string missing;
             if (const auto* position = owner.generator_position(); position && *position >= parts.generators.size()) {
                 missing = "Generator names " + std::to_string(*position);
-            } else if (const auto* id = owner.protocol_id(); id && !parts.shared_state.protocols.contains(*id)) {
+            } else if (const auto* id = owner.protocol_id(); id && !parts.shared_state.protocols().contains(*id)) {
                 missing = "Protocol names " + std::string(id->text());
             }
             if (!missing.empty()) {
@@ -158,7 +150,7 @@ Result<void, Error> check_block_in_progress(const Simulator::Parts& parts) {
 // the step finds a protocol's state by the protocol's id and takes a missing or foreign one for a fault of
 // the engine, so a document that breaks this is refused here, where its place can be named.
 Result<void, Error> check_protocol_states(const SharedState& shared) {
-    for (const auto& [id, protocol] : shared.protocols) {
+    for (const auto& [id, protocol] : shared.protocols()) {
         const std::string key(id.text());
         if (protocol->id() != id) {
             return err(
@@ -172,7 +164,7 @@ Result<void, Error> check_protocol_states(const SharedState& shared) {
         if (!checked.ok()) return err(std::move(checked).error().context("invalid protocol states: state " + key));
     }
     for (const auto& [id, state] : shared.protocol_states()) {
-        if (!shared.protocols.contains(id)) {
+        if (!shared.protocols().contains(id)) {
             const std::string key(id.text());
             return err(Error("invalid protocol states: state " + key + " belongs to protocol " + key +
                              ", which does not exist"));
@@ -186,7 +178,7 @@ Result<void, Error> resume_consumers(Simulator::Parts& parts) {
     const record::UtcDateTime start = parts.time.start_time();
     for (auto& generator : parts.generators) {
         if (ObservableConsumer* consumer = generator->as_observable_consumer()) {
-            OMBRELIX_TRY(consumer->resume(parts.shared_state.registry, start));
+            OMBRELIX_TRY(consumer->resume(parts.shared_state.registry(), start));
         }
     }
     return {};
@@ -196,7 +188,9 @@ Result<void, Error> resume_consumers(Simulator::Parts& parts) {
 
 // Every part is a field, in the order of the parts: the document is built from all of them when it is read.
 // Those written only where the run has them stand last, outside the sequence form: a run without them writes the
-// document it wrote before they were saved, and a document without them reads as a run without them.
+// document it wrote before they were saved, and a document without them reads as a run without them. The parts
+// have no empty value, so their record is built from all their fields: a part missing here does not compile.
+static_assert(!std::is_default_constructible_v<Simulator::Parts>);
 const record::RecordDesc& describe(record::Tag<Simulator::Parts>) {
     using T = Simulator::Parts;
     static const auto desc =

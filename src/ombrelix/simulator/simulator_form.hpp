@@ -38,6 +38,7 @@ Result<std::string, Error> simulator_to_json(const Simulator& simulator);
 Result<Simulator, Error> simulator_from_json(std::string_view text, const std::function<bool()>& read_again = {});
 
 const record::RecordDesc& describe(record::Tag<AddressBook>);
+const record::RecordDesc& describe(record::Tag<SharedStateParts>);
 const record::RecordDesc& describe(record::Tag<Simulator::Parts>);
 
 }  // namespace ombrelix::simulator

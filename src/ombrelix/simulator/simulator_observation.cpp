@@ -47,8 +47,8 @@ std::optional<const Observable*> observer_of(const Simulator::Parts& parts, cons
         return std::as_const(*parts.generators[*position]).as_observable();
     }
     if (const auto* id = owner.protocol_id()) {
-        const auto found = parts.shared_state.protocols.find(*id);
-        if (found == parts.shared_state.protocols.end()) panic(kMissingObserver);
+        const auto found = parts.shared_state.protocols().find(*id);
+        if (found == parts.shared_state.protocols().end()) panic(kMissingObserver);
         return std::as_const(*found->second).as_observable();
     }
     return std::nullopt;
@@ -65,18 +65,18 @@ Error not_an_observable(const Simulator::Parts& parts, const ObservableOwner& ow
 }  // namespace
 
 ObservationPlan& Simulator::plan_for(const FieldSet& consumers) {
-    if (!plan_ || !(plan_->consumers() == consumers)) {
+    if (!scratch_->plan || !(scratch_->plan->consumers() == consumers)) {
         const auto kind_of = [this](const ObservableOwner& owner) {
             const std::optional<const Observable*> observable = observer_of(parts_, owner);
             return observable && *observable ? (*observable)->interchangeable_kind() : std::string_view();
         };
-        plan_ = ObservationPlan::make(consumers, parts_.aggregations, parts_.observable_mapping, kind_of);
+        scratch_->plan = ObservationPlan::make(consumers, parts_.aggregations, parts_.observable_mapping, kind_of);
     }
-    return *plan_;
+    return *scratch_->plan;
 }
 
 Result<void, Error> Simulator::observe_planned(ObservationPlan& plan, std::uint64_t block, ObservedValues& values) {
-    const SharedStateRef shared = parts_.shared_state.as_ref();
+    const SharedStateRef& shared = parts_.shared_state.as_ref();
     values.clear();
     for (ObservationAsk& ask : plan.asks()) {
         if (ask.answered_by) {
@@ -96,7 +96,7 @@ Result<void, Error> Simulator::observe_planned(ObservationPlan& plan, std::uint6
             for (const auto& [field, value] : ask.answer) values.insert_or_assign(field, value);
         }
     }
-    return parts_.aggregations.compute(values, parts_.shared_state.registry, &plan.requested());
+    return parts_.aggregations.compute(values, parts_.shared_state.registry(), &plan.requested());
 }
 
 Result<SingleStepObservables, Error> Simulator::observe_plan(const FieldSet& consumers, std::uint64_t block) {
@@ -106,7 +106,7 @@ Result<SingleStepObservables, Error> Simulator::observe_plan(const FieldSet& con
 }
 
 Result<SingleStepObservables, Error> Simulator::observe_all(std::uint64_t block) {
-    const SharedStateRef shared = parts_.shared_state.as_ref();
+    const SharedStateRef& shared = parts_.shared_state.as_ref();
     // One observer of each interchangeable kind: the others would give the same answer again, which the merge
     // would find already there.
     std::vector<const Observable*> observables;
@@ -120,38 +120,39 @@ Result<SingleStepObservables, Error> Simulator::observe_all(std::uint64_t block)
         }
         observables.push_back(observable);
     };
-    for (const auto& [id, protocol] : parts_.shared_state.protocols) add(protocol->as_observable());
+    for (const auto& [id, protocol] : parts_.shared_state.protocols()) add(protocol->as_observable());
     for (const auto& generator : parts_.generators) add(std::as_const(*generator).as_observable());
-    if (full_answers_.size() != observables.size()) full_answers_.assign(observables.size(), ObservedValues());
+    if (scratch_->full_answers.size() != observables.size())
+        scratch_->full_answers.assign(observables.size(), ObservedValues());
     ObservedValues values;
     std::size_t expected = parts_.aggregations.entries().size();
-    for (const ObservedValues& answer : full_answers_) expected += answer.size();
+    for (const ObservedValues& answer : scratch_->full_answers) expected += answer.size();
     values.reserve(expected);
     for (std::size_t i = 0; i < observables.size(); ++i) {
-        OMBRELIX_TRY(observables[i]->observe_into(std::nullopt, parts_.time, block, shared, full_answers_[i]));
-        OMBRELIX_TRY(merge_answer(values, full_answers_[i]));
+        OMBRELIX_TRY(observables[i]->observe_into(std::nullopt, parts_.time, block, shared, scratch_->full_answers[i]));
+        OMBRELIX_TRY(merge_answer(values, scratch_->full_answers[i]));
     }
-    OMBRELIX_TRY(parts_.aggregations.compute(values, parts_.shared_state.registry));
+    OMBRELIX_TRY(parts_.aggregations.compute(values, parts_.shared_state.registry()));
     return SingleStepObservables{block, SimulationClock(parts_.time, block).current_time(), std::move(values)};
 }
 
 const Metrics& Simulator::inputs_of(const ObservedValues& values, std::uint64_t block) {
     // The same fields as the last inputs: each series' one point takes the new block and value in place.
-    bool same = inputs_.series.size() == values.size();
+    bool same = scratch_->inputs.series.size() == values.size();
     for (auto value = values.begin(); same && value != values.end(); ++value) {
-        const auto series = inputs_.series.find(value->first);
-        if (series == inputs_.series.end()) {
+        const auto series = scratch_->inputs.series.find(value->first);
+        if (series == scratch_->inputs.series.end()) {
             same = false;
         } else {
             series->second.assign(1, MetricPoint{block, value->second});
         }
     }
     if (!same) {
-        inputs_.series.clear();
+        scratch_->inputs.series.clear();
         for (const auto& [field, value] : values)
-            inputs_.series.emplace(field, MetricSeries{MetricPoint{block, value}});
+            scratch_->inputs.series.emplace(field, MetricSeries{MetricPoint{block, value}});
     }
-    return inputs_;
+    return scratch_->inputs;
 }
 
 }  // namespace ombrelix::simulator

@@ -173,11 +173,11 @@ Result<Simulator, Error> Simulator::setup(SimulatorBuilder builder) {
     const record::UtcDateTime start = builder.time.start_time();
     for (auto& generator : builder.generators) {
         if (ObservableConsumer* consumer = generator->as_observable_consumer()) {
-            OMBRELIX_TRY(consumer->initialize(shared.registry, start));
+            OMBRELIX_TRY(consumer->initialize(shared.registry(), start));
         }
     }
 
-    const std::vector<Observed> observables = observables_of(shared.protocols, builder.generators);
+    const std::vector<Observed> observables = observables_of(shared.protocols(), builder.generators);
     // Observers of one kind describe themselves alike: the first one's description stands for them all, in
     // the mapping, and enters the aggregations once (a second one would add no aggregate and no input).
     std::vector<fields::ObservableDescription> descriptions;
@@ -190,7 +190,7 @@ Result<Simulator, Error> Simulator::setup(SimulatorBuilder builder) {
         std::size_t described = 0;
         if (kind.empty() || same == described_kinds.end()) {
             described = descriptions.size();
-            descriptions.push_back(OMBRELIX_TRY(observed.observable.describe(shared.registry)));
+            descriptions.push_back(OMBRELIX_TRY(observed.observable.describe(shared.registry())));
             if (!kind.empty()) described_kinds.emplace_back(kind, described);
         } else {
             described = same->second;
@@ -199,7 +199,7 @@ Result<Simulator, Error> Simulator::setup(SimulatorBuilder builder) {
             mapping[protocol].push_back(observed.owner);
         }
     }
-    Aggregations aggregations = OMBRELIX_TRY(aggregations_of(descriptions, shared.registry));
+    Aggregations aggregations = OMBRELIX_TRY(aggregations_of(descriptions, shared.registry()));
 
     const std::uint64_t start_block = builder.time.start_block.value;
     return Simulator(Simulator::Parts{

@@ -18,16 +18,18 @@ void Simulator::note_if_unpaid(const TxRequest& request) {
     if (parts_.shared_state.address_book().wallet(request.sender) != nullptr) return;
     UnpaidSources& unpaid = failed_transactions_.unpaid;
     if (unpaid.contains(request.source)) return;
-    if (!walletless_sources_) {
-        walletless_sources_.emplace();
+    std::optional<std::vector<core::SharedStr>>& walletless = scratch_->walletless_sources;
+    if (!walletless) {
+        walletless.emplace();
         for (const auto& generator : parts_.generators) {
-            if (auto source = generator->walletless_source()) walletless_sources_->push_back(std::move(*source));
+            if (auto source = generator->walletless_source()) walletless->push_back(std::move(*source));
         }
     }
-    if (std::ranges::find(*walletless_sources_, request.source) != walletless_sources_->end()) return;
-    if (parts_.shared_state.registry.find_actor(request.source.view()).ok()) return;
-    const auto protocol = parts_.shared_state.protocols.find(request.protocol);
-    if (protocol == parts_.shared_state.protocols.end() || !protocol->second->acted_for_sender(request)) return;
+    if (std::ranges::find(*walletless, request.source) != walletless->end()) return;
+    const SharedStateRef& shared = parts_.shared_state.as_ref();
+    if (shared.registry.find_actor(request.source.view()).ok()) return;
+    const auto protocol = shared.protocols.find(request.protocol);
+    if (protocol == shared.protocols.end() || !protocol->second->acted_for_sender(request)) return;
     unpaid.add({request.source, request.protocol, request.sender});
 }
 

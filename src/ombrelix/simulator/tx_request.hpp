@@ -1,13 +1,15 @@
 #pragma once
 // One transaction somebody wants executed at the current block: the protocol that runs it, who made it,
 // the address it runs for (whose wallet pays), its place in the block (smaller `order` first) and the
-// protocol's action. Requests are moved, never copied, from their generator to the execution.
+// protocol's action. Requests are moved from their generator to the execution; a copy (a run forked, a request
+// kept to be sent again) holds its own copy of the payload.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/core/clone_ptr.hpp"
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
 #include "ombrelix/core/shared_str.hpp"
@@ -41,10 +43,7 @@ struct TxRequest {
     core::SharedStr source;
     core::EthAddr sender;
     double order = 0.0;
-    std::unique_ptr<TxRequestPayload> payload;
-
-    // A copy with its own copy of the payload.
-    TxRequest clone() const { return {protocol, source, sender, order, payload ? payload->clone() : nullptr}; }
+    core::ClonePtr<TxRequestPayload> payload;
 
     // The request with its payload as a P, or the request itself, unchanged, when the payload is no P (so
     // that the caller can try another type).

@@ -54,7 +54,7 @@ public:
     void revert(EmptyStateChange&& change) { state.revert(std::move(change)); }
 };
 
-using States = RevertibleMap<IdentifierOrAddr, std::unique_ptr<ProtocolState>>;
+using States = RevertibleMap<IdentifierOrAddr, ClonePtr<ProtocolState>>;
 
 IdentifierOrAddr key(std::string_view name) { return IdentifierOrAddr::create(name).value(); }
 
@@ -149,7 +149,7 @@ TEST(DynRevertible, ALogKeepsItsStorageFromOneCheckpointToTheNext) {
     ChangeLog<ChangeOf<States>> log;
     auto record_in_arena = [&](int value) {
         auto& counter = static_cast<CounterState&>(*states.at(key("pool_a")));
-        log.record(MapChange<IdentifierOrAddr, std::unique_ptr<ProtocolState>>::Update{
+        log.record(MapChange<IdentifierOrAddr, ClonePtr<ProtocolState>>::Update{
             key("pool_a"),
             BoxedChange::box_in(log.arena(), CounterState::value_was(std::exchange(counter.value, value)))});
     };

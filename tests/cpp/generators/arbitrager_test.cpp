@@ -200,7 +200,7 @@ TEST_F(Arbitrager, AnAmountTruncatedToZeroIsAskedForAndRefused) {
     ASSERT_EQ(made.now.size(), 1u);
     shared_.add_protocol(protocols::UniswapV3Native::create(native_pool("univ3_weth_usdc_500")).value());
     simulator::TxRequest request = std::move(made.now[0]);
-    EXPECT_TRUE(swap_of(request.clone()).amount_specified.value.is_zero());
+    EXPECT_TRUE(swap_of(simulator::TxRequest(request)).amount_specified.value.is_zero());
     EXPECT_FALSE(shared_.execute_transaction(kTime, 10, std::move(request)).ok());
 }
 

@@ -30,9 +30,9 @@ TEST(CostEstimators, ConstantDeviationEstimatesItsAbsoluteValue) {
     for (double deviation : {-0.01, 0.01, 0.0}) {
         const ConstantDeviationEstimator estimator(deviation);
         for (bool zero_for_one : {true, false}) {
-            EXPECT_EQ(estimator.estimate({zero_for_one}, simulator.shared_state().spot_oracle, rng),
+            EXPECT_EQ(estimator.estimate({zero_for_one}, simulator.shared_state().spot_oracle(), rng),
                       std::fabs(deviation));
-            EXPECT_EQ(estimator.clone()->estimate({zero_for_one}, simulator.shared_state().spot_oracle, rng),
+            EXPECT_EQ(estimator.clone()->estimate({zero_for_one}, simulator.shared_state().spot_oracle(), rng),
                       std::fabs(deviation));
         }
     }

@@ -386,7 +386,7 @@ std::vector<std::pair<std::string, Simulator>> every_state() {
     states.emplace_back(
         "gathering", costed_state(inside(Stage::Gathering, [](Simulator::Parts& parts, BlockInProgress& progress,
                                                               PendingRequests& queue) {
-            const auto net = fields::SimulationField::parse(parts.shared_state.registry, "alice.all.net_position");
+            const auto net = fields::SimulationField::parse(parts.shared_state.registry(), "alice.all.net_position");
             progress.inputs.emplace().insert_or_assign(net.value(), dec("1234.5"));
             progress.gathering.add_answer(WithNextBlock<std::vector<TxRequest>>{queue.drain(), NextBlock::at(3)});
         })));

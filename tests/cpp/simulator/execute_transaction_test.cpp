@@ -255,8 +255,9 @@ public:
 };
 
 TEST(SharedState, DebugTextNeverShowsTheDataClient) {
-    SharedState shared = make_shared_state();
-    shared.dalvorin_client = std::make_shared<KeyedClient>();
+    SharedState::Parts parts = make_shared_state().parts();
+    parts.dalvorin_client = std::make_shared<KeyedClient>();
+    const SharedState shared(std::move(parts));
     const std::string text = shared.debug_text();
     EXPECT_NE(text.find("dalvorin_client: Some(DalvorinClient)"), std::string::npos) << text;
     EXPECT_EQ(text.find("secret"), std::string::npos);

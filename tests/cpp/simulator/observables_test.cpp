@@ -277,7 +277,7 @@ TEST(CoreObservables, HandsOutQueuesAndHints) {
     EXPECT_EQ(core.id().view(), "__core__");
 
     // No metric required: nothing asked, no hint.
-    auto required = core.required_observables(shared.registry, SimulationClock(time, 3)).value();
+    auto required = core.required_observables(shared.registry(), SimulationClock(time, 3)).value();
     EXPECT_TRUE(required.now.empty());
     EXPECT_TRUE(required.next_block.is_never());
 }

@@ -30,7 +30,7 @@ std::vector<std::string> texts(const fields::Whitelist& whitelist) {
 template <class S>
 concept PartsWritable = requires(S& s) { s.current_block = 1; } || requires(S& s) { s.generators.clear(); } ||
                         requires(S& s) { s.generators().clear(); } ||
-                        requires(S& s) { s.shared_state().spot_oracle = s.shared_state().spot_oracle; } ||
+                        requires(S& s) { s.shared_state().spot_oracle() = s.shared_state().spot_oracle(); } ||
                         requires(S& s) { s.observable_mapping().clear(); } || requires(S& s) { s.rng().state = 1; };
 static_assert(!PartsWritable<Simulator>);
 
@@ -98,7 +98,7 @@ TEST(Setup, TheSpotOraclesTokensComeFirstInTheWhitelists) {
     generator->registered->common_tokens = {"DAI", "ETH"};
     b.add_tx_generator(std::move(generator));
     auto simulator = Simulator::setup(std::move(b)).value();
-    auto& registry = simulator.shared_state().registry;
+    auto& registry = simulator.shared_state().registry();
     const std::vector<std::string> expected{"USDC", "ETH", "WBTC", "DAI"};
     EXPECT_EQ(texts(registry.find_parser<fields::CommonFieldParser>()->whitelist()), expected);
     EXPECT_EQ(texts(registry.find_parser<fields::ActorAnyProtocolFieldParser>()->whitelist()), expected);

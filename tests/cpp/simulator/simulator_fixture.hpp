@@ -154,7 +154,7 @@ inline ActorBuilderRecord actor(std::string_view name,
 }
 
 inline fields::SimulationField parse_field(const Simulator& simulator, std::string_view text) {
-    return fields::SimulationField::parse(simulator.shared_state().registry, text).value();
+    return fields::SimulationField::parse(simulator.shared_state().registry(), text).value();
 }
 
 // The blocks of every observation until the run is over.

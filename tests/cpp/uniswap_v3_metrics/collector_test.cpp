@@ -139,13 +139,13 @@ TEST_F(Collector, ACollectorWithPositionsRoundTrips) {
 TEST_F(Collector, TheVarianceRunIsNoPartOfTheCollector) {
     ASSERT_TRUE(run(raw_mint(-600, 600, "1000000000000")).ok());
     const simulator::SimulationClock clock(time, 40);
-    const uniswap_v3::ValuationInputs inputs{1.0, 1.0, 1e-12, 1.0, 0, metrics().lvr, metrics().lvr_run, clock, 40};
+    const uniswap_v3::ValuationInputs inputs{1.0, 1.0, 1e-12, 1.0, 0, metrics().lvr, *metrics().lvr_run, clock, 40};
     ASSERT_TRUE(uniswap_v3::position_value(uniswap_v3::PositionValue::LossVersusRebalancing, {-600, 600},
                                            position(-600, 600), inputs)
                     .ok());
-    ASSERT_GT(metrics().lvr_run.intervals, 0u);
+    ASSERT_GT(metrics().lvr_run->intervals, 0u);
     UniswapV3MetricsCollector without = metrics();
-    without.lvr_run = {};
+    *without.lvr_run = {};
     EXPECT_EQ(without, metrics());
     EXPECT_EQ(without.debug_text(), metrics().debug_text());
     EXPECT_EQ(record::to_json(without).value(), record::to_json(metrics()).value());
@@ -175,7 +175,7 @@ TEST_F(Collector, AClockWithoutTimeBaseFailsSwapsAndLossObservations) {
     EXPECT_EQ(swapped.error().full_chain(), expected);
 
     const auto& m = position(-600, 600);
-    const uniswap_v3::ValuationInputs inputs{1.0, 1.0, 1e-12, 1.0, 0, metrics().lvr, metrics().lvr_run, clock, 11};
+    const uniswap_v3::ValuationInputs inputs{1.0, 1.0, 1e-12, 1.0, 0, metrics().lvr, *metrics().lvr_run, clock, 11};
     const auto loss =
         uniswap_v3::position_value(uniswap_v3::PositionValue::LossVersusRebalancing, {-600, 600}, m, inputs);
     ASSERT_FALSE(loss.ok());

@@ -187,7 +187,7 @@ TEST_F(LossAccrual, AnActionSettlesOnlyThePositionsItTouches) {
 
     // Observed: what settling now gives, plus the next block's interval.
     const simulator::SimulationClock clock(time, 5);
-    const uniswap_v3::ValuationInputs inputs{1.0, 1.0, 1e-12, 1.0, 0, metrics().lvr, metrics().lvr_run, clock, 5};
+    const uniswap_v3::ValuationInputs inputs{1.0, 1.0, 1e-12, 1.0, 0, metrics().lvr, *metrics().lvr_run, clock, 5};
     uniswap_v3::LvrVarianceRun run;
     const double variance = metrics().lvr.integrated_variance(clock, 5, run).value();
     EXPECT_EQ(

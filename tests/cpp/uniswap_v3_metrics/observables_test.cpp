@@ -139,8 +139,8 @@ TEST_F(Observables, BoundsOfPositionsWithoutLiquidityAreAbsent) {
 }
 
 TEST_F(Observables, AllFieldsCoverEveryRegisteredActor) {
-    ASSERT_TRUE(shared.registry.add_actor("alice").ok());
-    ASSERT_TRUE(shared.registry.add_actor("bob").ok());
+    ASSERT_TRUE(shared.registry().add_actor("alice").ok());
+    ASSERT_TRUE(shared.registry().add_actor("bob").ok());
     add_wallet("bob", {});
     ASSERT_TRUE(run(labelled_mint(-60, 60, "1000000000000", "p1")).ok());
     const auto values = observe_all().value();

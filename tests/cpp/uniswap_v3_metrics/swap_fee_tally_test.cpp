@@ -43,7 +43,7 @@ struct FeeCheck {
 class SwapFees : public PoolProtocol {
 protected:
     const UniswapV3& pool() const {
-        return static_cast<const UniswapV3Native&>(*shared.protocols.begin()->second).pool();
+        return static_cast<const UniswapV3Native&>(*shared.protocols().begin()->second).pool();
     }
 
     // The swap run on a copy of the pool: the tally's fee and the replay's over the collector before it; none

@@ -125,7 +125,7 @@ TEST_F(Dispatch, AnActionActsForItsSenderUnlessItNamesAnotherAccount) {
         const simulator::TxRequest request{protocol_id("pool_a"), core::SharedStr("gen"), alice, 0.0,
                                            std::move(payload)};
         const std::string before = request.debug_text();
-        const bool answer = shared.protocols.at(protocol_id("pool_a"))->acted_for_sender(request);
+        const bool answer = shared.protocols().at(protocol_id("pool_a"))->acted_for_sender(request);
         EXPECT_EQ(request.debug_text(), before);  // the payload is left as it was
         return answer;
     };

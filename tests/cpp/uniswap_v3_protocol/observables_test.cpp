@@ -105,7 +105,7 @@ TEST(PoolObservable, TheRegistryTakesTheRegistration) {
 class Observe : public PoolProtocol {
 protected:
     Result<simulator::ObservedValues, Error> observe(std::optional<std::vector<SimulationField>> requested) {
-        const auto& pool = *shared.protocols.at(protocol_id("pool_a"))->as_observable();
+        const auto& pool = *shared.protocols().at(protocol_id("pool_a"))->as_observable();
         if (!requested) return pool.observe(std::nullopt, time, 10, shared.as_ref());
         return pool.observe(std::span<const SimulationField>(*requested), time, 10, shared.as_ref());
     }

@@ -31,7 +31,7 @@ protected:
         return std::move(result).value();
     }
     const UniswapV3& pool() const {
-        return static_cast<const UniswapV3Native&>(*shared.protocols.at(protocol_id("pool_a"))).pool();
+        return static_cast<const UniswapV3Native&>(*shared.protocols().at(protocol_id("pool_a"))).pool();
     }
 
     std::string delta(const std::string& before, const core::EthAddr& owner, std::string_view symbol) const {

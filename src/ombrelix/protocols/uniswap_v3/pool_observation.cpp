@@ -187,7 +187,7 @@ Result<double, Error> PoolObservation::position_value(PositionValue value, const
                                                       const PositionMetrics& m) {
     const double n = uniswap_v3::needs_numeraire(value) ? OMBRELIX_TRY(numeraire()) : 0.0;
     const uniswap_v3::ValuationInputs in{
-        price_,         sqrt_price_,   liquidity_scale_, n, collector_.last_tick, collector_.lvr, collector_.lvr_run,
+        price_,         sqrt_price_,   liquidity_scale_, n, collector_.last_tick, collector_.lvr, *collector_.lvr_run,
         context_.clock, context_.block};
     return uniswap_v3::position_value(value, range, m, in);
 }

@@ -203,7 +203,7 @@ Result<void, Error> advance_pool_lvr(CollectorWriter& w, const core::BlockClock&
     // measure the same return over the same interval and write back what is there.
     if (block == c.lvr.last_block.value && c.price() == c.lvr.last_price) return {};
     ProtocolLvr lvr = c.lvr;
-    const std::optional<double> rate = OMBRELIX_TRY(lvr.accrual_rate(clock, block, c.lvr_run));
+    const std::optional<double> rate = OMBRELIX_TRY(lvr.accrual_rate(clock, block, *c.lvr_run));
     OMBRELIX_TRY(lvr.update_volatility(clock, block, c.price()));
     if (rate) lvr.growth.add(*rate);
     if (!(lvr == c.lvr)) w.set_lvr(lvr);

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "ombrelix/record/aggregate_members.hpp"
 #include "ombrelix/record/float_text.hpp"
 #include "ombrelix/uniswap_v3/metrics/metrics_numbers.hpp"
 
@@ -41,24 +42,25 @@ const PositionMetrics* UniswapV3MetricsCollector::find(const core::EthAddr& owne
 
 std::vector<std::pair<core::EthAddr, TickRange>> UniswapV3MetricsCollector::positions_meeting(std::int32_t low,
                                                                                               std::int32_t high) const {
-    if (!tracked_ranges) {
-        tracked_ranges.emplace(last_tick);
+    std::optional<TrackedRanges>& tracked = *tracked_ranges;
+    if (!tracked) {
+        tracked.emplace(last_tick);
         for (const auto& [owner, by_range] : positions) {
-            for (const auto& [range, m] : by_range) tracked_ranges->set(owner, range, !m.liquidity.is_zero());
+            for (const auto& [range, m] : by_range) tracked->set(owner, range, !m.liquidity.is_zero());
         }
     }
-    return tracked_ranges->meeting(low, high, last_tick);
+    return tracked->meeting(low, high, last_tick);
 }
 
 void UniswapV3MetricsCollector::position_written(const core::EthAddr& owner, const TickRange& range) {
-    if (!tracked_ranges) return;
+    std::optional<TrackedRanges>& tracked = *tracked_ranges;
+    if (!tracked) return;
     const PositionMetrics* m = find(owner, range);
-    tracked_ranges->set(owner, range, m && !m->liquidity.is_zero());
+    tracked->set(owner, range, m && !m->liquidity.is_zero());
 }
 
 UniswapV3MetricsCollector UniswapV3MetricsCollector::settled() const {
     UniswapV3MetricsCollector c = *this;
-    c.tracked_ranges.reset();
     for (auto& [owner, by_range] : c.positions) {
         for (auto& [range, m] : by_range) {
             m.lvr.lvr = m.lvr.settled_lvr(lvr.growth);
@@ -69,13 +71,14 @@ UniswapV3MetricsCollector UniswapV3MetricsCollector::settled() const {
     return c;
 }
 
+// Every member of the settled values, the caches among them (they compare equal): a collector with another
+// number of members does not compile here.
 bool operator==(const UniswapV3MetricsCollector& a, const UniswapV3MetricsCollector& b) {
-    const auto value = [](const UniswapV3MetricsCollector& c) {
-        return std::tie(c.id, c.fee, c.tick_spacing, c.tokens, c.token_decimals, c.last_tick, c.last_liquidity,
-                        c.last_sqrt_price_x96, c.ticks_liquidity_net, c.total_volume, c.total_fee, c.lvr, c.positions,
-                        c.labeled_positions);
-    };
-    return value(a.settled()) == value(b.settled());
+    constexpr std::size_t kMembers = 16;
+    const UniswapV3MetricsCollector settled_a = a.settled();
+    const UniswapV3MetricsCollector settled_b = b.settled();
+    return record::detail::aggregate_members<kMembers>(settled_a) ==
+           record::detail::aggregate_members<kMembers>(settled_b);
 }
 
 namespace {

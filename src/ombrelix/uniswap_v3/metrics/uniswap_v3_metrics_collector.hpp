@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "ombrelix/core/cached.hpp"
 #include "ombrelix/core/eth_addr.hpp"
 #include "ombrelix/core/pair.hpp"
 #include "ombrelix/core/shared_str.hpp"
@@ -119,14 +120,14 @@ struct UniswapV3MetricsCollector {
     std::map<core::EthAddr, PositionMetricsByRange> positions;
     std::map<core::EthAddr, LabeledRanges> labeled_positions;
     // The positions with liquidity by their bounds: derived from `positions`, built on first use and kept
-    // up to date by position_written and revert; never written nor compared. Only the pool's updates use
-    // it, one thread at a time, so a const collector may build and move it.
-    mutable std::optional<TrackedRanges> tracked_ranges;
+    // up to date by position_written and revert. Only the pool's updates use it, one thread at a time, so a
+    // const collector may build and move it.
+    mutable core::Cached<std::optional<TrackedRanges>> tracked_ranges;
     // Where the integrated variance of `lvr` last stopped, for the next reading to carry on: the positions'
-    // loss-versus-rebalancing at every observation and the pool's accrual at its actions read through it. A
-    // cache that depends only on `lvr` and the clock's times: never written, compared nor undone, each copy
-    // with its own. Only the pool's step reads it, one thread at a time, so a const collector may move it.
-    mutable LvrVarianceRun lvr_run;
+    // loss-versus-rebalancing at every observation and the pool's accrual at its actions read through it. It
+    // depends only on `lvr` and the clock's times, and is never undone. Only the pool's step reads it, one
+    // thread at a time, so a const collector may move it.
+    mutable core::Cached<LvrVarianceRun> lvr_run;
 
     // Zero volumes and fees, no positions, and loss-versus-rebalancing started at the start block with the
     // start price.
@@ -143,7 +144,8 @@ struct UniswapV3MetricsCollector {
     void position_written(const core::EthAddr& owner, const TickRange& range);
 
     // The collector's value: every position's loss-versus-rebalancing settled at the pool's growth, the
-    // growth and the positions' marks cleared. The stored form, the debug text and the comparison show it.
+    // growth and the positions' marks cleared. The stored form, the debug text and the comparison (of every
+    // member, the caches comparing equal) show it.
     UniswapV3MetricsCollector settled() const;
 
     void revert(MetricsCollectorChange&& change);
