@@ -8,7 +8,9 @@
 #include "ombrelix/record/record.hpp"
 #include "ombrelix/simulator/cost_estimators.hpp"
 #include "ombrelix/simulator/fee_rules.hpp"
+#include "ombrelix/simulator/pickle_reading.hpp"
 #include "ombrelix/simulator/simulator_form.hpp"
+#include "ombrelix/simulator/spot/spot_pool_lookup.hpp"
 #include "simulator/document_value.hpp"
 #include "simulator/simulator_fixture.hpp"
 #include "uniswap_v3_protocol/protocol_fixture.hpp"
@@ -239,21 +241,28 @@ struct Costed {
     ActorHandle alice;
 };
 
-// alice (100,000 USDC and 10 WETH) requires her net position and nothing else is observed, every block. Her
-// swaps on "fixed" pay 1.5 USDC and take the price limit of a 1 % cost; those on "gas" pay 21000 gas at
-// 20 gwei and 2000 USDC per ether.
+// alice (100,000 USDC, 10 WETH and 500 DAI) requires her net position and nothing else is observed, every
+// block; DAI follows a Brownian motion. Her swaps on "fixed" pay 1.5 USDC and take the price limit of a 1 % cost;
+// those on "gas" pay 21000 gas at 20 gwei and 2000 USDC per ether.
 Costed costed_run() {
     SpotOracleBuilder market(token("USDC"));
     EXPECT_TRUE(market
                     .add_custom_process(core::TokenSymbolPair::parse("WETH/USDC").value(), {record::UtcDateTime{}},
                                         {num::Decimal::from_i64(2000)})
                     .ok());
+    EXPECT_TRUE(market
+                    .add_gbm_process(SimulationTime::make(0, kLastBlock),
+                                     core::TokenSymbolPair::parse("DAI/USDC").value(), {3, 1.0, 0.0, 0.2},
+                                     NoPoolLookup{})
+                    .ok());
     auto b = builder(0, kLastBlock, SharedStateBuilder::create(std::move(market)).value());
     b.observe_all_interval = 1;
     b.collect_all_observables = false;
     NoTokenLookup lookup;
     ActorHandle alice =
-        b.add_actor(actor("alice", {{"USDC", "100000"}, {"WETH", "10"}}, {"alice.all.net_position"}), lookup).value();
+        b.add_actor(actor("alice", {{"USDC", "100000"}, {"WETH", "10"}, {"DAI", "500"}}, {"alice.all.net_position"}),
+                    lookup)
+            .value();
     b.add_protocol(weth_pool("fixed"));
     b.add_protocol(weth_pool("gas"));
     b.set_fee_model(protocol_id("fixed"), std::make_unique<ConstantFee>(token("USDC"), 1.5));
@@ -350,8 +359,26 @@ TEST(EngineDocument, DocumentsCompareTheirLargeIntegersExactly) {
               parsed(R"({"a":340282366920938463463374607431768211455,"b":1})"));
 }
 
-// The costed run stepped past blocks 0 and 1, with two of alice's swaps queued through her handle: its fee and
-// cost models, alice's required metric, the aggregations, the queue, and what `change` makes of the parts.
+// Gives the shared state something in each of its parts besides what the costed run holds: alice's three
+// positions on "fixed" (minted in another order than their ranges'), and a wallet at an address of no actor,
+// holding a Python metadata object and the ids issued from a position token.
+void fill_shared_state(Simulator::Parts& parts) {
+    SharedState& shared = parts.shared_state;
+    const core::EthAddr alice = *shared.address_book().address_of(ident("alice"));
+    for (const auto& [lower, upper] : {std::pair{-600, 600}, std::pair{-1200, 1200}, std::pair{-60, 60}}) {
+        TxRequest mint{protocol_id("fixed"), core::SharedStr("alice"), alice, 0.0,
+                       make_payload(protocols::testing::raw_mint(lower, upper, "1000000000"))};
+        ASSERT_TRUE(shared.execute_transaction(parts.time, 2, std::move(mint)).ok());
+    }
+    Wallet other{.actor_name = ident("vault")};
+    other.user_metadata_store.insert_or_assign("WETH", PickledMetadata{{0x80, 0x04, 0x4e, 0x2e}, true});
+    other.mapping_token_ids.insert_or_assign({"band", "fixed"}, std::vector<std::string>{"band_#1", "band_#2"});
+    shared.insert_wallet(core::EthAddr::parse("0x00000000000000000000000000000000000000aa").value(), std::move(other));
+}
+
+// The costed run stepped past blocks 0 and 1, with two of alice's swaps queued through her handle and the shared
+// state filled in: its fee and cost models, alice's required metric, the aggregations, the queue, every part of
+// the shared state, and what `change` makes of the parts.
 template <class Change>
 Simulator costed_state(const Change& change) {
     Costed run = costed_run();
@@ -360,6 +387,7 @@ Simulator costed_state(const Change& change) {
     run.alice.submit(swap(run.simulator, "fixed", true, "1000000000000000000"));
     run.alice.submit(swap(run.simulator, "gas", false, "-100000000"));
     Simulator::Parts parts = run.simulator.parts();
+    fill_shared_state(parts);
     change(parts, *run.alice.queue);
     return Simulator(std::move(parts));
 }
@@ -419,11 +447,18 @@ std::vector<std::string> outcome(Simulator& simulator) {
 }
 
 // A copy and a run read back from its document, with its keys as written or in either order, write the original's
-// text and go on alike to the same text.
+// text and go on alike to the same text. Every part of the shared state holds something.
 TEST(EngineDocument, ACopyAndARestoredDocumentKeepEveryPartAndGoOnAlike) {
+    const PickleReading pickles_allowed(true);  // the vault's metadata object
     for (auto& [name, original] : every_state()) {
         SCOPED_TRACE(name);
         const std::string text = written(original);
+        for (const char* part :
+             {R"("wallets":{"0x00000000000000000000000000000000000000aa":)", R"("user_metadata_store":{"WETH":)",
+              R"("protocols":{"fixed":{"UniswapV3Native")", R"("protocol_states":{"fixed":)", R"("positions":{"0x)",
+              R"("processes":)", R"("registry":{"base_parser":)"}) {
+            EXPECT_NE(text.find(part), std::string::npos) << part;
+        }
         Simulator copy = original.clone();
         EXPECT_EQ(written(copy), text);
         std::vector<Simulator> restored;
@@ -442,6 +477,7 @@ TEST(EngineDocument, ACopyAndARestoredDocumentKeepEveryPartAndGoOnAlike) {
 }
 
 TEST(EngineDocument, AStoppedRunIsSavedAsStopped) {
+    const PickleReading pickles_allowed(true);  // the vault's metadata object
     Simulator stopped = std::move(every_state()[1].second);
     const std::string text = written(stopped);
     EXPECT_NE(text.find(R"(,"stopped":{"block":2,"failure":"Generic error: an observer failed"}})"), std::string::npos)
@@ -454,6 +490,7 @@ TEST(EngineDocument, AStoppedRunIsSavedAsStopped) {
 }
 
 TEST(EngineDocument, ARequestCostedBeforeTheStepEndedIsNotCostedAgain) {
+    const PickleReading pickles_allowed(true);  // the vault's metadata object
     Simulator executing = std::move(every_state()[4].second);
     const std::string text = written(executing);
     EXPECT_NE(text.find(R"("block_in_progress":{"stage":"Executing","next_block":3,"next_costed":true,"failed":1})"),
