@@ -12,15 +12,13 @@ std::string ProtocolRegistryEntry::debug_text() const {
     return "ProtocolRegistryEntry { actor: " + actor->debug_text() + ", protocol: " + protocol->debug_text() + " }";
 }
 
-SimulatorRegistry::SimulatorRegistry(std::unique_ptr<FieldParser> base_parser) : base_parser_(std::move(base_parser)) {}
+SimulatorRegistry::SimulatorRegistry(std::unique_ptr<FieldParser> base_parser)
+    : base_parser_(std::move(base_parser)), actors_(std::make_shared<Actors>()) {}
 
 SimulatorRegistry::SimulatorRegistry() : SimulatorRegistry(std::make_unique<GlobalFieldParser>()) {}
 
 SimulatorRegistry::SimulatorRegistry(const SimulatorRegistry& other)
-    : base_parser_(other.base_parser_->clone()),
-      actors_(other.actors_),
-      actor_index_(other.actor_index_),
-      entries_(other.entries_) {}
+    : base_parser_(other.base_parser_->clone()), actors_(other.actors_), entries_(other.entries_) {}
 
 SimulatorRegistry& SimulatorRegistry::operator=(const SimulatorRegistry& other) {
     if (this != &other) *this = SimulatorRegistry(other);
@@ -43,16 +41,19 @@ Result<void, Error> SimulatorRegistry::add_protocol(std::string_view name, std::
 Result<void, Error> SimulatorRegistry::add_actor(std::string_view name) {
     auto actor = core::Identifier::create(name);
     if (!actor.ok()) return err(Error(actor.error().text()));
-    if (!actor_index_.try_emplace(std::string(actor->text()), actors_.size()).second) {
+    std::string text(actor->text());
+    if (actors_->index.contains(text)) {
         return err(RegistryInsertError(RegistryInsertError::ActorAlreadyExists{std::move(*actor)}).to_error());
     }
-    actors_.push_back(std::move(*actor));
+    if (actors_.use_count() > 1) actors_ = std::make_shared<Actors>(*actors_);
+    actors_->index.emplace(std::move(text), actors_->list.size());
+    actors_->list.push_back(std::move(*actor));
     return {};
 }
 
 Result<core::Identifier, RegistryError> SimulatorRegistry::find_actor(std::string_view name) const {
-    const auto found = actor_index_.find(std::string(name));
-    if (found != actor_index_.end()) return actors_[found->second];
+    const auto found = actors_->index.find(std::string(name));
+    if (found != actors_->index.end()) return actors_->list[found->second];
     return err(RegistryError(RegistryError::UnknownActor{std::string(name)}));
 }
 
@@ -151,9 +152,9 @@ Result<std::string, Error> SimulatorRegistry::metric_name(const SimulationField&
 
 std::string SimulatorRegistry::debug_text() const {
     std::string out = "SimulatorRegistry { base_parser: " + base_parser_->debug_text() + ", actors: {";
-    for (std::size_t i = 0; i < actors_.size(); ++i) {
+    for (std::size_t i = 0; i < actors_->list.size(); ++i) {
         if (i != 0) out += ", ";
-        out += actors_[i].debug_text();
+        out += actors_->list[i].debug_text();
     }
     out += "}, parsers: {";
     for (std::size_t i = 0; i < entries_.size(); ++i) {

@@ -92,19 +92,25 @@ public:
     }
 
     const FieldParser& base_parser() const noexcept { return *base_parser_; }
-    const std::vector<core::Identifier>& actors() const noexcept { return actors_; }
+    const std::vector<core::Identifier>& actors() const noexcept { return actors_->list; }
     const std::vector<Entry>& entries() const noexcept { return entries_; }
 
     // SimulatorRegistry { base_parser: .., actors: {..}, parsers: {key: ProtocolRegistryEntry { .. }, ..} }.
     std::string debug_text() const;
 
 private:
+    struct Actors {
+        std::vector<core::Identifier> list;                  // in order of addition
+        std::unordered_map<std::string, std::size_t> index;  // text -> position in list
+    };
+
     // The first entry whose key is not below `key`.
     std::vector<Entry>::const_iterator entry_place(const core::IdentifierOrAddr& key) const;
 
     std::unique_ptr<FieldParser> base_parser_;
-    std::vector<core::Identifier> actors_;                      // in order of addition
-    std::unordered_map<std::string, std::size_t> actor_index_;  // text -> position in actors_
+    // Set up once and only read afterwards, so that copies (a simulator's every fork) share them; adding an
+    // actor to a registry whose actors are shared gives it its own first.
+    std::shared_ptr<Actors> actors_;
     // In the order of their keys, whatever the order of addition: a registry read from any document holds them
     // as the one written did. Found by bisection; a run has a handful.
     std::vector<Entry> entries_;

@@ -10,6 +10,7 @@ namespace ombrelix::simulator {
 void PendingRequests::push(TxRequest request) {
     const std::lock_guard lock(mutex_);
     requests_.push_back(std::move(request));
+    size_.store(requests_.size(), std::memory_order_release);
 }
 
 void PendingRequests::push_all(std::vector<TxRequest> requests) {
@@ -19,12 +20,14 @@ void PendingRequests::push_all(std::vector<TxRequest> requests) {
     } else {
         for (TxRequest& request : requests) requests_.push_back(std::move(request));
     }
+    size_.store(requests_.size(), std::memory_order_release);
 }
 
 std::vector<TxRequest> PendingRequests::drain() {
     std::vector<TxRequest> taken;
     const std::lock_guard lock(mutex_);
     taken.swap(requests_);
+    size_.store(0, std::memory_order_release);
     return taken;
 }
 
@@ -34,11 +37,6 @@ std::vector<TxRequest> PendingRequests::snapshot() const {
     copy.reserve(requests_.size());
     for (const TxRequest& request : requests_) copy.push_back(request);
     return copy;
-}
-
-std::size_t PendingRequests::size() const {
-    const std::lock_guard lock(mutex_);
-    return requests_.size();
 }
 
 std::string ActorMetrics::debug_text() const {

@@ -4,6 +4,7 @@
 // queue at every block; as an observable consumer it asks for its metrics. Actors reach a simulator inside
 // a CoreObservables (core_observables.hpp); the type tag "Actor" stands for a lone actor. Its saved form is in
 // actor_form.hpp.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -28,11 +29,13 @@ public:
     std::vector<TxRequest> drain();
     // A copy of the requests, in order, leaving them queued.
     std::vector<TxRequest> snapshot() const;
-    std::size_t size() const;
+    // Without the lock: a fork looks at every actor's queue, and most of them never hold a request.
+    std::size_t size() const noexcept { return size_.load(std::memory_order_acquire); }
 
 private:
     mutable std::mutex mutex_;
     std::vector<TxRequest> requests_;
+    std::atomic<std::size_t> size_ = 0;  // requests_.size(), set under the lock
 };
 
 // The metrics an actor requires: none, the names given by its builder, or the fields read from them.

@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,29 @@ TEST(SimulatorRegistry, AddingAndFinding) {
     EXPECT_EQ(registry.find_parser<CommonFieldParser>()->whitelist().size(), 2u);
     EXPECT_EQ(copy.registry().find_parser<CommonFieldParser>()->whitelist().size(), 3u);
     EXPECT_EQ(registry.find_parser<GlobalFieldParser>(), nullptr);
+}
+
+// A fork copies the registry: the copy shares the actors set up before it, and an actor added to either one
+// afterwards is that one's own.
+TEST(SimulatorRegistry, CopiesShareTheirActorsUntilOneAdds) {
+    const MetricRegistry metrics = testing::test_registry();
+    const SimulatorRegistry& original = metrics.registry();
+    SimulatorRegistry copy = original;
+    EXPECT_EQ(&copy.actors(), &original.actors());
+    EXPECT_EQ(copy.find_actor("bob").value(), testing::identifier("bob"));
+
+    ASSERT_TRUE(copy.add_actor("carol").ok());
+    EXPECT_EQ(copy.find_actor("carol").value(), testing::identifier("carol"));
+    EXPECT_EQ(copy.find_actor("alice").value(), testing::identifier("alice"));
+    EXPECT_EQ(original.find_actor("carol").error().text(), "Unknown actor carol");
+    EXPECT_EQ(original.actors(), (std::vector{testing::identifier("alice"), testing::identifier("bob")}));
+    EXPECT_EQ(copy.add_actor("bob").error().message(), "Actor already exists bob");
+
+    SimulatorRegistry second = copy;
+    ASSERT_TRUE(copy.add_actor("dave").ok());
+    EXPECT_EQ(second.find_actor("dave").error().text(), "Unknown actor dave");
+    EXPECT_EQ(copy.actors().size(), 4u);
+    EXPECT_EQ(second.actors().size(), 3u);
 }
 
 }  // namespace

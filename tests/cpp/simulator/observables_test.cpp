@@ -246,6 +246,23 @@ TEST(CoreFields, EnumerationOrder) {
 
 // ---- actors
 
+TEST(Actor, ItsQueueCountsTheRequestsSubmitted) {
+    Actor alice(ident("alice"), core::EthAddr{});
+    std::vector<PendingQueue> queues;
+    alice.add_queues_with_requests(queues);
+    EXPECT_TRUE(queues.empty());  // no handle given out
+    const ActorHandle handle = alice.handle();
+    handle.submit(request_for("pool", {}, 0.0, "a1"));
+    handle.submit(request_for("pool", {}, 0.0, "a2"));
+    alice.add_queues_with_requests(queues);
+    EXPECT_EQ(queues, std::vector{alice.pending_txs()});
+    EXPECT_EQ(alice.pending_txs()->size(), 2u);
+    const Actor restored = restored_actor(saved_actor(alice));  // a saved queue comes back queued
+    EXPECT_EQ(alice.pending_txs()->drain().size(), 2u);
+    EXPECT_EQ(alice.pending_txs()->size(), 0u);
+    EXPECT_EQ(restored.pending_txs()->size(), 2u);
+}
+
 TEST(CoreObservables, HandsOutQueuesAndHints) {
     SharedState shared = make_shared_state();
     const SimulationTime time = SimulationTime::make(0, 10);

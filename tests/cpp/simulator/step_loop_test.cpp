@@ -154,6 +154,20 @@ num::Decimal balance(const Funded& f, std::string_view symbol) {
     return f.simulator.shared_state().address_book().wallet(f.address)->balance(token(symbol)).inner;
 }
 
+TEST(StepLoop, QueuesWithRequestsAreThoseHandlesFilledAndAForkShares) {
+    Funded f = funded({});
+    EXPECT_TRUE(f.simulator.queues_with_requests().empty());
+    f.alice.submit(request_for("pool", f.address, 0.0, "first"));
+    f.alice.submit(request_for("pool", f.address, 0.0, "second"));
+    const Simulator fork = f.simulator.clone();
+    const std::vector<PendingQueue> queues = f.simulator.queues_with_requests();
+    ASSERT_EQ(queues.size(), 1u);
+    EXPECT_EQ(queues[0]->size(), 2u);
+    EXPECT_EQ(fork.queues_with_requests(), queues);
+    ASSERT_TRUE(f.simulator.step().ok());
+    EXPECT_TRUE(fork.queues_with_requests().empty());  // the original's block took them from the queue they share
+}
+
 TEST(StepLoop, AFailedRequestIsCountedAndPaysNoFee) {
     Funded f = funded({{token("USDC"), 1.5}});
     f.alice.submit(request_for("pool", f.address, 0.0, "bad"));
