@@ -17,14 +17,6 @@ SimulatorRegistry::SimulatorRegistry(std::unique_ptr<FieldParser> base_parser)
 
 SimulatorRegistry::SimulatorRegistry() : SimulatorRegistry(std::make_unique<GlobalFieldParser>()) {}
 
-SimulatorRegistry::SimulatorRegistry(const SimulatorRegistry& other)
-    : base_parser_(other.base_parser_->clone()), actors_(other.actors_), entries_(other.entries_) {}
-
-SimulatorRegistry& SimulatorRegistry::operator=(const SimulatorRegistry& other) {
-    if (this != &other) *this = SimulatorRegistry(other);
-    return *this;
-}
-
 Result<void, Error> SimulatorRegistry::add_protocol(std::string_view name, std::unique_ptr<FieldParser> protocol_parser,
                                                     std::unique_ptr<FieldParser> actor_parser) {
     auto key = core::IdentifierOrAddr::create(name);

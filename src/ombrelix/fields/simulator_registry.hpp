@@ -14,6 +14,7 @@
 
 #include "ombrelix/base/error.hpp"
 #include "ombrelix/base/result.hpp"
+#include "ombrelix/core/clone_ptr.hpp"
 #include "ombrelix/core/composed_identifier.hpp"
 #include "ombrelix/core/identifier.hpp"
 #include "ombrelix/core/identifier_or_addr.hpp"
@@ -25,21 +26,13 @@
 
 namespace ombrelix::fields {
 
+// Copies own their parsers (core::ClonePtr: each parser's clone).
 struct ProtocolRegistryEntry {
-    std::unique_ptr<FieldParser> actor;     // three-part names: an actor's fields on the protocol
-    std::unique_ptr<FieldParser> protocol;  // two-part names: the protocol's own fields
+    core::ClonePtr<FieldParser> actor;     // three-part names: an actor's fields on the protocol
+    core::ClonePtr<FieldParser> protocol;  // two-part names: the protocol's own fields
 
     ProtocolRegistryEntry(std::unique_ptr<FieldParser> actor_parser, std::unique_ptr<FieldParser> protocol_parser)
         : actor(std::move(actor_parser)), protocol(std::move(protocol_parser)) {}
-    // Copies own their parsers.
-    ProtocolRegistryEntry(const ProtocolRegistryEntry& other)
-        : actor(other.actor->clone()), protocol(other.protocol->clone()) {}
-    ProtocolRegistryEntry& operator=(const ProtocolRegistryEntry& other) {
-        if (this != &other) *this = ProtocolRegistryEntry(other);
-        return *this;
-    }
-    ProtocolRegistryEntry(ProtocolRegistryEntry&&) noexcept = default;
-    ProtocolRegistryEntry& operator=(ProtocolRegistryEntry&&) noexcept = default;
 
     // ProtocolRegistryEntry { actor: .., protocol: .. }.
     std::string debug_text() const;
@@ -53,10 +46,6 @@ public:
     explicit SimulatorRegistry(std::unique_ptr<FieldParser> base_parser);
     // The same with a GlobalFieldParser (also what readers fill in).
     SimulatorRegistry();
-    SimulatorRegistry(const SimulatorRegistry& other);
-    SimulatorRegistry& operator=(const SimulatorRegistry& other);
-    SimulatorRegistry(SimulatorRegistry&&) noexcept = default;
-    SimulatorRegistry& operator=(SimulatorRegistry&&) noexcept = default;
 
     // The name becomes the protocol key (an address when it begins "0x", else an identifier). A name that
     // does not convert, or a key already present, fails and leaves the registry unchanged.
@@ -107,7 +96,7 @@ private:
     // The first entry whose key is not below `key`.
     std::vector<Entry>::const_iterator entry_place(const core::IdentifierOrAddr& key) const;
 
-    std::unique_ptr<FieldParser> base_parser_;
+    core::ClonePtr<FieldParser> base_parser_;
     // Set up once and only read afterwards, so that copies (a simulator's every fork) share them; adding an
     // actor to a registry whose actors are shared gives it its own first.
     std::shared_ptr<Actors> actors_;
