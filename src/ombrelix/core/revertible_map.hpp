@@ -3,10 +3,8 @@
 // iteration order depends on the operations applied to it (std::hash is unseeded), so a map read back from its
 // saved form iterates in another order than the one written: it is written in the order of its keys, and the
 // same entries give the same text whatever their history.
-#include <algorithm>
 #include <functional>
 #include <unordered_map>
-#include <vector>
 
 #include "ombrelix/core/map_change.hpp"
 #include "ombrelix/core/revertible_map_ref.hpp"
@@ -49,16 +47,7 @@ record::Status record_read(record::Reader& r, RevertibleMap<K, V, Hash, Eq>& out
 }
 template <class K, class V, class Hash, class Eq>
 void record_write(record::Writer& w, const RevertibleMap<K, V, Hash, Eq>& map) {
-    std::vector<const typename RevertibleMap<K, V, Hash, Eq>::value_type*> entries;
-    entries.reserve(map.size());
-    for (const auto& entry : map) entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-    w.begin_map(entries.size());
-    for (const auto* entry : entries) {
-        record::Codec<K>::write(w, entry->first);
-        record::Codec<V>::write(w, entry->second);
-    }
-    w.end_map();
+    record::write_in_key_order<record::Codec<K>, record::Codec<V>>(w, map);
 }
 
 }  // namespace ombrelix::core

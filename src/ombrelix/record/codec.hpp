@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -295,6 +296,23 @@ struct MapOf {
         w.end_map();
     }
 };
+
+// A map whose iteration order is its history's (a hash map) written through the codecs K and V in the order
+// `before` gives its keys (ascending by default): the same entries give the same text, whatever the map went
+// through.
+template <class K, class V, class Map, class Before = std::less<>>
+void write_in_key_order(Writer& w, const Map& map, Before before = {}) {
+    std::vector<const typename Map::value_type*> entries;
+    entries.reserve(map.size());
+    for (const auto& entry : map) entries.push_back(&entry);
+    std::sort(entries.begin(), entries.end(), [&](const auto* a, const auto* b) { return before(a->first, b->first); });
+    w.begin_map(entries.size());
+    for (const auto* entry : entries) {
+        K::write(w, entry->first);
+        V::write(w, entry->second);
+    }
+    w.end_map();
+}
 
 template <class T>
 struct Codec<std::optional<T>> : OptionalOf<Codec<T>> {};

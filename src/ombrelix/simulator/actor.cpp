@@ -32,11 +32,8 @@ std::vector<TxRequest> PendingRequests::drain() {
 }
 
 std::vector<TxRequest> PendingRequests::snapshot() const {
-    std::vector<TxRequest> copy;
     const std::lock_guard lock(mutex_);
-    copy.reserve(requests_.size());
-    for (const TxRequest& request : requests_) copy.push_back(request);
-    return copy;
+    return requests_;
 }
 
 std::string ActorMetrics::debug_text() const {

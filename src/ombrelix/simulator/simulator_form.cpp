@@ -1,6 +1,5 @@
 #include "ombrelix/simulator/simulator_form.hpp"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -40,17 +39,8 @@ struct ByProtocolText {
     }
     template <class Map>
     static void write(record::Writer& w, const Map& map) {
-        std::vector<const typename Map::value_type*> entries;
-        entries.reserve(map.size());
-        for (const auto& entry : map) entries.push_back(&entry);
-        std::sort(entries.begin(), entries.end(),
-                  [](const auto* a, const auto* b) { return a->first.text() < b->first.text(); });
-        w.begin_map(entries.size());
-        for (const auto* entry : entries) {
-            IdCodec::write(w, entry->first);
-            V::write(w, entry->second);
-        }
-        w.end_map();
+        record::write_in_key_order<IdCodec, V>(w, map,
+                                               [](const auto& a, const auto& b) { return a.text() < b.text(); });
     }
 };
 using FeeModelsForm = ByProtocolText<TaggedFeeModel>;

@@ -1,8 +1,6 @@
 #include "ombrelix/uniswap_v3/pool/pool_state_form.hpp"
 
-#include <algorithm>
 #include <tuple>
-#include <vector>
 
 #include <fmt/format.h>
 
@@ -58,17 +56,7 @@ Status read_wrapped_map(record::Reader& r, std::string_view name, ReadEntry&& re
 // A map with integer keys: ascending key order, as the keys' written form promises.
 template <class Map>
 void write_sorted(record::Writer& w, const Map& map) {
-    using Key = typename Map::key_type;
-    std::vector<const typename Map::value_type*> entries;
-    entries.reserve(map.size());
-    for (const auto& entry : map) entries.push_back(&entry);
-    std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
-    w.begin_map(entries.size());
-    for (const auto* entry : entries) {
-        IntegerKey<Key>::write(w, entry->first);
-        record::Codec<typename Map::mapped_type>::write(w, entry->second);
-    }
-    w.end_map();
+    record::write_in_key_order<IntegerKey<typename Map::key_type>, record::Codec<typename Map::mapped_type>>(w, map);
 }
 
 template <class Map>
